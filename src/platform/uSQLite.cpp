@@ -1,0 +1,422 @@
+#include "platform/uSQLite.h"
+
+#include "platform/uTexto.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <set>
+
+namespace sqlite {
+
+struct Statement::Impl {
+    sqlite3_stmt* stmt = nullptr;
+    Database::Impl* conn = nullptr;
+    ~Impl();
+};
+
+struct Database::Impl {
+    sqlite3* db = nullptr;
+    QString path;
+    int busyTimeoutMs = 0;
+    std::set<Statement::Impl*> live;
+
+    ~Impl() { close(); }
+    void close() noexcept {
+        for (Statement::Impl* s : live) {
+            sqlite3_finalize(s->stmt);
+            s->stmt = nullptr;
+            s->conn = nullptr;
+        }
+        live.clear();
+        if (db) {
+            sqlite3_close_v2(db);
+            db = nullptr;
+        }
+    }
+};
+
+Statement::Impl::~Impl() {
+    if (stmt)
+        sqlite3_finalize(stmt);
+    if (conn)
+        conn->live.erase(this);
+}
+
+namespace {
+
+[[noreturn]] void raise(sqlite3* db, int rc, const std::string& context = {}) {
+    const int ext = db ? sqlite3_extended_errcode(db) : rc;
+    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (!context.empty())
+        msg = context + ": " + msg;
+    throw ESQLiteError(rc & 0xFF, ext, msg);
+}
+
+void check(sqlite3* db, int rc) {
+    if (rc != SQLITE_OK)
+        raise(db, rc);
+}
+
+} // namespace
+
+bool ESQLiteError::isBusy() const { return code() == SQLITE_BUSY || code() == SQLITE_LOCKED; }
+
+EScriptError::EScriptError(int code, int extendedCode, int statementIndex, std::string statement,
+                           const std::string& reason)
+    : ESQLiteError(code, extendedCode,
+                   "La instrucción " + std::to_string(statementIndex) + " del script falló: " +
+                       reason + "\n" + statement),
+      FIndex(statementIndex), FStatement(std::move(statement)), FReason(reason) {}
+
+// ---------------------------------------------------------------------------------------------
+// Database
+
+Database::Database() = default;
+Database::Database(const QString& path, const OpenOptions& options) { open(path, options); }
+Database::~Database() { close(); }
+Database::Database(Database&&) noexcept = default;
+Database& Database::operator=(Database&& other) noexcept {
+    if (this != &other) {
+        close();
+        d = std::move(other.d);
+    }
+    return *this;
+}
+
+void Database::open(const QString& path, const OpenOptions& options) {
+    close();
+    auto impl = std::make_shared<Impl>();
+    impl->path = path;
+    const QByteArray file = path.toUtf8();
+    int flags = SQLITE_OPEN_NOMUTEX;
+    bool created = false;
+    switch (options.mode) {
+    case OpenMode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
+    case OpenMode::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case OpenMode::ReadWriteCreate: {
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        // Create the file ourselves so that it gets the requested mode, not the umask's.
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                              options.createMode);
+        if (fd >= 0) {
+            ::close(fd);
+            created = true;
+        }
+        break;
+    }
+    }
+    const int rc = sqlite3_open_v2(file.constData(), &impl->db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string msg = impl->db ? sqlite3_errmsg(impl->db) : sqlite3_errstr(rc);
+        const int ext = impl->db ? sqlite3_extended_errcode(impl->db) : rc;
+        impl->close();
+        if (created)
+            ::unlink(file.constData());
+        throw ESQLiteError(rc & 0xFF, ext, msg + ": " + path.toStdString());
+    }
+    sqlite3_extended_result_codes(impl->db, 1);
+    if (options.defensive) {
+        sqlite3_db_config(impl->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(impl->db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_db_config(impl->db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    }
+    impl->busyTimeoutMs = options.busyTimeoutMs;
+    sqlite3_busy_timeout(impl->db, options.busyTimeoutMs);
+    // SQLite reads the header lazily; read the schema now so a file that is not a database
+    // (or is encrypted, or damaged) fails at the open.
+    const int vrc = sqlite3_exec(impl->db, "select count(*) from sqlite_master", nullptr,
+                                 nullptr, nullptr);
+    if (vrc != SQLITE_OK) {
+        const std::string msg = sqlite3_errmsg(impl->db);
+        const int ext = sqlite3_extended_errcode(impl->db);
+        impl->close();
+        if (created)
+            ::unlink(file.constData());
+        throw ESQLiteError(vrc & 0xFF, ext, msg + ": " + path.toStdString());
+    }
+    d = std::move(impl);
+}
+
+void Database::close() noexcept {
+    if (d) {
+        d->close();
+        d.reset();
+    }
+}
+
+bool Database::isOpen() const { return d && d->db; }
+QString Database::path() const { return d ? d->path : QString(); }
+sqlite3* Database::handle() const { return d ? d->db : nullptr; }
+
+static sqlite3* need(const std::shared_ptr<Database::Impl>& d) {
+    if (!d || !d->db)
+        throw ESQLiteError(SQLITE_MISUSE, SQLITE_MISUSE, "La base de datos no está abierta");
+    return d->db;
+}
+
+void Database::setBusyTimeout(int ms) {
+    check(need(d), sqlite3_busy_timeout(need(d), ms));
+    d->busyTimeoutMs = ms;
+}
+int Database::busyTimeout() const { return d ? d->busyTimeoutMs : 0; }
+
+void Database::exec(std::string_view sql) {
+    sqlite3* db = need(d);
+    const std::string text(sql);
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, text.c_str(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        std::string msg = err ? err : sqlite3_errstr(rc);
+        sqlite3_free(err);
+        throw ESQLiteError(rc & 0xFF, sqlite3_extended_errcode(db), msg);
+    }
+}
+
+Statement Database::prepare(std::string_view sql) {
+    sqlite3* db = need(d);
+    auto impl = std::make_shared<Statement::Impl>();
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql.data(), int(sql.size()), &impl->stmt, &tail);
+    if (rc != SQLITE_OK)
+        raise(db, rc);
+    if (!impl->stmt)
+        throw ESQLiteError(SQLITE_MISUSE, SQLITE_MISUSE, "La instrucción SQL está vacía");
+    impl->conn = d.get();
+    d->live.insert(impl.get());
+    return Statement(std::move(impl));
+}
+
+int64_t Database::lastInsertRowid() const { return sqlite3_last_insert_rowid(need(d)); }
+int Database::changes() const { return sqlite3_changes(need(d)); }
+bool Database::inTransaction() const { return d && d->db && !sqlite3_get_autocommit(d->db); }
+
+bool Database::tableExists(std::string_view name) {
+    Statement st = prepare("select 1 from sqlite_master where type = 'table' and name = ?1 "
+                           "collate nocase");
+    st.bind(1, name);
+    return st.step();
+}
+
+int Database::runScript(std::string_view script,
+                        const std::function<void(size_t, size_t)>& progress) {
+    sqlite3* db = need(d);
+    if (script.size() >= 3 && script.substr(0, 3) == "\xEF\xBB\xBF")
+        script.remove_prefix(3);
+    const std::string text(script);
+    const char* begin = text.c_str();
+    const char* end = begin + text.size();
+    const char* p = begin;
+    int index = 0;
+    while (p < end) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(db, p, int(end - p), &stmt, &tail);
+        if (rc != SQLITE_OK) {
+            ++index;
+            const std::string reason = sqlite3_errmsg(db);
+            // The failing statement runs up to the next ';' (prepare cannot tell its end).
+            const char* semi = p;
+            while (semi < end && *semi != ';')
+                ++semi;
+            std::string stmtText(p, semi);
+            throw EScriptError(rc & 0xFF, sqlite3_extended_errcode(db), index,
+                               std::string(QString::fromStdString(stmtText).trimmed().toStdString()),
+                               reason);
+        }
+        if (!stmt) { // only blanks or comments were left
+            p = tail;
+            continue;
+        }
+        ++index;
+        int src;
+        while ((src = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (src != SQLITE_DONE) {
+            const std::string reason = sqlite3_errmsg(db);
+            const int ext = sqlite3_extended_errcode(db);
+            std::string stmtText(p, tail);
+            while (!stmtText.empty() && (stmtText.back() == ';' || std::isspace(
+                                             static_cast<unsigned char>(stmtText.back()))))
+                stmtText.pop_back();
+            sqlite3_finalize(stmt);
+            throw EScriptError(src & 0xFF, ext, index,
+                               QString::fromStdString(stmtText).trimmed().toStdString(), reason);
+        }
+        sqlite3_finalize(stmt);
+        p = tail;
+        if (progress)
+            progress(size_t(p - begin), text.size());
+    }
+    return index;
+}
+
+int Database::runScriptFile(const QString& fileName,
+                            const std::function<void(size_t, size_t)>& progress) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ESQLiteError(SQLITE_CANTOPEN, SQLITE_CANTOPEN,
+                           "No se pudo leer el script " + fileName.toStdString() + ": " +
+                               f.errorString().toStdString());
+    const QByteArray bytes = f.readAll();
+    return runScript(std::string_view(bytes.constData(), size_t(bytes.size())), progress);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statement
+
+Statement::Statement() = default;
+Statement::Statement(std::shared_ptr<Impl> impl) : d(std::move(impl)) {}
+Statement::~Statement() = default;
+Statement::Statement(Statement&&) noexcept = default;
+Statement& Statement::operator=(Statement&&) noexcept = default;
+
+static sqlite3_stmt* need(const std::shared_ptr<Statement::Impl>& d) {
+    if (!d || !d->stmt)
+        throw ESQLiteError(SQLITE_MISUSE, SQLITE_MISUSE,
+                           "La instrucción ya no es válida (la conexión se cerró)");
+    return d->stmt;
+}
+
+static void checkBind(sqlite3_stmt* s, int rc) {
+    if (rc != SQLITE_OK)
+        raise(sqlite3_db_handle(s), rc);
+}
+
+Statement& Statement::bind(int i, std::nullptr_t) {
+    checkBind(need(d), sqlite3_bind_null(need(d), i));
+    return *this;
+}
+Statement& Statement::bind(int i, int v) { return bind(i, int64_t(v)); }
+Statement& Statement::bind(int i, int64_t v) {
+    checkBind(need(d), sqlite3_bind_int64(need(d), i, v));
+    return *this;
+}
+Statement& Statement::bind(int i, bool v) { return bind(i, int64_t(v ? 1 : 0)); }
+Statement& Statement::bind(int i, double v) {
+    checkBind(need(d), sqlite3_bind_double(need(d), i, v));
+    return *this;
+}
+Statement& Statement::bind(int i, std::string_view v) {
+    checkBind(need(d),
+              sqlite3_bind_text64(need(d), i, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+    return *this;
+}
+Statement& Statement::bind(int i, const QString& v) {
+    if (v.isNull())
+        return bind(i, nullptr);
+    const QByteArray u = v.toUtf8();
+    return bind(i, std::string_view(u.constData(), size_t(u.size())));
+}
+Statement& Statement::bindBlob(int i, const QByteArray& v) {
+    checkBind(need(d), sqlite3_bind_blob64(need(d), i, v.constData(), sqlite3_uint64(v.size()),
+                                           SQLITE_TRANSIENT));
+    return *this;
+}
+int Statement::parameterIndex(const char* name) const {
+    return sqlite3_bind_parameter_index(need(d), name);
+}
+
+bool Statement::step() {
+    sqlite3_stmt* s = need(d);
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3* db = sqlite3_db_handle(s);
+    const std::string msg = sqlite3_errmsg(db);
+    const int ext = sqlite3_extended_errcode(db);
+    sqlite3_reset(s);
+    throw ESQLiteError(rc & 0xFF, ext, msg);
+}
+
+void Statement::execute() {
+    while (step()) {
+    }
+}
+void Statement::reset() { sqlite3_reset(need(d)); }
+void Statement::clearBindings() { sqlite3_clear_bindings(need(d)); }
+
+int Statement::columnCount() const { return sqlite3_column_count(need(d)); }
+QString Statement::columnName(int c) const {
+    return QString::fromUtf8(sqlite3_column_name(need(d), c));
+}
+int Statement::columnType(int c) const { return sqlite3_column_type(need(d), c); }
+bool Statement::isNull(int c) const { return columnType(c) == SQLITE_NULL; }
+int64_t Statement::getInt64(int c) const { return sqlite3_column_int64(need(d), c); }
+double Statement::getDouble(int c) const { return sqlite3_column_double(need(d), c); }
+std::string_view Statement::getTextView(int c) const {
+    sqlite3_stmt* s = need(d);
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+    if (!p)
+        return {};
+    return std::string_view(p, size_t(sqlite3_column_bytes(s, c)));
+}
+QString Statement::getText(int c) const {
+    if (isNull(c))
+        return QString();
+    const std::string_view v = getTextView(c);
+    if (v.empty())
+        return QString(""); // an empty text is not NULL
+    return DecodificarTexto(v);
+}
+QByteArray Statement::getBlob(int c) const {
+    sqlite3_stmt* s = need(d);
+    const void* p = sqlite3_column_blob(s, c);
+    return QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(s, c));
+}
+std::optional<int64_t> Statement::getOptInt64(int c) const {
+    if (isNull(c))
+        return std::nullopt;
+    return getInt64(c);
+}
+bool Statement::isValid() const { return d && d->stmt; }
+sqlite3_stmt* Statement::handle() const { return d ? d->stmt : nullptr; }
+
+// ---------------------------------------------------------------------------------------------
+// Transaction
+
+Transaction::Transaction(Database& db, Kind kind) : FDb(db), FActive(false) {
+    switch (kind) {
+    case Kind::Deferred:
+        db.exec("begin deferred");
+        break;
+    case Kind::Immediate:
+        db.exec("begin immediate");
+        break;
+    case Kind::Exclusive:
+        db.exec("begin exclusive");
+        break;
+    }
+    FActive = true;
+}
+
+Transaction::~Transaction() { rollback(); }
+
+void Transaction::commit() {
+    if (!FActive)
+        return;
+    FDb.exec("commit");
+    FActive = false;
+}
+
+void Transaction::rollback() noexcept {
+    if (!FActive)
+        return;
+    FActive = false;
+    if (FDb.isOpen() && FDb.inTransaction())
+        sqlite3_exec(FDb.handle(), "rollback", nullptr, nullptr, nullptr);
+}
+
+} // namespace sqlite

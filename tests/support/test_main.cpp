@@ -1,0 +1,47 @@
+// The main of every test program.
+//
+// TARVEX_TEST_KIND 0: plain GoogleTest; 1: with a QCoreApplication; 2: with a QApplication on the
+// offscreen platform. The Qt kinds run with their own temporary HOME (so the Documents folder and
+// every per-user file the program writes stay inside it) and with the locale pinned to es_MX.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#if TARVEX_TEST_KIND >= 1
+#include <QDir>
+#include <QLocale>
+#include <QTemporaryDir>
+#endif
+#if TARVEX_TEST_KIND == 1
+#include <QCoreApplication>
+#elif TARVEX_TEST_KIND == 2
+#include <QApplication>
+#endif
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+#if TARVEX_TEST_KIND >= 1
+    QTemporaryDir home(QDir::tempPath() + "/tarvex-test-home-XXXXXX");
+    if (!home.isValid())
+        return 2;
+    const std::string homePath = home.path().toStdString();
+    setenv("HOME", homePath.c_str(), 1);
+    for (const char* var : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                            "XDG_DOCUMENTS_DIR", "XDG_RUNTIME_DIR"})
+        unsetenv(var);
+    setenv("XDG_RUNTIME_DIR", homePath.c_str(), 1);
+    QDir(home.path()).mkpath("Documents");
+#if TARVEX_TEST_KIND == 2
+    if (!getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+#else
+    QCoreApplication app(argc, argv);
+#endif
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Mexico));
+    return RUN_ALL_TESTS();
+#else
+    return RUN_ALL_TESTS();
+#endif
+}
