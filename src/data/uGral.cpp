@@ -13,3 +13,14 @@ void TPersonaSeleccionados::Seleccionados(TArrayPersona& personas) const {
 QString InvalidEmailChars() {
     return QString::fromUtf8(" ()<>,;:\"[]ç%&ñáéóíúäëïöü");
 }
+
+bool DireccionCorreoValida(const QString& correo) {
+    if (correo.isEmpty() || correo.size() > 254 || correo.count(QLatin1Char('@')) != 1)
+        return false;
+    static const QString invalidos = InvalidEmailChars();
+    for (QChar c : correo) {
+        if (c.unicode() < 32 || c.unicode() == 127 || invalidos.contains(c))
+            return false;
+    }
+    return true;
+}

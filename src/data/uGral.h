@@ -65,3 +65,7 @@ inline const char* const rsSeleccioneHoja = "Seleccione la hoja del Libro de Mic
 inline const char* const rsHagaClicImportar = "Haga clic en Importar para iniciar ->";
 inline const char* const rsEscribaNombreBase = "Esciba el nombre de la base de datos";
 inline const char* const rsNuevaCampaign = "Nueva campaña";
+
+/// The address rule: not empty, exactly one "@", none of InvalidEmailChars() (compared exactly,
+/// so capitals of the listed letters pass), no control character and at most 254 characters.
+bool DireccionCorreoValida(const QString& correo);
