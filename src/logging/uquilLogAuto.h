@@ -1,0 +1,28 @@
+#pragma once
+// The program's log set-up: the global log with level Info on every topic and default topic 0,
+// a disk writer at level All, and a console writer in a console program only.
+#include "logging/uquilLogMgr.h"
+#include "logging/uquilLogToConsole.h"
+#include "logging/uquilLogToDisk.h"
+
+namespace quil {
+
+/// Creates the program's log and registers its writers (the console writer only when AConsole
+/// is true). Does nothing when the log already exists. Call it first thing in main().
+void initGlobalLog(bool AConsole);
+/// Frees the program's log and all its writers; later logging calls do nothing. Call it after
+/// everything that logs has ended.
+void doneGlobalLog();
+/// The disk writer registered by initGlobalLog; null before it and after doneGlobalLog.
+TquilLogToDisk* quilLogDiskWriter();
+
+/// initGlobalLog on construction, doneGlobalLog on destruction: one at the top of main().
+class TquilLogGuard {
+public:
+    explicit TquilLogGuard(bool AConsole) { initGlobalLog(AConsole); }
+    ~TquilLogGuard() { doneGlobalLog(); }
+    TquilLogGuard(const TquilLogGuard&) = delete;
+    TquilLogGuard& operator=(const TquilLogGuard&) = delete;
+};
+
+} // namespace quil

@@ -1,0 +1,142 @@
+#pragma once
+// The basic vocabulary of the logging library: severities, levels, topics, the level rule, time
+// stamps with their clock, thread ids, the library's exceptions and its type-checked formatter.
+#include <cstdint>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace quil {
+
+/// How severe an entry is, from the most to the least severe.
+enum TLogSeverity : std::uint8_t {
+    lsEmergency,
+    lsAlert,
+    lsCritical,
+    lsError,
+    lsWarning,
+    lsNotice,
+    lsInfo,
+    lsDebug
+};
+
+/// What a log or writer lets through on one topic: every severity whose ordinal is below it.
+enum TLogLevel : std::uint8_t {
+    llOff,
+    llEmergency,
+    llAlert,
+    llCritical,
+    llError,
+    llWarning,
+    llNotice,
+    llInfo,
+    llDebug,
+    llAll
+};
+
+/// A topic, 0 to 255. A type of its own so that a number never binds to a text argument.
+enum class TLogTopic : std::uint8_t {};
+
+constexpr int TopicCount = 256;
+
+/// The four characters writers print for a severity ("Emer", ..., "Err ", ..., "Dbg ").
+const char* SeverityText(TLogSeverity ASeverity);
+
+/// The level rule shared by the log and every writer.
+constexpr bool PassesLevel(TLogSeverity ASeverity, TLogLevel ALevel, std::uint8_t ADebugVerbosity,
+                           std::uint8_t AThreshold) {
+    if (static_cast<int>(ASeverity) >= static_cast<int>(ALevel))
+        return false;
+    return ASeverity != lsDebug || ADebugVerbosity <= AThreshold;
+}
+
+/// A local date and time with milliseconds.
+struct TLogTimeStamp {
+    int Year = 1970;
+    int Month = 1;
+    int Day = 1;
+    int Hour = 0;
+    int Minute = 0;
+    int Second = 0;
+    int Millisecond = 0;
+    friend bool operator==(const TLogTimeStamp&, const TLogTimeStamp&) = default;
+};
+
+/// "yyyy-mm-dd hh:nn:ss.zzz".
+std::string FormatLogTimeStamp(const TLogTimeStamp& ATimeStamp);
+
+using TLogClockFunc = TLogTimeStamp (*)();
+using TLogThreadIDFunc = std::uint32_t (*)();
+
+/// The current local time, from the system clock or from the source set with SetLogClock.
+TLogTimeStamp LogNow();
+/// The operating-system id of the calling thread, or what the source set with
+/// SetLogThreadIDSource says.
+std::uint32_t LogThreadID();
+/// Replaces the clock (tests); null restores the system clock.
+void SetLogClock(TLogClockFunc AClock);
+/// Replaces the thread-id source (tests); null restores the operating system's.
+void SetLogThreadIDSource(TLogThreadIDFunc ASource);
+
+/// Whether the process has ever run more than one thread (checked now, remembered once true).
+bool IsMultiThread();
+/// Called by the library when it starts a thread of its own.
+void NoteThreadStarted();
+
+/// The library's exception.
+class EquilLogError : public std::runtime_error {
+public:
+    explicit EquilLogError(const std::string& AMessage) : std::runtime_error(AMessage) {}
+};
+
+class EquilLogNoWriterRegistered : public EquilLogError {
+public:
+    using EquilLogError::EquilLogError;
+};
+
+/// One argument of a format: a text or an integer.
+class TFormatArg {
+public:
+    using Value = std::variant<std::string, std::int64_t, std::uint64_t>;
+
+    TFormatArg(const std::string& AText) : FValue(AText) {}
+    TFormatArg(std::string_view AText) : FValue(std::string(AText)) {}
+    TFormatArg(const char* AText) : FValue(std::string(AText ? AText : "")) {}
+    template <class T>
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && std::is_signed_v<T>)
+        TFormatArg(T AValue)
+        : FValue(static_cast<std::int64_t>(AValue)) {}
+    template <class T>
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && std::is_unsigned_v<T>)
+        TFormatArg(T AValue)
+        : FValue(static_cast<std::uint64_t>(AValue)) {}
+    TFormatArg(bool) = delete;
+
+    const Value& value() const { return FValue; }
+
+private:
+    Value FValue;
+};
+
+using TFormatArgs = std::vector<TFormatArg>;
+
+/// Formats AFormat with AArgs. Directives: "%%", and "%[-][width][.precision]" followed by
+/// "s" (a text), "d" (an integer) or "x" (an integer in upper-case hexadecimal); the precision
+/// is the least number of digits of an integer and the most characters of a text. Raises
+/// EquilLogError when the directives and the arguments do not match (kind or number).
+std::string Format(std::string_view AFormat, const TFormatArgs& AArgs);
+
+/// A UTF-8 text as characters (code points). A byte that is not part of a valid sequence
+/// becomes one character of its own (U+DC00 plus the byte) so that Utf8Encode gives it back
+/// unchanged.
+std::u32string Utf8Decode(std::string_view AText);
+/// The inverse of Utf8Decode.
+std::string Utf8Encode(std::u32string_view AText);
+/// Number of characters of a UTF-8 text, counted as Utf8Decode does.
+std::size_t Utf8Length(std::string_view AText);
+
+} // namespace quil
