@@ -19,8 +19,19 @@
 #include <QApplication>
 #endif
 
+// Sanitizer options, read by the runtimes before main().
+extern "C" const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0"; }
+extern "C" const char* __lsan_default_options() {
+    return "suppressions=" TARVEX_LSAN_SUPPRESSIONS ":print_suppressions=0";
+}
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // Where the tests find the source tree (fixtures) and the program folder of this build.
+    setenv("TARVEX_TEST_SOURCE_DIR", TARVEX_TEST_SOURCE_DIR_DEFAULT, 0);
+    setenv("TARVEX_BIN_DIR", TARVEX_BIN_DIR_DEFAULT, 0);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
 #if TARVEX_TEST_KIND >= 1
     QTemporaryDir home(QDir::tempPath() + "/tarvex-test-home-XXXXXX");
     if (!home.isValid())
@@ -33,8 +44,6 @@ int main(int argc, char** argv) {
     setenv("XDG_RUNTIME_DIR", homePath.c_str(), 1);
     QDir(home.path()).mkpath("Documents");
 #if TARVEX_TEST_KIND == 2
-    if (!getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
 #else
     QCoreApplication app(argc, argv);
