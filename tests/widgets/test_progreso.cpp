@@ -1,0 +1,154 @@
+// The progress indicator, the taskbar progress that the bar follows, and the status bar.
+#include "widgets/uMyProgress.h"
+#include "widgets/uStatusBarPaneles.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+struct Envio {
+    double fraccion;
+    bool visible;
+};
+
+class ProgresoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TTaskbarProgress::SetEmisor([this](double f, bool vis) { envios.push_back({f, vis}); });
+        estado.CrearPanelesPrincipales();
+        estado.show();
+        taskbar = new TTaskbarProgress(&estado);
+        progreso = new TMyProgress(estado.BarraProgreso(), taskbar, &estado);
+    }
+    void TearDown() override { TTaskbarProgress::SetEmisor({}); }
+
+    std::vector<Envio> envios;
+    TStatusBarPaneles estado;
+    TTaskbarProgress* taskbar = nullptr;
+    TMyProgress* progreso = nullptr;
+};
+
+TEST_F(ProgresoTest, TotalIsHundredUntilSet) {
+    progreso->SetPosicion(25);
+    EXPECT_EQ(progreso->Progress()->maximum(), 100);
+    EXPECT_EQ(progreso->Progress()->value(), 25);
+}
+
+TEST_F(ProgresoTest, HalfOfTenShowsHalfOnTheBarAndTheLauncher) {
+    progreso->SetTotal(10);
+    progreso->SetPosicion(5);
+    EXPECT_EQ(progreso->Progress()->maximum(), 10);
+    EXPECT_EQ(progreso->Progress()->value(), 5);
+    ASSERT_FALSE(envios.empty());
+    EXPECT_DOUBLE_EQ(envios.back().fraccion, 0.5);
+    EXPECT_TRUE(envios.back().visible);
+}
+
+TEST_F(ProgresoTest, PositionsAreHeldWithinZeroAndTheTotal) {
+    const struct {
+        int total, posicion, valor, maximo;
+    } casos[] = {{10, -3, 0, 10}, {10, 12, 10, 10}, {-5, 3, 0, 0}, {0, 0, 0, 0}, {7, 7, 7, 7}};
+    for (const auto& c : casos) {
+        progreso->SetTotal(c.total);
+        progreso->SetPosicion(c.posicion);
+        EXPECT_EQ(progreso->Progress()->value(), c.valor) << c.total << "/" << c.posicion;
+        EXPECT_EQ(progreso->Progress()->maximum(), c.maximo) << c.total << "/" << c.posicion;
+    }
+}
+
+TEST_F(ProgresoTest, BarCountsFromItsMinimum) {
+    auto* barra = new TBarraProgreso(&estado);
+    barra->setMinimum(20);
+    TTaskbarProgress tb;
+    tb.SetBarra(barra);
+    tb.SetTotal(10);
+    tb.SetPosicion(4);
+    EXPECT_EQ(barra->maximum(), 30);
+    EXPECT_EQ(barra->value(), 24);
+}
+
+TEST_F(ProgresoTest, HidingTheBarHidesTheLauncherProgress) {
+    progreso->SetPosicion(30);
+    ASSERT_TRUE(envios.back().visible);
+    progreso->Hide();
+    EXPECT_FALSE(progreso->Visible());
+    EXPECT_FALSE(envios.back().visible);
+    progreso->Show();
+    EXPECT_TRUE(progreso->Visible());
+    EXPECT_TRUE(envios.back().visible);
+    progreso->SetPosicion(0);
+    EXPECT_FALSE(envios.back().visible);
+}
+
+TEST_F(ProgresoTest, TinyStepsDoNotFloodTheLauncher) {
+    progreso->SetTotal(100000);
+    envios.clear();
+    for (int i = 1; i <= 1000; ++i)
+        progreso->SetPosicion(i);
+    EXPECT_LE(envios.size(), 11u);
+    EXPECT_EQ(progreso->Progress()->value(), 1000);
+}
+
+TEST_F(ProgresoTest, MarqueeSwitchesOnAndOff) {
+    progreso->Marquee(true);
+    EXPECT_TRUE(static_cast<TBarraProgreso*>(progreso->Progress())->Marquee());
+    progreso->Marquee(false);
+    EXPECT_FALSE(static_cast<TBarraProgreso*>(progreso->Progress())->Marquee());
+}
+
+TEST(TaskbarProgress, WithoutASessionBusNothingFails) {
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    TTaskbarProgress::SetEmisor({});
+    TTaskbarProgress tb;
+    tb.SetTotal(4);
+    tb.SetPosicion(2);
+    EXPECT_DOUBLE_EQ(tb.Fraccion(), 0.5);
+    EXPECT_EQ(TTaskbarProgress::UriAplicacion(), "application://tarvex.desktop");
+}
+
+// ---- status bar ------------------------------------------------------------------------------
+
+TEST(StatusBar, MainPanelsHaveTheirTextsWidthsAndTheProgressBar) {
+    TStatusBarPaneles estado;
+    estado.CrearPanelesPrincipales();
+    ASSERT_EQ(estado.Count(), 7);
+    const struct {
+        const char* texto;
+        int ancho;
+    } paneles[] = {{"Base", 200},
+                   {"Total empresas", 150},
+                   {"Seleccionadas", 200},
+                   {"0", 100},
+                   {"", 200},
+                   {"Version", 120},
+                   {"", 120}};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(estado.Texto(i), QString::fromUtf8(paneles[i].texto)) << i;
+        EXPECT_EQ(estado.Panel(i)->width(), paneles[i].ancho) << i;
+    }
+    EXPECT_EQ(estado.Widget(TStatusBarPaneles::pnProgreso), estado.BarraProgreso());
+    estado.SetTexto(TStatusBarPaneles::pnBase, "No hay base abierta");
+    EXPECT_EQ(estado.Texto(0), "No hay base abierta");
+}
+
+TEST(StatusBar, DoubleClickReportsThePanel) {
+    TStatusBarPaneles estado;
+    estado.CrearPanelesPrincipales();
+    estado.resize(1100, 24);
+    estado.show();
+    QSignalSpy spy(&estado, &TStatusBarPaneles::PanelDobleClic);
+    QTest::mouseDClick(estado.Panel(TStatusBarPaneles::pnVersion), Qt::LeftButton);
+    QTest::mouseDClick(estado.BarraProgreso(), Qt::LeftButton);
+    QTest::mouseDClick(estado.Panel(TStatusBarPaneles::pnExtra), Qt::LeftButton);
+    ASSERT_EQ(spy.count(), 3);
+    EXPECT_EQ(spy.at(0).at(0).toInt(), 5);
+    EXPECT_EQ(spy.at(1).at(0).toInt(), 4);
+    EXPECT_EQ(spy.at(2).at(0).toInt(), 6);
+}
+
+} // namespace
