@@ -1,0 +1,69 @@
+#pragma once
+// The campaign side of the campaign data module: one connection to one campaign file.
+//
+// A campaign file is shared with the sender program, which reads and writes it while this
+// program has it open. The connection therefore uses SQLite's normal locking (locks are given
+// back at the end of every transaction), waits a while for the other program's locks (the busy
+// time-out), and leaves the journal mode at its default.
+#include "platform/uExcepcion.h"
+#include "platform/uSQLite.h"
+
+#include <QString>
+
+/// A campaign operation failed; the message says why, in words the user understands.
+class ECampaignError : public ETarvexError {
+public:
+    using ETarvexError::ETarvexError;
+};
+
+class TdmCampaigns {
+public:
+    TdmCampaigns();
+    ~TdmCampaigns();
+    TdmCampaigns(const TdmCampaigns&) = delete;
+    TdmCampaigns& operator=(const TdmCampaigns&) = delete;
+
+    /// Closes the connection and opens the campaign file at ANombre (its full path). Never
+    /// creates a file: a missing file raises ECampaignError; a file that is not a database
+    /// raises ESQLiteError. Returns whether the connection is open.
+    bool AbrirCampaign(const QString& ANombre);
+    /// Checks that both tables are there with the columns this program reads (raises the
+    /// database error otherwise).
+    void AbrirTablas();
+    /// Closes the connection (nothing happens when it is closed).
+    void CerrarCampaign();
+    /// Creates a new campaign file at ABase from the script "campaigns.sql" of the program folder
+    /// and leaves it open. The file is created exclusively: when a file (or a leftover journal)
+    /// already exists at ABase, nothing is touched and the result is False. When the script is
+    /// missing or fails, the file created is deleted again and ECampaignError is raised.
+    /// ANombre (the campaign's name) is not used.
+    bool CrearCampaign(const QString& ANombre, const QString& ABase);
+
+    bool Abierta() const { return FConexion.isOpen(); }
+    /// The full path of the open file (empty when closed).
+    QString Archivo() const { return FArchivo; }
+    /// The connection; raises when it is closed.
+    sqlite::Database& Conexion();
+
+    /// How long a statement waits for a lock held by the sender program, in milliseconds.
+    int TiempoEspera() const { return FTiempoEspera; }
+    void SetTiempoEspera(int AMilisegundos);
+    /// The time-out given to every new data module (5000 ms unless changed).
+    static int TiempoEsperaPredeterminado();
+    static void SetTiempoEsperaPredeterminado(int AMilisegundos);
+
+    /// True while some data module of this program has the campaign file at AArchivo open.
+    static bool EstaAbierta(const QString& AArchivo);
+
+    /// The creation script's full path.
+    static QString ArchivoScript();
+
+private:
+    void Registrar();
+    void Desregistrar();
+
+    sqlite::Database FConexion;
+    QString FArchivo;
+    QString FClave; ///< the file's identity in the registry of open files
+    int FTiempoEspera;
+};

@@ -1,0 +1,818 @@
+// Campaign files and the campaign model: value forms, saving and loading, the sender program
+// writing the same file, naming, listing and deleting.
+#include "campaigns/uCampaigns.h"
+#include "common/uRutas.h"
+
+#include "EnviadorDoble.h"
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using sqlite::Database;
+using sqlite::Statement;
+
+namespace {
+
+/// The program folder with the creation script; beside tests-bin/ when the variable is not set.
+QString ProgramFolder() {
+    const QString bin = testsupport::BinDir();
+    return bin.isEmpty() ? QCoreApplication::applicationDirPath() + "/../bin" : bin;
+}
+
+class TDuenoPrueba : public TCampaignsOwner {
+public:
+    QString RutaCampaigns() const override { return rutas::Campaigns(); }
+    QString NombreBase() const override { return "Clientes.sdb"; }
+    bool EditarCampaign(TDatosCampaign& ADatos) override {
+        recibido = ADatos.Nombre();
+        nueva = ADatos.EsNueva();
+        return true;
+    }
+    QString recibido;
+    bool nueva = false;
+};
+
+TDatosCorreo Correo(const QString& correo, const QString& nombre = "Ana",
+                    const QString& empresa = "Aceros del Norte", int status = 0) {
+    TDatosCorreo d;
+    d.SetCorreo(correo);
+    d.SetNombre(nombre);
+    d.SetApellido("Pérez");
+    d.SetTitulo("Lic.");
+    d.SetPuesto("Compras");
+    d.SetRazonSocial(empresa);
+    d.SetRazonComercial(empresa + " (comercial)");
+    d.SetGiro("Metalurgia");
+    d.SetStatus(status);
+    return d;
+}
+
+/// One value read from a file through a connection of its own.
+QVariant Valor(const QString& archivo, const char* sql) {
+    Database db(archivo);
+    Statement st = db.prepare(sql);
+    if (!st.step() || st.isNull(0))
+        return QVariant();
+    if (st.columnType(0) == 1)
+        return QVariant(qint64(st.getInt64(0)));
+    return QVariant(st.getText(0));
+}
+
+/// Every row of both tables, as text: the whole state of a campaign file.
+QString Volcado(const QString& archivo) {
+    Database db(archivo);
+    QString texto;
+    for (const char* sql : {"select rowid, * from Campaigns order by rowid",
+                            "select rowid, * from Correos order by rowid"}) {
+        Statement st = db.prepare(sql);
+        while (st.step()) {
+            for (int c = 0; c < st.columnCount(); ++c)
+                texto += (st.isNull(c) ? QString("<null>") : st.getText(c)) + '|';
+            texto += '\n';
+        }
+    }
+    return texto;
+}
+
+class CampaignsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(docs.isValid());
+        rutas::SetDocumentosSistema(docs.path());
+        rutas::SetApp(ProgramFolder());
+        TdmCampaigns::SetTiempoEsperaPredeterminado(2000);
+        TCampaigns::SetRegistro([this](const QString& l) { registro << l; });
+        QDir().mkpath(rutas::Campaigns());
+    }
+    void TearDown() override {
+        TCampaigns::SetRegistro({});
+        TdmCampaigns::SetTiempoEsperaPredeterminado(5000);
+        rutas::SetDocumentosSistema({});
+        rutas::SetApp({});
+    }
+    QString Carpeta() const { return rutas::Campaigns(); }
+
+    /// A saved campaign with two To recipients, one CC and one BCC.
+    std::unique_ptr<TCampaign> Guardada(const QString& asunto = "Oferta de marzo") {
+        auto c = std::make_unique<TCampaign>(&dueno, QString::fromUtf8(rsNuevaCampaign));
+        c->Nueva(dueno.NombreBase());
+        c->SetAsunto(asunto);
+        c->SetNombreCampaign(asunto);
+        c->SetBodyTexto("<html><body><p>Hola [NOMBRE]</p></body></html>");
+        c->Recipients().Add(Correo("ana@aceros.mx"));
+        c->Recipients().Add(Correo("beto@aceros.mx", "Beto"));
+        c->CCList().Add(Correo("carla@vidrios.mx", "Carla", "Vidrios SA"));
+        c->BCCList().Add(Correo("dora@papel.mx", "Dora", "Papelera"));
+        EXPECT_TRUE(c->Guardar()) << c->UltimoError().toStdString();
+        return c;
+    }
+
+    QTemporaryDir docs;
+    TDuenoPrueba dueno;
+    QStringList registro;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Value forms
+
+TEST(ValoresCampaign, FechaHoraTextAndZero) {
+    EXPECT_EQ(FechaHoraATexto(FechaHoraCero()), "1899-12-30 00:00:00.000");
+    EXPECT_EQ(FechaHoraATexto(QDateTime()), "1899-12-30 00:00:00.000");
+    const QDateTime t(QDate(2024, 3, 5), QTime(14, 30, 7, 250));
+    EXPECT_EQ(FechaHoraATexto(t), "2024-03-05 14:30:07.250");
+    EXPECT_EQ(TextoAFechaHora(QString("2024-03-05 14:30:07.250")), t);
+    // Forms a sender may write, and texts that mean no date.
+    EXPECT_EQ(TextoAFechaHora(QString("2024-03-05 14:30:07")), t.addMSecs(-250));
+    EXPECT_EQ(TextoAFechaHora(QString("2024-03-05T14:30:07.25")), t);
+    EXPECT_EQ(TextoAFechaHora(QString("2024-03-05")), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
+    for (const char* cero : {"", "basura", "2024-13-05 10:00:00.000", "2024-03-05 14:30:07.250Z"})
+        EXPECT_TRUE(EsFechaHoraCero(TextoAFechaHora(QString(cero)))) << cero;
+    EXPECT_TRUE(EsFechaHoraCero(QDateTime(QDate(1800, 1, 1), QTime(0, 0))));
+    EXPECT_FALSE(EsFechaHoraCero(t));
+}
+
+TEST(ValoresCampaign, GuidIsUpperCaseWithBracesAndReadStrictly) {
+    const QUuid uid = QUuid::createUuid();
+    const QString texto = GUIDATexto(uid);
+    EXPECT_TRUE(QRegularExpression("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-"
+                                   "[0-9A-F]{12}\\}$")
+                    .match(texto)
+                    .hasMatch())
+        << texto.toStdString();
+    EXPECT_EQ(TextoAGUID(texto), uid);
+    EXPECT_EQ(TextoAGUID(texto.toLower()), uid);
+    for (const char* malo :
+         {"", "{}", "A1B2C3D4-0000-0000-0000-000000000000",
+          "{A1B2C3D4-0000-0000-0000-00000000000G}", "{../../../etc/passwd-0000-0000-000000000}",
+          "{A1B2C3D4-0000-0000-0000-000000000000} "})
+        EXPECT_THROW(TextoAGUID(QString(malo)), ECampaignError) << malo;
+}
+
+TEST(ValoresCampaign, CommaTextQuotesOnlyWhatNeedsIt) {
+    struct Caso {
+        QStringList lista;
+        QString texto;
+    };
+    const Caso casos[] = {
+        {{}, ""},
+        {{"/home/u/a.pdf", "/home/u/Mis documentos/b.pdf"},
+         "/home/u/a.pdf,\"/home/u/Mis documentos/b.pdf\""},
+        {{"uno,dos.pdf"}, "\"uno,dos.pdf\""},
+        {{"di \"hola\".txt"}, "\"di \"\"hola\"\".txt\""},
+        {{"tab\there.txt", "línea\nnueva"}, "\"tab\there.txt\",\"línea\nnueva\""},
+        {{"año/ñandú.pdf"}, "año/ñandú.pdf"},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(ListaATextoComas(c.lista), c.texto) << c.texto.toStdString();
+        EXPECT_EQ(TextoComasALista(c.texto), c.lista) << c.texto.toStdString();
+    }
+    // Outside quotes, blanks split too.
+    EXPECT_EQ(TextoComasALista("a b,c"), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(TextoComasALista("a,,b"), QStringList({"a", "", "b"}));
+}
+
+TEST(ValoresCampaign, BodyLinesJoinedByCrLfWithOneAfterTheLast) {
+    EXPECT_EQ(LineasATexto({"<p>", "hola", "</p>"}), "<p>\r\nhola\r\n</p>\r\n");
+    EXPECT_EQ(LineasATexto({}), "");
+    EXPECT_EQ(TextoALineas("<p>\r\nhola\n</p>\r\n"), QStringList({"<p>", "hola", "</p>"}));
+    EXPECT_EQ(TextoALineas("a\r\rb"), QStringList({"a", "", "b"}));
+}
+
+TEST(ValoresCampaign, AddressRule) {
+    struct Caso {
+        const char* correo;
+        bool valido;
+    };
+    const Caso casos[] = {
+        {"", false},
+        {"ana", false},
+        {"ana@@b.mx", false},
+        {"a@b@c.mx", false},
+        {"ana perez@b.mx", false},
+        {"ana,p@b.mx", false},
+        {"añ@b.mx", false},
+        {"josé@b.mx", false},
+        {"a\n@b.mx", false},
+        {"a\r\nb@c.mx", false},
+        {"a\x7f@b.mx", false},
+        {"ana@b.mx", true},
+        {"AÑ@B.MX", true},
+        {"@", true},
+        {"JOSÉ@B.MX", true},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(TDatosCorreo::Validar(QString::fromUtf8(c.correo)), c.valido) << c.correo;
+    const QString largo = QString(250, 'a') + "@b.mx";
+    EXPECT_FALSE(TDatosCorreo::Validar(largo));
+    EXPECT_TRUE(TDatosCorreo::Validar(QString(249, 'a') + "@b.mx"));
+    TDatosCorreo d;
+    d.SetCorreo("Ana@Aceros.MX");
+    EXPECT_EQ(d.Correo(), "ana@aceros.mx");
+    EXPECT_TRUE(d.Validar());
+}
+
+TEST(ValoresCampaign, SafeFileNames) {
+    struct Caso {
+        QString nombre;
+        QString seguro;
+    };
+    const Caso casos[] = {
+        {"Oferta de marzo", "Oferta de marzo"},
+        {"../../etc/passwd", ".._.._etc_passwd"},
+        {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j"},
+        {"  espacios  ", "espacios"},
+        {"", QString::fromUtf8(rsNuevaCampaign)},
+        {"   ", QString::fromUtf8(rsNuevaCampaign)},
+        {"línea\nnueva", "línea_nueva"},
+        {"..", ".."},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(NombreArchivoSeguro(c.nombre), c.seguro) << c.nombre.toStdString();
+    EXPECT_EQ(NombreArchivoSeguro(QString(300, 'x')).size(), 120);
+    // Letters of several bytes are cut to fit the file system's limit on a name.
+    EXPECT_LE(NombreArchivoSeguro(QString(150, QChar(0x6F22))).toUtf8().size(), 200);
+}
+
+TEST(ValoresCampaign, MergeFieldsInOrder) {
+    EXPECT_STREQ(CamposCombinacion.front(), "[RAZON_SOCIAL]");
+    EXPECT_STREQ(CamposCombinacion.back(), "[GIRO]");
+    EXPECT_EQ(CamposCombinacion.size(), 7u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recipient lists
+
+TEST(MapaCorreos, KeepsOrderRefusesDuplicatesAndSetsTheKind) {
+    TMapaCorreos m(TTipoDireccion::tdCC);
+    m.Add(Correo("b@x.mx"));
+    m.Add(Correo("a@x.mx"));
+    m.Add(Correo("c@x.mx"));
+    EXPECT_THROW(m.Add(Correo("A@X.MX")), ECorreoDuplicado);
+    ASSERT_EQ(m.Count(), 3);
+    EXPECT_EQ(m[0].Correo(), "b@x.mx");
+    EXPECT_EQ(m[1].TipoMail(), TTipoDireccion::tdCC);
+    EXPECT_TRUE(m.ContainsKey("A@x.mx"));
+    EXPECT_TRUE(m.Remove("b@x.mx"));
+    EXPECT_FALSE(m.Remove("b@x.mx"));
+    ASSERT_NE(m.Find("c@x.mx"), nullptr);
+    EXPECT_EQ(m.Find("c@x.mx")->Correo(), "c@x.mx");
+    m.AddOrSetValue(Correo("a@x.mx", "Otra"));
+    EXPECT_EQ(m[0].Nombre(), "Otra");
+    EXPECT_EQ(m.Count(), 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The campaign object
+
+TEST_F(CampaignsTest, NameAndSubjectOfANewCampaign) {
+    TCampaign c(&dueno, "Promoción");
+    EXPECT_EQ(c.Asunto(), "Promoción");
+    EXPECT_TRUE(c.EsNueva());
+    c.Nueva("Clientes.sdb");
+    EXPECT_EQ(c.NombreCampaign(), QString::fromUtf8(rsNuevaCampaign));
+    EXPECT_TRUE(c.Asunto().isEmpty());
+    EXPECT_EQ(c.Base(), "Clientes.sdb");
+    c.SetAsunto("Oferta");
+    c.SetNombreCampaign("Otro nombre");
+    EXPECT_EQ(c.Asunto(), "Oferta");
+    EXPECT_EQ(c.ArchivoCampaign(), Carpeta() + "Otro nombre.cam");
+    EXPECT_EQ(c.ArchivoCuerpo(), Carpeta() + c.UIDTexto() + ".html");
+    EXPECT_EQ(c.UIDTexto(), c.UIDTexto().toUpper());
+}
+
+TEST_F(CampaignsTest, FirstSaveWritesTheStoredForms) {
+    TCampaign c(&dueno, QString::fromUtf8(rsNuevaCampaign));
+    c.Nueva("Clientes.sdb");
+    c.SetAsunto("Oferta");
+    c.SetBody({"<p>", "Hola</p>"});
+    c.SetPersonas(TPersonas{ePersona1, ePersona3, ePersona6});
+    c.Attachments() << "/home/u/precios.pdf"
+                    << "/home/u/Mis documentos/catalogo.pdf";
+    c.Recipients().Add(Correo("ana@aceros.mx"));
+    ASSERT_TRUE(c.Guardar()) << c.UltimoError().toStdString();
+    EXPECT_FALSE(c.EsNueva());
+
+    const QString f = c.ArchivoCampaign();
+    EXPECT_EQ(f, Carpeta() + QString::fromUtf8(rsNuevaCampaign) + ".cam");
+    EXPECT_EQ(Valor(f, "select count(*) from Campaigns").toInt(), 1);
+    EXPECT_EQ(Valor(f, "select Status from Campaigns").toInt(), 0);
+    EXPECT_EQ(Valor(f, "select Fecha_Enviado from Campaigns").toString(),
+              "1899-12-30 00:00:00.000");
+    EXPECT_EQ(Valor(f, "select UID from Campaigns").toString(), c.UIDTexto());
+    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$")
+                    .match(Valor(f, "select Fecha from Campaigns").toString())
+                    .hasMatch());
+    EXPECT_EQ(Valor(f, "select Ejecutivos from Campaigns").toInt(), 37);
+    EXPECT_EQ(Valor(f, "select Adjuntos from Campaigns").toString(),
+              "/home/u/precios.pdf,\"/home/u/Mis documentos/catalogo.pdf\"");
+    EXPECT_EQ(Valor(f, "select Cuerpo from Campaigns").toString(), "<p>\r\nHola</p>\r\n");
+    EXPECT_EQ(Valor(f, "select ReplyTo from Campaigns").toString(), "");
+    EXPECT_EQ(Valor(f, "select Base from Campaigns").toString(), "Clientes.sdb");
+    EXPECT_EQ(Valor(f, "select Nombre_Campaign from Campaigns").toString(),
+              QString::fromUtf8(rsNuevaCampaign));
+    EXPECT_EQ(Valor(f, "select typeof(Tipo_Mail) || typeof(Status) from Correos").toString(),
+              "integerinteger");
+    EXPECT_EQ(Valor(f, "select count(*) from Correos where FechaEnvio is null and Error is null "
+                       "and TipoError is null and Enviado_Desde is null and Mensaje is null")
+                  .toInt(),
+              1);
+
+    TCampaign leida(&dueno, c.NombreCampaign());
+    leida.Cargar();
+    EXPECT_EQ(leida.Attachments(), c.Attachments());
+    EXPECT_EQ(leida.Personas(), c.Personas());
+    EXPECT_EQ(leida.Body(), c.Body());
+    EXPECT_EQ(leida.UID(), c.UID());
+    EXPECT_EQ(leida.Fecha(), TextoAFechaHora(FechaHoraATexto(c.Fecha())));
+    EXPECT_TRUE(EsFechaHoraCero(leida.FechaEnviado()));
+}
+
+TEST_F(CampaignsTest, RecipientsOfTheThreeKindsRoundTrip) {
+    auto c = Guardada();
+    {
+        TEnviadorDoble enviador(c->ArchivoCampaign());
+        enviador.MarcarEnviado("beto@aceros.mx", 0, "2024-03-05 14:30:07.250");
+        enviador.MarcarError("dora@papel.mx", 2, "2024-03-05 14:31:00.000", "550", 5, "Rechazado");
+    }
+    c->Cerrar();
+    TCampaign l(&dueno, c->NombreCampaign());
+    l.Cargar();
+    ASSERT_EQ(l.Recipients().Count(), 2);
+    ASSERT_EQ(l.CCList().Count(), 1);
+    ASSERT_EQ(l.BCCList().Count(), 1);
+    const TDatosCorreo* beto = l.Recipients().Find("beto@aceros.mx");
+    ASSERT_NE(beto, nullptr);
+    EXPECT_EQ(beto->Status(), 1);
+    EXPECT_EQ(beto->Nombre(), "Beto");
+    EXPECT_EQ(beto->RazonSocial(), "Aceros del Norte");
+    EXPECT_EQ(beto->RazonComercial(), "Aceros del Norte (comercial)");
+    EXPECT_EQ(beto->TipoMail(), TTipoDireccion::tdPara);
+    EXPECT_NE(beto->rowid(), 0);
+    const TDatosCorreo& carla = l.CCList()[0];
+    EXPECT_EQ(carla.Correo(), "carla@vidrios.mx");
+    EXPECT_EQ(carla.RazonSocial(), "Vidrios SA");
+    EXPECT_EQ(carla.TipoMail(), TTipoDireccion::tdCC);
+    EXPECT_EQ(carla.Giro(), "Metalurgia");
+    EXPECT_EQ(carla.Titulo(), "Lic.");
+    EXPECT_EQ(carla.Puesto(), "Compras");
+    EXPECT_EQ(carla.Apellido(), "Pérez");
+    EXPECT_EQ(l.BCCList()[0].Status(), 2);
+    EXPECT_EQ(l.BCCList()[0].TipoMail(), TTipoDireccion::tdCCO);
+    // An empty attachment list is stored as the empty text and loads as no attachment.
+    EXPECT_EQ(Valor(l.ArchivoCampaign(), "select Adjuntos from Campaigns").toString(), "");
+    EXPECT_TRUE(l.Attachments().isEmpty());
+    EXPECT_EQ(l.Asunto(), "Oferta de marzo");
+    EXPECT_EQ(l.Base(), "Clientes.sdb");
+}
+
+TEST_F(CampaignsTest, UnknownKindsAreSkippedAndRepeatedAddressesRaise) {
+    auto c = Guardada();
+    const QString f = c->ArchivoCampaign();
+    c->Cerrar();
+    {
+        TEnviadorDoble otro(f);
+        otro.Ejecutar("insert into Correos (Tipo_Mail, Correo, Status) values (5, 'x@y.mx', 0)");
+        otro.Ejecutar("update Campaigns set Ejecutivos = 255");
+    }
+    TCampaign l(&dueno, c->NombreCampaign());
+    l.Cargar();
+    EXPECT_EQ(l.Recipients().Count() + l.CCList().Count() + l.BCCList().Count(), 4);
+    EXPECT_EQ(l.Personas().bits(), 63);
+    l.Cerrar();
+
+    {
+        TEnviadorDoble otro(f);
+        otro.Ejecutar(
+            "insert into Correos (Tipo_Mail, Correo, Status) values (0, 'ANA@aceros.mx', 0)");
+    }
+    TCampaign d(&dueno, c->NombreCampaign());
+    EXPECT_THROW(d.Cargar(), ECorreoDuplicado);
+    EXPECT_EQ(d.Recipients().Count(), 2); // the rows read before the repeated one stay
+    // Saving what was only partly read would delete the rest: it is refused.
+    const QString antes = Volcado(f);
+    EXPECT_FALSE(d.Guardar());
+    EXPECT_FALSE(d.UltimoError().isEmpty());
+    EXPECT_EQ(Volcado(f), antes);
+}
+
+TEST_F(CampaignsTest, EmptyCampaignTableGetsItsRowAppended) {
+    // A file made by the creation script alone.
+    TdmCampaigns dm;
+    const QString f = Carpeta() + "Vacia.cam";
+    ASSERT_TRUE(dm.CrearCampaign("Vacia", f));
+    dm.CerrarCampaign();
+    TCampaign c(&dueno, "Vacia");
+    EXPECT_FALSE(c.EsNueva());
+    EXPECT_THROW(c.Cargar(), ECampaignError);
+    c.Cerrar();
+    c.SetAsunto("Asunto");
+    c.Recipients().Add(Correo("ana@aceros.mx"));
+    ASSERT_TRUE(c.Guardar()) << c.UltimoError().toStdString();
+    EXPECT_EQ(Valor(f, "select count(*) from Campaigns").toInt(), 1);
+    EXPECT_EQ(Valor(f, "select Asunto from Campaigns").toString(), "Asunto");
+    EXPECT_EQ(Valor(f, "select Status from Campaigns").toInt(), 0);
+    c.Cerrar();
+    // A second row is ignored.
+    {
+        TEnviadorDoble otro(f);
+        otro.Ejecutar(
+            "insert into Campaigns (UID, Asunto, Status) values ('no es un guid', 'Otra', 3)");
+    }
+    TCampaign l(&dueno, "Vacia");
+    l.Cargar();
+    EXPECT_EQ(l.Asunto(), "Asunto");
+    EXPECT_EQ(l.Status(), TCampaignStatus::csPendiente);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving while the sender program works on the same file
+
+TEST_F(CampaignsTest, SaveKeepsWhatTheSenderWroteMeanwhile) {
+    auto g = Guardada();
+    const QString nombre = g->NombreCampaign();
+    g->Cerrar();
+    TCampaign c(&dueno, nombre);
+    c.Cargar(); // the editor opens the campaign...
+    TEnviadorDoble enviador(c.ArchivoCampaign());
+    // ...and while it is open the sender sends two mails and starts the campaign.
+    ASSERT_EQ(enviador.MarcarEnviado("ana@aceros.mx", 0, "2024-03-05 14:30:07.250"), 1);
+    ASSERT_EQ(enviador.MarcarError("carla@vidrios.mx", 1, "2024-03-05 14:30:09.000", "Buzón lleno",
+                                   4, "452 buzón lleno"),
+              1);
+    ASSERT_EQ(enviador.MarcarEnviado("dora@papel.mx", 2, "2024-03-05 14:30:10.000"), 1);
+    ASSERT_EQ(enviador.StatusCampaign(1, "1899-12-30 00:00:00.000"), 1);
+
+    // The user edits Beto's trade name, edits Dora in the address dialog (to be sent again),
+    // removes nobody but adds Eva, and saves.
+    TDatosCorreo beto = *c.Recipients().Find("beto@aceros.mx");
+    beto.SetRazonComercial("Aceros Nuevos");
+    c.Recipients().AddOrSetValue(beto);
+    TDatosCorreo dora = *c.BCCList().Find("dora@papel.mx");
+    dora.SetPuesto("Dirección");
+    dora.SetStatus(TCorreoStatus::csPorEnviar);
+    dora.SetCambiadoPorUsuario(true);
+    c.BCCList().AddOrSetValue(dora);
+    c.Recipients().Add(Correo("eva@aceros.mx", "Eva"));
+    c.SetAsunto("Oferta de marzo (corregida)");
+    ASSERT_TRUE(c.Guardar()) << c.UltimoError().toStdString();
+
+    const QString f = c.ArchivoCampaign();
+    // Ana stays sent with the sender's columns.
+    EXPECT_EQ(Valor(f, "select Status from Correos where Correo = 'ana@aceros.mx'").toInt(), 1);
+    EXPECT_EQ(Valor(f, "select FechaEnvio from Correos where Correo = 'ana@aceros.mx'").toString(),
+              "2024-03-05 14:30:07.250");
+    EXPECT_EQ(Valor(f, "select Mensaje from Correos where Correo = 'ana@aceros.mx'").toString(),
+              "Entregado");
+    EXPECT_EQ(
+        Valor(f, "select Enviado_Desde from Correos where Correo = 'ana@aceros.mx'").toString(),
+        "cuenta@envios.mx");
+    // Carla keeps the failure the sender recorded, with its error columns.
+    EXPECT_EQ(Valor(f, "select Status from Correos where Correo = 'carla@vidrios.mx'").toInt(), 2);
+    EXPECT_EQ(Valor(f, "select Error from Correos where Correo = 'carla@vidrios.mx'").toString(),
+              "Buzón lleno");
+    EXPECT_EQ(Valor(f, "select TipoError from Correos where Correo = 'carla@vidrios.mx'").toInt(),
+              4);
+    // Beto's change is written; his status is untouched.
+    EXPECT_EQ(
+        Valor(f, "select Razon_Comercial from Correos where Correo = 'beto@aceros.mx'").toString(),
+        "Aceros Nuevos");
+    EXPECT_EQ(Valor(f, "select Status from Correos where Correo = 'beto@aceros.mx'").toInt(), 0);
+    // Dora was changed by the user: written whole, to be sent again.
+    EXPECT_EQ(Valor(f, "select Status from Correos where Correo = 'dora@papel.mx'").toInt(), 0);
+    EXPECT_EQ(Valor(f, "select Puesto from Correos where Correo = 'dora@papel.mx'").toString(),
+              "Dirección");
+    EXPECT_FALSE(
+        Valor(f, "select FechaEnvio from Correos where Correo = 'dora@papel.mx'").isValid());
+    // Eva is new.
+    EXPECT_EQ(Valor(f, "select count(*) from Correos").toInt(), 5);
+    EXPECT_EQ(Valor(f, "select Status from Correos where Correo = 'eva@aceros.mx'").toInt(), 0);
+    // The campaign row keeps the sender's status; the subject is the user's.
+    EXPECT_EQ(Valor(f, "select Status from Campaigns").toInt(), 1);
+    EXPECT_EQ(c.Status(), TCampaignStatus::csEnviando);
+    EXPECT_EQ(Valor(f, "select Asunto from Campaigns").toString(), "Oferta de marzo (corregida)");
+    // The records follow the file; the change flags are cleared.
+    EXPECT_EQ(c.Recipients().Find("ana@aceros.mx")->Status(), 1);
+    EXPECT_FALSE(c.BCCList().Find("dora@papel.mx")->CambiadoPorUsuario());
+
+    // Removing a recipient deletes its row, and only that one.
+    c.CCList().Remove("carla@vidrios.mx");
+    ASSERT_TRUE(c.Guardar()) << c.UltimoError().toStdString();
+    EXPECT_EQ(Valor(f, "select count(*) from Correos").toInt(), 4);
+    EXPECT_EQ(Valor(f, "select count(*) from Correos where Correo = 'carla@vidrios.mx'").toInt(),
+              0);
+    EXPECT_EQ(Valor(f, "select Status from Correos where Correo = 'ana@aceros.mx'").toInt(), 1);
+}
+
+TEST_F(CampaignsTest, RebuiltListsFindTheirRowsByKindAndAddress) {
+    auto g = Guardada();
+    const QString nombre = g->NombreCampaign();
+    const QString f = g->ArchivoCampaign();
+    g->Cerrar();
+    const qint64 rowidAna =
+        Valor(f, "select rowid from Correos where Correo = 'ana@aceros.mx'").toLongLong();
+    {
+        TEnviadorDoble otro(f);
+        otro.MarcarEnviado("ana@aceros.mx", 0, "2024-03-05 14:30:07.250");
+        // Another program stored an address in capitals.
+        otro.Ejecutar("update Correos set Correo = 'BETO@Aceros.MX', Status = 1 "
+                      "where Correo = 'beto@aceros.mx'");
+    }
+    TCampaign c(&dueno, nombre);
+    c.Cargar();
+    // The editor rebuilds its lists from fresh records (no rowid, status 0, not changed), and
+    // moves Carla from CC to To.
+    c.Recipients().Clear();
+    c.CCList().Clear();
+    for (const char* correo : {"ana@aceros.mx", "beto@aceros.mx", "carla@vidrios.mx"})
+        c.Recipients().Add(Correo(correo));
+    ASSERT_TRUE(c.Guardar()) << c.UltimoError().toStdString();
+
+    EXPECT_EQ(Valor(f, "select count(*) from Correos").toInt(), 4);
+    EXPECT_EQ(Valor(f, "select rowid from Correos where Correo = 'ana@aceros.mx'").toLongLong(),
+              rowidAna);
+    EXPECT_EQ(Valor(f, "select FechaEnvio from Correos where Correo = 'ana@aceros.mx'").toString(),
+              "2024-03-05 14:30:07.250");
+    EXPECT_EQ(Valor(f, "select Status from Correos where Correo = 'beto@aceros.mx'").toInt(), 1);
+    EXPECT_EQ(Valor(f, "select Tipo_Mail from Correos where Correo = 'carla@vidrios.mx'").toInt(),
+              0);
+    EXPECT_EQ(Valor(f, "select Status from Correos where Correo = 'carla@vidrios.mx'").toInt(), 0);
+    EXPECT_EQ(c.Recipients().Find("ana@aceros.mx")->rowid(), rowidAna);
+    EXPECT_EQ(c.Recipients().Find("ana@aceros.mx")->Status(), 1);
+}
+
+TEST_F(CampaignsTest, SaveBlockedByTheSenderFailsAndChangesNothing) {
+    TdmCampaigns::SetTiempoEsperaPredeterminado(100);
+    auto g = Guardada();
+    const QString nombre = g->NombreCampaign();
+    g->Cerrar();
+    TCampaign c(&dueno, nombre);
+    c.Cargar();
+    const QString f = c.ArchivoCampaign();
+    const QString antes = Volcado(f);
+
+    c.SetAsunto("Cambiado");
+    c.Recipients().Remove("ana@aceros.mx");
+    c.CCList().Add(Correo("nuevo@x.mx"));
+    TEnviadorDoble enviador(f);
+    enviador.Bloquear(); // held for longer than the time-out: until after the save
+    EXPECT_FALSE(c.Guardar());
+    EXPECT_TRUE(c.UltimoError().contains(QString::fromUtf8("en uso por otro programa")))
+        << c.UltimoError().toStdString();
+    EXPECT_TRUE(c.UltimoError().contains(nombre));
+    enviador.Liberar();
+    EXPECT_EQ(Volcado(f), antes);
+
+    // Once the sender lets go, the same save goes through.
+    ASSERT_TRUE(c.Guardar()) << c.UltimoError().toStdString();
+    EXPECT_EQ(Valor(f, "select Asunto from Campaigns").toString(), "Cambiado");
+    EXPECT_EQ(Valor(f, "select count(*) from Correos where Correo = 'ana@aceros.mx'").toInt(), 0);
+}
+
+TEST_F(CampaignsTest, SaveWaitsForAShortLockOfTheSender) {
+    auto c = Guardada();
+    c->SetAsunto("Tras la espera");
+    TEnviadorDoble enviador(c->ArchivoCampaign());
+    enviador.BloquearDurante(50); // well inside the two-second time-out
+    EXPECT_TRUE(c->Guardar()) << c->UltimoError().toStdString();
+    enviador.Esperar();
+    EXPECT_EQ(Valor(c->ArchivoCampaign(), "select Asunto from Campaigns").toString(),
+              "Tras la espera");
+}
+
+TEST_F(CampaignsTest, FailedFirstSaveLeavesNoFileAndTheCampaignNew) {
+    TdmCampaigns::SetTiempoEsperaPredeterminado(100);
+    TCampaign c(&dueno, QString::fromUtf8(rsNuevaCampaign));
+    c.Nueva("Clientes.sdb");
+    c.SetNombreCampaign("Sin script");
+    // The program folder without the creation script.
+    QTemporaryDir app;
+    rutas::SetApp(app.path());
+    EXPECT_FALSE(c.Guardar());
+    EXPECT_TRUE(c.UltimoError().contains("campaigns.sql")) << c.UltimoError().toStdString();
+    EXPECT_TRUE(c.EsNueva());
+    EXPECT_FALSE(QFileInfo::exists(Carpeta() + "Sin script.cam"));
+    // A script that fails half-way: the file it created is deleted again.
+    ASSERT_TRUE(testsupport::WriteFile(app.filePath("campaigns.sql"),
+                                       "create table Campaigns (UID text);\ncreate tabla X;\n"));
+    EXPECT_FALSE(c.Guardar());
+    EXPECT_FALSE(QFileInfo::exists(Carpeta() + "Sin script.cam"));
+    EXPECT_FALSE(QFileInfo::exists(Carpeta() + "Sin script.cam-journal"));
+    EXPECT_TRUE(c.EsNueva());
+    rutas::SetApp(ProgramFolder());
+    EXPECT_TRUE(c.Guardar()) << c.UltimoError().toStdString();
+    EXPECT_EQ(c.NombreCampaign(), "Sin script");
+}
+
+TEST_F(CampaignsTest, OpeningNeverCreatesAFile) {
+    TdmCampaigns dm;
+    const QString f = Carpeta() + "No existe.cam";
+    EXPECT_THROW(dm.AbrirCampaign(f), ECampaignError);
+    EXPECT_FALSE(QFileInfo::exists(f));
+    TCampaign c(&dueno, "No existe");
+    EXPECT_THROW(c.Cargar(), ECampaignError);
+    EXPECT_FALSE(QFileInfo::exists(f));
+    // Creating is exclusive: an existing file is left alone.
+    auto g = Guardada();
+    const QString antes = Volcado(g->ArchivoCampaign());
+    EXPECT_FALSE(dm.CrearCampaign("x", g->ArchivoCampaign()));
+    EXPECT_EQ(Volcado(g->ArchivoCampaign()), antes);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Naming new campaigns
+
+TEST_F(CampaignsTest, NewCampaignNeverOverwritesAnExistingOne) {
+    auto primera = Guardada("Oferta");
+    const QString f = primera->ArchivoCampaign();
+    primera->Cerrar();
+    const QString antes = Volcado(f);
+
+    for (int n : {2, 3}) {
+        TCampaign otra(&dueno, QString::fromUtf8(rsNuevaCampaign));
+        otra.Nueva("Clientes.sdb");
+        otra.SetAsunto("Oferta");
+        otra.SetNombreCampaign("Oferta");
+        EXPECT_TRUE(otra.EsNueva()); // new although a file of that name exists
+        otra.Recipients().Add(Correo("zoe@x.mx"));
+        ASSERT_TRUE(otra.Guardar()) << otra.UltimoError().toStdString();
+        EXPECT_EQ(otra.NombreCampaign(), QString("Oferta (%1)").arg(n));
+        EXPECT_EQ(otra.Asunto(), "Oferta");
+        EXPECT_EQ(Valor(otra.ArchivoCampaign(), "select Nombre_Campaign from Campaigns").toString(),
+                  otra.NombreCampaign());
+        // Saved again, it stays in its own file.
+        otra.SetAsunto("Oferta cambiada");
+        ASSERT_TRUE(otra.Guardar());
+        EXPECT_EQ(otra.ArchivoCampaign(), Carpeta() + QString("Oferta (%1).cam").arg(n));
+    }
+    EXPECT_EQ(Volcado(f), antes);
+}
+
+TEST_F(CampaignsTest, SubjectWithPathPartsStaysInTheCampaignsFolder) {
+    for (const char* asunto : {"../../fuera", "a/b/c", "..", "/etc/passwd", ""}) {
+        TCampaign c(&dueno, QString::fromUtf8(rsNuevaCampaign));
+        c.Nueva("Clientes.sdb");
+        c.SetAsunto(QString::fromUtf8(asunto));
+        c.SetNombreCampaign(QString::fromUtf8(asunto));
+        c.Recipients().Add(Correo("ana@x.mx"));
+        ASSERT_TRUE(c.Guardar()) << asunto << ": " << c.UltimoError().toStdString();
+        const QFileInfo fi(c.ArchivoCampaign());
+        EXPECT_TRUE(fi.isFile()) << asunto;
+        EXPECT_EQ(fi.absolutePath() + '/', Carpeta()) << asunto;
+        EXPECT_EQ(c.Asunto(), QString::fromUtf8(asunto)); // the subject is kept as typed
+    }
+    EXPECT_FALSE(QFileInfo::exists(docs.filePath("fuera.cam")));
+    EXPECT_FALSE(QFileInfo::exists(docs.filePath("Olvix/fuera.cam")));
+    TCampaigns lista(&dueno);
+    lista.CargarCampaigns();
+    EXPECT_EQ(lista.Items().size(), 5u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The list of campaigns
+
+TEST_F(CampaignsTest, ListSkipsUnreadableFilesAndShowsTheOthers) {
+    Guardada("Uno");
+    Guardada("Dos");
+    ASSERT_TRUE(testsupport::WriteFile(Carpeta() + "Dañada.cam",
+                                       QByteArray("esto no es una base de datos ").repeated(100)));
+    ASSERT_TRUE(testsupport::WriteFile(Carpeta() + "Vacia.cam", QByteArray()));
+    {
+        auto malo = Guardada("UID malo");
+        TEnviadorDoble otro(malo->ArchivoCampaign());
+        otro.Ejecutar("update Campaigns set UID = '../../x'");
+    }
+    ASSERT_TRUE(testsupport::WriteFile(Carpeta() + "otra cosa.txt", "x"));
+
+    TCampaigns lista(&dueno);
+    lista.CargarCampaigns();
+    ASSERT_EQ(lista.Items().size(), 2u);
+    ASSERT_NE(lista.Item("Uno"), nullptr);
+    ASSERT_NE(lista.Item("Dos"), nullptr);
+    EXPECT_EQ(lista.Item("Uno")->Asunto(), "Uno");
+    EXPECT_FALSE(lista.Item("Uno")->Abierta());
+    EXPECT_EQ(lista.Archivos().size(), 2);
+    EXPECT_EQ(lista.Ruta(), Carpeta());
+    EXPECT_EQ(registro.size(), 3);
+    EXPECT_TRUE(registro.filter(QString::fromUtf8("Dañada.cam")).size() == 1);
+    // Listing never creates files.
+    EXPECT_EQ(QFileInfo(Carpeta() + "Vacia.cam").size(), 0);
+}
+
+TEST_F(CampaignsTest, DeletingACampaign) {
+    TCampaigns lista(&dueno);
+    EXPECT_TRUE(lista.Eliminar(Carpeta() + "No existe.cam"));
+
+    auto c = Guardada("Borrar");
+    const QString f = c->ArchivoCampaign();
+    ASSERT_TRUE(testsupport::WriteFile(c->ArchivoCuerpo(), "<html></html>"));
+    // Open in this program (an editor or the delivery log).
+    EXPECT_FALSE(lista.Eliminar(f));
+    EXPECT_TRUE(QFileInfo::exists(f));
+    c->Cerrar();
+    {
+        // Being sent.
+        TEnviadorDoble enviador(f);
+        enviador.StatusCampaign(1, "1899-12-30 00:00:00.000");
+        EXPECT_FALSE(lista.Eliminar(f));
+        EXPECT_TRUE(lista.UltimoError().contains("enviando"));
+        enviador.StatusCampaign(2, "2024-03-05 15:00:00.000");
+        // Locked by the sender.
+        enviador.Bloquear();
+        EXPECT_FALSE(lista.Eliminar(f));
+        EXPECT_TRUE(QFileInfo::exists(f));
+        enviador.Liberar();
+    }
+    ASSERT_TRUE(testsupport::WriteFile(f + "-journal", QByteArray()));
+    EXPECT_TRUE(lista.Eliminar(f)) << lista.UltimoError().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(f));
+    EXPECT_FALSE(QFileInfo::exists(f + "-journal"));
+    EXPECT_TRUE(QFileInfo::exists(c->ArchivoCuerpo())); // the body file stays
+    // A damaged file can be deleted too.
+    ASSERT_TRUE(testsupport::WriteFile(Carpeta() + "Dañada.cam", QByteArray(5000, 'x')));
+    EXPECT_TRUE(lista.Eliminar(Carpeta() + "Dañada.cam"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The delivery log's operations
+
+TEST_F(CampaignsTest, DeliveryLogChangesSingleColumns) {
+    auto g = Guardada();
+    const QString nombre = g->NombreCampaign();
+    g->Cerrar();
+    TCampaign c(&dueno, nombre);
+    c.Cargar();
+    ASSERT_EQ(c.FilasCorreos().size(), 4u);
+    EXPECT_EQ(c.TotalCorreos(), 4);
+    EXPECT_EQ(c.TotalCorreosSinEnviar(), 4);
+
+    TEnviadorDoble enviador(c.ArchivoCampaign());
+    enviador.MarcarEnviado("ana@aceros.mx", 0, "2024-03-05 14:30:07.250");
+    enviador.MarcarError("beto@aceros.mx", 0, "2024-03-05 14:30:08.000", "550", 7, "Sin buzón");
+    const std::optional<int64_t> ana = c.Find("ana@aceros.mx");
+    ASSERT_TRUE(ana);
+    EXPECT_EQ(c.CorreoValor(*ana, "Status").toInt(), 0); // not read again yet
+    c.CorreosActualizar();
+    EXPECT_EQ(c.CorreoValor(*ana, "Status").toInt(), 1);
+    EXPECT_EQ(c.CorreoValor(*ana, "FechaEnvio").toDateTime(),
+              QDateTime(QDate(2024, 3, 5), QTime(14, 30, 7, 250)));
+    EXPECT_EQ(c.TotalCorreosEnviados(), 1);
+    EXPECT_EQ(c.TotalCorreosError(), 1);
+    const TFilaCorreo& beto = c.FilasCorreos()[1];
+    EXPECT_EQ(beto.Error.toString(), "550");
+    EXPECT_EQ(beto.TipoError.toInt(), 7);
+    EXPECT_EQ(beto.Mensaje, "Sin buzón");
+    EXPECT_TRUE(EsFechaHoraCero(c.FilasCorreos()[2].FechaEnvio));
+
+    // Sending again keeps the delivery columns.
+    ASSERT_TRUE(c.CorreoReenviar(*ana));
+    const QString f = c.ArchivoCampaign();
+    EXPECT_EQ(Valor(f, "select Status from Correos where Correo = 'ana@aceros.mx'").toInt(), 0);
+    EXPECT_EQ(Valor(f, "select FechaEnvio from Correos where Correo = 'ana@aceros.mx'").toString(),
+              "2024-03-05 14:30:07.250");
+    EXPECT_EQ(c.CorreoValor(*ana, "status").toInt(), 0);
+
+    EXPECT_THROW(c.SetCorreoValor(*ana, "Correo", "otro@x.mx"), ECampaignError);
+    EXPECT_THROW(c.SetCorreoValor(*ana, "Status = 0; drop table Correos; --", 1), ECampaignError);
+    EXPECT_TRUE(c.SetCorreoValor(*ana, "Mensaje", "Revisado"));
+    EXPECT_EQ(Valor(f, "select Mensaje from Correos where Correo = 'ana@aceros.mx'").toString(),
+              "Revisado");
+
+    ASSERT_TRUE(c.CorreoEliminar(*ana));
+    EXPECT_FALSE(c.CorreoEliminar(*ana)); // gone: reported, not treated as done
+    EXPECT_FALSE(c.CorreoReenviar(*ana));
+    EXPECT_EQ(c.FilasCorreos().size(), 3u);
+    EXPECT_FALSE(c.Recipients().ContainsKey("ana@aceros.mx"));
+    // A later save of the same object does not bring the deleted row back.
+    ASSERT_TRUE(c.Guardar()) << c.UltimoError().toStdString();
+    EXPECT_EQ(Valor(f, "select count(*) from Correos").toInt(), 3);
+
+    EXPECT_TRUE(c.CambiarStatus("beto@aceros.mx", TCorreoStatus::csPorEnviar));
+    EXPECT_EQ(c.TotalCorreosSinEnviar(), 3);
+}
+
+TEST_F(CampaignsTest, CampaignStatusWrittenAtOnceWhileOpen) {
+    auto c = Guardada();
+    c->SetStatus(TCampaignStatus::csEnviadaConError);
+    c->SetFechaEnviado(QDateTime(QDate(2024, 3, 5), QTime(15, 0)));
+    EXPECT_EQ(Valor(c->ArchivoCampaign(), "select Status from Campaigns").toInt(), 3);
+    EXPECT_EQ(Valor(c->ArchivoCampaign(), "select Fecha_Enviado from Campaigns").toString(),
+              "2024-03-05 15:00:00.000");
+}
+
+TEST_F(CampaignsTest, PlainTextAndCampaignEditorHandOver) {
+    TCampaign c(&dueno, "Texto");
+    c.SetBody({"<html><body>", "<p>Hola <b>mundo</b></p>", "</body></html>"});
+    EXPECT_EQ(c.Texto().trimmed(), "Hola mundo");
+    EXPECT_TRUE(c.ShowEditCampaign());
+    EXPECT_EQ(dueno.recibido, Carpeta());
+    EXPECT_TRUE(dueno.nueva);
+    EXPECT_FALSE(c.Editar());
+}
+
+} // namespace
