@@ -1,8 +1,12 @@
 #include "data/uGral.h"
 
+#include "common/uRutas.h"
+
 #include <bit>
 
-int TPersonaSeleccionados::Count() const { return std::popcount(unsigned(FPersonas.bits())); }
+int TPersonaSeleccionados::Count() const {
+    return std::popcount(unsigned(FPersonas.bits()));
+}
 
 void TPersonaSeleccionados::Seleccionados(TArrayPersona& personas) const {
     for (int k = 0; k < 8; ++k)
@@ -23,4 +27,13 @@ bool DireccionCorreoValida(const QString& correo) {
             return false;
     }
     return true;
+}
+
+QString TDatosBase::RutaCompleta() const {
+    return rutas::ConSeparador(rutas::DocumentosBase()) + NombreBase();
+}
+
+QString TDatosBase::Titulo() const {
+    const qsizetype punto = FNombreBase.lastIndexOf(QLatin1Char('.'));
+    return punto < 0 ? FNombreBase : FNombreBase.left(punto);
 }

@@ -20,7 +20,9 @@ public:
             FBits = uint8_t(FBits | (1u << p));
     }
     /// Takes the low six bits of a stored value (anything above is not an executive).
-    static constexpr TPersonas FromStored(int64_t value) { return TPersonas(uint8_t(value & 0x3F)); }
+    static constexpr TPersonas FromStored(int64_t value) {
+        return TPersonas(uint8_t(value & 0x3F));
+    }
 
     constexpr bool contains(TPersona p) const { return (FBits >> p) & 1u; }
     constexpr void include(TPersona p) { FBits = uint8_t(FBits | (1u << p)); }
@@ -54,8 +56,8 @@ private:
 
 /// The eight general company fields, in the order the export writes them.
 inline constexpr std::array<const char*, 8> CamposGenerales = {
-    "RAZON_SOCIAL", "RAZON_COMERCIAL", "DIRECCION", "COLONIA",
-    "CIUDAD_MUNICIPIO", "ESTADO", "CP", "TELEFONOS"};
+    "RAZON_SOCIAL",     "RAZON_COMERCIAL", "DIRECCION", "COLONIA",
+    "CIUDAD_MUNICIPIO", "ESTADO",          "CP",        "TELEFONOS"};
 
 /// The 25 characters no e-mail address may contain.
 QString InvalidEmailChars();
@@ -65,6 +67,38 @@ inline const char* const rsSeleccioneHoja = "Seleccione la hoja del Libro de Mic
 inline const char* const rsHagaClicImportar = "Haga clic en Importar para iniciar ->";
 inline const char* const rsEscribaNombreBase = "Esciba el nombre de la base de datos";
 inline const char* const rsNuevaCampaign = "Nueva campaña";
+
+class TdmBase;
+
+/// The identity of one company database: its file name without folder and extension.
+class TDatosBase {
+public:
+    explicit TDatosBase(TdmBase* ADataModule = nullptr) : FOwner(ADataModule) {}
+    virtual ~TDatosBase() = default;
+
+    TdmBase* Owner() const { return FOwner; }
+    /// The name, a point and "sdb" (".sdb" for an empty name).
+    QString NombreBase() const { return FNombreBase + QStringLiteral(".sdb"); }
+    /// The name itself (without ".sdb").
+    QString Nombre() const { return FNombreBase; }
+    /// Stores the name unchanged (without folder and without ".sdb").
+    void SetNombreBase(const QString& ANombre) { FNombreBase = ANombre; }
+    /// The documents base folder followed by NombreBase.
+    QString RutaCompleta() const;
+    /// The name with its last extension removed ("Clientes.2024" gives "Clientes").
+    QString Titulo() const;
+    /// The constant "TarvexYYYYMMDD".
+    static QString GeneradorBase() { return QStringLiteral("TarvexYYYYMMDD"); }
+
+    /// Copies the other identity's name.
+    void Asignar(const TDatosBase& ADatosBase) { FNombreBase = ADatosBase.FNombreBase; }
+    /// Empties the name.
+    void Limpiar() { FNombreBase.clear(); }
+
+private:
+    TdmBase* FOwner;
+    QString FNombreBase;
+};
 
 /// The address rule: not empty, exactly one "@", none of InvalidEmailChars() (compared exactly,
 /// so capitals of the listed letters pass), no control character and at most 254 characters.

@@ -1,0 +1,89 @@
+// bench-carga FILE...: loads the company data set from each database and compares it with the
+// bare limit: a sqlite3_step loop over the same query reading every column as text.
+// Prints the milliseconds of each, the resident bytes per company the data set holds, and the
+// text bytes per company it holds.
+#include "data/uTablaEmpresas.h"
+#include "platform/uSQLite.h"
+
+#include <QString>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+long residente() {
+    std::ifstream f("/proc/self/statm");
+    long total = 0, res = 0;
+    f >> total >> res;
+    return res * sysconf(_SC_PAGESIZE);
+}
+
+double ms(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "uso: bench-carga ARCHIVO...\n");
+        return 2;
+    }
+    for (int i = 1; i < argc; ++i) {
+        const QString archivo = QString::fromLocal8Bit(argv[i]);
+        sqlite::Database db(archivo);
+        // Warm the file cache so both loads read from memory.
+        db.exec("select count(*) from Empresas where RAZON_SOCIAL is not null");
+
+        double limite = 1e300;
+        size_t bytesLimite = 0;
+        for (int r = 0; r < 3; ++r) {
+            const auto t0 = std::chrono::steady_clock::now();
+            sqlite::Statement st = db.prepare("select ROWID, *\nfrom Empresas\norder by rowid");
+            sqlite3_stmt* s = st.handle();
+            const int n = sqlite3_column_count(s);
+            size_t bytes = 0;
+            while (sqlite3_step(s) == SQLITE_ROW)
+                for (int j = 0; j < n; ++j) {
+                    const unsigned char* t = sqlite3_column_text(s, j);
+                    bytes += size_t(sqlite3_column_bytes(s, j)) + (t ? 1 : 0);
+                }
+            limite = std::min(limite, ms(t0));
+            bytesLimite = bytes;
+        }
+
+        double carga = 1e300;
+        long porEmpresa = 0;
+        size_t texto = 0;
+        int empresas = 0;
+        for (int r = 0; r < 3; ++r) {
+            const long antes = residente();
+            TTablaEmpresas t;
+            const auto t0 = std::chrono::steady_clock::now();
+            t.Abrir(db);
+            carga = std::min(carga, ms(t0));
+            const long despues = residente();
+            empresas = t.Count();
+            // The first load alone measures memory: later ones reuse what the former freed.
+            if (r == 0)
+                porEmpresa = empresas ? (despues - antes) / empresas : 0;
+            texto = t.BytesTexto();
+        }
+        const double textoPorEmpresa = empresas ? double(texto) / empresas : 0;
+        std::printf("%s: %d empresas\n", argv[i], empresas);
+        std::printf("  carga del conjunto: %.0f ms; lectura como texto (limite): %.0f ms; "
+                    "proporcion %.2f\n",
+                    carga, limite, carga / limite);
+        std::printf("  memoria residente: %ld bytes por empresa; texto guardado: %.0f bytes por "
+                    "empresa; proporcion %.2f (%zu bytes leidos como texto)\n",
+                    porEmpresa, textoPorEmpresa, porEmpresa / std::max(1.0, textoPorEmpresa),
+                    bytesLimite);
+    }
+    return 0;
+}

@@ -1,0 +1,302 @@
+#include "data/dBase.h"
+
+#include "common/uRutas.h"
+#include "common/uVersionInfo.h"
+#include "data/uTraduccion.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <sqlite3.h>
+
+// ---------------------------------------------------------------------------------------------
+// TTablaBusqueda
+
+void TTablaBusqueda::Abrir(sqlite::Database& db) {
+    Cerrar();
+    if (!db.tableExists(FTabla))
+        throw EBaseDatos(QStringLiteral("La base de datos no tiene la tabla \"%1\".").arg(Tabla()));
+    sqlite::Statement st = db.prepare(std::string("select * from ") + FTabla);
+    const int n = st.columnCount();
+    for (int j = 0; j < n; ++j)
+        FColumnas << st.columnName(j);
+    while (st.step()) {
+        QStringList fila;
+        fila.reserve(n);
+        for (int j = 0; j < n; ++j)
+            fila << st.getText(j);
+        FFilas.push_back(std::move(fila));
+    }
+    FAbierta = true;
+}
+
+void TTablaBusqueda::Cerrar() {
+    FAbierta = false;
+    FColumnas.clear();
+    FFilas.clear();
+}
+
+QStringList TTablaBusqueda::ValoresColumna(const QString& columna) const {
+    QStringList r;
+    int j = -1;
+    for (int k = 0; k < FColumnas.size() && j < 0; ++k)
+        if (FColumnas[k].compare(columna, Qt::CaseInsensitive) == 0)
+            j = k;
+    if (j < 0)
+        return r;
+    for (const QStringList& f : FFilas)
+        r << f[j];
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TEmpresas
+
+std::vector<int64_t> TEmpresas::LeerListaSeleccionados(const QString& ALista) {
+    std::vector<int64_t> rowids;
+    QString texto = ALista.trimmed();
+    if (texto.endsWith(QLatin1Char(')')))
+        texto.chop(1);
+    for (const QString& parte : texto.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString t = parte.trimmed();
+        if (t.isEmpty())
+            continue;
+        bool ok = false;
+        const qlonglong v = t.toLongLong(&ok);
+        if (!ok)
+            throw EBaseDatos(QStringLiteral("La lista de empresas seleccionadas no es válida."));
+        rowids.push_back(v);
+    }
+    return rowids;
+}
+
+QString TEmpresas::ListaSeleccionados(std::span<const int64_t> ARowids) {
+    QStringList lineas;
+    for (size_t i = 0; i < ARowids.size(); ++i)
+        lineas << QString::number(ARowids[i]) +
+                      (i + 1 < ARowids.size() ? QStringLiteral(", ") : QString());
+    lineas << QStringLiteral(")");
+    return lineas.join(QStringLiteral("\r\n"));
+}
+
+bool TEmpresas::Actualizar(const char* ASql, const std::function<void(sqlite::Statement&)>& ABind,
+                           std::span<const int64_t> ARowids) {
+    sqlite::Database& db = FOwner->fdcMain();
+    sqlite::Statement st = db.prepare(ASql);
+    ABind(st);
+    int cambios = 0;
+    sqlite::Transaction tr(db);
+    for (const int64_t rowid : ARowids) {
+        st.bind(2, rowid);
+        st.execute();
+        cambios += db.changes();
+        st.reset();
+    }
+    tr.commit();
+    return cambios > 0;
+}
+
+bool TEmpresas::CalificarEmpresas(std::span<const int64_t> ARowids, int ACalificacion) {
+    return Actualizar(
+        "update empresas set Calificacion = ?1 where rowid = ?2",
+        [&](sqlite::Statement& st) { st.bind(1, ACalificacion); }, ARowids);
+}
+
+bool TEmpresas::CalificarEmpresas(const QString& AListaSeleccionados, int ACalificacion) {
+    const std::vector<int64_t> rowids = LeerListaSeleccionados(AListaSeleccionados);
+    return CalificarEmpresas(std::span<const int64_t>(rowids), ACalificacion);
+}
+
+bool TEmpresas::CambiarColor(const QString& AColor, std::span<const int64_t> ARowids) {
+    // The empty colour is stored as empty text, as the grid reads it.
+    const QString color = AColor.isNull() ? QString(QLatin1String("")) : AColor;
+    return Actualizar(
+        "update empresas set Color = ?1 where rowid = ?2",
+        [&](sqlite::Statement& st) { st.bind(1, color); }, ARowids);
+}
+
+bool TEmpresas::CambiarColor(const QString& AColor, const QString& AListaSeleccionados) {
+    const std::vector<int64_t> rowids = LeerListaSeleccionados(AListaSeleccionados);
+    return CambiarColor(AColor, std::span<const int64_t>(rowids));
+}
+
+int TEmpresas::Total() const {
+    return FOwner->fdqEmpresas().Count();
+}
+
+QString TEmpresas::TotalTexto() const {
+    return QStringLiteral("%1 Empresas registradas").arg(QLocale().toString(qlonglong(Total())));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TdmBase
+
+TdmBase::TdmBase(QObject* AOwner) : QObject(AOwner) {
+    CargarTraduccion();
+    FBase = std::make_unique<TDatosBase>(this);
+    FEmpresas = std::make_unique<TEmpresas>(this);
+}
+
+TdmBase::~TdmBase() {
+    FEmpresas.reset();
+    FBase.reset();
+    CerrarConexion();
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        if (FTraductor)
+            app->removeTranslator(FTraductor.get());
+        if (FTraductorQt)
+            app->removeTranslator(FTraductorQt.get());
+    }
+}
+
+void TdmBase::CargarTraduccion() {
+    const QString archivo = RutaApp() + QStringLiteral("cxsp.ini");
+    auto traductor = std::make_unique<TTraductorIni>();
+    if (!QFileInfo(archivo).isFile() || !traductor->Cargar(archivo)) {
+        msg.ShowMsgError(QStringLiteral("No se encontro el archivo de traducción."));
+        return;
+    }
+    FIdioma = 2058;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    // Qt's own dialogs and editors in Spanish, then our widgets' texts over them.
+    auto qt = std::make_unique<QTranslator>();
+    if (qt->load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        app->installTranslator(qt.get());
+        FTraductorQt = std::move(qt);
+    }
+    app->installTranslator(traductor.get());
+    FTraductor = std::move(traductor);
+}
+
+bool TdmBase::AbrirBase() {
+    return AbrirBase(NombreBase());
+}
+
+bool TdmBase::AbrirBase(const QString& ABase) {
+    return AbrirBase(ABase, QString());
+}
+
+bool TdmBase::AbrirBase(const QString& ABase, const QString& APassword) {
+    CerrarConexion();
+    if (!APassword.isEmpty())
+        throw EBaseDatos(QStringLiteral("Las bases de datos con contraseña no están disponibles."));
+    return AbrirArchivo(ABase, false);
+}
+
+bool TdmBase::AbrirArchivo(const QString& ABase, bool ACrear) {
+    CerrarConexion();
+    if (!ACrear && !QFileInfo(ABase).isFile())
+        throw EBaseDatos(QStringLiteral("No se encontró la base de datos \"%1\".").arg(ABase));
+    sqlite::OpenOptions opciones;
+    opciones.mode = ACrear ? sqlite::OpenMode::ReadWriteCreate : sqlite::OpenMode::ReadWrite;
+    try {
+        FConexion.open(ABase, opciones);
+    } catch (const sqlite::ESQLiteError& e) {
+        FConexion.close();
+        if (e.code() == SQLITE_NOTADB || e.code() == SQLITE_CORRUPT)
+            throw EBaseDatos(
+                QStringLiteral("El archivo \"%1\" no es una base de datos válida.").arg(ABase));
+        if (e.isBusy())
+            throw EBaseDatos(QStringLiteral("La base de datos \"%1\" está bloqueada por otro "
+                                            "programa. Intente de nuevo más tarde.")
+                                 .arg(ABase));
+        throw EBaseDatos(
+            QStringLiteral("No se pudo abrir la base de datos \"%1\": %2").arg(ABase, e.mensaje()));
+    }
+    FBase->SetNombreBase(QFileInfo(ABase).completeBaseName());
+    return FConexion.isOpen();
+}
+
+void TdmBase::CerrarTablas() {
+    FTablaEmpresas.Cerrar();
+    FRamos.Cerrar();
+}
+
+void TdmBase::CerrarConexion() {
+    if (FConexion.isOpen())
+        emit AntesCerrarBase();
+    CerrarTablas();
+    FConexion.close();
+}
+
+void TdmBase::AbrirEmpresas(bool AGuardarPosicion) {
+    const int actual = FTablaEmpresas.Actual();
+    const int64_t rowid = actual >= 0 ? FTablaEmpresas.Rowid(actual) : 0;
+    if (!FConexion.isOpen())
+        throw EBaseDatos(QStringLiteral("No hay una base de datos abierta."));
+    if (!FConexion.tableExists("Empresas"))
+        throw EBaseDatos(QStringLiteral("La base de datos no tiene la tabla \"Empresas\"."));
+    FTablaEmpresas.Abrir(FConexion);
+    if (AGuardarPosicion && actual >= 0) {
+        const int fila = FTablaEmpresas.FilaDeRowid(rowid);
+        if (fila >= 0)
+            FTablaEmpresas.SetActual(fila);
+    }
+    emit EmpresasAbiertas();
+}
+
+void TdmBase::CerrarBase() {
+    CerrarConexion();
+    FBase->Limpiar();
+}
+
+bool TdmBase::EjecutarConsulta(const QString& AConsulta) {
+    sqlite3* db = FConexion.handle();
+    if (!db)
+        throw EBaseDatos(QStringLiteral("No hay una base de datos abierta."));
+    const int antes = sqlite3_total_changes(db);
+    FConexion.exec(AConsulta.toStdString());
+    return sqlite3_total_changes(db) > antes;
+}
+
+QString TdmBase::Version() const {
+    TOlvixFileVersion v(QCoreApplication::applicationFilePath());
+    return QStringLiteral("v") + v.Version();
+}
+
+QString TdmBase::Empresa() {
+    sqlite::Statement st = FConexion.prepare("select Razon_Social from Opciones limit 1");
+    if (!st.step() || st.isNull(0))
+        return QString(QLatin1String(""));
+    return st.getText(0);
+}
+
+QString TdmBase::NombreBase() const {
+    return RutaDataBase() + FBase->NombreBase();
+}
+
+QString TdmBase::RutaApp() const {
+    return rutas::App();
+}
+QString TdmBase::RutaDocumentosBase() const {
+    return rutas::DocumentosBase();
+}
+QString TdmBase::RutaCampaigns() const {
+    return rutas::Campaigns();
+}
+QString TdmBase::RutaImagenes() const {
+    return rutas::Imagenes();
+}
+QString TdmBase::RutaPlantillas() const {
+    return rutas::Plantillas();
+}
+QString TdmBase::RutaFirmas() const {
+    return rutas::Firmas();
+}
+QString TdmBase::RutaBanners() const {
+    return rutas::Banners();
+}
+QString TdmBase::RutaLog() const {
+    return rutas::Log();
+}
+QString TdmBase::RutaTemp() const {
+    return rutas::Temp();
+}
+QString TdmBase::RutaImagenPresentacion() const {
+    return RutaApp() + QStringLiteral("splash.dat");
+}

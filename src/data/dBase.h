@@ -1,0 +1,182 @@
+#pragma once
+// The base of the application's data module: the one connection to the open company database,
+// the company data set, the lookup table of business lines, the message boxes, the translation
+// of the widgets' own texts, the user's folders, the identity of the open database and the
+// business objects the rest of the program reaches through the data module.
+#include "common/uMyMessage.h"
+#include "data/uGral.h"
+#include "data/uTablaEmpresas.h"
+#include "platform/uExcepcion.h"
+#include "platform/uSQLite.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+class QTranslator;
+class TdmBase;
+class TTraductorIni;
+
+/// A company database that cannot be opened or lacks what the program needs; the message is the
+/// Spanish text for the user.
+class EBaseDatos : public ETarvexError {
+public:
+    using ETarvexError::ETarvexError;
+};
+
+/// A small table read whole (the lookup tables of business lines, lines of business and company
+/// kinds).
+class TTablaBusqueda {
+public:
+    explicit TTablaBusqueda(const char* ATabla) : FTabla(ATabla) {}
+    /// Reads every row of the table (EBaseDatos when the database has no such table).
+    void Abrir(sqlite::Database& db);
+    void Cerrar();
+    bool Abierta() const { return FAbierta; }
+    QString Tabla() const { return QString::fromLatin1(FTabla); }
+    const QStringList& Columnas() const { return FColumnas; }
+    int Count() const { return int(FFilas.size()); }
+    /// A cell as text (NULL gives a null QString).
+    QString Valor(int fila, int columna) const { return FFilas[size_t(fila)][columna]; }
+    /// Every value of the named column (compared without regard to case), in table order.
+    QStringList ValoresColumna(const QString& columna) const;
+
+private:
+    const char* FTabla;
+    bool FAbierta = false;
+    QStringList FColumnas;
+    std::vector<QStringList> FFilas;
+};
+
+/// Operations on many companies at once.
+class TEmpresas {
+public:
+    explicit TEmpresas(TdmBase* AOwner) : FOwner(AOwner) {}
+
+    /// Sets Calificacion in every company of the selection list (rowids in decimal, one per line,
+    /// each but the last followed by ", ", and a last line ")"); true when a row changed.
+    bool CalificarEmpresas(const QString& AListaSeleccionados, int ACalificacion);
+    bool CalificarEmpresas(std::span<const int64_t> ARowids, int ACalificacion);
+    /// Sets Color (a colour number as decimal text, or empty for none) in the same way.
+    bool CambiarColor(const QString& AColor, const QString& AListaSeleccionados);
+    bool CambiarColor(const QString& AColor, std::span<const int64_t> ARowids);
+
+    /// The companies of the data set (0 when none is open).
+    int Total() const;
+    /// Total with the locale's thousands separator, in "%s Empresas registradas".
+    QString TotalTexto() const;
+
+    /// The rowids of a selection list; a part that is not a whole number raises EBaseDatos.
+    static std::vector<int64_t> LeerListaSeleccionados(const QString& ALista);
+    /// The selection list of some rowids (the lines joined by CR LF).
+    static QString ListaSeleccionados(std::span<const int64_t> ARowids);
+
+private:
+    bool Actualizar(const char* ASql, const std::function<void(sqlite::Statement&)>& ABind,
+                    std::span<const int64_t> ARowids);
+    TdmBase* FOwner;
+};
+
+class TdmBase : public QObject {
+    Q_OBJECT
+public:
+    /// Loads the translation ("cxsp.ini" beside the program; its absence is reported with an
+    /// error box) and creates the owned objects.
+    explicit TdmBase(QObject* AOwner = nullptr);
+    ~TdmBase() override;
+
+    /// Opens the file NombreBase names.
+    virtual bool AbrirBase();
+    /// Opens an existing database file (never creates one).
+    virtual bool AbrirBase(const QString& ABase);
+    virtual void MostrarNotificacion(const QString& ATitle, const QString& AName,
+                                     const QString& ABody, const QDateTime& AFireDate) = 0;
+    virtual void MostrarNotificacion(const QString& ATitle, const QString& AName,
+                                     const QString& ABody) = 0;
+    virtual void MostrarNotificacion(const QString& AName, const QString& ABody) = 0;
+
+    /// The open itself: closes the current database, opens `ABase` and sets Base to its file name
+    /// without folder and last extension. Company databases carry no password: a non-empty one
+    /// is refused. A missing file, a file that is not a database or a locked one raise EBaseDatos
+    /// and leave no database open.
+    bool AbrirBase(const QString& ABase, const QString& APassword);
+    /// Reads the companies again; with AGuardarPosicion the current company stays current when
+    /// it still exists.
+    void AbrirEmpresas(bool AGuardarPosicion);
+    /// Closes the connection and clears the identity.
+    virtual void CerrarBase();
+    /// Runs program-made SQL on the open database; true when it changed a row.
+    bool EjecutarConsulta(const QString& AConsulta);
+
+    TDatosBase& Base() { return *FBase; }
+    const TDatosBase& Base() const { return *FBase; }
+    TEmpresas& Empresas() { return *FEmpresas; }
+
+    /// "v" and the program's version ("v1.0.0.0"); read from the program file each time.
+    QString Version() const;
+    /// Razon_Social of the first row of Opciones (empty when the table has no row).
+    QString Empresa();
+    /// The documents base folder followed by Base.NombreBase, wherever the database was opened.
+    QString NombreBase() const;
+    /// The path of the database actually open (empty when none is).
+    QString RutaBaseActiva() const { return FConexion.isOpen() ? FConexion.path() : QString(); }
+
+    QString RutaApp() const;
+    QString RutaDocumentosBase() const;
+    QString RutaDocumentos() const { return RutaDocumentosBase(); }
+    QString RutaDataBase() const { return RutaDocumentosBase(); }
+    QString RutaCampaigns() const;
+    QString RutaImagenes() const;
+    QString RutaPlantillas() const;
+    QString RutaFirmas() const;
+    QString RutaBanners() const;
+    QString RutaLog() const;
+    QString RutaTemp() const;
+    QString RutaImagenPresentacion() const;
+
+    /// The connection (fdcMain), the company data set (fdqEmpresas) and the business lines.
+    sqlite::Database& fdcMain() { return FConexion; }
+    const sqlite::Database& fdcMain() const { return FConexion; }
+    TTablaEmpresas& fdqEmpresas() { return FTablaEmpresas; }
+    const TTablaEmpresas& fdqEmpresas() const { return FTablaEmpresas; }
+    TTablaBusqueda& fdtRamos() { return FRamos; }
+
+    /// The language the widgets' texts were loaded in (2058 with "cxsp.ini", else 0).
+    int Idioma() const { return FIdioma; }
+
+    /// The message boxes of the whole program.
+    TMyMessage msg;
+
+signals:
+    /// The connection is about to close: statements on it must be let go.
+    void AntesCerrarBase();
+    /// The company data set was read again.
+    void EmpresasAbiertas();
+
+protected:
+    /// The open of AbrirBase(ABase, APassword); `ACrear` allows making a new file (mode 0600).
+    bool AbrirArchivo(const QString& ABase, bool ACrear);
+    /// Closes the connection and every data set on it (nothing else).
+    void CerrarConexion();
+    /// The tables read besides the companies; closed with the connection.
+    virtual void CerrarTablas();
+
+private:
+    void CargarTraduccion();
+
+    sqlite::Database FConexion;
+    TTablaEmpresas FTablaEmpresas;
+    TTablaBusqueda FRamos{"Ramos"};
+    std::unique_ptr<TDatosBase> FBase;
+    std::unique_ptr<TEmpresas> FEmpresas;
+    std::unique_ptr<TTraductorIni> FTraductor;
+    std::unique_ptr<QTranslator> FTraductorQt;
+    int FIdioma = 0;
+};

@@ -1,0 +1,269 @@
+#include "data/dMain.h"
+
+#include "common/uMyMessage.h"
+#include "common/uNombres.h"
+#include "common/uProgreso.h"
+#include "common/uRutas.h"
+#include "data/uNotificaciones.h"
+#include "logging/uquilLogAuto.h"
+#include "platform/uTexto.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+TdmMain* dmMain = nullptr;
+
+namespace {
+
+std::string utf8(const QString& s) {
+    return s.toUtf8().toStdString();
+}
+
+void nombrarLog(const QString& prefijo, const QString& sufijo) {
+    if (quil::TquilLogToDisk* disco = quil::quilLogDiskWriter()) {
+        disco->SetFileNamePrefix(utf8(prefijo));
+        disco->SetFileNameSuffix(utf8(sufijo));
+    }
+}
+
+void borrarArchivoBase(const QString& ruta) {
+    for (const char* extra : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(ruta + QLatin1String(extra));
+}
+
+} // namespace
+
+TdmMain::TdmMain(QObject* AOwner) : TdmBase(AOwner) {
+    if (quil::TquilLogToDisk* disco = quil::quilLogDiskWriter()) {
+        disco->SetBasePath(utf8(RutaLog()));
+        disco->SetFileNamePrefix(std::string());
+        disco->SetFileNameSuffix(std::string());
+    }
+}
+
+TdmMain::~TdmMain() {
+    CerrarConexion();
+}
+
+void TdmMain::SetReloj(std::function<QDateTime()> AReloj) {
+    FReloj = std::move(AReloj);
+}
+
+QDateTime TdmMain::Ahora() const {
+    return FReloj ? FReloj() : QDateTime::currentDateTime();
+}
+
+QString TdmMain::ScriptCreacion() const {
+    return RutaApp() + QStringLiteral("tarvex.sql");
+}
+
+bool TdmMain::BaseActiva() const {
+    return fdcMain().isOpen();
+}
+
+bool TdmMain::AbrirBase(const QString& ABase) {
+    quil::quilLog().LogNotice("Abriendo: %s", {utf8(ABase)});
+    const bool ok = TdmBase::AbrirBase(ABase);
+    if (ok) {
+        ActualizarBasesRecientes(ABase);
+        nombrarLog(Base().NombreBase() + QLatin1Char('_'),
+                   QLatin1Char('_') + Ahora().toString(QStringLiteral("yyyyMMdd")));
+        ActualizarSQL();
+    }
+    return ok;
+}
+
+bool TdmMain::AbrirBase(const TDatosBase& ADatosBase) {
+    Base().Asignar(ADatosBase);
+    const bool ok = TdmBase::AbrirBase(ADatosBase.RutaCompleta(), QString());
+    if (ok)
+        ActualizarBasesRecientes(ADatosBase.NombreBase());
+    return ok;
+}
+
+void TdmMain::ActualizarSQL() {
+    auto& log = quil::quilLog();
+    log.LogNotice("Iniciando actualizacion");
+    try {
+        const QString ruta = RutaApp() + QStringLiteral("update.sql");
+        log.LogInfo("Ejecutando script: %s", {utf8(ruta)});
+        QFile f(ruta);
+        if (!f.exists())
+            return;
+        if (!f.open(QIODevice::ReadOnly))
+            throw EBaseDatos(
+                QStringLiteral("No se pudo leer \"%1\": %2").arg(ruta, f.errorString()));
+        QByteArray bytes = f.readAll();
+        if (bytes.isEmpty())
+            return;
+        // UTF-8 (a byte-order mark is skipped); a file in the old 8-bit code page is converted.
+        if (!bytes.startsWith("\xEF\xBB\xBF") &&
+            !EsUtf8Valido(std::string_view(bytes.constData(), size_t(bytes.size()))))
+            bytes = DecodificarTexto(bytes).toUtf8();
+        // All of the script or none of it.
+        sqlite::Transaction tr(fdcMain());
+        fdcMain().runScript(std::string_view(bytes.constData(), size_t(bytes.size())));
+        tr.commit();
+        log.LogNotice("Script ejecutado correctamente");
+    } catch (const std::exception& e) {
+        log.LogError(e);
+    }
+}
+
+void TdmMain::CerrarTablas() {
+    TdmBase::CerrarTablas();
+    FGiros.Cerrar();
+    FTiposEmpresa.Cerrar();
+}
+
+void TdmMain::AbrirTablas() {
+    AbrirEmpresas(false);
+    fdtRamos().Abrir(fdcMain());
+    FGiros.Abrir(fdcMain());
+    FTiposEmpresa.Abrir(fdcMain());
+}
+
+void TdmMain::CerrarBase() {
+    CerrarConexion();
+    nombrarLog(QString(), QString());
+    quil::quilLog().LogNotice("Cerrando: %s", {utf8(Base().NombreBase())});
+    Base().Limpiar();
+}
+
+bool TdmMain::CrearBase(const TDatosBase& ADatosBase) {
+    CerrarBase();
+    const QString motivo = MotivoNombreInvalido(ADatosBase.Nombre());
+    if (!motivo.isEmpty()) {
+        msg.ShowMsgError(motivo);
+        return false;
+    }
+    const QString ruta = ADatosBase.RutaCompleta();
+    if (QFileInfo::exists(ruta) || QFileInfo(ruta).isSymLink()) {
+        msg.ShowMsgError(QStringLiteral("Ya existe una base de datos con el nombre \"%1\".")
+                             .arg(ADatosBase.Titulo()));
+        return false;
+    }
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    Base().Asignar(ADatosBase);
+    if (!AbrirArchivo(ruta, true))
+        return false;
+    ActualizarBasesRecientes(ADatosBase.NombreBase());
+
+    bool ok = true;
+    if (FProgreso)
+        FProgreso->Mostrar(QStringLiteral("Creando base de datos"),
+                           QFileInfo(ScriptCreacion()).size());
+    try {
+        fdcMain().runScriptFile(ScriptCreacion(), [this](size_t hecho, size_t) {
+            if (FProgreso)
+                FProgreso->Avance(int64_t(hecho));
+        });
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (FProgreso) {
+        if (ok)
+            FProgreso->Avance(QFileInfo(ScriptCreacion()).size());
+        FProgreso->Ocultar();
+    }
+    if (!ok) {
+        // Nothing half-made is left behind.
+        CerrarConexion();
+        borrarArchivoBase(ruta);
+        MostrarNotificacion(TituloAplicacion(),
+                            QStringLiteral("Ocurrió un problema al crear la base"));
+    }
+    return ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recent databases
+
+QString TdmMain::NombreBasesRecientes() const {
+    return RutaDocumentosBase() + QStringLiteral("basesrecientes.dat");
+}
+
+void TdmMain::AbrirBasesRecientes() {
+    FBases.Cerrar();
+    const QString archivo = NombreBasesRecientes();
+    const QString carpeta = QFileInfo(archivo).absolutePath();
+    if (!QDir(carpeta).exists())
+        QDir().mkpath(carpeta);
+    try {
+        FBases.Cargar(archivo);
+    } catch (...) {
+        emit BasesRecientesCambiadas();
+        throw;
+    }
+    emit BasesRecientesCambiadas();
+}
+
+void TdmMain::GuardarBasesRecientes() {
+    QDir().mkpath(QFileInfo(NombreBasesRecientes()).absolutePath());
+    FBases.Guardar(NombreBasesRecientes());
+    emit BasesRecientesCambiadas();
+}
+
+void TdmMain::ActualizarBasesRecientes(const QString& ABase) {
+    const int i = FBases.BuscarArchivo(QFileInfo(ABase).fileName());
+    if (i < 0)
+        return;
+    FBases.SetActual(FBases.CambiarFecha(i, Ahora()));
+    try {
+        GuardarBasesRecientes();
+    } catch (const std::exception& e) {
+        // The database is open all the same; the list is saved at its next change.
+        quil::quilLog().LogError(e);
+    }
+}
+
+void TdmMain::AgregarBaseReciente(const QString& ABase) {
+    if (!FBases.Abierta()) {
+        try {
+            AbrirBasesRecientes();
+        } catch (const EBasesRecientes& e) {
+            // A damaged list starts again empty; the new entry is not lost with it.
+            quil::quilLog().LogError(e);
+        }
+    }
+    FBases.AbrirVacia();
+    if (FBases.BuscarRuta(ABase) < 0) {
+        TBaseReciente e;
+        e.Archivo = QFileInfo(ABase).fileName();
+        e.Ruta = ABase;
+        e.Fecha = Ahora();
+        FBases.Agregar(e);
+        GuardarBasesRecientes();
+    }
+    FBases.SetActual(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Notifications
+
+INotificador& TdmMain::Notificador() {
+    if (FNotificadorExterno)
+        return *FNotificadorExterno;
+    if (!FNotificador)
+        FNotificador = std::make_unique<TNotificadorDBus>();
+    return *FNotificador;
+}
+
+void TdmMain::MostrarNotificacion(const QString& ATitle, const QString& AName, const QString& ABody,
+                                  const QDateTime& AFireDate) {
+    INotificador& n = Notificador();
+    if (n.Disponible())
+        n.Notificar(ATitle, AName, ABody, AFireDate);
+    else
+        msg.ShowMsg(ABody, ATitle, mb::Ok);
+}
+
+void TdmMain::MostrarNotificacion(const QString& ATitle, const QString& AName,
+                                  const QString& ABody) {
+    MostrarNotificacion(ATitle, AName, ABody, QDateTime::currentDateTime());
+}
+
+void TdmMain::MostrarNotificacion(const QString& AName, const QString& ABody) {
+    MostrarNotificacion(TituloAplicacion(), AName, ABody, QDateTime::currentDateTime());
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The data module the program runs with: opening a database by path (with its log lines, the
+// log file named after the database and the upgrade script), creating a database from the
+// creation script, closing, the lookup tables, the list of recent databases and desktop
+// notifications.
+#include "common/uMyScreen.h"
+#include "data/dBase.h"
+#include "data/uBasesRecientes.h"
+
+#include <QDateTime>
+
+#include <functional>
+#include <memory>
+
+class INotificador;
+class IProgreso;
+
+class TdmMain : public TdmBase {
+    Q_OBJECT
+public:
+    explicit TdmMain(QObject* AOwner = nullptr);
+    ~TdmMain() override;
+
+    using TdmBase::AbrirBase;
+    /// Opens an existing database by path: logs "Abriendo: <path>", refreshes its recent entry,
+    /// names the log file after it and the day, and runs "update.sql".
+    bool AbrirBase(const QString& ABase) override;
+    /// Opens the database of an identity (in the documents base folder); no log line, no log
+    /// naming, no upgrade script.
+    bool AbrirBase(const TDatosBase& ADatosBase);
+    void MostrarNotificacion(const QString& ATitle, const QString& AName, const QString& ABody,
+                             const QDateTime& AFireDate) override;
+    void MostrarNotificacion(const QString& ATitle, const QString& AName,
+                             const QString& ABody) override;
+    void MostrarNotificacion(const QString& AName, const QString& ABody) override;
+
+    /// Reads the companies, the business lines, the lines of business and the company kinds.
+    void AbrirTablas();
+    /// Closes the database, names the log file without database and logs "Cerrando: <name>".
+    void CerrarBase() override;
+    /// Creates a new database for the identity from "tarvex.sql" and leaves it open. Refuses a
+    /// name that cannot be a file name and an existing file (with a message box); a script that
+    /// fails removes the new file and is announced with a notification. The tables are not read.
+    bool CrearBase(const TDatosBase& ADatosBase);
+    /// Runs "update.sql" of the program folder on the open database; failures are only logged.
+    void ActualizarSQL();
+
+    /// Reads the recent list from its file (EBasesRecientes when the file is damaged; the list
+    /// is then open and empty).
+    void AbrirBasesRecientes();
+    /// The entry with the file name of `ABase` gets the date now.
+    void ActualizarBasesRecientes(const QString& ABase);
+    /// Adds an entry for the path unless one has exactly that path; the first entry becomes
+    /// current.
+    void AgregarBaseReciente(const QString& ABase);
+    /// Writes the whole list to its file.
+    void GuardarBasesRecientes();
+    /// "basesrecientes.dat" in the documents base folder.
+    QString NombreBasesRecientes() const;
+    TBasesRecientes& memBases() { return FBases; }
+
+    /// A database is open.
+    bool BaseActiva() const;
+    TTablaBusqueda& fdtGiros() { return FGiros; }
+    TTablaBusqueda& fdtTiposEmpresa() { return FTiposEmpresa; }
+    /// "tarvex.sql" in the program folder.
+    QString ScriptCreacion() const;
+
+    /// The busy cursor of the main window's commands.
+    TMyScreen MyScreen;
+
+    /// The progress dialog of the creation script (not owned; none shows nothing).
+    void SetProgresoScript(IProgreso* AProgreso) { FProgreso = AProgreso; }
+    /// Replaces the notification service (not owned; null goes back to the session's).
+    void SetNotificador(INotificador* ANotificador) { FNotificadorExterno = ANotificador; }
+    /// Replaces the clock of the recent list's dates and of the log file's day.
+    void SetReloj(std::function<QDateTime()> AReloj);
+
+signals:
+    /// The recent list changed (tiles showing it refresh).
+    void BasesRecientesCambiadas();
+
+protected:
+    void CerrarTablas() override;
+
+private:
+    QDateTime Ahora() const;
+    INotificador& Notificador();
+
+    TBasesRecientes FBases;
+    TTablaBusqueda FGiros{"GIROS"};
+    TTablaBusqueda FTiposEmpresa{"TIPOS_EMPRESA"};
+    IProgreso* FProgreso = nullptr;
+    INotificador* FNotificadorExterno = nullptr;
+    std::unique_ptr<INotificador> FNotificador;
+    std::function<QDateTime()> FReloj;
+};
+
+/// The program's data module, created by main() and alive for the whole run.
+extern TdmMain* dmMain;

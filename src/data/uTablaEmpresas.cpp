@@ -1,0 +1,671 @@
+#include "data/uTablaEmpresas.h"
+
+#include "platform/uSQLite.h"
+#include "platform/uTexto.h"
+
+#include <sqlite3.h>
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace detail {
+namespace {
+
+inline size_t largoVarint(uint64_t v) {
+    size_t n = 1;
+    while (v >= 0x80) {
+        v >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+inline char* escribirVarint(char* p, uint64_t v) {
+    while (v >= 0x80) {
+        *p++ = char(uint8_t(v) | 0x80);
+        v >>= 7;
+    }
+    *p++ = char(uint8_t(v));
+    return p;
+}
+
+inline const char* leerVarint(const char* p, uint64_t& v) {
+    uint64_t x = uint8_t(*p);
+    if (x < 0x80) {
+        v = x;
+        return p + 1;
+    }
+    x &= 0x7F;
+    int shift = 7;
+    for (;;) {
+        const uint64_t b = uint8_t(*++p);
+        x |= (b & 0x7F) << shift;
+        if (b < 0x80)
+            break;
+        shift += 7;
+    }
+    v = x;
+    return p + 1;
+}
+
+} // namespace
+
+// Blocks grow from 256 KiB to 4 MiB; the large ones ask for huge pages, so that filling them
+// costs few page faults.
+constexpr size_t kBloqueMinimo = size_t(1) << 18;
+constexpr size_t kBloqueMaximo = size_t(1) << 22;
+constexpr size_t kPaginaGrande = size_t(1) << 21;
+
+TArena::~TArena() {
+    Limpiar();
+}
+
+void TArena::Limpiar() {
+    for (TBloque& b : FBloques)
+        std::free(b.datos);
+    FBloques.clear();
+}
+
+TArena::TPosicion TArena::Agregar(const char* datos, size_t largo) {
+    if (FBloques.empty() || FBloques.back().capacidad - FBloques.back().usado < largo) {
+        const size_t anterior = FBloques.empty() ? 0 : FBloques.back().capacidad;
+        size_t capacidad = std::clamp(anterior * 4, kBloqueMinimo, kBloqueMaximo);
+        capacidad = std::max(capacidad, largo);
+        TBloque b;
+        if (capacidad >= kBloqueMaximo) {
+            capacidad = (capacidad + kPaginaGrande - 1) / kPaginaGrande * kPaginaGrande;
+            b.datos = static_cast<char*>(std::aligned_alloc(kPaginaGrande, capacidad));
+#ifdef MADV_HUGEPAGE
+            if (b.datos)
+                ::madvise(b.datos, capacidad, MADV_HUGEPAGE);
+#endif
+        } else {
+            b.datos = static_cast<char*>(std::malloc(capacidad));
+        }
+        if (!b.datos)
+            throw std::bad_alloc();
+        b.capacidad = capacidad;
+        FBloques.push_back(b);
+    }
+    TBloque& b = FBloques.back();
+    if (largo)
+        std::memcpy(b.datos + b.usado, datos, largo);
+    const TPosicion p{uint32_t(FBloques.size() - 1), uint32_t(b.usado)};
+    b.usado += largo;
+    return p;
+}
+
+size_t TArena::BytesReservados() const {
+    size_t n = 0;
+    for (const TBloque& b : FBloques)
+        n += b.capacidad;
+    return n;
+}
+
+void TColumnaTexto::Limpiar() {
+    std::vector<TArena::TPosicion>().swap(FPaginas);
+    std::string().swap(FAbierta);
+    FFilas = 0;
+}
+
+void TColumnaTexto::Reservar(size_t filas) {
+    FPaginas.reserve(filas / kFilasPagina + 1);
+}
+
+void TColumnaTexto::Agregar(const char* datos, size_t largo, bool nulo) {
+    const uint64_t codigo = nulo ? 0 : uint64_t(largo) + 1;
+    if (codigo < 0x80) {
+        FAbierta.push_back(char(codigo));
+    } else {
+        char tmp[10];
+        FAbierta.append(tmp, size_t(escribirVarint(tmp, codigo) - tmp));
+    }
+    if (!nulo)
+        FAbierta.append(datos, largo);
+    if (++FFilas % kFilasPagina == 0) {
+        FPaginas.push_back(FArena->Agregar(FAbierta.data(), FAbierta.size()));
+        FAbierta.clear();
+    }
+}
+
+std::string_view TColumnaTexto::Celda(size_t fila, bool* nulo) const {
+    const char* p = Inicio(fila / kFilasPagina);
+    uint64_t v;
+    for (size_t k = fila % kFilasPagina; k > 0; --k) {
+        p = leerVarint(p, v);
+        if (v)
+            p += v - 1;
+    }
+    p = leerVarint(p, v);
+    if (nulo)
+        *nulo = v == 0;
+    return v ? std::string_view(p, size_t(v - 1)) : std::string_view();
+}
+
+void TColumnaTexto::Cambiar(size_t fila, std::string_view valor, bool nulo) {
+    const size_t pagina = fila / kFilasPagina;
+    const size_t primera = pagina * kFilasPagina;
+    const size_t ultima = std::min(FFilas, primera + kFilasPagina);
+    std::string pag;
+    for (size_t f = primera; f < ultima; ++f) {
+        bool n = nulo;
+        const std::string_view c = f == fila ? valor : Celda(f, &n);
+        const uint64_t codigo = n ? 0 : uint64_t(c.size()) + 1;
+        char tmp[10];
+        pag.append(tmp, size_t(escribirVarint(tmp, codigo) - tmp));
+        if (!n)
+            pag.append(c);
+    }
+    if (pagina < FPaginas.size())
+        FPaginas[pagina] = FArena->Agregar(pag.data(), pag.size());
+    else
+        FAbierta = std::move(pag);
+}
+
+size_t TColumnaTexto::BytesReservados() const {
+    return FPaginas.capacity() * sizeof(TArena::TPosicion) + FAbierta.capacity();
+}
+
+} // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+/// True when the bytes are valid UTF-8; plain ASCII is checked eight bytes at a time.
+bool utf8Valido(const char* p, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (w & 0x8080808080808080ull)
+            return EsUtf8Valido(std::string_view(p + i, n - i));
+    }
+    for (; i < n; ++i)
+        if (uint8_t(p[i]) & 0x80)
+            return EsUtf8Valido(std::string_view(p + i, n - i));
+    return true;
+}
+
+std::optional<int64_t> enteroDeTexto(std::string_view s) {
+    const QString t = QString::fromUtf8(s.data(), qsizetype(s.size())).trimmed();
+    bool ok = false;
+    const qlonglong v = t.toLongLong(&ok);
+    if (ok)
+        return v;
+    const double d = t.toDouble(&ok);
+    if (ok)
+        return int64_t(d);
+    return std::nullopt;
+}
+
+const QDateTime& fechaCero() {
+    static const QDateTime cero(QDate(1899, 12, 30), QTime(0, 0));
+    return cero;
+}
+
+} // namespace
+
+TTablaEmpresas::TTablaEmpresas() {
+    int textos = 0, enteros = 0, booleanos = 0;
+    for (size_t i = 1; i < CamposEmpresa.size(); ++i) {
+        switch (CamposEmpresa[i].tipo) {
+        case TTipoCampo::Texto:
+        case TTipoCampo::FechaHora:
+            FSlot[i] = textos++;
+            break;
+        case TTipoCampo::Entero:
+            FSlot[i] = enteros++;
+            break;
+        case TTipoCampo::Booleano:
+            FSlot[i] = booleanos++;
+            break;
+        case TTipoCampo::Rowid:
+            break;
+        }
+    }
+    FArena = std::make_unique<detail::TArena>();
+    FTextos.resize(size_t(textos));
+    for (auto& c : FTextos)
+        c.SetArena(FArena.get());
+    FEnteros.resize(size_t(enteros));
+    FEnterosNulos.resize(size_t(enteros));
+    FBooleanos.resize(size_t(booleanos));
+}
+
+TTablaEmpresas::~TTablaEmpresas() = default;
+
+void TTablaEmpresas::Cerrar() {
+    FAbierta = false;
+    FActual = -1;
+    FBytesTexto = 0;
+    std::vector<int64_t>().swap(FRowids);
+    for (auto& c : FTextos)
+        c.Limpiar();
+    FArena->Limpiar();
+    for (auto& v : FEnteros)
+        std::vector<int64_t>().swap(v);
+    for (auto& v : FEnterosNulos)
+        std::vector<bool>().swap(v);
+    for (auto& v : FBooleanos)
+        std::vector<uint8_t>().swap(v);
+}
+
+std::vector<int> TTablaEmpresas::MapaColumnas(sqlite::Statement& st) const {
+    // origen[campo] = the result column holding it, or -1 when the table lacks it.
+    std::vector<int> origen(CamposEmpresa.size(), -1);
+    origen[0] = 0;
+    const int n = st.columnCount();
+    for (int j = 1; j < n; ++j) {
+        const int campo = IndiceCampoEmpresa(st.columnName(j));
+        if (campo > 0 && origen[size_t(campo)] < 0)
+            origen[size_t(campo)] = j;
+    }
+    return origen;
+}
+
+std::optional<bool> TTablaEmpresas::BooleanoAlmacenado(sqlite::Statement& st, int j) {
+    sqlite3_stmt* s = st.handle();
+    switch (sqlite3_column_type(s, j)) {
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(s, j) != 0;
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(s, j) != 0.0;
+    case SQLITE_TEXT: {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, j));
+        const std::string_view v(t, size_t(sqlite3_column_bytes(s, j)));
+        const QString q = QString::fromUtf8(v.data(), qsizetype(v.size())).trimmed();
+        if (q.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (q.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            return false;
+        bool ok = false;
+        const double d = q.toDouble(&ok);
+        if (ok)
+            return d != 0.0;
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+/// A text cell: its UTF-8 bytes (Windows-1252 text converted), or nullopt for NULL.
+inline std::optional<std::string_view> celdaTexto(sqlite3_stmt* s, int j, std::string& convertido) {
+    if (j < 0)
+        return std::nullopt;
+    // sqlite3_column_text gives a null pointer for NULL (and "" for an empty text).
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, j));
+    if (!t)
+        return std::nullopt;
+    const size_t n = size_t(sqlite3_column_bytes(s, j));
+    if (utf8Valido(t, n))
+        return std::string_view(t, n);
+    convertido = DecodificarTexto(std::string_view(t, n)).toUtf8().toStdString();
+    return std::string_view(convertido);
+}
+
+std::optional<int64_t> celdaEntero(sqlite3_stmt* s, int j) {
+    if (j < 0)
+        return std::nullopt;
+    switch (sqlite3_column_type(s, j)) {
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(s, j);
+    case SQLITE_FLOAT:
+        return int64_t(sqlite3_column_double(s, j));
+    case SQLITE_TEXT:
+        return enteroDeTexto(
+            std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, j)),
+                             size_t(sqlite3_column_bytes(s, j))));
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void TTablaEmpresas::LeerFila(sqlite::Statement& st, const std::vector<int>& origen) {
+    sqlite3_stmt* s = st.handle();
+    FRowids.push_back(sqlite3_column_int64(s, 0));
+    std::string convertido;
+    for (size_t i = 1; i < CamposEmpresa.size(); ++i) {
+        const int j = origen[i];
+        const size_t slot = size_t(FSlot[i]);
+        switch (CamposEmpresa[i].tipo) {
+        case TTipoCampo::Texto:
+        case TTipoCampo::FechaHora: {
+            const auto v = celdaTexto(s, j, convertido);
+            FTextos[slot].Agregar(v ? v->data() : nullptr, v ? v->size() : 0, !v);
+            if (v)
+                FBytesTexto += v->size();
+            break;
+        }
+        case TTipoCampo::Entero: {
+            const auto v = celdaEntero(s, j);
+            FEnteros[slot].push_back(v.value_or(0));
+            FEnterosNulos[slot].push_back(!v);
+            break;
+        }
+        case TTipoCampo::Booleano: {
+            const auto b = j >= 0 ? BooleanoAlmacenado(st, j) : std::optional<bool>();
+            FBooleanos[slot].push_back(b ? uint8_t(*b) : uint8_t(2));
+            break;
+        }
+        case TTipoCampo::Rowid:
+            break;
+        }
+    }
+}
+
+void TTablaEmpresas::CambiarFila(int fila, sqlite::Statement& st, const std::vector<int>& origen) {
+    sqlite3_stmt* s = st.handle();
+    std::string convertido;
+    for (size_t i = 1; i < CamposEmpresa.size(); ++i) {
+        const int j = origen[i];
+        const size_t slot = size_t(FSlot[i]);
+        switch (CamposEmpresa[i].tipo) {
+        case TTipoCampo::Texto:
+        case TTipoCampo::FechaHora: {
+            auto& col = FTextos[slot];
+            const auto v = celdaTexto(s, j, convertido);
+            FBytesTexto -= col.Celda(size_t(fila)).size();
+            col.Cambiar(size_t(fila), v.value_or(std::string_view()), !v);
+            if (v)
+                FBytesTexto += v->size();
+            break;
+        }
+        case TTipoCampo::Entero: {
+            const auto v = celdaEntero(s, j);
+            FEnteros[slot][size_t(fila)] = v.value_or(0);
+            FEnterosNulos[slot][size_t(fila)] = !v;
+            break;
+        }
+        case TTipoCampo::Booleano: {
+            const auto b = j >= 0 ? BooleanoAlmacenado(st, j) : std::optional<bool>();
+            FBooleanos[slot][size_t(fila)] = b ? uint8_t(*b) : uint8_t(2);
+            break;
+        }
+        case TTipoCampo::Rowid:
+            break;
+        }
+    }
+}
+
+void TTablaEmpresas::Abrir(sqlite::Database& db) {
+    Cerrar();
+    try {
+        sqlite::Statement st = db.prepare("select ROWID, *\nfrom Empresas\norder by rowid");
+        const std::vector<int> origen = MapaColumnas(st);
+        {
+            sqlite::Statement maximo = db.prepare("select max(rowid) from Empresas");
+            if (maximo.step() && !maximo.isNull(0)) {
+                const size_t hint = size_t(std::clamp<int64_t>(maximo.getInt64(0), 0, 10000000));
+                FRowids.reserve(hint);
+                for (auto& c : FTextos)
+                    c.Reservar(hint);
+                for (auto& v : FEnteros)
+                    v.reserve(hint);
+                for (auto& v : FEnterosNulos)
+                    v.reserve(hint);
+                for (auto& v : FBooleanos)
+                    v.reserve(hint);
+            }
+        }
+        while (st.step())
+            LeerFila(st, origen);
+    } catch (...) {
+        Cerrar();
+        throw;
+    }
+    if (FRowids.capacity() > FRowids.size() + FRowids.size() / 4) {
+        FRowids.shrink_to_fit();
+        for (auto& v : FEnteros)
+            v.shrink_to_fit();
+        for (auto& v : FEnterosNulos)
+            v.shrink_to_fit();
+        for (auto& v : FBooleanos)
+            v.shrink_to_fit();
+    }
+    FAbierta = true;
+    FActual = FRowids.empty() ? -1 : 0;
+}
+
+int TTablaEmpresas::FilaDeRowid(int64_t rowid) const {
+    const auto it = std::lower_bound(FRowids.begin(), FRowids.end(), rowid);
+    if (it == FRowids.end() || *it != rowid)
+        return -1;
+    return int(it - FRowids.begin());
+}
+
+void TTablaEmpresas::SetActual(int fila) {
+    if (FRowids.empty())
+        FActual = -1;
+    else
+        FActual = std::clamp(fila, 0, Count() - 1);
+}
+
+bool TTablaEmpresas::EsNulo(int fila, int campo) const {
+    const int slot = FSlot[size_t(campo)];
+    switch (CamposEmpresa[size_t(campo)].tipo) {
+    case TTipoCampo::Rowid:
+        return false;
+    case TTipoCampo::Texto:
+    case TTipoCampo::FechaHora: {
+        bool nulo;
+        FTextos[size_t(slot)].Celda(size_t(fila), &nulo);
+        return nulo;
+    }
+    case TTipoCampo::Entero:
+        return FEnterosNulos[size_t(slot)][size_t(fila)];
+    case TTipoCampo::Booleano:
+        return FBooleanos[size_t(slot)][size_t(fila)] == 2;
+    }
+    return true;
+}
+
+std::string_view TTablaEmpresas::TextoUtf8(int fila, int campo) const {
+    const TTipoCampo t = CamposEmpresa[size_t(campo)].tipo;
+    if (t != TTipoCampo::Texto && t != TTipoCampo::FechaHora)
+        return {};
+    return FTextos[size_t(FSlot[size_t(campo)])].Celda(size_t(fila));
+}
+
+QString TTablaEmpresas::Texto(int fila, int campo) const {
+    switch (CamposEmpresa[size_t(campo)].tipo) {
+    case TTipoCampo::Rowid:
+        return QString::number(Rowid(fila));
+    case TTipoCampo::Texto:
+    case TTipoCampo::FechaHora: {
+        bool nulo;
+        const std::string_view v = FTextos[size_t(FSlot[size_t(campo)])].Celda(size_t(fila), &nulo);
+        if (nulo)
+            return {};
+        return v.empty() ? QString(QLatin1String(""))
+                         : QString::fromUtf8(v.data(), qsizetype(v.size()));
+    }
+    case TTipoCampo::Entero: {
+        const auto v = Entero(fila, campo);
+        return v ? QString::number(*v) : QString();
+    }
+    case TTipoCampo::Booleano: {
+        const auto v = Booleano(fila, campo);
+        return v ? QString(*v ? QLatin1String("True") : QLatin1String("False")) : QString();
+    }
+    }
+    return {};
+}
+
+std::optional<int64_t> TTablaEmpresas::Entero(int fila, int campo) const {
+    const int slot = FSlot[size_t(campo)];
+    switch (CamposEmpresa[size_t(campo)].tipo) {
+    case TTipoCampo::Rowid:
+        return Rowid(fila);
+    case TTipoCampo::Entero:
+        if (FEnterosNulos[size_t(slot)][size_t(fila)])
+            return std::nullopt;
+        return FEnteros[size_t(slot)][size_t(fila)];
+    case TTipoCampo::Booleano: {
+        const auto b = Booleano(fila, campo);
+        return b ? std::optional<int64_t>(*b ? 1 : 0) : std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<bool> TTablaEmpresas::Booleano(int fila, int campo) const {
+    if (CamposEmpresa[size_t(campo)].tipo != TTipoCampo::Booleano)
+        return std::nullopt;
+    const uint8_t v = FBooleanos[size_t(FSlot[size_t(campo)])][size_t(fila)];
+    return v == 2 ? std::nullopt : std::optional<bool>(v == 1);
+}
+
+QDateTime TTablaEmpresas::FechaHora(int fila, int campo) const {
+    bool nulo = true;
+    std::string_view v;
+    if (CamposEmpresa[size_t(campo)].tipo == TTipoCampo::FechaHora)
+        v = FTextos[size_t(FSlot[size_t(campo)])].Celda(size_t(fila), &nulo);
+    if (nulo || v.empty())
+        return fechaCero();
+    const QString t = QString::fromUtf8(v.data(), qsizetype(v.size())).trimmed();
+    for (const char* patron :
+         {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
+          "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
+        const QDateTime d = QDateTime::fromString(t, QLatin1String(patron));
+        if (d.isValid())
+            return d;
+    }
+    return fechaCero();
+}
+
+QVariant TTablaEmpresas::Valor(int fila, int campo) const {
+    switch (CamposEmpresa[size_t(campo)].tipo) {
+    case TTipoCampo::Rowid:
+        return QVariant(qlonglong(Rowid(fila)));
+    case TTipoCampo::Texto:
+        return EsNulo(fila, campo) ? QVariant() : QVariant(Texto(fila, campo));
+    case TTipoCampo::FechaHora:
+        return EsNulo(fila, campo) ? QVariant() : QVariant(FechaHora(fila, campo));
+    case TTipoCampo::Entero: {
+        const auto v = Entero(fila, campo);
+        return v ? QVariant(qlonglong(*v)) : QVariant();
+    }
+    case TTipoCampo::Booleano: {
+        const auto v = Booleano(fila, campo);
+        return v ? QVariant(*v) : QVariant();
+    }
+    }
+    return {};
+}
+
+void TTablaEmpresas::Reconstruir(const std::vector<int>& filas) {
+    // Rebuilds every column with the rows `filas` (source row numbers) in that order.
+    std::vector<int64_t> rowids;
+    rowids.reserve(filas.size());
+    for (int f : filas)
+        rowids.push_back(FRowids[size_t(f)]);
+    FRowids.swap(rowids);
+    auto arena = std::make_unique<detail::TArena>();
+    for (auto& col : FTextos) {
+        detail::TColumnaTexto nueva;
+        nueva.SetArena(arena.get());
+        nueva.Reservar(filas.size());
+        for (int f : filas) {
+            bool nulo;
+            const std::string_view v = col.Celda(size_t(f), &nulo);
+            nueva.Agregar(v.data(), v.size(), nulo);
+        }
+        col = std::move(nueva);
+    }
+    FArena = std::move(arena);
+    for (size_t k = 0; k < FEnteros.size(); ++k) {
+        std::vector<int64_t> v;
+        std::vector<bool> n;
+        v.reserve(filas.size());
+        n.reserve(filas.size());
+        for (int f : filas) {
+            v.push_back(FEnteros[k][size_t(f)]);
+            n.push_back(FEnterosNulos[k][size_t(f)]);
+        }
+        FEnteros[k].swap(v);
+        FEnterosNulos[k].swap(n);
+    }
+    for (auto& col : FBooleanos) {
+        std::vector<uint8_t> v;
+        v.reserve(filas.size());
+        for (int f : filas)
+            v.push_back(col[size_t(f)]);
+        col.swap(v);
+    }
+}
+
+TCambioFila TTablaEmpresas::ReleerFila(sqlite::Database& db, int64_t rowid, int* fila) {
+    if (!FAbierta)
+        return TCambioFila::SinCambio;
+    sqlite::Statement st = db.prepare("select ROWID, *\nfrom Empresas\nwhere rowid = ?1");
+    st.bind(1, rowid);
+    const int actual = FilaDeRowid(rowid);
+    const int64_t rowidActual = FActual >= 0 ? Rowid(FActual) : 0;
+    auto recolocar = [&] {
+        if (rowidActual) {
+            const int f = FilaDeRowid(rowidActual);
+            FActual = f >= 0 ? f : std::min(FActual, Count() - 1);
+        } else {
+            FActual = FRowids.empty() ? -1 : 0;
+        }
+    };
+    if (!st.step()) {
+        if (fila)
+            *fila = actual;
+        if (actual < 0)
+            return TCambioFila::SinCambio;
+        for (size_t i = 1; i < CamposEmpresa.size(); ++i) {
+            const auto t = CamposEmpresa[i].tipo;
+            if (t == TTipoCampo::Texto || t == TTipoCampo::FechaHora)
+                FBytesTexto -= TextoUtf8(actual, int(i)).size();
+        }
+        std::vector<int> filas;
+        filas.reserve(FRowids.size());
+        for (int f = 0; f < Count(); ++f)
+            if (f != actual)
+                filas.push_back(f);
+        Reconstruir(filas);
+        recolocar();
+        return TCambioFila::Eliminada;
+    }
+    const std::vector<int> origen = MapaColumnas(st);
+    if (actual >= 0) {
+        CambiarFila(actual, st, origen);
+        if (fila)
+            *fila = actual;
+        recolocar();
+        return TCambioFila::Actualizada;
+    }
+    LeerFila(st, origen);
+    const int nueva = Count() - 1;
+    if (nueva > 0 && FRowids[size_t(nueva - 1)] > rowid) {
+        // A rowid below the last one: put the row at its place.
+        const int destino =
+            int(std::lower_bound(FRowids.begin(), FRowids.end() - 1, rowid) - FRowids.begin());
+        std::vector<int> filas;
+        filas.reserve(FRowids.size());
+        for (int f = 0; f < destino; ++f)
+            filas.push_back(f);
+        filas.push_back(nueva);
+        for (int f = destino; f < nueva; ++f)
+            filas.push_back(f);
+        Reconstruir(filas);
+        if (fila)
+            *fila = destino;
+    } else if (fila) {
+        *fila = nueva;
+    }
+    recolocar();
+    return TCambioFila::Insertada;
+}

@@ -1,0 +1,89 @@
+// The recent-databases list: its file, its order and its updates at open and creation.
+#include "FixtureDatos.h"
+
+using namespace datostest;
+
+namespace {
+
+class RecientesTest : public DatosTest {
+protected:
+    QString Archivo() const { return Base() + "basesrecientes.dat"; }
+    QStringList Rutas() const {
+        QStringList r;
+        for (const auto& e : dm->memBases().Entradas())
+            r << e.Ruta;
+        return r;
+    }
+};
+
+} // namespace
+
+TEST_F(RecientesTest, SinArchivoListaVaciaYSeGuardaEntera) {
+    TdmMain& m = Crear();
+    QDir(Base()).removeRecursively();
+    m.AbrirBasesRecientes();
+    EXPECT_TRUE(m.memBases().Abierta());
+    EXPECT_EQ(m.memBases().Count(), 0);
+    EXPECT_TRUE(QDir(Base()).exists());
+    m.AgregarBaseReciente("/a/Uno.sdb");
+    ahora = ahora.addSecs(60);
+    m.AgregarBaseReciente("/b/Dos.sdb");
+    // Newest first.
+    EXPECT_EQ(Rutas(), (QStringList{"/b/Dos.sdb", "/a/Uno.sdb"}));
+    EXPECT_EQ(m.memBases().Actual(), 0);
+
+    // Round trip through the file.
+    TdmMain otro;
+    otro.AbrirBasesRecientes();
+    ASSERT_EQ(otro.memBases().Entradas().size(), 2u);
+    EXPECT_EQ(otro.memBases().Entradas(), m.memBases().Entradas());
+    const TBaseReciente& e = otro.memBases().Entradas()[1];
+    EXPECT_EQ(e.Archivo, "Uno.sdb");
+    EXPECT_EQ(e.Imagen, 0);
+    EXPECT_EQ(e.Fecha, Ahora());
+}
+
+TEST_F(RecientesTest, MismaFechaOrdenaPorArchivo) {
+    TdmMain& m = Crear();
+    m.AgregarBaseReciente("/x/b.sdb");
+    m.AgregarBaseReciente("/x/B.sdb");
+    m.AgregarBaseReciente("/x/a.sdb");
+    m.AgregarBaseReciente("/x/a.sdb"); // the same path once
+    EXPECT_EQ(Rutas(), (QStringList{"/x/B.sdb", "/x/a.sdb", "/x/b.sdb"}));
+}
+
+TEST_F(RecientesTest, AbrirRefrescaLaEntradaDelMismoNombreYAgregaLaNuevaRuta) {
+    const QString ruta = NuevaBase("Clientes");
+    dm->AgregarBaseReciente(ruta);
+    const QString otra = dir.filePath("otra/Clientes.sdb");
+    QDir().mkpath(dir.filePath("otra"));
+    ASSERT_TRUE(QFile::copy(ruta, otra));
+    ahora = ahora.addDays(1);
+    ASSERT_TRUE(dm->AbrirBase(otra));
+    ASSERT_EQ(dm->memBases().Count(), 1);
+    EXPECT_EQ(dm->memBases().Entradas()[0].Fecha, ahora);
+    EXPECT_EQ(dm->memBases().Entradas()[0].Ruta, ruta);
+    dm->AgregarBaseReciente(otra);
+    EXPECT_EQ(dm->memBases().Count(), 2);
+}
+
+TEST_F(RecientesTest, ArchivoDanadoNoRompeNada) {
+    TdmMain& m = Crear();
+    QDir().mkpath(Base());
+    ASSERT_TRUE(testsupport::WriteFile(Archivo(), "\x00\x01 basura {"));
+    EXPECT_THROW(m.AbrirBasesRecientes(), EBasesRecientes);
+    EXPECT_TRUE(m.memBases().Abierta());
+    EXPECT_EQ(m.memBases().Count(), 0);
+    m.memBases().Cerrar();
+    // Adding after a damaged file starts a sound list with the new entry.
+    m.AgregarBaseReciente("/a/Nueva.sdb");
+    TdmMain otro;
+    otro.AbrirBasesRecientes();
+    EXPECT_EQ(otro.memBases().Count(), 1);
+    for (const char* malo :
+         {"[]", "{\"formato\":\"otro\",\"bases\":[]}",
+          "{\"formato\":\"TarvexBasesRecientes\",\"bases\":[{\"Ruta\":\"/a\"}]}"}) {
+        ASSERT_TRUE(testsupport::WriteFile(Archivo(), malo));
+        EXPECT_THROW(otro.AbrirBasesRecientes(), EBasesRecientes) << malo;
+    }
+}

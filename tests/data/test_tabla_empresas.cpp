@@ -1,0 +1,262 @@
+// The company data set: values as stored (NULLs, Booleans, old 8-bit text), every cell after
+// loading and after edits re-read row by row, and tables of older databases.
+#include "data/uTablaEmpresas.h"
+
+#include "platform/uSQLite.h"
+
+#include "TestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <random>
+
+namespace {
+
+class TablaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        sqlite::OpenOptions o;
+        o.mode = sqlite::OpenMode::ReadWriteCreate;
+        db.open(dir.filePath("e.sdb"), o);
+        db.runScriptFile(testsupport::SourceDir() + "/dist/tarvex.sql");
+    }
+    QTemporaryDir dir;
+    sqlite::Database db;
+    TTablaEmpresas t;
+};
+
+/// The reference of one row: each field's text, or nullopt for NULL.
+using Fila = std::map<int, std::optional<std::string>>;
+
+} // namespace
+
+TEST_F(TablaTest, ValoresComoSeGuardaron) {
+    db.exec("insert into Empresas (RAZON_SOCIAL, RAZON_COMERCIAL, NUMERO_TRABAJADORES, "
+            "EXPORTADOR, IMPORTADOR, EJECUTIVO_EMAIL_STATUS_1, EJECUTIVO_EMAIL_STATUS_2, "
+            "EJECUTIVO_EMAIL_STATUS_3, EJECUTIVO_EMAIL_STATUS_4, EJECUTIVO_EMAIL_STATUS_5, "
+            "FECHA_ACTUALIZACION, Calificacion) values "
+            "('Acme', '', 12, 1, 0, 'true', 'True', 'false', 2, 'X', "
+            "'2024-03-05 10:20:30.400', '3')");
+    db.exec("insert into Empresas (RAZON_SOCIAL, NUMERO_TRABAJADORES) values "
+            "(cast(x'43616665204d6172ed61' as text), 'muchos')");
+    t.Abrir(db);
+    ASSERT_EQ(t.Count(), 2);
+    EXPECT_EQ(t.Actual(), 0);
+    EXPECT_EQ(t.Texto(0, ce::RazonSocial), "Acme");
+    EXPECT_FALSE(t.EsNulo(0, ce::RazonComercial));
+    EXPECT_TRUE(t.Texto(0, ce::RazonComercial).isEmpty());
+    EXPECT_FALSE(t.Texto(0, ce::RazonComercial).isNull());
+    EXPECT_TRUE(t.EsNulo(0, ce::Direccion));
+    EXPECT_TRUE(t.Texto(0, ce::Direccion).isNull());
+    EXPECT_EQ(t.Entero(0, ce::NumeroTrabajadores), 12);
+    EXPECT_EQ(t.Entero(0, ce::Calificacion), 3);
+    EXPECT_EQ(t.Booleano(0, ce::Exportador), true);
+    EXPECT_EQ(t.Booleano(0, ce::Importador), false);
+    EXPECT_EQ(t.Booleano(0, ce::EjecutivoEmailStatus(1)), true);
+    EXPECT_EQ(t.Booleano(0, ce::EjecutivoEmailStatus(2)), true);
+    EXPECT_EQ(t.Booleano(0, ce::EjecutivoEmailStatus(3)), false);
+    EXPECT_EQ(t.Booleano(0, ce::EjecutivoEmailStatus(4)), true);
+    EXPECT_EQ(t.Booleano(0, ce::EjecutivoEmailStatus(5)), std::nullopt);
+    EXPECT_EQ(t.Booleano(0, ce::EjecutivoEmailStatus(6)), std::nullopt);
+    EXPECT_TRUE(t.EsNulo(0, ce::EjecutivoEmailStatus(6)));
+    EXPECT_EQ(t.FechaHora(0, ce::FechaActualizacion),
+              QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30, 400)));
+    EXPECT_EQ(t.FechaHora(1, ce::FechaActualizacion), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    // Old 8-bit text is read as Windows-1252.
+    EXPECT_EQ(t.Texto(1, ce::RazonSocial), QString::fromUtf8("Cafe María"));
+    EXPECT_EQ(t.Entero(1, ce::NumeroTrabajadores), std::nullopt);
+    EXPECT_EQ(t.Valor(0, ce::Rowid).toLongLong(), t.Rowid(0));
+    EXPECT_FALSE(t.Valor(0, ce::Direccion).isValid());
+    EXPECT_EQ(t.Valor(0, ce::Exportador), QVariant(true));
+}
+
+TEST_F(TablaTest, TablaDeUnaBaseAntigua) {
+    sqlite::Database vieja;
+    sqlite::OpenOptions o;
+    o.mode = sqlite::OpenMode::ReadWriteCreate;
+    vieja.open(dir.filePath("vieja.sdb"), o);
+    vieja.exec("create table Empresas (razon_social text, EXTRA text, Calificacion integer);"
+               "insert into Empresas values ('Vieja', 'x', 5);");
+    t.Abrir(vieja);
+    ASSERT_EQ(t.Count(), 1);
+    EXPECT_EQ(t.Texto(0, ce::RazonSocial), "Vieja");
+    EXPECT_EQ(t.Entero(0, ce::Calificacion), 5);
+    EXPECT_TRUE(t.EsNulo(0, ce::Observaciones));
+    EXPECT_TRUE(t.EsNulo(0, ce::Exportador));
+}
+
+TEST_F(TablaTest, SinEmpresasYCerrada) {
+    t.Abrir(db);
+    EXPECT_TRUE(t.Abierta());
+    EXPECT_EQ(t.Count(), 0);
+    EXPECT_EQ(t.Actual(), -1);
+    t.Cerrar();
+    EXPECT_FALSE(t.Abierta());
+    EXPECT_EQ(t.ReleerFila(db, 1), TCambioFila::SinCambio);
+}
+
+namespace {
+
+/// Random company texts: mostly short, some NULL or empty, some long enough to fill pages.
+std::optional<std::string> textoAzar(std::mt19937& rng, int campo) {
+    const int r = int(rng() % 100);
+    if (r < 15)
+        return std::nullopt;
+    if (r < 20)
+        return std::string();
+    size_t n = 1 + rng() % 40;
+    if (campo == ce::Observaciones && r > 90)
+        n = 1000 + rng() % 6000;
+    std::string s;
+    for (size_t i = 0; i < n; ++i)
+        s += char('a' + rng() % 26);
+    if (r % 7 == 0)
+        s += "ñ";
+    return s;
+}
+
+void escribir(sqlite::Database& db, int64_t rowid, const Fila& f, bool insertar) {
+    std::string sql;
+    if (insertar) {
+        sql = "insert into Empresas (rowid";
+        for (const auto& [c, v] : f)
+            sql += std::string(", ") + CamposEmpresa[size_t(c)].nombre;
+        sql += ") values (?1";
+        for (size_t i = 0; i < f.size(); ++i)
+            sql += ", ?" + std::to_string(i + 2);
+        sql += ")";
+    } else {
+        sql = "update Empresas set ";
+        int k = 2;
+        for (const auto& [c, v] : f) {
+            if (k > 2)
+                sql += ", ";
+            sql += std::string(CamposEmpresa[size_t(c)].nombre) + " = ?" + std::to_string(k++);
+        }
+        sql += " where rowid = ?1";
+    }
+    sqlite::Statement st = db.prepare(sql);
+    st.bind(1, rowid);
+    int k = 2;
+    for (const auto& [c, v] : f) {
+        if (v)
+            st.bind(k, std::string_view(*v));
+        else
+            st.bind(k, nullptr);
+        ++k;
+    }
+    st.execute();
+}
+
+void comparar(const TTablaEmpresas& t, const std::map<int64_t, Fila>& ref) {
+    ASSERT_EQ(size_t(t.Count()), ref.size());
+    int fila = 0;
+    for (const auto& [rowid, f] : ref) {
+        ASSERT_EQ(t.Rowid(fila), rowid);
+        ASSERT_EQ(t.FilaDeRowid(rowid), fila);
+        for (const auto& [c, v] : f) {
+            ASSERT_EQ(t.EsNulo(fila, c), !v) << rowid << " " << c;
+            if (v) {
+                ASSERT_EQ(t.TextoUtf8(fila, c), *v) << rowid << " " << c;
+            }
+        }
+        ++fila;
+    }
+}
+
+} // namespace
+
+TEST_F(TablaTest, CadaCeldaDespuesDeLeerYDeReleerFilas) {
+    std::mt19937 rng(7);
+    const int textos[] = {ce::RazonSocial, ce::Colonia, ce::EjecutivoEmail(3), ce::Observaciones,
+                          ce::Color};
+    std::map<int64_t, Fila> ref;
+    {
+        sqlite::Transaction tr(db);
+        for (int64_t r = 1; r <= 1200; ++r) {
+            Fila f;
+            for (int c : textos)
+                f[c] = textoAzar(rng, c);
+            const int64_t rowid = r * 2; // gaps leave room for rows put in between
+            escribir(db, rowid, f, true);
+            ref[rowid] = f;
+        }
+        tr.commit();
+    }
+    t.Abrir(db);
+    comparar(t, ref);
+
+    // Edits done outside the data set, each re-read by its rowid.
+    for (int i = 0; i < 300; ++i) {
+        const int accion = int(rng() % 10);
+        if (accion < 6) {
+            auto it = std::next(ref.begin(), long(rng() % ref.size()));
+            Fila cambio;
+            for (int c : textos)
+                if (rng() % 2)
+                    cambio[c] = textoAzar(rng, c);
+            if (cambio.empty())
+                continue;
+            escribir(db, it->first, cambio, false);
+            for (auto& [c, v] : cambio)
+                it->second[c] = v;
+            int fila = -1;
+            ASSERT_EQ(t.ReleerFila(db, it->first, &fila), TCambioFila::Actualizada);
+            ASSERT_EQ(t.Rowid(fila), it->first);
+        } else if (accion < 8) {
+            // A new company: at the end, or in a gap between two rowids.
+            const int64_t rowid =
+                accion == 6 ? ref.rbegin()->first + 1 : int64_t(1 + 2 * (rng() % 1200));
+            if (ref.count(rowid))
+                continue;
+            Fila f;
+            for (int c : textos)
+                f[c] = textoAzar(rng, c);
+            escribir(db, rowid, f, true);
+            ref[rowid] = f;
+            ASSERT_EQ(t.ReleerFila(db, rowid), TCambioFila::Insertada);
+        } else {
+            auto it = std::next(ref.begin(), long(rng() % ref.size()));
+            const int64_t rowid = it->first;
+            sqlite::Statement st = db.prepare("delete from Empresas where rowid = ?1");
+            st.bind(1, rowid);
+            st.execute();
+            ref.erase(it);
+            ASSERT_EQ(t.ReleerFila(db, rowid), TCambioFila::Eliminada);
+        }
+        if (i % 50 == 0)
+            comparar(t, ref);
+    }
+    comparar(t, ref);
+    EXPECT_EQ(t.ReleerFila(db, 999999), TCambioFila::SinCambio);
+
+    // The bytes held follow the edits.
+    size_t bytes = 0;
+    for (const auto& [r, f] : ref)
+        for (const auto& [c, v] : f)
+            if (v)
+                bytes += v->size();
+    EXPECT_EQ(t.BytesTexto(), bytes);
+}
+
+TEST_F(TablaTest, LaFilaActualSigueASuEmpresa) {
+    for (int i = 1; i <= 5; ++i)
+        db.exec("insert into Empresas (RAZON_SOCIAL) values ('E" + std::to_string(i) + "')");
+    t.Abrir(db);
+    t.SetActual(3);
+    const int64_t rowid = t.Rowid(3);
+    db.exec("delete from Empresas where rowid = 1");
+    t.ReleerFila(db, 1);
+    EXPECT_EQ(t.Rowid(t.Actual()), rowid);
+    db.exec("delete from Empresas where rowid = " + std::to_string(rowid));
+    t.ReleerFila(db, rowid);
+    EXPECT_GE(t.Actual(), 0);
+    EXPECT_LT(t.Actual(), t.Count());
+    t.SetActual(99);
+    EXPECT_EQ(t.Actual(), t.Count() - 1);
+}
