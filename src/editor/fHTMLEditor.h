@@ -1,0 +1,258 @@
+#pragma once
+// The HTML editor frame: the body editor of the message window and of templates. A rich-text
+// document loaded from and saved to HTML, two toolbars of editing commands, an optional pane with
+// the document's HTML source, a hidden log and a two-panel status bar.
+//
+// While frames are open, errors that no handler caught are shown in their status bars: the
+// application's error handler calls TfraHTMLEditor::MostrarErrorNoAtrapado and shows its own
+// error box only when that returns false.
+#include "common/uMyScreen.h"
+#include "editor/uComandosHTML.h"
+#include "editor/uDocumentoHTML.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QSplitter;
+class QTextEdit;
+class QToolButton;
+
+/// Where the user is editing: in the document or in the HTML source pane.
+enum class TModoEdicion { meHTML = 0, meTXT = 1 };
+
+/// The system sounds the editor plays.
+enum class TSonido { Predeterminado, Asterisco, Exclamacion };
+
+/// What a template file dialog asks for.
+struct TDialogoArchivo {
+    bool guardar = false;
+    QString titulo;
+    QString carpeta;
+    QString etiqueta;  ///< the file name label
+    QString filtro;    ///< "Name (*.ext)"
+    QString extension; ///< default extension, without the dot
+};
+
+/// The outside effects of the editor. An empty function means the real one (system beep, the
+/// desktop's URL handler, the file, colour and table dialogs); tests replace them.
+struct TServiciosEditor {
+    std::function<void(TSonido)> sonido;
+    std::function<bool(const QUrl&)> abrirUrl;
+    /// The chosen file, or empty when cancelled.
+    std::function<QString(QWidget*, const TDialogoArchivo&)> elegirArchivo;
+    /// The chosen colour, or an invalid colour when cancelled.
+    std::function<QColor(QWidget*, const QColor& inicial, const QString& titulo)> elegirColor;
+    /// False when cancelled.
+    std::function<bool(QWidget*, int& filas, int& columnas)> elegirTabla;
+};
+TServiciosEditor& ServiciosEditor();
+
+/// The signature list: refreshes it from its folder and returns the full paths of its files.
+using TListaFirmas = std::function<QStringList()>;
+
+class TfraHTMLEditor : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfraHTMLEditor(QWidget* AOwner = nullptr);
+    ~TfraHTMLEditor() override;
+
+    // ---- properties -----------------------------------------------------------------------
+    /// True when the document holds only white space and no picture or table.
+    bool Vacio() const;
+    /// The whole document as HTML. After a save, pictures are named by their path relative to
+    /// the saved file's folder, as in the file (so the same text serves a copy of the file).
+    QString HTML() const;
+    /// Replaces the document by the HTML text (its pictures are taken from the editor's store).
+    void SetHTML(const QString& AHTML);
+    bool Modificado() const { return FModificado; }
+    /// Stores the flag; the first status panel reads "Modificado" when true, nothing when false.
+    void SetModificado(bool AValor);
+    QString RutaDefault() const { return FRutaDefault; }
+    /// The folder in which the template dialogs open.
+    void SetRutaDefault(const QString& ARuta) { FRutaDefault = ARuta; }
+    QString RutaImagenes() const { return FRutaImagenes; }
+    void SetRutaImagenes(const QString& ARuta) { FRutaImagenes = ARuta; }
+    /// Stores the signature list and rebuilds the signature chooser from it.
+    void SetFirmas(TListaFirmas AFirmas);
+    TModoEdicion ModoEdicion() const { return FModoEdicion; }
+    void SetModoEdicion(TModoEdicion AModo) { FModoEdicion = AModo; }
+
+    /// The files "*.htm*" (any letter case) of a folder, as the signature chooser lists them.
+    static TListaFirmas FirmasDeCarpeta(const QString& ACarpeta);
+
+    // ---- files ------------------------------------------------------------------------------
+    /// Loads the file into the document, replacing it, with its pictures read at once; then
+    /// emits OnAbrir. False when the file cannot be read (the error is shown in the status bar).
+    bool CargarHTML(const QString& AArchivo);
+    /// Saves the document to the file as UTF-8 HTML, its pictures in "<name>_files" beside it;
+    /// plays the information sound and emits OnGuardar. False when it cannot be written: the
+    /// error is shown in the status bar and in an error box, and the old file stays as it was.
+    bool GuardarHTML(const QString& AArchivo);
+    /// Text colour black, highlight white, and a new empty document.
+    void Iniciar();
+    /// Adds one line at the top of the log: date and time, ": " and the message.
+    void AddLog(const QString& AMsg);
+    QStringList LineasLog() const { return FLog; }
+    void CopiarLog();
+    void BorrarLog();
+
+    // ---- source pane -------------------------------------------------------------------------
+    /// Shows (filled with the current HTML) or hides (applying its text) the source pane.
+    void MostrarHTML(bool AMostrar);
+    bool HTMLVisible() const { return FPanelVisible; }
+    /// The pane's text becomes the document's HTML.
+    void ActualizarCodigo();
+    /// The document is rebuilt from the pane's text.
+    void AplicarCodigo();
+    /// Brings the parent to the front of its siblings and repaints it.
+    void RefrescarContenedor();
+
+    // ---- editing commands (the toolbar buttons and lists) ------------------------------------
+    void Cortar();
+    void Copiar();
+    void Pegar();
+    void Deshacer();
+    void Rehacer();
+    /// Appends the next filler paragraph at the end of the document.
+    void TextoDeEjemplo();
+    void AlternarEstilo(TEstiloLetra AEstilo);
+    void Alinear(TAlineacion AAlineacion);
+    void AlternarVinetas();
+    void AlternarNumeracion();
+    /// The table dialog, then a table at the caret.
+    void Tabla();
+    void InsertarTabla(int AFilas, int AColumnas);
+    /// Entry `AIndice` of the font, size, merge-field and signature lists chosen.
+    void ElegirFuente(int AIndice);
+    void ElegirTamano(int AIndice);
+    void ElegirCampo(int AIndice);
+    void ElegirFirma(int AIndice);
+    /// Appends the signature file's HTML and pictures at the end; a missing file is ignored.
+    void AgregarFirma(const QString& AArchivo);
+    void SetColorLetra(const QColor& AColor);
+    void SetColorFondo(const QColor& AColor);
+    QColor ColorLetra() const { return FColorLetra; }
+    QColor ColorFondo() const { return FColorFondo; }
+    /// The page background of the document (white when none is set).
+    QColor ColorFondoDocumento() const;
+    void SetColorFondoDocumento(const QColor& AColor);
+    /// Inserts a JPEG or PNG picture file at the caret at its own size; false (and the log line
+    /// "No se pudo cargar la imagen") when it cannot be loaded.
+    bool InsertarImagen(const QString& AArchivo);
+    /// Opens a link of the document: http, https and mailto only.
+    bool AbrirEnlace(const QString& AHref);
+
+    // ---- parts of the frame --------------------------------------------------------------------
+    QTextEdit* red() const { return Fred; }
+    QPlainTextEdit* memHTML() const { return FmemHTML; }
+    QPlainTextEdit* memLog() const { return FmemLog; }
+    QComboBox* cmbFuente() const { return FcmbFuente; }
+    QComboBox* cmbTamano() const { return FcmbTamano; }
+    QComboBox* cmbCampos() const { return FcmbCampos; }
+    QComboBox* cmbFirmas() const { return FcmbFirmas; }
+    /// The text of status panel 0 ("Modificado") or 1 (the last error).
+    QString TextoEstado(int APanel) const;
+    QString FontName() const { return FFontName; }
+    int FontSize() const { return FFontSize; }
+    /// The editor's picture store.
+    const TAlmacenImagenes& Imagenes() const { return FImagenes; }
+
+    // ---- errors no handler caught ---------------------------------------------------------------
+    /// The frames that exist, oldest first.
+    static QList<TfraHTMLEditor*> Abiertos();
+    /// Shows the message in the status bar of every open frame; false when none is open or the
+    /// routing is suspended, so the caller shows it in its own error box.
+    static bool MostrarErrorNoAtrapado(const QString& AMensaje);
+    /// While one lives, uncaught errors are not routed to the frames (the picture dialog's errors
+    /// appear in the ordinary error box).
+    class TSuspenderEnrutamiento {
+    public:
+        TSuspenderEnrutamiento();
+        ~TSuspenderEnrutamiento();
+        TSuspenderEnrutamiento(const TSuspenderEnrutamiento&) = delete;
+        TSuspenderEnrutamiento& operator=(const TSuspenderEnrutamiento&) = delete;
+    };
+    /// Puts the message into the second status panel.
+    void apeEditorException(const QString& AMensaje);
+
+signals:
+    /// The document changed (sender: the control, or the frame after the source was applied).
+    void OnChange(QObject* Sender);
+    void OnAbrir(QObject* Sender);
+    void OnGuardar(QObject* Sender);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ConstruirHerramientas();
+    QWidget* ConstruirBarra1();
+    QWidget* ConstruirBarra2();
+    void redEnter();
+    void redContentChanged();
+    void memHTMLEnter();
+    void memHTMLExit();
+    void pnlHTMLResize();
+    void AbrirPlantilla();
+    void GuardarPlantilla();
+    void ElegirColorLetra();
+    void ElegirColorFondo();
+    void ElegirColorFondoDocumento();
+    void ActualizarMuestrasColor();
+    void MostrarFalla(const std::exception& e, bool AConCaja);
+    /// Runs a command; an error it raises goes where uncaught errors go.
+    void Proteger(const std::function<void()>& AComando);
+    QTextCursor Rango() const;
+    void VolverAlDocumento();
+
+    // State, in the order of the frame's own fields.
+    bool FPrimeraVez = true;
+    bool FModificado = false;
+    QString FRutaDefault;
+    QString FRutaImagenes;
+    TListaFirmas FFirmas;
+    TModoEdicion FModoEdicion = TModoEdicion::meHTML;
+
+    QString FFontName = QStringLiteral("Arial");
+    int FFontSize = 12;
+    int FContadorLorem = 0;
+    QStringList FRutasFirmas;
+    QColor FColorLetra = Qt::black;
+    QColor FColorFondo = Qt::white;
+    bool FSeguimiento = false;     ///< the content-change handler is attached
+    bool FCodigoConectado = false; ///< the pane's text-changed handler is attached
+    bool FPanelVisible = false;
+    int FAnchoPanel = 185;
+    QString FCodigoEscrito; ///< the text ActualizarCodigo last put into the pane
+    QStringList FLog;
+    TAlmacenImagenes FImagenes;
+    QHash<QString, QString> FNombresGuardados; ///< picture key -> name in the last saved file
+    mutable TMyScreen FPantalla;               ///< busy cursor without processing events
+
+    TDocumentoHTML* FDocumento = nullptr;
+    QTextEdit* Fred = nullptr;
+    QSplitter* FsplHTML = nullptr;
+    QWidget* FpnlHTML = nullptr;
+    QPlainTextEdit* FmemHTML = nullptr;
+    QPlainTextEdit* FmemLog = nullptr;
+    QLabel* FsbPanel0 = nullptr;
+    QLabel* FsbPanel1 = nullptr;
+    QComboBox* FcmbCampos = nullptr;
+    QComboBox* FcmbFirmas = nullptr;
+    QComboBox* FcmbFuente = nullptr;
+    QComboBox* FcmbTamano = nullptr;
+    QToolButton* FbtnLOG = nullptr;
+    QToolButton* FbtnHTML = nullptr;
+    QToolButton* FcedFondoDocumento = nullptr;
+    QToolButton* FcedLetra = nullptr;
+    QToolButton* FcedFondo = nullptr;
+};

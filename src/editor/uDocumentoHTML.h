@@ -1,0 +1,116 @@
+#pragma once
+// The document of the HTML editor, without widgets: reading HTML files (character encoding and
+// pictures), the editor's own picture store, writing HTML files with their pictures in the
+// "<name>_files" folder beside them, and the emptiness test of a message body.
+//
+// Pictures are never read lazily from disk: when a file is loaded, every picture it refers to by
+// a data: URL or by a relative path that stays inside the file's folder is read into the store at
+// once; the document then names each picture by a store key and shows it from the store. Any other
+// picture reference stays unresolved (shown as a placeholder, never read and never saved).
+#include "platform/uExcepcion.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QTextDocument>
+
+/// A file that could not be read or written.
+class EArchivoHTML : public ETarvexError {
+public:
+    using ETarvexError::ETarvexError;
+};
+
+/// Decodes the bytes of an HTML file: the byte-order mark when there is one, else the charset
+/// named by a meta element, else UTF-8; bytes that are not valid in the encoding so found (UTF-8
+/// when none is named) are read as Windows-1252.
+QString DecodificarHTML(const QByteArray& bytes);
+
+/// The pictures of one editor: key (the name the document uses) -> the picture's bytes, kept as
+/// read so that saving writes them back unchanged.
+class TAlmacenImagenes {
+public:
+    /// Adds a picture and returns the key under which it is kept: `nombre` when that key is free
+    /// or already holds the same bytes, else `nombre` with a number added before the extension.
+    QString Agregar(const QString& nombre, const QByteArray& bytes);
+    /// Makes `alias` a second key of the picture kept under `clave` (nothing when it has none).
+    void Alias(const QString& clave, const QString& alias);
+    bool Contiene(const QString& clave) const;
+    QByteArray Bytes(const QString& clave) const;
+    /// The decoded picture (decoded once); a null image when the bytes are not a picture.
+    QImage Imagen(const QString& clave) const;
+    /// The file extension that suits the picture's format ("png", "jpg", "gif", ...).
+    QString Extension(const QString& clave) const;
+    void Limpiar();
+    int Cantidad() const { return int(FEntradas.size()); }
+
+private:
+    struct TEntrada {
+        QByteArray bytes;
+        mutable QImage imagen;
+        mutable bool decodificada = false;
+    };
+    static QString Normalizar(const QString& clave);
+    QHash<QString, TEntrada> FEntradas;
+};
+
+/// The editor's document: pictures come from its store only.
+class TDocumentoHTML : public QTextDocument {
+    Q_OBJECT
+public:
+    explicit TDocumentoHTML(TAlmacenImagenes* almacen, QObject* parent = nullptr);
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+    TAlmacenImagenes* FAlmacen;
+};
+
+/// The distinct picture names of a document, in document order.
+QStringList NombresImagenes(const QTextDocument& documento);
+
+/// Gives every picture named `de` in the document the name `a` (format changes only).
+void RenombrarImagenes(QTextDocument& documento, const QHash<QString, QString>& nombres);
+
+/// Reads into the store the pictures that the document names and the store lacks: data: URLs, and
+/// (when `carpeta` is not empty) relative paths that stay inside `carpeta`. When `renombrar` is
+/// set, each picture read is renamed in the document to its store key (a data: URL gets a short
+/// key of its own); otherwise the name it has becomes its key.
+void ResolverImagenes(QTextDocument& documento, TAlmacenImagenes& almacen, const QString& carpeta,
+                      bool renombrar);
+
+/// The document as HTML text, with picture names replaced as `nombres` says (a copy is exported;
+/// the document is not touched).
+QString ExportarHTML(const QTextDocument& documento, const QHash<QString, QString>& nombres = {});
+
+/// Result of writing an HTML file: the written text and the name every stored picture got
+/// (store key -> path relative to the file's folder).
+struct TResultadoGuardar {
+    QString html;
+    QHash<QString, QString> nombres;
+};
+
+/// Writes the document to `archivo` as UTF-8 without a byte-order mark. The stored pictures go
+/// into the folder "<name without extension>_files" beside it, written before the HTML, and the
+/// HTML refers to them by relative path; unresolved pictures keep their name. Every file is
+/// written atomically. Raises EArchivoHTML when a file cannot be written.
+TResultadoGuardar GuardarArchivoHTML(const QTextDocument& documento,
+                                     const TAlmacenImagenes& almacen, const QString& archivo);
+
+/// Reads an HTML file (decoded as DecodificarHTML says). Raises EArchivoHTML when it cannot be
+/// read.
+QString LeerArchivoHTML(const QString& archivo);
+
+/// Loads HTML text into the document, replacing it, and reads its pictures from `carpeta` (see
+/// ResolverImagenes, renaming on).
+void CargarDocumentoHTML(QTextDocument& documento, TAlmacenImagenes& almacen, const QString& html,
+                         const QString& carpeta);
+
+/// True when the document holds only white space and no picture or table.
+bool DocumentoVacio(const QTextDocument& documento);
+
+/// The background colour of the page (invalid when none is set).
+QColor ColorPagina(const QTextDocument& documento);
+void SetColorPagina(QTextDocument& documento, const QColor& color);

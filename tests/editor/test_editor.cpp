@@ -1,0 +1,914 @@
+// The HTML editor frame: change tracking, the source pane, files with pictures, signatures,
+// merge fields, the formatting commands, links, the log and the error display.
+#include "ayuda.h"
+#include "campaigns/uCampaigns.h"
+#include "common/uMyMessage.h"
+#include "editor/fHTMLEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextList>
+#include <QTextTable>
+#include <QToolButton>
+
+using namespace ayuda;
+
+namespace {
+
+class Editor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ServiciosEditor() = {};
+        ServiciosEditor().sonido = [this](TSonido s) { sonidos.push_back(s); };
+        ServiciosEditor().abrirUrl = [this](const QUrl& u) {
+            abiertas << u.toString();
+            return true;
+        };
+        ServiciosEditor().elegirArchivo = [](QWidget*, const TDialogoArchivo&) {
+            return QString();
+        };
+        ServiciosEditor().elegirColor = [](QWidget*, const QColor&, const QString&) {
+            return QColor();
+        };
+        ServiciosEditor().elegirTabla = [](QWidget*, int&, int&) { return false; };
+        ASSERT_TRUE(tmp.isValid());
+    }
+    void TearDown() override { ServiciosEditor() = {}; }
+
+    static void Enfocar(QWidget* w) {
+        QFocusEvent e(QEvent::FocusIn, Qt::OtherFocusReason);
+        QApplication::sendEvent(w, &e);
+    }
+    static void Desenfocar(QWidget* w) {
+        QFocusEvent e(QEvent::FocusOut, Qt::OtherFocusReason);
+        QApplication::sendEvent(w, &e);
+    }
+    static void Seleccionar(TfraHTMLEditor& ed, int desde, int hasta) {
+        QTextCursor c = ed.red()->textCursor();
+        c.setPosition(desde);
+        c.setPosition(hasta, QTextCursor::KeepAnchor);
+        ed.red()->setTextCursor(c);
+    }
+    static void Caret(TfraHTMLEditor& ed, int posicion) { Seleccionar(ed, posicion, posicion); }
+    static QToolButton* Boton(TfraHTMLEditor& ed, const char* nombre) {
+        return ed.findChild<QToolButton*>(nombre);
+    }
+    QString Ruta(const QString& rel) const { return tmp.path() + "/" + rel; }
+
+    QTemporaryDir tmp;
+    TPresentadorGuion cajas;
+    std::vector<TSonido> sonidos;
+    QStringList abiertas;
+};
+
+} // namespace
+
+TEST_F(Editor, UnMarcoNuevo) {
+    TfraHTMLEditor ed;
+    EXPECT_TRUE(ed.Vacio());
+    EXPECT_FALSE(ed.Modificado());
+    EXPECT_EQ(ed.TextoEstado(0), "");
+    EXPECT_EQ(ed.TextoEstado(1), "");
+    EXPECT_FALSE(ed.HTMLVisible());
+    EXPECT_FALSE(ed.memLog()->isVisibleTo(&ed));
+    EXPECT_EQ(ed.ModoEdicion(), TModoEdicion::meHTML);
+    EXPECT_EQ(ed.cmbFuente()->currentText(), "Arial");
+    EXPECT_EQ(ed.cmbTamano()->currentText(), "12");
+    ASSERT_EQ(ed.cmbCampos()->count(), int(CamposCombinacion.size()));
+    for (int i = 0; i < ed.cmbCampos()->count(); ++i)
+        EXPECT_EQ(ed.cmbCampos()->itemText(i), CamposCombinacion[size_t(i)]);
+    EXPECT_EQ(ed.cmbCampos()->currentIndex(), -1);
+    EXPECT_EQ(Boton(ed, "btnNegrita")->toolTip(), "Make the selected text bold.");
+    EXPECT_EQ(Boton(ed, "btnLorem")->text(), "lorem ipsum");
+    EXPECT_EQ(Boton(ed, "btnNegrita")->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(Editor, PrimeraEntradaDaArial12YNoModifica) {
+    TfraHTMLEditor ed;
+    ed.cmbFuente()->setCurrentIndex(1); // the list's text is not what counts: the last applied
+    Enfocar(ed.red());
+    EXPECT_FALSE(ed.Modificado());
+    EXPECT_TRUE(ed.Vacio()) << "the blank that carries the format is not content";
+    QTest::keyClicks(ed.red(), "Hola");
+    EXPECT_TRUE(ed.red()->toPlainText().startsWith(" Hola") ||
+                ed.red()->toPlainText().startsWith("Hola"));
+    QTextCursor c(ed.red()->document());
+    c.setPosition(ed.red()->toPlainText().indexOf("Hola") + 1);
+    EXPECT_EQ(c.charFormat().fontFamilies().toStringList(), QStringList{"Arial"});
+    EXPECT_EQ(c.charFormat().fontPointSize(), 12);
+    EXPECT_TRUE(ed.Modificado()) << "typing sets the flag";
+    EXPECT_EQ(ed.TextoEstado(0), "") << "but only the property writes the status text";
+    EXPECT_FALSE(ed.Vacio());
+}
+
+TEST_F(Editor, ModificadoSoloPorSusCausas) {
+    Escribir(Ruta("a.html"), "<p>Texto cargado</p>");
+    TfraHTMLEditor ed;
+    int cambios = 0;
+    QObject::connect(&ed, &TfraHTMLEditor::OnChange, [&](QObject*) { ++cambios; });
+
+    // Before the first focus nothing is tracked: loading and commands leave the flag alone.
+    ASSERT_TRUE(ed.CargarHTML(Ruta("a.html")));
+    Boton(ed, "btnLorem")->click();
+    EXPECT_FALSE(ed.Modificado());
+    EXPECT_EQ(cambios, 0);
+
+    Enfocar(ed.red());
+    EXPECT_FALSE(ed.Modificado()) << "entering a document is no change";
+    Boton(ed, "btnNegrita")->click();
+    EXPECT_TRUE(ed.Modificado());
+    EXPECT_GT(cambios, 0);
+
+    ed.SetModificado(true);
+    EXPECT_EQ(ed.TextoEstado(0), "Modificado");
+    ed.SetModificado(false);
+    EXPECT_EQ(ed.TextoEstado(0), "");
+
+    // While the source pane is being edited, changes of the document are not tracked.
+    Enfocar(ed.memHTML());
+    EXPECT_EQ(ed.ModoEdicion(), TModoEdicion::meTXT);
+    Boton(ed, "btnLorem")->click();
+    EXPECT_FALSE(ed.Modificado());
+    Desenfocar(ed.memHTML());
+    Enfocar(ed.red());
+    EXPECT_EQ(ed.ModoEdicion(), TModoEdicion::meHTML);
+    QTest::keyClicks(ed.red(), "x");
+    EXPECT_TRUE(ed.Modificado());
+
+    // Applying the source clears the flag and announces the change with the frame as sender.
+    QObject* emisor = nullptr;
+    QObject::connect(&ed, &TfraHTMLEditor::OnChange, [&](QObject* s) { emisor = s; });
+    ed.AplicarCodigo();
+    EXPECT_FALSE(ed.Modificado());
+    EXPECT_EQ(emisor, &ed);
+
+    // Saving is no change.
+    Enfocar(ed.red());
+    ed.SetModificado(false);
+    ASSERT_TRUE(ed.GuardarHTML(Ruta("b.html")));
+    EXPECT_FALSE(ed.Modificado());
+}
+
+TEST_F(Editor, PanelDeCodigoIdaYVuelta) {
+    TfraHTMLEditor ed;
+    Enfocar(ed.red());
+    QTest::keyClicks(ed.red(), "Primero");
+    ed.MostrarHTML(true);
+    EXPECT_TRUE(ed.HTMLVisible());
+    EXPECT_TRUE(Boton(ed, "btnHTML")->isChecked());
+    EXPECT_EQ(ed.memHTML()->toPlainText(), ed.HTML());
+
+    // Typing in the document keeps the pane current.
+    QTest::keyClicks(ed.red(), " segundo");
+    EXPECT_EQ(ed.memHTML()->toPlainText(), ed.HTML());
+    EXPECT_TRUE(ed.memHTML()->toPlainText().contains("Primero segundo"));
+
+    // Editing the pane rebuilds the document keystroke by keystroke, without echo.
+    Enfocar(ed.memHTML());
+    QString codigo = ed.memHTML()->toPlainText();
+    codigo.replace("segundo", "<b>tercero</b>");
+    ed.memHTML()->setPlainText(codigo);
+    EXPECT_TRUE(ed.red()->toPlainText().contains("Primero tercero"));
+    EXPECT_EQ(ed.memHTML()->toPlainText(), codigo) << "the pane is not rewritten while typed in";
+    Desenfocar(ed.memHTML());
+
+    // Hiding applies the pane; the document keeps the edit and its format.
+    ed.MostrarHTML(false);
+    EXPECT_FALSE(ed.HTMLVisible());
+    EXPECT_FALSE(Boton(ed, "btnHTML")->isChecked());
+    EXPECT_TRUE(ed.red()->toPlainText().contains("Primero tercero"));
+    EXPECT_TRUE(ed.HTML().contains("font-weight:700"));
+
+    // A change the pane never saw (made while it was not tracked) survives showing and hiding.
+    ed.MostrarHTML(true);
+    Enfocar(ed.memHTML());
+    Desenfocar(ed.memHTML());
+    Boton(ed, "btnLorem")->click();
+    ed.MostrarHTML(false);
+    EXPECT_TRUE(ed.red()->toPlainText().contains("Lorem ipsum"));
+}
+
+TEST_F(Editor, PanelDeCodigoConImagenes) {
+    Escribir(Ruta("foto.png"), Imagen(Qt::red));
+    TfraHTMLEditor ed;
+    ASSERT_TRUE(ed.InsertarImagen(Ruta("foto.png")));
+    ed.MostrarHTML(true);
+    ed.MostrarHTML(false);
+    EXPECT_EQ(Huella(*ed.red()->document(), ed.Imagenes()).count("imagen 6x4 #ff0000"), 1);
+    EXPECT_FALSE(ed.GuardarHTML(Ruta("c/cuerpo.html"))) << "the folder must exist";
+    QDir().mkpath(Ruta("c"));
+    ASSERT_TRUE(ed.GuardarHTML(Ruta("c/cuerpo.html")));
+    EXPECT_TRUE(ed.HTML().contains("src=\"cuerpo_files/image001.png\""));
+    ed.MostrarHTML(true);
+    ed.MostrarHTML(false);
+    EXPECT_EQ(Huella(*ed.red()->document(), ed.Imagenes()).count("imagen 6x4 #ff0000"), 1)
+        << "the saved name still shows the picture";
+}
+
+// Bold, italic and underline on "abcdef": with no selection the one character after the caret
+// (position 2, "c"), a partial selection "bcd", or all of it; starting plain, with only "c"
+// styled, or all styled. Masks give the styled characters afterwards.
+TEST_F(Editor, AlternarEstilosTabla) {
+    struct Caso {
+        const char* seleccion;
+        const char* inicial;
+        const char* negritaCursiva;
+        const char* subrayado;
+    };
+    const std::vector<Caso> casos = {
+        {"ninguna", "000000", "001000", "001000"}, {"ninguna", "001000", "000000", "000000"},
+        {"ninguna", "111111", "110111", "110111"}, {"parcial", "000000", "011100", "011100"},
+        {"parcial", "001000", "011100", "000000"}, {"parcial", "111111", "100011", "100011"},
+        {"total", "000000", "111111", "111111"},   {"total", "001000", "111111", "000000"},
+        {"total", "111111", "000000", "000000"},   {"final", "000000", "000000", "000000"},
+    };
+    const std::pair<TEstiloLetra, const char*> estilos[] = {
+        {TEstiloLetra::Negrita, "btnNegrita"},
+        {TEstiloLetra::Cursiva, "btnCursiva"},
+        {TEstiloLetra::Subrayado, "btnSubrayado"}};
+    auto tiene = [](const QTextCharFormat& f, TEstiloLetra e) {
+        switch (e) {
+        case TEstiloLetra::Negrita:
+            return f.fontWeight() > QFont::Medium;
+        case TEstiloLetra::Cursiva:
+            return f.fontItalic();
+        case TEstiloLetra::Subrayado:
+            return f.fontUnderline();
+        }
+        return false;
+    };
+    for (const auto& [estilo, boton] : estilos) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(boton) + " " + c.seleccion + " " + c.inicial);
+            TfraHTMLEditor ed;
+            QTextCursor cur(ed.red()->document());
+            cur.insertText("abcdef");
+            for (int i = 0; i < 6; ++i) {
+                if (c.inicial[i] == '1') {
+                    Seleccionar(ed, i, i + 1);
+                    QTextCharFormat f;
+                    if (estilo == TEstiloLetra::Negrita)
+                        f.setFontWeight(QFont::Bold);
+                    else if (estilo == TEstiloLetra::Cursiva)
+                        f.setFontItalic(true);
+                    else
+                        f.setFontUnderline(true);
+                    ed.red()->textCursor().mergeCharFormat(f);
+                }
+            }
+            const std::string sel = c.seleccion;
+            if (sel == "ninguna")
+                Caret(ed, 2);
+            else if (sel == "parcial")
+                Seleccionar(ed, 1, 4);
+            else if (sel == "total")
+                Seleccionar(ed, 0, 6);
+            else
+                Caret(ed, 6);
+            Boton(ed, boton)->click();
+            std::string mascara;
+            for (int i = 0; i < 6; ++i) {
+                QTextCursor leer(ed.red()->document());
+                leer.setPosition(i + 1);
+                mascara += tiene(leer.charFormat(), estilo) ? '1' : '0';
+            }
+            EXPECT_EQ(mascara, estilo == TEstiloLetra::Subrayado ? c.subrayado : c.negritaCursiva);
+            EXPECT_EQ(ed.red()->toPlainText(), "abcdef");
+        }
+    }
+}
+
+TEST_F(Editor, FuenteTamanoYColoresSoloEnElRango) {
+    TfraHTMLEditor ed;
+    QTextCursor(ed.red()->document()).insertText("abcdef");
+    Caret(ed, 1);
+    ed.ElegirFuente(ed.cmbFuente()->findText("Georgia"));
+    ed.ElegirTamano(ed.cmbTamano()->findText("36"));
+    ed.SetColorLetra(QColor(0, 128, 0, 20));
+    ed.SetColorFondo(QColor(Qt::yellow));
+    EXPECT_EQ(ed.FontName(), "Georgia");
+    EXPECT_EQ(ed.FontSize(), 36);
+    for (int i = 0; i < 6; ++i) {
+        QTextCursor leer(ed.red()->document());
+        leer.setPosition(i + 1);
+        const QTextCharFormat f = leer.charFormat();
+        const bool enRango = i == 1;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(f.fontFamilies().toStringList().contains("Georgia"), enRango);
+        EXPECT_EQ(f.fontPointSize() == 36, enRango);
+        EXPECT_EQ(f.foreground().color() == QColor(0, 128, 0), enRango) << "opaque colour";
+        EXPECT_EQ(f.background().color() == QColor(Qt::yellow), enRango);
+    }
+    // A size or font that is not an entry of its list is ignored.
+    ed.ElegirTamano(-1);
+    ed.ElegirTamano(99);
+    ed.ElegirFuente(-1);
+    EXPECT_EQ(ed.FontSize(), 36);
+    EXPECT_EQ(ed.FontName(), "Georgia");
+}
+
+TEST_F(Editor, ColoresAbrenSinColorYElDeLaPaginaConElActual) {
+    TfraHTMLEditor ed;
+    std::vector<QColor> iniciales;
+    ServiciosEditor().elegirColor = [&](QWidget*, const QColor& inicial, const QString&) {
+        iniciales.push_back(inicial);
+        return QColor(Qt::red);
+    };
+    ed.findChild<QToolButton*>("cedLetra")->click();
+    ed.findChild<QToolButton*>("cedFondoDocumento")->click();
+    ed.findChild<QToolButton*>("cedFondoDocumento")->click();
+    ASSERT_EQ(iniciales.size(), 3u);
+    EXPECT_FALSE(iniciales[0].isValid());
+    EXPECT_EQ(iniciales[1], QColor(Qt::white));
+    EXPECT_EQ(iniciales[2], QColor(Qt::red));
+    EXPECT_TRUE(ed.HTML().contains("bgcolor=\"#ff0000\""));
+    ed.Iniciar();
+    EXPECT_EQ(ed.ColorLetra(), QColor(Qt::black));
+    EXPECT_EQ(ed.ColorFondo(), QColor(Qt::white));
+    EXPECT_FALSE(ed.HTML().contains("bgcolor"));
+}
+
+TEST_F(Editor, TextoDeEjemploSiempreAlFinal) {
+    TfraHTMLEditor ed;
+    for (int clic = 0; clic < 6; ++clic) {
+        Caret(ed, 0);
+        Boton(ed, "btnLorem")->click();
+    }
+    const int esperados[6] = {1, 2, 3, 4, 5, 5};
+    QTextBlock b = ed.red()->document()->begin();
+    for (int n : esperados) {
+        ASSERT_TRUE(b.isValid());
+        EXPECT_EQ(b.text(), TextoEjemplo(n));
+        b = b.next();
+    }
+    ASSERT_TRUE(b.isValid());
+    EXPECT_EQ(b.text(), "") << "each ends with a new paragraph";
+    EXPECT_FALSE(b.next().isValid());
+}
+
+TEST_F(Editor, CampoDeCombinacionEnElCaretSinReemplazar) {
+    TfraHTMLEditor ed;
+    QTextCursor(ed.red()->document()).insertText("xxabcxx");
+    Seleccionar(ed, 2, 5);
+    const int nombre = ed.cmbCampos()->findText("[NOMBRE]");
+    ed.cmbCampos()->setCurrentIndex(nombre);
+    ed.ElegirCampo(nombre);
+    EXPECT_EQ(ed.red()->toPlainText(), "xxabc[NOMBRE]xx");
+    EXPECT_EQ(ed.cmbCampos()->currentIndex(), -1);
+
+    // Inside a word, and by Enter in the list.
+    Caret(ed, 1);
+    ed.cmbCampos()->setCurrentIndex(ed.cmbCampos()->findText("[GIRO]"));
+    QTest::keyClick(ed.cmbCampos(), Qt::Key_Return);
+    EXPECT_EQ(ed.red()->toPlainText(), "x[GIRO]xabc[NOMBRE]xx");
+    EXPECT_EQ(ed.cmbCampos()->currentIndex(), -1);
+}
+
+TEST_F(Editor, TamanoConEnter) {
+    TfraHTMLEditor ed;
+    QTextCursor(ed.red()->document()).insertText("ab");
+    Caret(ed, 0);
+    ed.cmbTamano()->setCurrentIndex(ed.cmbTamano()->findText("20"));
+    QTest::keyClick(ed.cmbTamano(), Qt::Key_Enter);
+    EXPECT_EQ(ed.FontSize(), 20);
+    QTextCursor leer(ed.red()->document());
+    leer.setPosition(1);
+    EXPECT_EQ(leer.charFormat().fontPointSize(), 20);
+}
+
+TEST_F(Editor, FirmasDeLaCarpeta) {
+    Escribir(Ruta("firmas/Ventas.htm"), "<p>v</p>");
+    Escribir(Ruta("firmas/Direccion.2024.HTML"), "<p>d</p>");
+    Escribir(Ruta("firmas/notas.txt"), "x");
+    QDir().mkpath(Ruta("firmas/Carpeta.html"));
+    QStringList nombres;
+    for (const QString& r : TfraHTMLEditor::FirmasDeCarpeta(Ruta("firmas"))())
+        nombres << QFileInfo(r).fileName();
+    nombres.sort();
+    EXPECT_EQ(nombres, (QStringList{"Direccion.2024.HTML", "Ventas.htm"}));
+
+    TfraHTMLEditor ed;
+    ed.SetFirmas(TfraHTMLEditor::FirmasDeCarpeta(Ruta("firmas")));
+    QStringList entradas;
+    for (int i = 0; i < ed.cmbFirmas()->count(); ++i)
+        entradas << ed.cmbFirmas()->itemText(i);
+    entradas.sort();
+    EXPECT_EQ(entradas, (QStringList{"Direccion.2024", "Ventas"}));
+    EXPECT_EQ(ed.cmbFirmas()->placeholderText(), "Firmas");
+}
+
+TEST_F(Editor, FirmaConImagenAlFinalYFirmaBorrada) {
+    // The signature's picture has the same relative name as one of the body, with other pixels.
+    Escribir(Ruta("firmas/Firma_files/image001.png"), Imagen(Qt::blue));
+    Escribir(Ruta("firmas/Firma.html"),
+             "<p>Saludos, <b>Ana</b></p><p><img src=\"Firma_files/image001.png\"></p>");
+    Escribir(Ruta("firmas/Borrada.html"), "<p>no</p>");
+    Escribir(Ruta("cuerpo/Firma_files/image001.png"), Imagen(Qt::red));
+    Escribir(Ruta("cuerpo/base.html"), "<p>Hola <img src=\"Firma_files/image001.png\"></p>");
+
+    TfraHTMLEditor ed;
+    ASSERT_TRUE(ed.CargarHTML(Ruta("cuerpo/base.html")));
+    ed.SetFirmas([this] {
+        return QStringList{Ruta("firmas/Firma.html"), Ruta("firmas/Borrada.html")};
+    });
+    ASSERT_EQ(ed.cmbFirmas()->count(), 2);
+    QFile::remove(Ruta("firmas/Borrada.html"));
+
+    Caret(ed, 0);
+    const QString antes = ed.HTML();
+    ed.ElegirFirma(1);
+    EXPECT_EQ(ed.HTML(), antes) << "a deleted signature changes nothing";
+    EXPECT_EQ(ed.TextoEstado(1), "");
+    EXPECT_TRUE(sonidos.empty());
+
+    ed.ElegirFirma(-1);
+    ASSERT_EQ(sonidos.size(), 1u);
+    EXPECT_EQ(sonidos[0], TSonido::Predeterminado);
+
+    ed.ElegirFirma(0);
+    EXPECT_EQ(ed.cmbFirmas()->currentIndex(), 0);
+    const QString texto = ed.red()->toPlainText();
+    EXPECT_TRUE(texto.startsWith("Hola ")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Saludos, Ana"));
+    EXPECT_GT(texto.indexOf("Saludos"), texto.indexOf("Hola")) << "appended at the end";
+    const QString huella = Huella(*ed.red()->document(), ed.Imagenes());
+    EXPECT_TRUE(huella.contains("imagen 6x4 #ff0000"));
+    EXPECT_TRUE(huella.contains("imagen 6x4 #0000ff")) << huella.toStdString();
+
+    // Saved elsewhere, both pictures are written with their own pixels.
+    QDir().mkpath(Ruta("campanas"));
+    ASSERT_TRUE(ed.GuardarHTML(Ruta("campanas/{0000}.html")));
+    const QStringList archivos = QDir(Ruta("campanas/{0000}_files")).entryList(QDir::Files);
+    ASSERT_EQ(archivos.size(), 2);
+    EXPECT_EQ(Leer(Ruta("campanas/{0000}_files/image001.png")), Imagen(Qt::red));
+    EXPECT_EQ(Leer(Ruta("campanas/{0000}_files/image002.png")), Imagen(Qt::blue));
+}
+
+TEST_F(Editor, VacioSegunContenido) {
+    Escribir(Ruta("foto.png"), Imagen(Qt::red));
+    TfraHTMLEditor ed;
+    EXPECT_TRUE(ed.Vacio());
+    Enfocar(ed.red()); // puts a blank into the empty document
+    EXPECT_TRUE(ed.Vacio());
+    QTest::keyClicks(ed.red(), "   ");
+    ed.red()->textCursor().insertBlock();
+    EXPECT_TRUE(ed.Vacio());
+    ASSERT_TRUE(ed.InsertarImagen(Ruta("foto.png")));
+    EXPECT_FALSE(ed.Vacio());
+    ed.Iniciar();
+    EXPECT_TRUE(ed.Vacio());
+    ed.InsertarTabla(2, 2);
+    EXPECT_FALSE(ed.Vacio());
+    ed.SetHTML("<p>&nbsp;</p>");
+    EXPECT_TRUE(ed.Vacio());
+    ed.SetHTML("<p>.</p>");
+    EXPECT_FALSE(ed.Vacio());
+}
+
+TEST_F(Editor, DeshacerRehacer) {
+    TfraHTMLEditor ed;
+    ed.findChild<QToolButton*>("btnDeshacer")->click();
+    ASSERT_EQ(sonidos.size(), 1u);
+    EXPECT_EQ(sonidos[0], TSonido::Exclamacion);
+    ed.findChild<QToolButton*>("btnRehacer")->click();
+    EXPECT_EQ(sonidos.size(), 1u) << "redo with nothing to redo is silent";
+    QTest::keyClicks(ed.red(), "abc");
+    ed.Deshacer();
+    EXPECT_EQ(ed.red()->toPlainText(), "");
+    ed.Rehacer();
+    EXPECT_EQ(ed.red()->toPlainText(), "abc");
+}
+
+TEST_F(Editor, ListasAlineacionYTabla) {
+    TfraHTMLEditor ed;
+    QTextCursor(ed.red()->document()).insertText("uno");
+    Caret(ed, 1);
+    Boton(ed, "btnBullets")->click();
+    ASSERT_TRUE(ed.red()->textCursor().currentList());
+    EXPECT_EQ(ed.red()->textCursor().currentList()->format().style(), QTextListFormat::ListDisc);
+    Boton(ed, "btnNumbering")->click();
+    EXPECT_EQ(ed.red()->textCursor().currentList()->format().style(), QTextListFormat::ListDecimal);
+    // Tab does not nest the item: lists have one level.
+    QTest::keyClick(ed.red(), Qt::Key_Tab);
+    EXPECT_EQ(ed.red()->textCursor().currentList()->format().indent(), 1);
+    Boton(ed, "btnNumbering")->click();
+    EXPECT_FALSE(ed.red()->textCursor().currentList());
+
+    Boton(ed, "btnCentrado")->click();
+    EXPECT_EQ(ed.red()->textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+              Qt::AlignHCenter);
+    Boton(ed, "btnIzquierda")->click();
+    EXPECT_EQ(ed.red()->textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+              Qt::AlignLeft);
+
+    Boton(ed, "btnTabla")->click(); // cancelled
+    EXPECT_FALSE(ed.HTML().contains("<table"));
+    ServiciosEditor().elegirTabla = [](QWidget*, int& f, int& c) {
+        f = 3;
+        c = 4;
+        return true;
+    };
+    Boton(ed, "btnTabla")->click();
+    QTextCursor c(ed.red()->document());
+    c.setPosition(ed.red()->textCursor().position());
+    ASSERT_TRUE(c.currentTable());
+    EXPECT_EQ(c.currentTable()->rows(), 3);
+    EXPECT_EQ(c.currentTable()->columns(), 4);
+}
+
+TEST_F(Editor, EnlacesSoloHttpHttpsYMailto) {
+    TfraHTMLEditor ed;
+    struct Caso {
+        const char* href;
+        bool abre;
+    };
+    const std::vector<Caso> casos = {
+        {"https://www.ejemplo.com.mx/ofertas", true},
+        {"HTTP://ejemplo.com", true},
+        {"mailto:ventas@ejemplo.com.mx", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"/usr/bin/xterm", false},
+        {"smb://servidor/recurso", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.href);
+        abiertas.clear();
+        EXPECT_EQ(ed.AbrirEnlace(c.href), c.abre);
+        EXPECT_EQ(abiertas.size(), c.abre ? 1 : 0);
+    }
+    EXPECT_TRUE(ed.LineasLog().first().endsWith("Enlace no permitido: smb://servidor/recurso"));
+
+    // Ctrl + click on a link of the document opens it; a plain click only places the caret.
+    ed.resize(500, 300);
+    ed.show();
+    ed.SetHTML("<p><a href=\"https://ejemplo.com.mx/\">Visite nuestro sitio web</a></p>");
+    QApplication::processEvents();
+    const QRect r = ed.red()->cursorRect(QTextCursor(ed.red()->document()));
+    const QPoint p = r.center() + QPoint(20, 0);
+    abiertas.clear();
+    QTest::mouseClick(ed.red()->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    EXPECT_TRUE(abiertas.isEmpty());
+    QTest::mouseClick(ed.red()->viewport(), Qt::LeftButton, Qt::ControlModifier, p);
+    EXPECT_EQ(abiertas, QStringList{"https://ejemplo.com.mx/"});
+}
+
+TEST_F(Editor, BitacoraNuevaPrimeroCopiarYBorrar) {
+    TfraHTMLEditor ed;
+    ed.AddLog("uno");
+    ed.AddLog("dos");
+    ASSERT_EQ(ed.LineasLog().size(), 2);
+    static const QRegularExpression formato("^\\d\\d \\S+ \\d{4} \\d\\d:\\d\\d: dos$");
+    EXPECT_TRUE(formato.match(ed.LineasLog().first()).hasMatch())
+        << ed.LineasLog().first().toStdString();
+    EXPECT_TRUE(ed.memLog()->toPlainText().startsWith(ed.LineasLog().first()));
+    ed.CopiarLog();
+    EXPECT_EQ(QApplication::clipboard()->text(), ed.LineasLog().join('\n'));
+    ed.BorrarLog();
+    EXPECT_TRUE(ed.memLog()->toPlainText().isEmpty());
+    Boton(ed, "btnLOG")->click();
+    EXPECT_TRUE(ed.memLog()->isVisibleTo(&ed));
+    EXPECT_TRUE(Boton(ed, "btnLOG")->isChecked());
+    Boton(ed, "btnLOG")->click();
+    EXPECT_FALSE(ed.memLog()->isVisibleTo(&ed));
+}
+
+TEST_F(Editor, ImagenQueNoSeCarga) {
+    Escribir(Ruta("falsa.png"), "esto no es una imagen");
+    Escribir(Ruta("foto.gif"), Imagen(Qt::red, 2, 2, "PNG"));
+    TfraHTMLEditor ed;
+    const QString antes = ed.HTML();
+    EXPECT_FALSE(ed.InsertarImagen(Ruta("falsa.png")));
+    EXPECT_FALSE(ed.InsertarImagen(Ruta("foto.gif"))) << "JPEG or PNG by extension";
+    EXPECT_FALSE(ed.InsertarImagen(Ruta("no-existe.jpg")));
+    EXPECT_EQ(ed.HTML(), antes);
+    EXPECT_TRUE(ed.LineasLog().first().endsWith(": No se pudo cargar la imagen"));
+}
+
+TEST_F(Editor, ErroresEnLasBarrasDeEstado) {
+    EXPECT_FALSE(TfraHTMLEditor::MostrarErrorNoAtrapado("sin editores"));
+    {
+        TfraHTMLEditor a, b;
+        EXPECT_EQ(TfraHTMLEditor::Abiertos(), (QList<TfraHTMLEditor*>{&a, &b}));
+        EXPECT_TRUE(TfraHTMLEditor::MostrarErrorNoAtrapado("Fallo inesperado"));
+        EXPECT_EQ(a.TextoEstado(1), "Fallo inesperado");
+        EXPECT_EQ(b.TextoEstado(1), "Fallo inesperado");
+        {
+            TfraHTMLEditor::TSuspenderEnrutamiento suspender;
+            EXPECT_FALSE(TfraHTMLEditor::MostrarErrorNoAtrapado("en el dialogo"));
+            EXPECT_EQ(a.TextoEstado(1), "Fallo inesperado");
+        }
+        EXPECT_TRUE(TfraHTMLEditor::MostrarErrorNoAtrapado("otro"));
+
+        // Double-clicking the panel shows its text in a plain box.
+        cajas.Limpiar();
+        QTest::mouseDClick(a.findChild<QLabel*>("sbPanel1"), Qt::LeftButton);
+        ASSERT_EQ(cajas.Cajas().size(), 1u);
+        EXPECT_EQ(cajas.Cajas()[0].texto, "otro");
+        EXPECT_EQ(cajas.Cajas()[0].flags, mb::Ok);
+    }
+    EXPECT_TRUE(TfraHTMLEditor::Abiertos().isEmpty());
+}
+
+TEST_F(Editor, ArchivoQueNoSePuedeLeerNiEscribir) {
+    Escribir(Ruta("a.html"), "<p>anterior</p>");
+    Escribir(Ruta("a_files"), "no es carpeta");
+    TfraHTMLEditor ed;
+    Escribir(Ruta("foto.png"), Imagen(Qt::red));
+    ed.InsertarImagen(Ruta("foto.png"));
+    int guardados = 0, abiertos = 0;
+    QObject::connect(&ed, &TfraHTMLEditor::OnGuardar, [&](QObject*) { ++guardados; });
+    QObject::connect(&ed, &TfraHTMLEditor::OnAbrir, [&](QObject*) { ++abiertos; });
+
+    cajas.Limpiar();
+    EXPECT_FALSE(ed.GuardarHTML(Ruta("a.html")));
+    EXPECT_EQ(Leer(Ruta("a.html")), "<p>anterior</p>");
+    EXPECT_TRUE(ed.TextoEstado(1).startsWith("No se pudo crear la carpeta"));
+    ASSERT_EQ(cajas.Cajas().size(), 1u) << "a failed save also says so in a box";
+    EXPECT_EQ(cajas.Cajas()[0].flags, mb::Error);
+    EXPECT_EQ(guardados, 0);
+    EXPECT_TRUE(sonidos.empty());
+
+    const QString antes = ed.HTML();
+    EXPECT_FALSE(ed.CargarHTML(Ruta("no-existe.html")));
+    EXPECT_TRUE(ed.TextoEstado(1).startsWith("No se pudo abrir el archivo"));
+    EXPECT_EQ(ed.HTML(), antes);
+    EXPECT_EQ(abiertos, 0);
+
+    ASSERT_TRUE(ed.GuardarHTML(Ruta("b.html")));
+    EXPECT_EQ(guardados, 1);
+    ASSERT_EQ(sonidos.size(), 1u);
+    EXPECT_EQ(sonidos[0], TSonido::Asterisco);
+}
+
+TEST_F(Editor, PlantillasConSusDialogos) {
+    Escribir(Ruta("plantillas/Promo.html"), "<p>Promo de <i>junio</i></p>");
+    TfraHTMLEditor ed;
+    ed.SetRutaDefault(Ruta("plantillas"));
+    std::vector<TDialogoArchivo> dialogos;
+    ServiciosEditor().elegirArchivo = [&](QWidget*, const TDialogoArchivo& d) {
+        dialogos.push_back(d);
+        return d.guardar ? d.carpeta + "/Copia.htm" : d.carpeta + "/Promo.html";
+    };
+    Boton(ed, "btnAbrirPlantilla")->click();
+    EXPECT_TRUE(ed.red()->toPlainText().contains("Promo de junio"));
+    Boton(ed, "btnGuardarPlantilla")->click();
+    EXPECT_TRUE(Leer(Ruta("plantillas/Copia.htm")).contains("junio"));
+    ASSERT_EQ(dialogos.size(), 2u);
+    EXPECT_EQ(dialogos[0].filtro, "Plantillas HTML (*.html)");
+    EXPECT_EQ(dialogos[0].extension, "html");
+    EXPECT_EQ(dialogos[0].etiqueta, "Archivo HTML");
+    EXPECT_EQ(dialogos[1].filtro, "Plantilla HTML (*.html)");
+    EXPECT_EQ(dialogos[1].extension, "htm");
+    EXPECT_EQ(dialogos[1].carpeta, Ruta("plantillas"));
+}
+
+// A body saved, loaded and saved again keeps what it shows. Each document is built, saved as
+// a campaign body, loaded into a new editor, saved into another folder and loaded again; every
+// step must show the same fingerprint, and the pictures must be files of the last folder.
+TEST_F(Editor, IdaYVueltaDeDocumentos) {
+    Escribir(Ruta("fotos/foto.png"), Imagen(QColor(0x12, 0x34, 0x56), 8, 5));
+    Escribir(Ruta("fotos/foto.jpg"), Imagen(Qt::white, 9, 9, "JPG"));
+    Escribir(Ruta("plantillas/Promo_files/image001.png"), Imagen(Qt::green, 7, 3));
+    Escribir(Ruta("plantillas/Promo.html"),
+             "<html><body bgcolor=\"#ffeedd\"><p>Promo <img src=\"Promo_files/image001.png\">"
+             "</p></body></html>");
+    Escribir(Ruta("firmas/Firma_files/image001.png"), Imagen(Qt::blue, 4, 4));
+    Escribir(Ruta("firmas/Firma.html"),
+             "<p><b>Ana</b> Ventas</p><p><img src=\"Firma_files/image001.png\"></p>");
+    Escribir(
+        Ruta("viejo/w1252.html"),
+        "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+        "charset=windows-1252\"></head><body><p>Se\xF1or, le cuesta 10 \x80</p></body></html>");
+    {
+        QFile f(QStringLiteral(TARVEX_EDITOR_FIXTURES "/boletin.html"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        Escribir(Ruta("boletin/boletin.html"), f.readAll());
+        Escribir(Ruta("boletin/boletin_files/logo.png"), Imagen(QColor(0xE8, 0x59, 0x0C), 40, 20));
+    }
+
+    using Armar = std::function<void(TfraHTMLEditor&)>;
+    auto texto = [](const char* t) {
+        return [t](TfraHTMLEditor& ed) { ed.red()->insertPlainText(QString::fromUtf8(t)); };
+    };
+    auto seleccionarTodo = [](TfraHTMLEditor& ed) { ed.red()->selectAll(); };
+    struct Caso {
+        const char* nombre;
+        Armar armar;
+        int imagenes;        ///< pictures that must be files of the saved body
+        int sinResolver = 0; ///< references that are not this program's to read
+    };
+    const std::vector<Caso> casos = {
+        {"texto con ñ y €", texto("Año 2024, señor: 10 € — ¡gracias!"), 0},
+        {"negrita",
+         [&](TfraHTMLEditor& ed) {
+             texto("abc def")(ed);
+             seleccionarTodo(ed);
+             ed.AlternarEstilo(TEstiloLetra::Negrita);
+         },
+         0},
+        {"cursiva",
+         [&](TfraHTMLEditor& ed) {
+             texto("abc def")(ed);
+             Seleccionar(ed, 1, 3);
+             ed.AlternarEstilo(TEstiloLetra::Cursiva);
+         },
+         0},
+        {"subrayado",
+         [&](TfraHTMLEditor& ed) {
+             texto("abc def")(ed);
+             Seleccionar(ed, 2, 6);
+             ed.AlternarEstilo(TEstiloLetra::Subrayado);
+         },
+         0},
+        {"fuente y tamaño",
+         [&](TfraHTMLEditor& ed) {
+             texto("abc def")(ed);
+             Seleccionar(ed, 1, 6);
+             ed.ElegirFuente(6);
+             ed.ElegirTamano(10);
+         },
+         0},
+        {"colores",
+         [&](TfraHTMLEditor& ed) {
+             texto("abc def")(ed);
+             Seleccionar(ed, 1, 4);
+             ed.SetColorLetra(QColor(0xAA, 0x11, 0x22));
+             ed.SetColorFondo(QColor(0xFF, 0xFF, 0x00));
+         },
+         0},
+        {"alineación",
+         [&](TfraHTMLEditor& ed) {
+             texto("centrado")(ed);
+             ed.Alinear(TAlineacion::Centrado);
+             ed.red()->textCursor().insertBlock();
+             texto("derecha")(ed);
+             ed.Alinear(TAlineacion::Derecha);
+         },
+         0},
+        {"listas",
+         [&](TfraHTMLEditor& ed) {
+             texto("uno")(ed);
+             ed.AlternarVinetas();
+             ed.red()->textCursor().insertBlock();
+             texto("dos")(ed);
+             ed.red()->textCursor().insertBlock();
+             ed.AlternarVinetas();
+             texto("tres")(ed);
+             ed.AlternarNumeracion();
+         },
+         0},
+        {"tabla",
+         [&](TfraHTMLEditor& ed) {
+             texto("antes")(ed);
+             ed.InsertarTabla(2, 3);
+             texto("celda")(ed);
+         },
+         0},
+        {"enlace",
+         [&](TfraHTMLEditor& ed) {
+             ed.SetHTML("<p>Visite <a href=\"https://www.ejemplo.com.mx/?a=1&amp;b=2\">el "
+                        "sitio</a> o <a href=\"mailto:ventas@ejemplo.com.mx\">escriba</a></p>");
+         },
+         0},
+        {"color de página",
+         [&](TfraHTMLEditor& ed) {
+             texto("fondo")(ed);
+             ed.SetColorFondoDocumento(QColor(0xDD, 0xEE, 0xFF));
+         },
+         0},
+        {"imagen de archivo",
+         [&](TfraHTMLEditor& ed) {
+             texto("foto: ")(ed);
+             ed.InsertarImagen(Ruta("fotos/foto.png"));
+             ed.InsertarImagen(Ruta("fotos/foto.jpg"));
+             ed.InsertarImagen(Ruta("fotos/foto.png"));
+         },
+         2},
+        {"plantilla de otra carpeta",
+         [&](TfraHTMLEditor& ed) { ed.CargarHTML(Ruta("plantillas/Promo.html")); }, 1},
+        {"firma con imagen",
+         [&](TfraHTMLEditor& ed) {
+             texto("Cuerpo")(ed);
+             ed.AgregarFirma(Ruta("firmas/Firma.html"));
+         },
+         1},
+        {"windows-1252 con meta",
+         [&](TfraHTMLEditor& ed) { ed.CargarHTML(Ruta("viejo/w1252.html")); }, 0},
+        {"boletín de otro programa",
+         [&](TfraHTMLEditor& ed) { ed.CargarHTML(Ruta("boletin/boletin.html")); }, 2, 1},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString campanas = Ruta(QString("campanas%1").arg(n));
+        const QString otra = Ruta(QString("otra%1/sub").arg(n++));
+        QDir().mkpath(campanas);
+        QDir().mkpath(otra);
+        TfraHTMLEditor ed;
+        Enfocar(ed.red());
+        c.armar(ed);
+        const QString huella = Huella(*ed.red()->document(), ed.Imagenes());
+        EXPECT_EQ(huella.count("sin-resolver"), c.sinResolver) << huella.toStdString();
+
+        const QString cuerpo = campanas + "/{ABCD}.html";
+        ASSERT_TRUE(ed.GuardarHTML(cuerpo));
+        // The body text the campaign keeps names the pictures as the file does.
+        EXPECT_EQ(ed.HTML(), QString::fromUtf8(Leer(cuerpo)));
+        EXPECT_EQ(QDir(campanas + "/{ABCD}_files").entryList(QDir::Files).size(), c.imagenes);
+
+        TfraHTMLEditor ed2;
+        ASSERT_TRUE(ed2.CargarHTML(cuerpo));
+        EXPECT_EQ(Huella(*ed2.red()->document(), ed2.Imagenes()).toStdString(),
+                  huella.toStdString());
+        // Saved over itself, then elsewhere: the pictures were read at load and are not lost.
+        ASSERT_TRUE(ed2.GuardarHTML(cuerpo));
+        ASSERT_TRUE(ed2.GuardarHTML(otra + "/copia.html"));
+        QDir(campanas).removeRecursively();
+        TfraHTMLEditor ed3;
+        ASSERT_TRUE(ed3.CargarHTML(otra + "/copia.html"));
+        EXPECT_EQ(Huella(*ed3.red()->document(), ed3.Imagenes()).toStdString(),
+                  huella.toStdString());
+        EXPECT_EQ(QDir(otra + "/copia_files").entryList(QDir::Files).size(), c.imagenes);
+    }
+
+    // What the other program's newsletter kept, and what it did not bring in.
+    TfraHTMLEditor ed;
+    ASSERT_TRUE(ed.CargarHTML(Ruta("boletin/boletin.html")));
+    const QString t = ed.red()->toPlainText();
+    EXPECT_TRUE(t.contains(QString::fromUtf8("Estimado [NOMBRE] [APELLIDO]:")));
+    EXPECT_TRUE(t.contains(QString::fromUtf8("Facturación electrónica el mismo día")));
+    EXPECT_TRUE(t.contains(QString::fromUtf8("precios en €")));
+    const QString html = ed.HTML();
+    EXPECT_TRUE(html.contains("href=\"https://www.ejemplo.com.mx/ofertas\""));
+    EXPECT_TRUE(html.contains("href=\"mailto:baja@ejemplo.com.mx?subject=Baja\""));
+    EXPECT_TRUE(html.contains("src=\"https://tracker.ejemplo.invalid/pixel.gif?id=123\""))
+        << "a web picture stays a web reference";
+    EXPECT_TRUE(html.contains("bgcolor=\"#eef2f7\""));
+}
+
+// Pictures of the frame for a look by eye: with TARVEX_SHOTS set they go to /tmp/tarvex-shots.
+TEST_F(Editor, Capturas) {
+    if (qEnvironmentVariableIsEmpty("TARVEX_SHOTS"))
+        GTEST_SKIP() << "TARVEX_SHOTS is not set";
+    QDir().mkpath("/tmp/tarvex-shots");
+    Escribir(Ruta("logo.png"), [] {
+        QImage img(160, 60, QImage::Format_RGB32);
+        img.fill(QColor(0x1D, 0x5F, 0xB0));
+        QPainter p(&img);
+        p.setPen(Qt::white);
+        p.setFont(QFont("DejaVu Sans", 20, QFont::Bold));
+        p.drawText(img.rect(), Qt::AlignCenter, "Tarvex");
+        p.end();
+        QByteArray b;
+        QBuffer buf(&b);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        return b;
+    }());
+    TfraHTMLEditor ed;
+    ed.resize(944, 520);
+    ed.show();
+    Enfocar(ed.red());
+    ed.InsertarImagen(Ruta("logo.png"));
+    ed.red()->textCursor().insertBlock();
+    ed.red()->insertPlainText(QString::fromUtf8("Estimado "));
+    ed.cmbCampos()->setCurrentIndex(3);
+    ed.ElegirCampo(3);
+    ed.red()->insertPlainText(QString::fromUtf8(":"));
+    ed.red()->textCursor().insertBlock();
+    ed.red()->insertPlainText(
+        QString::fromUtf8("Le ofrecemos un descuento especial en papelería."));
+    Seleccionar(ed, ed.red()->toPlainText().indexOf("descuento"),
+                ed.red()->toPlainText().indexOf("descuento") + 19);
+    ed.AlternarEstilo(TEstiloLetra::Negrita);
+    ed.SetColorLetra(QColor(0xE8, 0x59, 0x0C));
+    QTextCursor fin = ed.red()->textCursor();
+    fin.movePosition(QTextCursor::End);
+    ed.red()->setTextCursor(fin);
+    fin.insertBlock();
+    ed.red()->insertPlainText(QString::fromUtf8("Envío gratis"));
+    ed.AlternarVinetas();
+    ed.red()->textCursor().insertBlock();
+    ed.red()->insertPlainText(QString::fromUtf8("Factura el mismo día"));
+    ed.SetModificado(true);
+    ed.apeEditorException("Ejemplo de error mostrado en la barra de estado");
+    QApplication::processEvents();
+    ed.grab().save("/tmp/tarvex-shots/editor-documento.png");
+    ed.MostrarHTML(true);
+    QApplication::processEvents();
+    ed.grab().save("/tmp/tarvex-shots/editor-codigo.png");
+}
