@@ -1,5 +1,8 @@
 #include "data/dBase.h"
 
+#include "campaigns/uCampaigns.h"
+#include "common/uDLL.h"
+
 #include "common/uRutas.h"
 #include "common/uVersionInfo.h"
 #include "data/uTraduccion.h"
@@ -134,15 +137,38 @@ QString TEmpresas::TotalTexto() const {
 // ---------------------------------------------------------------------------------------------
 // TdmBase
 
+namespace {
+
+/// The data module as the campaign model sees it.
+class TPropietarioCampaignsBase : public TCampaignsOwner {
+public:
+    explicit TPropietarioCampaignsBase(TdmBase* AOwner) : FOwner(AOwner) {}
+    QString RutaCampaigns() const override { return FOwner->RutaCampaigns(); }
+    QString NombreBase() const override { return FOwner->Base().NombreBase(); }
+    bool EditarCampaign(TDatosCampaign& ADatos) override {
+        return ::EditarCampaign(FOwner->VentanaPrincipal(), ADatos);
+    }
+
+private:
+    TdmBase* FOwner;
+};
+
+} // namespace
+
 TdmBase::TdmBase(QObject* AOwner) : QObject(AOwner) {
     CargarTraduccion();
     FBase = std::make_unique<TDatosBase>(this);
+    FPropietarioCampaigns = std::make_unique<TPropietarioCampaignsBase>(this);
+    // Reading the campaigns folder makes it when missing.
+    FCampaigns = std::make_unique<TCampaigns>(FPropietarioCampaigns.get());
     FEmpresas = std::make_unique<TEmpresas>(this);
 }
 
 TdmBase::~TdmBase() {
-    FEmpresas.reset();
     FBase.reset();
+    FEmpresas.reset();
+    FCampaigns.reset();
+    FPropietarioCampaigns.reset();
     CerrarConexion();
     if (QCoreApplication* app = QCoreApplication::instance()) {
         if (FTraductor)

@@ -21,6 +21,9 @@
 #include <vector>
 
 class QTranslator;
+class QWidget;
+class TCampaigns;
+class TCampaignsOwner;
 class TdmBase;
 class TTraductorIni;
 
@@ -118,6 +121,15 @@ public:
     TDatosBase& Base() { return *FBase; }
     const TDatosBase& Base() const { return *FBase; }
     TEmpresas& Empresas() { return *FEmpresas; }
+    /// The campaign files of the campaigns folder (one folder per user, for every database).
+    TCampaigns& Campaigns() { return *FCampaigns; }
+
+    /// The window that the companion library's dialogs belong to (not owned; may be null).
+    void SetVentanaPrincipal(QWidget* AVentana) { FVentanaPrincipal = AVentana; }
+    QWidget* VentanaPrincipal() const { return FVentanaPrincipal; }
+    /// What the campaign model asks of the data module (folder, database name, campaign
+    /// editor); campaigns made elsewhere (the message editor) take it as their owner.
+    TCampaignsOwner* PropietarioCampaigns() { return FPropietarioCampaigns.get(); }
 
     /// "v" and the program's version ("v1.0.0.0"); read from the program file each time.
     QString Version() const;
@@ -176,6 +188,9 @@ private:
     TTablaBusqueda FRamos{"Ramos"};
     std::unique_ptr<TDatosBase> FBase;
     std::unique_ptr<TEmpresas> FEmpresas;
+    std::unique_ptr<TCampaignsOwner> FPropietarioCampaigns;
+    std::unique_ptr<TCampaigns> FCampaigns;
+    QWidget* FVentanaPrincipal = nullptr;
     std::unique_ptr<TTraductorIni> FTraductor;
     std::unique_ptr<QTranslator> FTraductorQt;
     int FIdioma = 0;
