@@ -1,16 +1,90 @@
-// The program entry.
+// The program entry: one instance per user, the data module, the main window, the splash for two
+// seconds, the message loop, and the teardown in the reverse order of creation.
+#include "common/uMyMessage.h"
+#include "data/dMain.h"
 #include "logging/uquilLogAuto.h"
+#include "platform/uInstanciaUnica.h"
+#include "shell/fMain.h"
+#include "shell/fPresentacion.h"
+#include "shell/uAplicacion.h"
+#include "shell/uSenales.h"
+#include "widgets/uPresentadorMensajes.h"
 
 #include "tarvex_version.h"
 
-#include <QApplication>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+/// What start-up ends with when it fails.
+constexpr int kSalidaErrorInicio = 217;
+
+} // namespace
 
 int main(int argc, char** argv) {
     // The log exists before anything else and goes after everything else.
     quil::TquilLogGuard logGuard(false);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Tarvex Mailing");
-    QApplication::setApplicationVersion(TARVEX_VERSION_STRING);
-    quil::quilLog().LogNotice("Tarvex Mailing %s", {std::string(TARVEX_VERSION_STRING)});
-    return 0;
+    TAplicacion app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarvex Mailing"));
+    QApplication::setApplicationVersion(QStringLiteral(TARVEX_VERSION_STRING));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tarvex"));
+
+    TPresentadorMensajesQt presentador;
+    SetPresentadorMensajes(&presentador);
+    TProgresoDialogo progreso;
+
+    int salida = 0;
+    // Declared in the order of creation, freed in the reverse one: the main window before the
+    // data module, the instance lock last (the updater waits for it).
+    std::unique_ptr<TInstanciaUnica> instancia;
+    std::unique_ptr<TdmMain> dm;
+    std::unique_ptr<TfrmMain> frm;
+    try {
+        // Another instance running gets this command line and comes to the front; this one
+        // ends before showing anything.
+        instancia = std::make_unique<TInstanciaUnica>(QStringLiteral("tarvex"));
+        if (!instancia->Iniciar(QCoreApplication::arguments()))
+            return 0;
+
+        dm = std::make_unique<TdmMain>();
+        dmMain = dm.get();
+        dm->SetProgresoScript(&progreso);
+
+        frm = std::make_unique<TfrmMain>();
+        frmMain = frm.get();
+        QObject::connect(instancia.get(), &TInstanciaUnica::OtraInstancia, frm.get(),
+                         [f = frm.get()](const QStringList&) { f->TraerAlFrente(); });
+        TSenalesTerminacion senales([f = frm.get()] { f->close(); });
+
+        // The splash stays as painted for two seconds: nothing else runs meanwhile.
+        {
+            auto splash = std::make_unique<TfrmPresentacion>();
+            frmPresentacion = splash.get();
+            struct TLiberar {
+                ~TLiberar() { frmPresentacion = nullptr; }
+            } liberar;
+            splash->Mostrar();
+            QThread::msleep(2000);
+        }
+
+        frm->show();
+        salida = QApplication::exec();
+    } catch (const std::exception& e) {
+        MostrarExcepcion(e);
+        salida = kSalidaErrorInicio;
+    } catch (...) {
+        MostrarExcepcionDesconocida();
+        salida = kSalidaErrorInicio;
+    }
+    frm.reset();
+    frmMain = nullptr;
+    if (dm)
+        dm->SetProgresoScript(nullptr);
+    dmMain = nullptr;
+    dm.reset();
+    instancia.reset();
+    SetPresentadorMensajes(nullptr);
+    return salida;
 }

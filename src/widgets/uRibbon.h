@@ -9,6 +9,7 @@
 // Pressing and releasing Alt shows the key tips of the application button and of the tabs;
 // typing a tab's letter shows the letters of that tab's items, and typing an item's letter runs
 // it. While the backstage view is open, the key tips are those of the backstage view.
+#include "widgets/uBackstage.h"
 #include "widgets/uKeyTips.h"
 
 #include <QList>
@@ -24,7 +25,6 @@ class QMenu;
 class QStackedWidget;
 class QVBoxLayout;
 class QWidgetAction;
-class TBackstageView;
 
 /// Size of a ribbon button.
 enum class TTamanoBoton {

@@ -1,0 +1,98 @@
+#include "shell/fInicio.h"
+
+#include "data/dMain.h"
+#include "shell/fMain.h"
+#include "widgets/uBackstage.h"
+#include "widgets/uEstilo.h"
+#include "widgets/uIconos.h"
+#include "widgets/uRibbon.h"
+#include "widgets/uTileView.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QLabel>
+
+TfraInicio::TfraInicio(TfrmMain& AMain, QWidget* parent) : QWidget(parent), FMain(AMain) {
+    setObjectName(QStringLiteral("fraInicio"));
+    setFont(QFont(QStringLiteral("Segoe UI"), 9));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(28, 28, 28, 20);
+    layout->setSpacing(22);
+
+    auto* botones = new QVBoxLayout;
+    botones->setSpacing(8);
+    auto* accionNueva = new QAction(iconos::Icono(QStringLiteral("nueva-base")),
+                                    QStringLiteral("Nueva Base"), this);
+    btnNuevaBase =
+        new TRibbonButton(accionNueva, TTamanoBoton::Grande, nullptr, TModoMenu::Ninguno, this);
+    btnNuevaBase->setObjectName(QStringLiteral("btnNuevaBase"));
+    btnNuevaBase->setFixedSize(75, 75);
+    auto* accionAbrir =
+        new QAction(iconos::Icono(QStringLiteral("abrir-base")), QStringLiteral("Abrr Base"), this);
+    btnAbrir =
+        new TRibbonButton(accionAbrir, TTamanoBoton::Grande, nullptr, TModoMenu::Ninguno, this);
+    btnAbrir->setObjectName(QStringLiteral("btnAbrir"));
+    btnAbrir->setFixedSize(75, 75);
+    botones->addSpacing(44);
+    botones->addWidget(btnNuevaBase);
+    botones->addWidget(btnAbrir);
+    botones->addStretch(1);
+    layout->addLayout(botones);
+
+    auto* derecha = new QVBoxLayout;
+    derecha->setSpacing(10);
+    lblTitulo = new QLabel(QStringLiteral("Bases recientes"), this);
+    QFont f = lblTitulo->font();
+    f.setPointSize(14);
+    lblTitulo->setFont(f);
+    QPalette palTitulo = lblTitulo->palette();
+    palTitulo.setColor(QPalette::WindowText, estilo::Texto());
+    lblTitulo->setPalette(palTitulo);
+    derecha->addWidget(lblTitulo);
+
+    grdBasesDBWEV = new TTileView(this);
+    grdBasesDBWEV->setObjectName(QStringLiteral("grdBasesDBWEV"));
+    grdBasesDBWEV->SetModo(TTileView::TModo::Lista);
+    grdBasesDBWEV->SetSeleccion(TTileView::TSeleccion::Simple);
+    grdBasesDBWEV->SetMostrarDescripcion(true);
+    grdBasesDBWEV->SetTamanoImagen(48);
+    grdBasesDBWEV->setFrameShape(QFrame::NoFrame);
+    derecha->addWidget(grdBasesDBWEV, 1);
+    layout->addLayout(derecha, 1);
+
+    connect(accionNueva, &QAction::triggered, this, [this] { btnNuevaBaseClick(); });
+    connect(accionAbrir, &QAction::triggered, this, [this] { btnAbrirClick(); });
+    connect(grdBasesDBWEV, &TTileView::Activado, this,
+            [this](int fila) { grdBasesDBWEVDblClick(fila); });
+    if (dmMain)
+        connect(dmMain, &TdmMain::BasesRecientesCambiadas, this, &TfraInicio::MostrarRecientes);
+}
+
+void TfraInicio::MostrarRecientes() {
+    QList<TTile> tiles;
+    const QIcon imagen = iconos::Icono(QStringLiteral("base-datos"));
+    for (const TBaseReciente& e : dmMain->memBases().Entradas())
+        tiles << TTile{e.Archivo, e.Ruta, imagen, e.Ruta};
+    grdBasesDBWEV->Tiles()->Establecer(tiles);
+    grdBasesDBWEV->SetFilaActual(dmMain->memBases().Actual());
+}
+
+void TfraInicio::btnNuevaBaseClick() {
+    FMain.Proteger([this] { FMain.NuevaBase(); });
+}
+
+void TfraInicio::btnAbrirClick() {
+    FMain.Proteger([this] { FMain.AbrirBase(); });
+}
+
+void TfraInicio::grdBasesDBWEVDblClick(int fila) {
+    if (fila < 0 || fila >= grdBasesDBWEV->Tiles()->Count())
+        return;
+    const QString ruta = grdBasesDBWEV->Tiles()->Tile(fila).Dato.toString();
+    FMain.Proteger([this, ruta] { FMain.AbrirBase(ruta); });
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The new-database dialog: the name of the new company database, the path it will have, and
+// "Crear" only while the name can be used.
+#include "data/uGral.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class TfrmNuevaBase : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmNuevaBase(QWidget* AOwner = nullptr);
+    ~TfrmNuevaBase() override;
+
+    /// The new database (its name and full path).
+    const TDatosBase& BaseNueva() const { return *FBaseNueva; }
+
+    /// Checks the name typed (run at every change of the name field).
+    void Validar();
+
+    QLineEdit* bedNombre;
+    QLabel* lblNombreBase;
+    QPushButton* btnCrear;
+    QPushButton* btnCancelar;
+
+private:
+    void bedRutaPropertiesChange();
+    void MostrarRuta(const QString& texto, bool error);
+
+    std::unique_ptr<TDatosBase> FBaseNueva;
+};
+
+/// The new-database dialog while it is open.
+extern TfrmNuevaBase* frmNuevaBase;

@@ -1,0 +1,27 @@
+#pragma once
+// The splash window shown while the program starts: a 640 × 420 picture without a frame,
+// centred on the screen, with the program version over it.
+#include <QImage>
+#include <QWidget>
+
+class QLabel;
+
+class TfrmPresentacion : public QWidget {
+    Q_OBJECT
+public:
+    /// Reads the program version from the data module (raises when the program file carries
+    /// none).
+    explicit TfrmPresentacion(QWidget* AOwner = nullptr);
+
+    /// Shows the window, waits until the desktop has put it on the screen and paints it at once.
+    void Mostrar();
+
+    /// The splash picture, 640 × 420.
+    static QImage ImagenPresentacion();
+
+    QLabel* img;
+    QLabel* lblVersion;
+};
+
+/// The splash of the start-up, alive only while the program starts.
+extern TfrmPresentacion* frmPresentacion;

@@ -1,0 +1,44 @@
+#include "shell/uAplicacion.h"
+
+#include "common/uMyMessage.h"
+#include "data/dMain.h"
+#include "logging/uquilLogAuto.h"
+
+namespace {
+
+const TMyMessage& Mensajes() {
+    static const TMyMessage sinModulo;
+    return dmMain ? dmMain->msg : sinModulo;
+}
+
+} // namespace
+
+TAplicacion::TAplicacion(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TAplicacion::notify(QObject* receptor, QEvent* evento) {
+    try {
+        return QApplication::notify(receptor, evento);
+    } catch (const std::exception& e) {
+        MostrarExcepcion(e);
+    } catch (...) {
+        MostrarExcepcionDesconocida();
+    }
+    return false;
+}
+
+void MostrarExcepcion(const std::exception& e) {
+    try {
+        quil::quilLog().LogError(e);
+        Mensajes().ShowMsgError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        // Showing the error failed as well; nothing more can be done for it here.
+    }
+}
+
+void MostrarExcepcionDesconocida() {
+    try {
+        quil::quilLog().LogError("Excepción desconocida");
+        Mensajes().ShowMsgError(QStringLiteral("Ocurrió un error inesperado."));
+    } catch (...) {
+    }
+}

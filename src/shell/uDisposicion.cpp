@@ -1,0 +1,129 @@
+#include "shell/uDisposicion.h"
+
+#include "common/uUpdater.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+constexpr const char* kSeccionVentana = "frmMain";
+constexpr const char* kSeccionColumnas = "grdCorreosDBBTV";
+
+std::optional<TIniTexto> LeerIni(const QString& archivo) {
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Both files are a few hundred bytes; anything far larger is not ours.
+    if (f.size() > (1 << 20))
+        return std::nullopt;
+    return TIniTexto::Analizar(f.readAll());
+}
+
+std::optional<int> LeerEntero(const TIniTexto& ini, const char* seccion, const char* clave) {
+    bool ok = false;
+    const int v = ini.ReadString(QLatin1String(seccion), QLatin1String(clave)).trimmed().toInt(&ok);
+    return ok ? std::optional<int>(v) : std::nullopt;
+}
+
+bool Escribir(const QString& archivo, const QByteArray& contenido, QString* error) {
+    QDir().mkpath(QFileInfo(archivo).absolutePath());
+    QSaveFile f(archivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(contenido) != contenido.size() || !f.commit()) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString TextoEstado(TEstadoVentana e) {
+    switch (e) {
+    case TEstadoVentana::Minimizada:
+        return QStringLiteral("wsMinimized");
+    case TEstadoVentana::Maximizada:
+        return QStringLiteral("wsMaximized");
+    case TEstadoVentana::Normal:
+        break;
+    }
+    return QStringLiteral("wsNormal");
+}
+
+TEstadoVentana LeerEstado(const QString& texto) {
+    const QString t = texto.trimmed();
+    if (t.compare(QLatin1String("wsMaximized"), Qt::CaseInsensitive) == 0)
+        return TEstadoVentana::Maximizada;
+    if (t.compare(QLatin1String("wsMinimized"), Qt::CaseInsensitive) == 0)
+        return TEstadoVentana::Minimizada;
+    return TEstadoVentana::Normal;
+}
+
+} // namespace
+
+std::optional<TColocacionVentana> LeerColocacion(const QString& archivo) {
+    const std::optional<TIniTexto> ini = LeerIni(archivo);
+    if (!ini)
+        return std::nullopt;
+    const std::optional<int> ancho = LeerEntero(*ini, kSeccionVentana, "Width");
+    const std::optional<int> alto = LeerEntero(*ini, kSeccionVentana, "Height");
+    if (!ancho || !alto || *ancho <= 0 || *alto <= 0)
+        return std::nullopt;
+    TColocacionVentana c;
+    c.Width = *ancho;
+    c.Height = *alto;
+    c.Left = LeerEntero(*ini, kSeccionVentana, "Left").value_or(0);
+    c.Top = LeerEntero(*ini, kSeccionVentana, "Top").value_or(0);
+    c.WindowState = LeerEstado(ini->ReadString(QLatin1String(kSeccionVentana), "WindowState"));
+    return c;
+}
+
+bool GuardarColocacion(const QString& archivo, const TColocacionVentana& c, QString* error) {
+    const QString texto = QStringLiteral("[%1]\r\nHeight=%2\r\nLeft=%3\r\nTop=%4\r\nWidth=%5\r\n"
+                                         "WindowState=%6\r\n")
+                              .arg(QLatin1String(kSeccionVentana))
+                              .arg(c.Height)
+                              .arg(c.Left)
+                              .arg(c.Top)
+                              .arg(c.Width)
+                              .arg(TextoEstado(c.WindowState));
+    return Escribir(archivo, texto.toUtf8(), error);
+}
+
+std::vector<TColumnaDisposicion> LeerDisposicionColumnas(const QString& archivo) {
+    std::vector<TColumnaDisposicion> r;
+    const std::optional<TIniTexto> ini = LeerIni(archivo);
+    if (!ini)
+        return r;
+    const QString seccion = QLatin1String(kSeccionColumnas);
+    for (const QString& campo : ini->ReadSection(seccion)) {
+        // "posición,ancho,visible"
+        const QStringList partes = ini->ReadString(seccion, campo).split(QLatin1Char(','));
+        if (partes.size() != 3)
+            continue;
+        bool okPos = false, okAncho = false, okVisible = false;
+        TColumnaDisposicion c;
+        c.Campo = campo;
+        c.Posicion = partes[0].trimmed().toInt(&okPos);
+        c.Ancho = partes[1].trimmed().toInt(&okAncho);
+        const int visible = partes[2].trimmed().toInt(&okVisible);
+        if (!okPos || !okAncho || !okVisible || c.Posicion < 0 || c.Ancho < 0)
+            continue;
+        c.Visible = visible != 0;
+        r.push_back(c);
+    }
+    return r;
+}
+
+bool GuardarDisposicionColumnas(const QString& archivo,
+                                const std::vector<TColumnaDisposicion>& columnas, QString* error) {
+    QString texto = QStringLiteral("[%1]\r\n").arg(QLatin1String(kSeccionColumnas));
+    for (const TColumnaDisposicion& c : columnas)
+        texto += QStringLiteral("%1=%2,%3,%4\r\n")
+                     .arg(c.Campo)
+                     .arg(c.Posicion)
+                     .arg(c.Ancho)
+                     .arg(c.Visible ? 1 : 0);
+    return Escribir(archivo, texto.toUtf8(), error);
+}

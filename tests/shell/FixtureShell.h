@@ -1,0 +1,117 @@
+#pragma once
+// The main window over a data module with temporary folders: its own Documents folder and
+// program folder (the shipped scripts, translation and version file), a scripted presenter, and
+// the window's outside effects (open dialog, modal dialogs, opening files, ending the program)
+// recorded instead of done.
+#include "common/uMyMessage.h"
+#include "common/uRutas.h"
+#include "common/uUpdater.h"
+#include "data/dMain.h"
+#include "logging/uquilLogAuto.h"
+#include "shell/fMain.h"
+
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace shelltest {
+
+class ShellTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { quil::initGlobalLog(false); }
+    static void TearDownTestSuite() { quil::doneGlobalLog(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        docs = dir.filePath("Documents");
+        app = dir.filePath("app") + "/";
+        QDir().mkpath(docs);
+        QDir().mkpath(app);
+        rutas::SetDocumentosSistema(docs);
+        rutas::SetApp(app);
+        for (const char* f : {"tarvex.sql", "update.sql", "cxsp.ini", "version.dat"})
+            QFile::copy(testsupport::SourceDir() + "/dist/" + f, app + f);
+        dm = std::make_unique<TdmMain>();
+        dmMain = dm.get();
+    }
+
+    void TearDown() override {
+        CerrarVentana();
+        dmMain = nullptr;
+        dm.reset();
+        SetLanzadorActualizador({});
+        rutas::SetDocumentosSistema(QString());
+        rutas::SetApp(QString());
+    }
+
+    /// Creates the main window with its outside effects recorded.
+    TfrmMain& Ventana() {
+        frm = std::make_unique<TfrmMain>();
+        frmMain = frm.get();
+        TfrmMain::TServicios& s = frm->Servicios();
+        s.elegirBase = [this](QWidget*, const QString& titulo, const QString& carpeta,
+                              const QString& filtros) {
+            dialogos << QStringList{titulo, carpeta, filtros};
+            return respuestaAbrir;
+        };
+        s.ejecutarModal = [this](QDialog& d) { return modal ? modal(d) : int(QDialog::Rejected); };
+        s.abrirArchivo = [this](const QString& archivo) {
+            abiertos << archivo;
+            return true;
+        };
+        s.terminar = [this] { ++terminado; };
+        return *frm;
+    }
+
+    /// Shows the window and lets its first activation (which opens the backstage view) run.
+    void Mostrar(TfrmMain& v) {
+        v.show();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    void CerrarVentana() {
+        frm.reset();
+        frmMain = nullptr;
+    }
+
+    /// The documents base folder.
+    QString Base() const { return docs + "/Olvix/Tarvex/"; }
+
+    /// Creates a database with the shipped script and `empresas` companies, and closes it;
+    /// returns its path.
+    QString NuevaBase(const QString& nombre, int empresas = 0) {
+        TDatosBase d(dm.get());
+        d.SetNombreBase(nombre);
+        EXPECT_TRUE(dm->CrearBase(d));
+        for (int i = 0; i < empresas; ++i)
+            dm->fdcMain().exec(
+                QStringLiteral("insert into Empresas (RAZON_SOCIAL) values ('Empresa %1')")
+                    .arg(i + 1)
+                    .toStdString());
+        dm->CerrarBase();
+        return d.RutaCompleta();
+    }
+
+    QTemporaryDir dir;
+    QString docs, app;
+    TPresentadorGuion guion;
+    std::unique_ptr<TdmMain> dm;
+    std::unique_ptr<TfrmMain> frm;
+
+    QString respuestaAbrir;
+    QList<QStringList> dialogos;
+    std::function<int(QDialog&)> modal;
+    QStringList abiertos;
+    int terminado = 0;
+};
+
+} // namespace shelltest

@@ -1,0 +1,663 @@
+// The main window: the enabled commands, closing with message editors open, the database pages
+// of the backstage view, the new-database dialog, the user manual, the update command and the
+// per-user files.
+#include "FixtureShell.h"
+
+#include "common/uNombres.h"
+#include "data/uGral.h"
+#include "shell/fInicio.h"
+#include "shell/fNuevaBase.h"
+#include "shell/uDisposicion.h"
+#include "shell/uModeloEmpresas.h"
+#include "widgets/uBackstage.h"
+#include "widgets/uMyProgress.h"
+#include "widgets/uRibbon.h"
+#include "widgets/uRibbonEditores.h"
+#include "widgets/uStatusBarPaneles.h"
+#include "widgets/uTileView.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+using namespace shelltest;
+
+namespace {
+
+/// When a command is enabled.
+enum class Cuando { Base, Seleccion, Siempre };
+
+struct TComando {
+    const char* caption;
+    Cuando cuando;
+    bool alInicio; ///< enabled before any database was opened
+};
+
+// Every command of the window with its rule.
+const TComando kComandos[] = {
+    {"Agregar", Cuando::Base, false},
+    {"Buscar", Cuando::Base, false},
+    {"Búsqueda rápida", Cuando::Base, false},
+    {"Filtro", Cuando::Base, false},
+    {"Agrupar", Cuando::Base, false},
+    {"Enviar correo", Cuando::Base, false},
+    {"Eliminar correos", Cuando::Base, false},
+    {"Cuentas de correo electrónico", Cuando::Base, false},
+    {"Seleccionar todas las empresas", Cuando::Base, true},
+    {"Quitar selección", Cuando::Base, true},
+    {"Opciones", Cuando::Base, false},
+    {"Editar", Cuando::Seleccion, false},
+    {"Eliminar", Cuando::Seleccion, false},
+    {"Quitar calificación", Cuando::Seleccion, false},
+    {"WhatsApp", Cuando::Seleccion, false},
+    {"Salir", Cuando::Siempre, true},
+    {"Manual de Usuario", Cuando::Siempre, true},
+    {"&Actualizar Tarvex Mailing", Cuando::Siempre, true},
+    {"Actualizar", Cuando::Siempre, true},
+    {"Quitar filtros", Cuando::Siempre, true},
+    {"Quitar grupos", Cuando::Siempre, true},
+};
+
+enum class Estado { Inicio, SinBase, ConBase, ConSeleccion };
+
+bool Esperado(const TComando& c, Estado e) {
+    if (e == Estado::Inicio)
+        return c.alInicio;
+    switch (c.cuando) {
+    case Cuando::Siempre:
+        return true;
+    case Cuando::Base:
+        return e != Estado::SinBase;
+    case Cuando::Seleccion:
+        return e == Estado::ConSeleccion;
+    }
+    return false;
+}
+
+const char* Nombre(Estado e) {
+    switch (e) {
+    case Estado::Inicio:
+        return "al inicio";
+    case Estado::SinBase:
+        return "sin base";
+    case Estado::ConBase:
+        return "con base";
+    case Estado::ConSeleccion:
+        return "con selección";
+    }
+    return "";
+}
+
+void RevisarComandos(TfrmMain& v, Estado e) {
+    for (const TComando& c : kComandos) {
+        QAction* a = v.Accion(QString::fromUtf8(c.caption));
+        ASSERT_NE(a, nullptr) << c.caption;
+        EXPECT_EQ(a->isEnabled(), Esperado(c, e)) << c.caption << " " << Nombre(e);
+    }
+    const bool sel = e == Estado::ConSeleccion;
+    EXPECT_EQ(v.cmbColor->isEnabled(), sel) << "color " << Nombre(e);
+    EXPECT_EQ(v.ratCalificacion->isEnabled(), sel) << "calificación " << Nombre(e);
+    const bool base = e == Estado::ConBase || e == Estado::ConSeleccion;
+    EXPECT_TRUE(v.rbvMain->PaginaHabilitada(TfrmMain::bvtInicio));
+    for (int p = TfrmMain::bvtCerrar; p <= TfrmMain::bvtExportar; ++p)
+        EXPECT_EQ(v.rbvMain->PaginaHabilitada(p), base) << "página " << p << " " << Nombre(e);
+}
+
+/// A message editor window that counts how often it is destroyed and may refuse to close.
+class TEditorPrueba : public QWidget {
+public:
+    explicit TEditorPrueba(int* destruidos, bool cierra = true)
+        : QWidget(nullptr, Qt::Window), FDestruidos(destruidos), FCierra(cierra) {}
+    ~TEditorPrueba() override { ++*FDestruidos; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        if (FCierra)
+            e->accept();
+        else
+            e->ignore();
+    }
+
+private:
+    int* FDestruidos;
+    bool FCierra;
+};
+
+void Liberados() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+TEST_F(ShellTest, ComandosSegunBaseYSeleccion) {
+    const QString ruta = NuevaBase("Clientes", 3);
+    TfrmMain& v = Ventana();
+    RevisarComandos(v, Estado::Inicio);
+
+    ASSERT_TRUE(v.AbrirBase(ruta));
+    RevisarComandos(v, Estado::ConBase);
+
+    v.grdCorreos->selectRow(1);
+    RevisarComandos(v, Estado::ConSeleccion);
+    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnSeleccionadas), "Una empresa seleccionada");
+    v.grdCorreos->selectAll();
+    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnSeleccionadas), "3 empresas seleccionadas");
+
+    v.grdCorreos->clearSelection();
+    RevisarComandos(v, Estado::ConBase);
+    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnSeleccionadas),
+              "No hay empresas seleccionadas");
+
+    v.grdCorreos->selectRow(0);
+    v.CerrarBase();
+    RevisarComandos(v, Estado::SinBase);
+    EXPECT_TRUE(guion.Cajas().empty());
+}
+
+TEST_F(ShellTest, RibbonConSusGruposYAtajos) {
+    TfrmMain& v = Ventana();
+    ASSERT_EQ(v.ribMain->Tabs().size(), 1);
+    TRibbonTab* tab = v.ribMain->Tabs().first();
+    EXPECT_EQ(tab->Caption(), "Inicio");
+    QStringList grupos;
+    for (TRibbonGroup* g : tab->Grupos())
+        grupos << g->Caption();
+    EXPECT_EQ(grupos, QStringList({"Bases de datos", "Búsqueda y Filtros", "Correos", "Ayuda"}));
+    EXPECT_FALSE(tab->Grupos().last()->isVisibleTo(tab));
+
+    const std::pair<const char*, QKeySequence> atajos[] = {
+        {"Agregar", QKeySequence(Qt::Key_Insert)},
+        {"Editar", QKeySequence(Qt::Key_F2)},
+        {"WhatsApp", QKeySequence(Qt::CTRL | Qt::Key_W)},
+        {"Búsqueda rápida", QKeySequence(Qt::Key_F3)},
+        {"Enviar correo", QKeySequence(Qt::CTRL | Qt::Key_M)},
+        {"Seleccionar todas las empresas", QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {"Quitar selección", QKeySequence(Qt::Key_Escape)},
+        {"Actualizar", QKeySequence(Qt::Key_F5)},
+    };
+    for (const auto& [caption, atajo] : atajos)
+        EXPECT_EQ(v.Accion(QString::fromUtf8(caption))->shortcut(), atajo) << caption;
+    for (const char* toggle : {"Buscar", "Búsqueda rápida", "Filtro", "Agrupar"})
+        EXPECT_TRUE(v.Accion(QString::fromUtf8(toggle))->isCheckable()) << toggle;
+
+    QStringList paginas;
+    for (int i = 0; i < v.rbvMain->Count(); ++i)
+        paginas << v.rbvMain->Pagina(i)->text();
+    EXPECT_EQ(paginas, QStringList({"Inicio", "Cerrar", "Campañas", "Plantillas", "Firmas",
+                                    "Importar", "Exportar"}));
+}
+
+TEST_F(ShellTest, SinBaseAlMostrarse) {
+    TfrmMain& v = Ventana();
+    Mostrar(v);
+    EXPECT_EQ(v.windowTitle(), "Tarvex Mailing ");
+    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnBase), "No hay base abierta");
+    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnVersion), dm->Version());
+    EXPECT_TRUE(v.rbvMain->EstaAbierto());
+    EXPECT_EQ(v.rbvMain->PaginaActiva(), TfrmMain::bvtInicio);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing and the message editors
+
+TEST_F(ShellTest, CierreRechazadoMientrasHayEditores) {
+    const QString ruta = NuevaBase("Clientes");
+    TfrmMain& v = Ventana();
+    ASSERT_TRUE(v.AbrirBase(ruta));
+    int destruidos = 0;
+    QPointer<QWidget> editor = new TEditorPrueba(&destruidos);
+    v.AgregarEditor(editor);
+    ASSERT_EQ(v.FormList().size(), 1);
+
+    EXPECT_FALSE(v.close());
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_EQ(guion.Cajas()[0].texto,
+              "Tiene editores de correos abiertos.\r\nDebe cerrar estas ventanas primero.");
+    EXPECT_EQ(guion.Cajas()[0].flags, mb::Warning);
+    EXPECT_EQ(guion.Cajas()[0].titulo, TituloAplicacion());
+    EXPECT_TRUE(dm->BaseActiva());
+
+    // The editor closes: it is freed and leaves the list; then the window closes with its
+    // database.
+    EXPECT_TRUE(editor->close());
+    EXPECT_TRUE(v.FormList().isEmpty());
+    Liberados();
+    EXPECT_TRUE(editor.isNull());
+    EXPECT_EQ(destruidos, 1);
+    EXPECT_TRUE(v.close());
+    EXPECT_FALSE(dm->BaseActiva());
+    EXPECT_EQ(guion.Cajas().size(), 1u);
+}
+
+TEST_F(ShellTest, EditorQueNoCierraSigueEnLaLista) {
+    TfrmMain& v = Ventana();
+    int destruidos = 0;
+    auto* editor = new TEditorPrueba(&destruidos, false);
+    v.AgregarEditor(editor);
+    EXPECT_FALSE(editor->close());
+    Liberados();
+    EXPECT_EQ(v.FormList(), QList<QWidget*>{editor});
+    EXPECT_EQ(destruidos, 0);
+    CerrarVentana();
+    EXPECT_EQ(destruidos, 1);
+}
+
+TEST_F(ShellTest, SalirYActualizarRechazadosConEditores) {
+    TfrmMain& v = Ventana();
+    QStringList lanzados;
+    SetLanzadorActualizador([&](const QString& p, const QStringList&, const QString&, QString&) {
+        lanzados << p;
+        return true;
+    });
+    int destruidos = 0;
+    v.AgregarEditor(new TEditorPrueba(&destruidos));
+
+    v.Accion("Salir")->trigger();
+    v.Accion("&Actualizar Tarvex Mailing")->trigger();
+    QTest::mouseDClick(v.lblVersion, Qt::LeftButton);
+    EXPECT_EQ(terminado, 0);
+    EXPECT_TRUE(lanzados.isEmpty());
+    ASSERT_EQ(guion.Cajas().size(), 3u);
+    for (const TCajaMensaje& c : guion.Cajas()) {
+        EXPECT_EQ(c.texto, TfrmMain::TextoEditoresAbiertos());
+        EXPECT_EQ(c.flags, mb::Warning);
+    }
+    EXPECT_EQ(destruidos, 0);
+}
+
+TEST_F(ShellTest, SalirTerminaSinPreguntar) {
+    const QString ruta = NuevaBase("Clientes");
+    TfrmMain& v = Ventana();
+    ASSERT_TRUE(v.AbrirBase(ruta));
+    v.Accion("Salir")->trigger();
+    EXPECT_EQ(terminado, 1);
+    EXPECT_TRUE(guion.Cajas().empty());
+    // the close question and closing the database do not run
+    EXPECT_TRUE(dm->BaseActiva());
+}
+
+TEST_F(ShellTest, AlDestruirseLiberaCadaEditorUnaVezYGuardaSusArchivos) {
+    TfrmMain& v = Ventana();
+    int destruidos = 0;
+    v.AgregarEditor(new TEditorPrueba(&destruidos));
+    v.AgregarEditor(new TEditorPrueba(&destruidos, false));
+    CerrarVentana();
+    EXPECT_EQ(destruidos, 2);
+    EXPECT_TRUE(QFileInfo::exists(Base() + "Tarvex.dat"));
+    EXPECT_TRUE(QFileInfo::exists(Base() + "empresas.dat"));
+    EXPECT_TRUE(guion.Cajas().empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Update command and version hint
+
+TEST_F(ShellTest, ActualizarIniciaElActualizadorYTermina) {
+    struct Caso {
+        const char* como;
+        bool arranca;
+    };
+    for (const Caso& c : {Caso{"botón", true}, Caso{"panel 5", false}, Caso{"panel 6", true}}) {
+        SCOPED_TRACE(c.como);
+        guion.Limpiar();
+        terminado = 0;
+        QStringList lanzados;
+        SetLanzadorActualizador(
+            [&](const QString& p, const QStringList& args, const QString&, QString& error) {
+                lanzados << p;
+                EXPECT_TRUE(args.isEmpty());
+                error = "sin permiso";
+                return c.arranca;
+            });
+        TfrmMain& v = Ventana();
+        if (QString(c.como) == "botón")
+            v.Accion("&Actualizar Tarvex Mailing")->trigger();
+        else if (QString(c.como) == "panel 5")
+            QTest::mouseDClick(v.lblVersion, Qt::LeftButton);
+        else
+            QTest::mouseDClick(v.rsbMain->Panel(TStatusBarPaneles::pnExtra), Qt::LeftButton);
+        EXPECT_EQ(lanzados, QStringList{RutaActualizador()});
+        EXPECT_EQ(terminado, 1);
+        if (c.arranca) {
+            EXPECT_TRUE(guion.Cajas().empty());
+        } else {
+            ASSERT_EQ(guion.Cajas().size(), 1u);
+            EXPECT_EQ(guion.Cajas()[0].flags, mb::Error);
+            EXPECT_TRUE(guion.Cajas()[0].texto.contains("sin permiso"));
+        }
+        CerrarVentana();
+    }
+}
+
+TEST_F(ShellTest, PistaDeVersion) {
+    struct Caso {
+        const char* contenido; // nullptr: no file
+        bool error;
+        const char* empieza;
+    };
+    const Caso casos[] = {
+        {"2.1.0.5\n05/03/2024\n", false, "Última actualización: 05 "},
+        {nullptr, false, "Última actualización: "},
+        {"2.1.0.5\n", true, "Ocurrió un problema al buscar una actualización: "},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.contenido ? c.contenido : "(sin archivo)");
+        QFile::remove(app + "version.dat");
+        if (c.contenido) {
+            ASSERT_TRUE(testsupport::WriteFile(app + "version.dat", c.contenido));
+        }
+        TfrmMain& v = Ventana();
+        EXPECT_TRUE(v.lblVersion->toolTip().startsWith(QString::fromUtf8(c.empieza)))
+            << v.lblVersion->toolTip().toStdString();
+        EXPECT_EQ(v.lblVersion->palette().color(QPalette::WindowText) == QColor(Qt::red), c.error);
+        if (c.contenido && !c.error) {
+            EXPECT_TRUE(v.lblVersion->toolTip().endsWith("(2.1.0.5)"));
+        }
+        CerrarVentana();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Databases
+
+TEST_F(ShellTest, AbrirCanceladoNoCambiaNada) {
+    const QString ruta = NuevaBase("Clientes", 2);
+    TfrmMain& v = Ventana();
+    ASSERT_TRUE(v.AbrirBase(ruta));
+    respuestaAbrir.clear();
+    EXPECT_FALSE(v.AbrirBase());
+    ASSERT_EQ(dialogos.size(), 1);
+    EXPECT_EQ(dialogos[0][0], "Abrir base de datos");
+    EXPECT_EQ(dialogos[0][1], Base());
+    EXPECT_EQ(dialogos[0][2], "Base de datos de Tarvex (*.sdb);;Todos los archivos (*.*)");
+    EXPECT_TRUE(dm->BaseActiva());
+    EXPECT_EQ(dm->Base().Titulo(), "Clientes");
+    RevisarComandos(v, Estado::ConBase);
+    EXPECT_EQ(v.grdCorreosModelo->rowCount(), 2);
+}
+
+TEST_F(ShellTest, AbrirConElDialogo) {
+    const QString ruta = NuevaBase("Proveedores", 1);
+    TfrmMain& v = Ventana();
+    respuestaAbrir = ruta;
+    EXPECT_TRUE(v.AbrirBase());
+    EXPECT_EQ(v.windowTitle(), "Tarvex Mailing Proveedores");
+    EXPECT_EQ(v.ribMain->NombreDocumento(), "Proveedores");
+    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnBase), "Proveedores");
+    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnTotalEmpresas), "1 Empresas registradas");
+    EXPECT_EQ(v.grdCorreosModelo->rowCount(), 1);
+    EXPECT_GE(dm->memBases().BuscarRuta(ruta), 0);
+}
+
+TEST_F(ShellTest, PaginaCerrar) {
+    const QString ruta = NuevaBase("Clientes");
+    TfrmMain& v = Ventana();
+    Mostrar(v);
+    ASSERT_TRUE(v.AbrirBase(ruta));
+    v.rbvMain->Popup();
+    QSignalSpy recargas(dm.get(), &TdmMain::BasesRecientesCambiadas);
+    v.rbvMain->ClicPagina(TfrmMain::bvtCerrar);
+    EXPECT_FALSE(dm->BaseActiva());
+    EXPECT_FALSE(v.rbvMain->EstaAbierto());
+    EXPECT_EQ(v.rbvMain->PaginaActiva(), TfrmMain::bvtInicio);
+    EXPECT_GE(recargas.count(), 1);
+    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnBase), "No hay base abierta");
+    RevisarComandos(v, Estado::SinBase);
+    EXPECT_EQ(v.grdCorreosModelo->rowCount(), 0);
+}
+
+TEST_F(ShellTest, RecienteAbiertaPorSuRuta) {
+    // wherever the file lies
+    QDir().mkpath(dir.filePath("otra"));
+    const QString original = NuevaBase("Clientes", 2);
+    const QString ruta = dir.filePath("otra/Clientes.sdb");
+    ASSERT_TRUE(QFile::rename(original, ruta));
+    dm->AgregarBaseReciente(ruta);
+    TfrmMain& v = Ventana();
+    Mostrar(v);
+    ASSERT_EQ(v.fraInicio->grdBasesDBWEV->Count(), 1);
+    EXPECT_EQ(v.fraInicio->grdBasesDBWEV->model()->index(0, 0).data().toString(), "Clientes.sdb");
+    EXPECT_EQ(v.fraInicio->grdBasesDBWEV->model()
+                  ->index(0, 0)
+                  .data(TTileView::DescripcionRole)
+                  .toString(),
+              ruta);
+    v.fraInicio->grdBasesDBWEVDblClick(0);
+    EXPECT_TRUE(dm->BaseActiva());
+    EXPECT_EQ(dm->RutaBaseActiva(), ruta);
+    EXPECT_FALSE(v.rbvMain->EstaAbierto());
+    RevisarComandos(v, Estado::ConBase);
+    EXPECT_TRUE(guion.Cajas().empty());
+}
+
+TEST_F(ShellTest, RecienteCuyoArchivoYaNoExiste) {
+    const QString abierta = NuevaBase("Abierta", 1);
+    const QString ruta = NuevaBase("Borrada", 1);
+    dm->AgregarBaseReciente(ruta);
+    ASSERT_TRUE(QFile::remove(ruta));
+    TfrmMain& v = Ventana();
+    Mostrar(v);
+    ASSERT_TRUE(v.AbrirBase(abierta));
+    v.rbvMain->Popup();
+    const int fila = dm->memBases().BuscarRuta(ruta);
+    ASSERT_GE(fila, 0);
+    v.fraInicio->grdBasesDBWEVDblClick(fila);
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_EQ(guion.Cajas()[0].flags, mb::Error);
+    EXPECT_TRUE(guion.Cajas()[0].texto.contains(ruta));
+    EXPECT_FALSE(dm->BaseActiva());
+    EXPECT_FALSE(QFileInfo::exists(ruta)); // opening never creates the file
+    RevisarComandos(v, Estado::SinBase);
+    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnBase), "No hay base abierta");
+}
+
+TEST_F(ShellTest, ArchivoQueNoEsBaseDejaLaVentanaSinBase) {
+    const QString ruta = Base() + "Rota.sdb";
+    QDir().mkpath(Base());
+    ASSERT_TRUE(testsupport::WriteFile(ruta, "esto no es una base de datos"));
+    TfrmMain& v = Ventana();
+    respuestaAbrir = ruta;
+    v.fraInicio->btnAbrirClick();
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_EQ(guion.Cajas()[0].flags, mb::Error);
+    EXPECT_FALSE(dm->BaseActiva());
+    RevisarComandos(v, Estado::SinBase);
+}
+
+// ---------------------------------------------------------------------------------------------
+// New database
+
+TEST_F(ShellTest, NombreDeLaNuevaBase) {
+    NuevaBase("Existente");
+    Ventana();
+    TfrmNuevaBase d(frm.get());
+    EXPECT_EQ(d.windowTitle(), "Nueva base de datos");
+    EXPECT_EQ(d.lblNombreBase->text(), QString::fromUtf8(rsEscribaNombreBase));
+    EXPECT_FALSE(d.btnCrear->isEnabled());
+
+    struct Caso {
+        const char* nombre;
+        bool crear;
+    };
+    const Caso casos[] = {
+        {"Clientes 2026", true}, {"Ñandú", true}, {"", false},          {"   ", false},
+        {"../fuera", false},     {"a/b", false},  {"a\\b", false},      {"con:dos", false},
+        {"tab\tulador", false},  {"fin.", false}, {"Existente", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString nombre = QString::fromUtf8(c.nombre);
+        d.bedNombre->setText(nombre);
+        EXPECT_EQ(d.btnCrear->isEnabled(), c.crear);
+        if (c.crear) {
+            EXPECT_EQ(d.lblNombreBase->text(), Base() + nombre + ".sdb");
+            EXPECT_EQ(d.BaseNueva().RutaCompleta(), Base() + nombre + ".sdb");
+        } else if (nombre.isEmpty()) {
+            EXPECT_EQ(d.lblNombreBase->text(), QString::fromUtf8(rsEscribaNombreBase));
+        } else if (nombre == "Existente") {
+            EXPECT_TRUE(d.lblNombreBase->text().startsWith("Ya existe una base de datos"));
+        } else {
+            EXPECT_EQ(d.lblNombreBase->text(), MotivoNombreInvalido(nombre));
+        }
+    }
+    // typed and deleted again
+    d.bedNombre->setText("Temporal");
+    d.bedNombre->clear();
+    EXPECT_FALSE(d.btnCrear->isEnabled());
+    EXPECT_EQ(d.lblNombreBase->text(), QString::fromUtf8(rsEscribaNombreBase));
+}
+
+TEST_F(ShellTest, NuevaBaseCreadaYAbierta) {
+    TfrmMain& v = Ventana();
+    Mostrar(v);
+    modal = [](QDialog& d) {
+        auto& nb = static_cast<TfrmNuevaBase&>(d);
+        EXPECT_EQ(frmNuevaBase, &nb);
+        nb.bedNombre->setText("Prospectos");
+        EXPECT_TRUE(nb.btnCrear->isEnabled());
+        return int(QDialog::Accepted);
+    };
+    v.fraInicio->btnNuevaBaseClick();
+    EXPECT_TRUE(dm->BaseActiva());
+    EXPECT_TRUE(QFileInfo::exists(Base() + "Prospectos.sdb"));
+    EXPECT_EQ(v.windowTitle(), "Tarvex Mailing Prospectos");
+    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnTotalEmpresas), "0 Empresas registradas");
+    EXPECT_TRUE(dm->fdqEmpresas().Abierta());
+    EXPECT_GE(dm->memBases().BuscarRuta(Base() + "Prospectos.sdb"), 0);
+    EXPECT_FALSE(v.rbvMain->EstaAbierto());
+    EXPECT_EQ(frmNuevaBase, nullptr);
+    RevisarComandos(v, Estado::ConBase);
+    EXPECT_TRUE(guion.Cajas().empty());
+}
+
+TEST_F(ShellTest, NuevaBaseCanceladaNoCierraNada) {
+    const QString ruta = NuevaBase("Clientes");
+    TfrmMain& v = Ventana();
+    Mostrar(v);
+    ASSERT_TRUE(v.AbrirBase(ruta));
+    v.rbvMain->Popup();
+    modal = [](QDialog& d) {
+        static_cast<TfrmNuevaBase&>(d).bedNombre->setText("Otra");
+        return int(QDialog::Rejected);
+    };
+    EXPECT_FALSE(v.NuevaBase());
+    EXPECT_TRUE(dm->BaseActiva());
+    EXPECT_FALSE(QFileInfo::exists(Base() + "Otra.sdb"));
+    EXPECT_FALSE(v.rbvMain->EstaAbierto());
+    RevisarComandos(v, Estado::ConBase);
+}
+
+// ---------------------------------------------------------------------------------------------
+// User manual
+
+TEST_F(ShellTest, ManualDeUsuario) {
+    TfrmMain& v = Ventana();
+    v.Accion("Manual de Usuario")->trigger();
+    EXPECT_TRUE(abiertos.isEmpty());
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_EQ(guion.Cajas()[0].flags, mb::Warning);
+    EXPECT_TRUE(guion.Cajas()[0].texto.contains("Manual de Usuario.pdf"));
+
+    guion.Limpiar();
+    ASSERT_TRUE(testsupport::WriteFile(app + "Manual de Usuario.pdf", "%PDF-1.4\n"));
+    v.ribMain->AccionAyuda()->trigger();
+    EXPECT_EQ(abiertos, QStringList{app + "Manual de Usuario.pdf"});
+    EXPECT_TRUE(guion.Cajas().empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Progress and per-user files
+
+TEST_F(ShellTest, ProgresoEnLaBarra) {
+    TfrmMain& v = Ventana();
+    v.Progress()->SetTotal(10);
+    v.Progress()->SetPosicion(5);
+    QProgressBar* barra = v.Progress()->Progress();
+    EXPECT_EQ(barra->value() - barra->minimum(), (barra->maximum() - barra->minimum()) / 2);
+    v.Progress()->SetPosicion(-3);
+    EXPECT_EQ(barra->value(), barra->minimum());
+}
+
+TEST(Disposicion, ColocacionIdaYVuelta) {
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath("sub/Tarvex.dat");
+    for (const TColocacionVentana& c :
+         {TColocacionVentana{10, 20, 800, 600, TEstadoVentana::Normal},
+          TColocacionVentana{-5, 0, 1008, 601, TEstadoVentana::Maximizada},
+          TColocacionVentana{0, 0, 300, 200, TEstadoVentana::Minimizada}}) {
+        ASSERT_TRUE(GuardarColocacion(archivo, c));
+        EXPECT_EQ(LeerColocacion(archivo), c);
+    }
+}
+
+TEST(Disposicion, ColocacionQueNoSeLee) {
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath("Tarvex.dat");
+    EXPECT_FALSE(LeerColocacion(archivo)); // missing
+    for (const char* contenido :
+         {"", "basura sin secciones", "[frmMain]\nWidth=800\n", "[frmMain]\nWidth=0\nHeight=5\n",
+          "[frmMain]\nWidth=ancho\nHeight=600\n", "[otra]\nWidth=800\nHeight=600\n"}) {
+        ASSERT_TRUE(testsupport::WriteFile(archivo, contenido));
+        EXPECT_FALSE(LeerColocacion(archivo)) << contenido;
+    }
+    ASSERT_TRUE(testsupport::WriteFile(archivo, "[FRMMAIN]\nwidth=800\nheight=600\n"
+                                                "WindowState=raro\n"));
+    EXPECT_EQ(LeerColocacion(archivo), (TColocacionVentana{0, 0, 800, 600}));
+}
+
+TEST(Disposicion, ColumnasIdaYVueltaYLineasMalas) {
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath("empresas.dat");
+    const std::vector<TColumnaDisposicion> columnas = {
+        {"RAZON_SOCIAL", 1, 240, true}, {"RFC", 0, 90, false}, {"CIUDAD_MUNICIPIO", 2, 130, true}};
+    ASSERT_TRUE(GuardarDisposicionColumnas(archivo, columnas));
+    EXPECT_EQ(LeerDisposicionColumnas(archivo), columnas);
+    ASSERT_TRUE(testsupport::WriteFile(
+        archivo, "[grdCorreosDBBTV]\nRFC=0,90,1\nMALA=1,2\nOTRA=x,1,1\nNEG=-1,5,1\nCP=3,50,0\n"));
+    EXPECT_EQ(LeerDisposicionColumnas(archivo),
+              (std::vector<TColumnaDisposicion>{{"RFC", 0, 90, true}, {"CP", 3, 50, false}}));
+}
+
+TEST_F(ShellTest, ColocacionDeLaVentanaSeConserva) {
+    {
+        TfrmMain& v = Ventana();
+        EXPECT_EQ(v.size(), QSize(1008, 601)); // no file: the design size
+        v.setGeometry(40, 50, 700, 500);
+        CerrarVentana();
+    }
+    const std::optional<TColocacionVentana> c = LeerColocacion(Base() + "Tarvex.dat");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(QRect(c->Left, c->Top, c->Width, c->Height), QRect(40, 50, 700, 500));
+    TfrmMain& v = Ventana();
+    EXPECT_EQ(v.geometry(), QRect(40, 50, 700, 500));
+}
+
+TEST_F(ShellTest, DisposicionDeColumnasRestauradaPorActualizarGUI) {
+    int rs = -1, ciudad = -1, ancho = 0;
+    {
+        TfrmMain& v = Ventana();
+        QHeaderView* h = v.grdCorreos->horizontalHeader();
+        rs = v.grdCorreosModelo->ColumnaDeCampo(ce::RazonSocial);
+        ciudad = v.grdCorreosModelo->ColumnaDeCampo(ce::CiudadMunicipio);
+        h->moveSection(h->visualIndex(ciudad), 0);
+        h->resizeSection(rs, 333);
+        ancho = h->sectionSize(ciudad);
+        CerrarVentana();
+    }
+    TfrmMain& v = Ventana();
+    QHeaderView* h = v.grdCorreos->horizontalHeader();
+    // a change made since the last exit is undone by the next refresh
+    h->resizeSection(rs, 50);
+    v.ActualizarGUI();
+    EXPECT_EQ(h->visualIndex(ciudad), 0);
+    EXPECT_EQ(h->sectionSize(rs), 333);
+    EXPECT_EQ(h->sectionSize(ciudad), ancho);
+}
