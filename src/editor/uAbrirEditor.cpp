@@ -1,0 +1,31 @@
+#include "editor/uAbrirEditor.h"
+
+#include <memory>
+
+bool ShowEditor(TdmBase* ADataModule, TCampaign& ACampaign, bool AModal) {
+    auto editor = std::make_unique<TfrmEditarMail>(ADataModule, ACampaign.Owner());
+    if (!ACampaign.EsNueva()) {
+        editor->Campaign().SetNombreCampaign(ACampaign.NombreCampaign());
+        editor->Campaign().Cargar();
+        editor->Cargar();
+    }
+    if (AModal)
+        return editor->exec() == QDialog::Accepted;
+    TfrmEditarMail* w = editor.release();
+    QObject::connect(w, &TfrmEditarMail::Cerrado, w, &QObject::deleteLater);
+    w->show();
+    return false;
+}
+
+TfrmEditarMail* ShowMailEditor(TdmBase* ADataModule, const TPersonaSeleccionados* APersonas,
+                               const TMapaCorreos* ARecipients, TCampaignsOwner* AOwner) {
+    auto editor = std::make_unique<TfrmEditarMail>(ADataModule, AOwner);
+    if (APersonas)
+        editor->SetPersonas(APersonas->Personas());
+    if (ARecipients)
+        editor->fraPara()->Agregar(*ARecipients);
+    editor->show();
+    editor->raise();
+    editor->activateWindow();
+    return editor.release();
+}

@@ -1,0 +1,150 @@
+#pragma once
+// The message editor's tests: a data module over temporary Documents and program folders (with
+// the campaign script), scripted message boxes, a recording desktop notifier, and the address
+// dialog, file dialog and desktop opener replaced by the test's own.
+#include "common/uMyMessage.h"
+#include "common/uRutas.h"
+#include "data/dMain.h"
+#include "data/uNotificaciones.h"
+#include "editor/fDireccion.h"
+#include "editor/fEditarMail.h"
+#include "editor/fHTMLEditor.h"
+#include "logging/uquilLogAuto.h"
+
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace mensajetest {
+
+/// The campaign owner of the tests: the campaigns folder and the database "Prueba.sdb".
+class TDuenoPrueba : public TCampaignsOwner {
+public:
+    QString RutaCampaigns() const override { return rutas::Campaigns(); }
+    QString NombreBase() const override { return QStringLiteral("Prueba.sdb"); }
+    bool EditarCampaign(TDatosCampaign&) override { return false; }
+};
+
+/// Records the desktop notifications instead of showing them.
+class TNotificadorFalso : public INotificador {
+public:
+    struct TLlamada {
+        QString titulo, nombre, cuerpo;
+    };
+    bool Disponible() override { return true; }
+    void Notificar(const QString& t, const QString& n, const QString& c,
+                   const QDateTime&) override {
+        llamadas.push_back({t, n, c});
+    }
+    std::vector<TLlamada> llamadas;
+};
+
+/// A recipient with every field filled.
+inline TDatosCorreo Correo(const QString& correo, const QString& nombre = "Ana", int status = 0) {
+    TDatosCorreo d;
+    d.SetCorreo(correo);
+    d.SetNombre(nombre);
+    d.SetApellido(QString::fromUtf8("Pérez"));
+    d.SetTitulo("Lic.");
+    d.SetPuesto("Compras");
+    d.SetRazonSocial("Aceros del Norte");
+    d.SetRazonComercial("Aceros Norte");
+    d.SetGiro("Metalurgia");
+    d.SetStatus(status);
+    return d;
+}
+
+/// Types the text into the widget one key at a time, as the keyboard would (any character).
+inline void Teclear(QWidget* AWidget, const QString& ATexto) {
+    for (const QChar c : ATexto) {
+        QKeyEvent abajo(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(AWidget, &abajo);
+        QKeyEvent arriba(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(AWidget, &arriba);
+    }
+}
+
+class MensajeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { quil::initGlobalLog(false); }
+    static void TearDownTestSuite() { quil::doneGlobalLog(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        QGuiApplication::setApplicationDisplayName("Tarvex Mailing");
+        docs = dir.filePath("Documents");
+        app = dir.filePath("app") + "/";
+        QDir().mkpath(docs);
+        QDir().mkpath(app);
+        rutas::SetDocumentosSistema(docs);
+        rutas::SetApp(app);
+        for (const char* f : {"campaigns.sql", "cxsp.ini"})
+            ASSERT_TRUE(QFile::copy(testsupport::SourceDir() + "/dist/" + f, app + f));
+        dm = std::make_unique<TdmMain>();
+        dm->SetNotificador(&notificador);
+        ServiciosEditor() = {};
+        ServiciosEditor().sonido = [](TSonido) {};
+        ServiciosEditarMail().elegirAdjunto = [this](QWidget*) {
+            if (elegidos.empty())
+                return QString();
+            const QString r = elegidos.front();
+            elegidos.pop_front();
+            return r;
+        };
+        ServiciosEditarMail().abrirUrl = [this](const QUrl& u) {
+            abiertas.push_back(u);
+            return true;
+        };
+        MostrarDireccion() = [this](TfrmDireccion& d) {
+            ++dialogos;
+            if (!usuario)
+                return int(QDialog::Rejected);
+            return usuario(d);
+        };
+        guion.Limpiar();
+    }
+
+    void TearDown() override {
+        MostrarDireccion() = {};
+        ServiciosEditarMail() = {};
+        ServiciosEditor() = {};
+        dm.reset();
+        rutas::SetDocumentosSistema(QString());
+        rutas::SetApp(QString());
+    }
+
+    /// The texts of the boxes shown so far.
+    QStringList Textos() const {
+        QStringList r;
+        for (const TCajaMensaje& c : guion.Cajas())
+            r << c.texto;
+        return r;
+    }
+
+    QString Campanas() const { return rutas::Campaigns(); }
+
+    QTemporaryDir dir;
+    QString docs, app;
+    TPresentadorGuion guion;
+    TNotificadorFalso notificador;
+    std::unique_ptr<TdmMain> dm;
+    TDuenoPrueba dueno;
+    /// The user's part in the address dialog (none: the dialog is cancelled).
+    std::function<int(TfrmDireccion&)> usuario;
+    int dialogos = 0;
+    std::deque<QString> elegidos;
+    std::vector<QUrl> abiertas;
+};
+
+} // namespace mensajetest

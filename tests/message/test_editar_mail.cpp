@@ -1,0 +1,671 @@
+// The message editor window: header and toggles, the checks before a save in their order,
+// saving new and existing campaigns (names, lists, statuses), attachments and their limit, the
+// close question, the notification, failed saves, and opening editors.
+#include "FixtureMensaje.h"
+
+#include "EnviadorDoble.h"
+#include "campaigns/dCampaigns.h"
+#include "editor/uAbrirEditor.h"
+#include "platform/uSQLite.h"
+#include "widgets/uTileView.h"
+
+#include <QAction>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace mensajetest;
+using sqlite::Database;
+using sqlite::Statement;
+
+namespace {
+
+const QString kCuerpo = QString::fromUtf8(
+    "<p>Estimado <b>[NOMBRE]</b>:</p><p>Le ofrecemos un <i>descuento especial</i> en "
+    "papelería.</p>");
+
+class EditarMailTest : public MensajeTest {
+protected:
+    std::unique_ptr<TfrmEditarMail> Nuevo() {
+        auto w = std::make_unique<TfrmEditarMail>(dm.get(), &dueno);
+        QObject::connect(w.get(), &TfrmEditarMail::Cerrado,
+                         [this](TfrmEditarMail*) { ++cerrados; });
+        return w;
+    }
+    /// An editor on the campaign file of that name, as the campaigns list opens it.
+    std::unique_ptr<TfrmEditarMail> Abrir(const QString& nombre) {
+        auto w = Nuevo();
+        w->Campaign().SetNombreCampaign(nombre);
+        w->Campaign().Cargar();
+        w->Cargar();
+        return w;
+    }
+    /// Types the subject and confirms it with Enter.
+    static void Asunto(TfrmEditarMail& w, const QString& asunto) {
+        w.txtAsunto()->selectAll();
+        Teclear(w.txtAsunto(), asunto);
+        QTest::keyClick(w.txtAsunto(), Qt::Key_Return);
+    }
+    /// A message ready to be sent.
+    static void Mensaje(TfrmEditarMail& w, const QString& asunto,
+                        std::initializer_list<const char*> para) {
+        for (const char* c : para)
+            w.fraPara()->Agregar(Correo(QString::fromUtf8(c)));
+        Asunto(w, asunto);
+        w.fraHTMLEditor()->SetHTML(kCuerpo);
+    }
+    /// Saves a campaign through a window and closes it.
+    void Crear(const QString& asunto, std::initializer_list<const char*> para) {
+        auto w = Nuevo();
+        Mensaje(*w, asunto, para);
+        w->btnEnviarClick();
+        ASSERT_EQ(w->result(), QDialog::Accepted) << Textos().join(" | ").toStdString();
+    }
+    QString Archivo(const QString& nombre) const { return Campanas() + nombre + ".cam"; }
+    /// Files of the campaigns folder with that extension.
+    QStringList Archivos(const QString& extension) const {
+        QStringList r;
+        for (const QFileInfo& f : QDir(Campanas()).entryInfoList({"*." + extension}, QDir::Files))
+            r << f.fileName();
+        r.sort();
+        return r;
+    }
+    /// A file of the given size in the test folder.
+    QString Adjunto(const QString& nombre, int64_t tamano) const {
+        const QString ruta = dir.filePath(nombre);
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.resize(tamano);
+        return ruta;
+    }
+    static QVariant Valor(const QString& archivo, const QString& sql) {
+        Database db(archivo);
+        Statement st = db.prepare(sql.toUtf8().constData());
+        if (!st.step() || st.isNull(0))
+            return QVariant();
+        if (st.columnType(0) == SQLITE_INTEGER)
+            return QVariant::fromValue<qlonglong>(st.getInt64(0));
+        return st.getText(0);
+    }
+
+    int cerrados = 0;
+};
+
+} // namespace
+
+TEST_F(EditarMailTest, UnaVentanaNueva) {
+    auto w = Nuevo();
+    EXPECT_TRUE(w->isWindow());
+    EXPECT_EQ(w->parentWidget(), nullptr);
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(w->btnEnviar()->text(), "&Enviar");
+    EXPECT_EQ(w->txtAsunto()->placeholderText(), "Asunto");
+    EXPECT_EQ(w->lblAdjuntos()->text(), QString::fromUtf8("No hay adjuntos en esta campaña"));
+    EXPECT_EQ(w->btnVerCCO()->toolTip(), "Ver / Ocultar Con Copia Oculta (CCO)");
+    EXPECT_EQ(w->Campaign().NombreCampaign(), QString::fromUtf8("Nueva campaña"));
+    EXPECT_EQ(w->Campaign().Base(), "Prueba.sdb");
+    EXPECT_TRUE(w->Campaign().EsNueva());
+    EXPECT_FALSE(w->Modificado());
+    w->show();
+    EXPECT_EQ(w->windowTitle(),
+              QString::fromUtf8("Editar mensaje para la campaña <Nueva campaña>"));
+}
+
+TEST_F(EditarMailTest, LosBotonesCCyCCOMuestranSusFilas) {
+    auto w = Nuevo();
+    w->show();
+    EXPECT_EQ(w->pnlHeader()->height(), 66);
+    EXPECT_TRUE(w->pnlCC()->isHidden());
+    EXPECT_TRUE(w->pnlCCO()->isHidden());
+    QTest::mouseClick(w->btnVerCC(), Qt::LeftButton);
+    EXPECT_EQ(w->pnlHeader()->height(), 108);
+    EXPECT_FALSE(w->pnlCC()->isHidden());
+    QTest::mouseClick(w->btnVerCCO(), Qt::LeftButton);
+    EXPECT_EQ(w->pnlHeader()->height(), 150);
+    QTest::mouseClick(w->btnVerCC(), Qt::LeftButton);
+    EXPECT_EQ(w->pnlHeader()->height(), 108);
+    EXPECT_TRUE(w->pnlCC()->isHidden());
+    EXPECT_FALSE(w->pnlCCO()->isHidden());
+}
+
+// Each check stops the save with its own message and the focus where the problem is; the To
+// list comes first even when subject and body are empty too. Nothing is written.
+TEST_F(EditarMailTest, ValidarEnSuOrden) {
+    auto w = Nuevo();
+    w->show();
+    w->activateWindow();
+    QApplication::setActiveWindow(w.get());
+    auto revisar = [&](const char* texto, QWidget* foco) {
+        guion.Limpiar();
+        w->btnEnviarClick();
+        ASSERT_EQ(guion.Cajas().size(), 1u);
+        EXPECT_EQ(guion.Cajas()[0].texto, QString::fromUtf8(texto));
+        EXPECT_EQ(guion.Cajas()[0].titulo, "Tarvex Mailing");
+        EXPECT_EQ(guion.Cajas()[0].flags, 16);
+        QWidget* f = QApplication::focusWidget();
+        EXPECT_TRUE(f == foco || (f && foco->isAncestorOf(f)))
+            << (f ? f->objectName().toStdString() : "none");
+    };
+    revisar("Agregue destinatarios (Para) al mensaje", w->fraPara());
+    w->fraPara()->Agregar("Ana", "ana@x.mx");
+    revisar("Indique el asunto del mensaje", w->txtAsunto());
+    w->txtAsunto()->setText("   ");
+    w->fraHTMLEditor()->SetHTML("<p>  </p><p>\t</p>");
+    revisar("Indique el contenido del mensaje", w->fraHTMLEditor()->red());
+    EXPECT_EQ(cerrados, 0);
+    EXPECT_TRUE(Archivos("cam").isEmpty());
+    EXPECT_TRUE(Archivos("html").isEmpty());
+    w->fraHTMLEditor()->SetHTML(kCuerpo);
+    guion.Limpiar();
+    EXPECT_TRUE(w->Validar()) << "a subject of blanks passes";
+    EXPECT_TRUE(guion.Cajas().empty());
+}
+
+// The caption and the campaign's name follow the subject; the first save creates the campaign
+// file of that name with the body file beside it, closes the window accepted and announces the
+// campaign once.
+TEST_F(EditarMailTest, EnviarCreaLaCampanaYAvisa) {
+    auto w = Nuevo();
+    w->show();
+    w->SetPersonas(TPersonas{ePersona1, ePersona3, ePersona6});
+    Mensaje(*w, "Oferta", {"ana@x.mx", "luis@x.mx"});
+    EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Editar mensaje para la campaña <Oferta>"));
+    EXPECT_EQ(w->Campaign().NombreCampaign(), "Oferta");
+    w->btnEnviarClick();
+    EXPECT_TRUE(guion.Cajas().empty()) << Textos().join(" | ").toStdString();
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(cerrados, 1);
+    ASSERT_EQ(notificador.llamadas.size(), 1u);
+    EXPECT_EQ(notificador.llamadas[0].titulo, "Tarvex Mailing");
+    EXPECT_EQ(notificador.llamadas[0].nombre, "Oferta");
+    EXPECT_EQ(notificador.llamadas[0].cuerpo,
+              QString::fromUtf8("La campaña esta lista para ser enviada"));
+
+    EXPECT_EQ(Archivos("cam"), QStringList{"Oferta.cam"});
+    const QString cuerpo = w->Campaign().ArchivoCuerpo();
+    EXPECT_EQ(QFileInfo(cuerpo).fileName(), w->Campaign().UIDTexto() + ".html");
+    ASSERT_TRUE(QFileInfo(cuerpo).isFile());
+    const QString archivo = Archivo("Oferta");
+    EXPECT_EQ(Valor(archivo, "select Asunto from Campaigns").toString(), "Oferta");
+    EXPECT_EQ(Valor(archivo, "select Base from Campaigns").toString(), "Prueba.sdb");
+    EXPECT_EQ(Valor(archivo, "select Ejecutivos from Campaigns").toInt(), 37);
+    EXPECT_TRUE(Valor(archivo, "select Cuerpo from Campaigns").toString().contains("[NOMBRE]"));
+    EXPECT_EQ(
+        Valor(archivo, "select count(*) from Correos where Status = 0 and Tipo_Mail = 0").toInt(),
+        2);
+
+    // After the save the window closes without the question, and its owner hears of the end
+    // only once.
+    guion.Limpiar();
+    w->reject();
+    EXPECT_TRUE(guion.Cajas().empty());
+    EXPECT_EQ(cerrados, 1);
+}
+
+// A new campaign never takes the file of another one.
+TEST_F(EditarMailTest, ElAsuntoDeOtraCampanaNoLaSobrescribe) {
+    Crear("Oferta", {"ana@x.mx"});
+    auto w = Nuevo();
+    Mensaje(*w, "Oferta", {"luis@x.mx", "eva@x.mx"});
+    EXPECT_TRUE(w->Campaign().EsNueva());
+    w->btnEnviarClick();
+    ASSERT_EQ(w->result(), QDialog::Accepted) << Textos().join(" | ").toStdString();
+    EXPECT_EQ(Archivos("cam"), (QStringList{"Oferta (2).cam", "Oferta.cam"}));
+    EXPECT_EQ(Archivos("html").size(), 2);
+    EXPECT_EQ(Valor(Archivo("Oferta"), "select group_concat(Correo) from Correos").toString(),
+              "ana@x.mx");
+    EXPECT_EQ(Valor(Archivo("Oferta (2)"), "select count(*) from Correos").toInt(), 2);
+    EXPECT_EQ(w->Campaign().NombreCampaign(), "Oferta (2)");
+}
+
+// CC and BCC recipients are saved in their lists and come back there; each toggle opens down
+// exactly when its list has recipients.
+TEST_F(EditarMailTest, ParaCCyCCOSeGuardanYVuelven) {
+    {
+        auto w = Nuevo();
+        w->fraCC()->Agregar(Correo("jefe@x.mx", "Jefe"));
+        Mensaje(*w, "Junta", {"ana@x.mx", "luis@x.mx"});
+        w->btnEnviarClick();
+        ASSERT_EQ(w->result(), QDialog::Accepted);
+    }
+    {
+        auto w = Nuevo();
+        w->fraCCO()->Agregar(Correo("auditor@x.mx", "Auditor"));
+        Mensaje(*w, "Cierre", {"eva@x.mx"});
+        w->btnEnviarClick();
+        ASSERT_EQ(w->result(), QDialog::Accepted);
+    }
+    auto junta = Abrir("Junta");
+    EXPECT_EQ(junta->fraPara()->Count(), 2);
+    EXPECT_EQ(junta->fraPara()->DatosCorreo(0).RazonSocial(), "Aceros del Norte");
+    ASSERT_EQ(junta->fraCC()->Count(), 1);
+    EXPECT_EQ(junta->fraCC()->getItem(0), "jefe@x.mx");
+    EXPECT_EQ(junta->fraCCO()->Count(), 0);
+    EXPECT_TRUE(junta->btnVerCC()->isChecked());
+    EXPECT_FALSE(junta->btnVerCCO()->isChecked());
+    EXPECT_FALSE(junta->pnlCC()->isHidden());
+    EXPECT_TRUE(junta->pnlCCO()->isHidden());
+    EXPECT_EQ(junta->pnlHeader()->height(), 108);
+    EXPECT_EQ(junta->txtAsunto()->text(), "Junta");
+    EXPECT_EQ(junta->btnEnviar()->text(), "Guardar");
+    EXPECT_FALSE(junta->fraHTMLEditor()->Vacio());
+    EXPECT_TRUE(junta->fraHTMLEditor()->red()->toPlainText().contains("descuento especial"));
+
+    auto cierre = Abrir("Cierre");
+    EXPECT_FALSE(cierre->btnVerCC()->isChecked());
+    EXPECT_TRUE(cierre->btnVerCCO()->isChecked());
+    EXPECT_TRUE(cierre->pnlCC()->isHidden());
+    EXPECT_FALSE(cierre->pnlCCO()->isHidden());
+    ASSERT_EQ(cierre->fraCCO()->Count(), 1);
+    EXPECT_EQ(cierre->fraCCO()->DatosCorreo(0).Nombre(), "Auditor");
+}
+
+// Saving an existing campaign: what the sender recorded stays for recipients the user did not
+// touch; a recipient edited in the address dialog and a new one are to be sent (status 0).
+TEST_F(EditarMailTest, GuardarUnaCampanaExistenteConservaLoEnviado) {
+    Crear("Avisos", {"ana@x.mx", "luis@x.mx"});
+    {
+        TEnviadorDoble doble(Archivo("Avisos"));
+        doble.MarcarEnviado("ana@x.mx", 0, "2024-03-05 10:00:00.000");
+        doble.MarcarEnviado("luis@x.mx", 0, "2024-03-05 10:01:00.000");
+    }
+    notificador.llamadas.clear();
+    auto w = Abrir("Avisos");
+    EXPECT_EQ(w->fraPara()->DatosCorreo(0).Status(), 1);
+    usuario = [](TfrmDireccion& d) {
+        d.SetPuesto("Gerente");
+        d.btnAceptarClick();
+        return d.result();
+    };
+    w->fraPara()->SetActual(0);
+    EXPECT_TRUE(w->EditarPara());
+    EXPECT_TRUE(w->AddPara(QString::fromUtf8("Eva Ruiz"), "<EVA@x.mx>"));
+    EXPECT_FALSE(w->AddPara("", "Luis@X.mx")) << "already in the list";
+    w->btnEnviarClick();
+    ASSERT_EQ(w->result(), QDialog::Accepted) << Textos().join(" | ").toStdString();
+    EXPECT_EQ(notificador.llamadas.size(), 1u);
+    const QString a = Archivo("Avisos");
+    EXPECT_EQ(Valor(a, "select Status from Correos where Correo = 'ana@x.mx'").toInt(), 0);
+    EXPECT_EQ(Valor(a, "select Puesto from Correos where Correo = 'ana@x.mx'").toString(),
+              "Gerente");
+    EXPECT_EQ(Valor(a, "select Status from Correos where Correo = 'luis@x.mx'").toInt(), 1);
+    EXPECT_EQ(Valor(a, "select FechaEnvio from Correos where Correo = 'luis@x.mx'").toString(),
+              "2024-03-05 10:01:00.000");
+    EXPECT_EQ(Valor(a, "select Nombre || '/' || Status from Correos where Correo = 'eva@x.mx'")
+                  .toString(),
+              "Eva Ruiz/0");
+    EXPECT_EQ(Archivos("cam"), QStringList{"Avisos.cam"});
+}
+
+TEST_F(EditarMailTest, AdjuntosYSuLimite) {
+    auto w = Nuevo();
+    const QString a = Adjunto("precios.pdf", 1048576);
+    const QString b = Adjunto("catalogo.pdf", 1048576);
+    const QString c = Adjunto("grande.pdf", 1048577);
+    const QString d = Adjunto("lista.pdf", 1048576);
+    EXPECT_TRUE(w->AgregarAdjunto(a));
+    EXPECT_EQ(w->lblAdjuntos()->text(),
+              QString::fromUtf8("un adjunto usando 1024 KB de 3 MB en esta camapaña"));
+    EXPECT_TRUE(w->AgregarAdjunto(b));
+    EXPECT_EQ(w->lvwAdjuntos()->item(1)->text(), "catalogo.pdf (1024 KB)");
+    EXPECT_EQ(w->lblAdjuntos()->text(),
+              QString::fromUtf8("2 adjuntos usando 2 MB de 3 MB en esta camapaña"));
+
+    struct Caso {
+        QString archivo;
+        QString mensaje;
+    };
+    const Caso rechazados[] = {
+        {c, QString::fromUtf8("El archivo adjunto excede el tamaño permitido para adjuntos")},
+        {a, "El archivo ya esta en la lista de adjuntos"},
+        {dir.filePath("PRECIOS.pdf"), "No se encontro el archivo " + dir.filePath("PRECIOS.pdf")},
+        {dir.filePath("no-existe.pdf"),
+         "No se encontro el archivo " + dir.filePath("no-existe.pdf")},
+        {dir.path(), "No se encontro el archivo " + dir.path()},
+    };
+    for (const Caso& r : rechazados) {
+        SCOPED_TRACE(r.archivo.toStdString());
+        guion.Limpiar();
+        EXPECT_FALSE(w->AgregarAdjunto(r.archivo));
+        ASSERT_EQ(guion.Cajas().size(), 1u);
+        EXPECT_EQ(guion.Cajas()[0].texto, r.mensaje);
+        EXPECT_EQ(guion.Cajas()[0].flags, 16);
+        EXPECT_EQ(w->lvwAdjuntos()->count(), 2);
+    }
+    guion.Limpiar();
+    EXPECT_TRUE(w->AgregarAdjunto(d)) << "exactly the limit";
+    EXPECT_EQ(w->TamanoAdjuntos(), 3145728);
+    EXPECT_EQ(w->lblAdjuntos()->text(),
+              QString::fromUtf8("3 adjuntos usando 3 MB de 3 MB en esta camapaña"));
+    EXPECT_FALSE(w->AgregarAdjunto(Adjunto("uno.txt", 1)));
+
+    // Saved in list order, and back after a reopen.
+    Mensaje(*w, "Con adjuntos", {"ana@x.mx"});
+    w->btnEnviarClick();
+    ASSERT_EQ(w->result(), QDialog::Accepted);
+    auto otra = Abrir("Con adjuntos");
+    ASSERT_EQ(otra->lvwAdjuntos()->count(), 3);
+    EXPECT_EQ(otra->lvwAdjuntos()->item(2)->text(), "lista.pdf (1024 KB)");
+    EXPECT_EQ(otra->TamanoAdjuntos(), 3145728);
+}
+
+// A listed file that has gone is left out when the campaign is opened, with its message.
+TEST_F(EditarMailTest, AdjuntoQueYaNoExisteAlAbrir) {
+    const QString a = Adjunto("precios.pdf", 100);
+    const QString b = Adjunto("catalogo.pdf", 200);
+    {
+        auto w = Nuevo();
+        w->AgregarAdjunto(a);
+        w->AgregarAdjunto(b);
+        Mensaje(*w, "Precios", {"ana@x.mx"});
+        w->btnEnviarClick();
+        ASSERT_EQ(w->result(), QDialog::Accepted);
+    }
+    QFile::remove(a);
+    guion.Limpiar();
+    auto w = Abrir("Precios");
+    EXPECT_EQ(Textos(), QStringList{"No se encontro el archivo " + a});
+    ASSERT_EQ(w->lvwAdjuntos()->count(), 1);
+    EXPECT_EQ(w->lblAdjuntos()->text(),
+              QString::fromUtf8("un adjunto usando 200 bytes de 3 MB en esta camapaña"));
+}
+
+TEST_F(EditarMailTest, QuitarYAbrirAdjuntos) {
+    auto w = Nuevo();
+    const QString a = Adjunto("precios.pdf", 10);
+    elegidos.push_back(a);
+    emit w->mnAdjuntoAgregar()->triggered();
+    ASSERT_EQ(w->lvwAdjuntos()->count(), 1);
+    EXPECT_FALSE(w->AgregarAdjunto()) << "the file dialog cancelled";
+
+    w->ppAdjuntosPopup();
+    EXPECT_FALSE(w->mnAdjuntoQuitar()->isEnabled()) << "nothing selected";
+    w->lvwAdjuntos()->setCurrentRow(0);
+    w->ppAdjuntosPopup();
+    EXPECT_TRUE(w->mnAdjuntoQuitar()->isEnabled());
+
+    w->lvwAdjuntosDblClick();
+    ASSERT_EQ(abiertas.size(), 1u);
+    EXPECT_EQ(abiertas[0], QUrl::fromLocalFile(a));
+
+    guion.Responder(mb::IdNo);
+    w->mnAdjuntoQuitarClick();
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_EQ(guion.Cajas()[0].texto, QString::fromUtf8("¿Eliminar el adjuntoseleccionado?"));
+    EXPECT_EQ(guion.Cajas()[0].titulo, QString::fromUtf8("Eliminar dirección"));
+    EXPECT_EQ(guion.Cajas()[0].flags, 308);
+    EXPECT_EQ(w->lvwAdjuntos()->count(), 1);
+
+    QFile::remove(a);
+    guion.Limpiar();
+    w->lvwAdjuntosDblClick();
+    EXPECT_EQ(Textos(), QStringList{"El archivo precios.pdf (10 bytes) ya no se encuentra en " +
+                                    dir.path() + "/"});
+    EXPECT_EQ(abiertas.size(), 1u);
+
+    guion.Limpiar();
+    guion.Responder(mb::IdYes);
+    w->mnAdjuntoQuitarClick();
+    EXPECT_EQ(w->lvwAdjuntos()->count(), 0);
+    EXPECT_EQ(w->lblAdjuntos()->text(), QString::fromUtf8("No hay adjuntos en esta campaña"));
+}
+
+TEST_F(EditarMailTest, LaPreguntaAlCerrar) {
+    const QString pregunta =
+        QString::fromUtf8("¿El correo ha sido modificado, cerrar de todas maneras?");
+    {
+        auto w = Nuevo();
+        w->show();
+        w->reject();
+        EXPECT_TRUE(guion.Cajas().empty()) << "nothing changed: no question";
+        EXPECT_EQ(cerrados, 1);
+        EXPECT_EQ(w->result(), QDialog::Rejected);
+    }
+    cerrados = 0;
+    auto w = Nuevo();
+    w->show();
+    w->fraCCO()->Agregar("", "oculto@x.mx");
+    EXPECT_TRUE(w->Modificado()) << "any recipient counts";
+    guion.Responder(mb::IdNo);
+    w->reject();
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_EQ(guion.Cajas()[0].texto, pregunta);
+    EXPECT_EQ(guion.Cajas()[0].titulo, w->windowTitle());
+    EXPECT_EQ(guion.Cajas()[0].flags, 308);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(cerrados, 0);
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible()) << "Escape does not close the message";
+    EXPECT_EQ(guion.Cajas().size(), 1u);
+
+    guion.Limpiar();
+    guion.Responder(mb::IdYes);
+    w->close();
+    EXPECT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(cerrados, 1);
+}
+
+// What counts as a change: a subject typed and not confirmed, a body edit; confirming the
+// subject clears the body's flag (the show handler runs again).
+TEST_F(EditarMailTest, QueCuentaComoModificado) {
+    auto w = Nuevo();
+    w->show();
+    Teclear(w->txtAsunto(), "Hola");
+    EXPECT_TRUE(w->Modificado());
+    QTest::keyClick(w->txtAsunto(), Qt::Key_Return);
+    EXPECT_FALSE(w->Modificado());
+    w->fraHTMLEditor()->SetModificado(true);
+    EXPECT_TRUE(w->Modificado());
+    Asunto(*w, "Hola de nuevo");
+    EXPECT_FALSE(w->Modificado());
+    EXPECT_EQ(w->windowTitle(),
+              QString::fromUtf8("Editar mensaje para la campaña <Hola de nuevo>"));
+}
+
+// A save that cannot take the file (the sender holds its lock past the wait) says why and
+// leaves the window open with everything in it; the next try succeeds.
+TEST_F(EditarMailTest, UnGuardadoFallidoDiceElMotivo) {
+    const int espera = TdmCampaigns::TiempoEsperaPredeterminado();
+    TdmCampaigns::SetTiempoEsperaPredeterminado(100);
+    Crear("Ocupada", {"ana@x.mx"});
+    cerrados = 0;
+    auto w = Abrir("Ocupada");
+    w->show();
+    w->fraPara()->Agregar("Luis", "luis@x.mx");
+    TEnviadorDoble doble(Archivo("Ocupada"));
+    doble.Bloquear();
+    guion.Limpiar();
+    notificador.llamadas.clear();
+    w->btnEnviarClick();
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_EQ(guion.Cajas()[0].texto, w->Campaign().UltimoError());
+    EXPECT_TRUE(guion.Cajas()[0].texto.startsWith(
+        QString::fromUtf8("No se pudo guardar la campaña \"Ocupada\"")));
+    EXPECT_TRUE(guion.Cajas()[0].texto.contains(QString::fromUtf8("en uso")));
+    EXPECT_EQ(guion.Cajas()[0].flags, 16);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(cerrados, 0);
+    EXPECT_TRUE(notificador.llamadas.empty());
+    EXPECT_EQ(w->fraPara()->Count(), 2);
+    EXPECT_EQ(w->txtAsunto()->text(), "Ocupada");
+    EXPECT_EQ(Valor(Archivo("Ocupada"), "select count(*) from Correos").toInt(), 1);
+
+    doble.Liberar();
+    guion.Limpiar();
+    w->btnEnviarClick();
+    EXPECT_TRUE(guion.Cajas().empty()) << Textos().join(" | ").toStdString();
+    EXPECT_EQ(cerrados, 1);
+    EXPECT_EQ(notificador.llamadas.size(), 1u);
+    EXPECT_EQ(Valor(Archivo("Ocupada"), "select count(*) from Correos").toInt(), 2);
+    TdmCampaigns::SetTiempoEsperaPredeterminado(espera);
+}
+
+// An address twice in one list (letter case aside) is shown before anything is written; the
+// same address in two lists is fine.
+TEST_F(EditarMailTest, UnaDireccionRepetidaEnUnaLista) {
+    auto w = Nuevo();
+    w->show();
+    w->fraCC()->Agregar("", "ana@x.mx");
+    w->fraCCO()->Agregar("", "jefe@x.mx");
+    w->fraCCO()->Agregar("", "Jefe@X.mx");
+    Mensaje(*w, "Repetida", {"ana@x.mx"});
+    w->btnEnviarClick();
+    EXPECT_EQ(Textos(), QStringList{QString::fromUtf8(
+                            "La dirección jefe@x.mx está más de una vez en la lista CCO. Quite "
+                            "las repetidas para poder guardar el mensaje.")});
+    EXPECT_TRUE(w->btnVerCCO()->isChecked()) << "the list is shown";
+    EXPECT_EQ(w->fraCCO()->Actual(), 1);
+    EXPECT_TRUE(Archivos("cam").isEmpty());
+    EXPECT_TRUE(Archivos("html").isEmpty());
+    EXPECT_EQ(cerrados, 0);
+    w->fraCCO()->Eliminar("Jefe@X.mx");
+    guion.Limpiar();
+    w->btnEnviarClick();
+    EXPECT_TRUE(guion.Cajas().empty()) << Textos().join(" | ").toStdString();
+    EXPECT_EQ(Archivos("cam"), QStringList{"Repetida.cam"});
+}
+
+TEST_F(EditarMailTest, ShowMailEditorConYSinDestinatarios) {
+    std::unique_ptr<TfrmEditarMail> vacio(ShowMailEditor(dm.get(), nullptr, nullptr, &dueno));
+    EXPECT_TRUE(vacio->isVisible());
+    EXPECT_EQ(vacio->fraPara()->Count(), 0);
+    EXPECT_TRUE(vacio->Personas().empty());
+
+    TPersonaSeleccionados personas;
+    personas.Assign(TPersonas{ePersona2, ePersona4});
+    TMapaCorreos lista(TTipoDireccion::tdPara);
+    for (const char* c : {"uno@x.mx", "dos@x.mx", "tres@x.mx"})
+        lista.Add(Correo(c));
+    std::unique_ptr<TfrmEditarMail> w(ShowMailEditor(dm.get(), &personas, &lista, &dueno));
+    EXPECT_EQ(w->Personas(), (TPersonas{ePersona2, ePersona4}));
+    ASSERT_EQ(w->fraPara()->Count(), 3);
+    EXPECT_EQ(w->fraPara()->getItem(2), "tres@x.mx");
+    EXPECT_EQ(w->fraPara()->DatosCorreo(0).Puesto(), "Compras");
+    EXPECT_TRUE(w->Modificado());
+    EXPECT_EQ(w->Campaign().Base(), "Prueba.sdb");
+}
+
+// The window of a modal ShowEditor is reached from inside its modal loop.
+namespace {
+void EnLaVentanaModal(std::function<void(TfrmEditarMail*)> accion) {
+    auto* t = new QTimer;
+    t->setInterval(5);
+    QObject::connect(t, &QTimer::timeout, [t, accion] {
+        if (auto* w = qobject_cast<TfrmEditarMail*>(QApplication::activeModalWidget())) {
+            t->stop();
+            t->deleteLater();
+            accion(w);
+        }
+    });
+    t->start();
+}
+} // namespace
+
+TEST_F(EditarMailTest, ShowEditorModal) {
+    Crear("Modal", {"ana@x.mx"});
+    TCampaign campana(&dueno, "Modal");
+
+    guion.Responder(mb::IdYes);
+    EnLaVentanaModal([](TfrmEditarMail* w) {
+        EXPECT_EQ(w->btnEnviar()->text(), "Guardar");
+        EXPECT_EQ(w->fraPara()->Count(), 1);
+        w->close();
+    });
+    EXPECT_FALSE(ShowEditor(dm.get(), campana, true)) << "closed without saving";
+    EXPECT_EQ(Textos().size(), 1) << "the question, answered Yes";
+
+    notificador.llamadas.clear();
+    EnLaVentanaModal([](TfrmEditarMail* w) {
+        w->fraPara()->Agregar("Luis", "luis@x.mx");
+        w->btnEnviarClick();
+    });
+    EXPECT_TRUE(ShowEditor(dm.get(), campana, true));
+    EXPECT_EQ(notificador.llamadas.size(), 1u);
+    EXPECT_EQ(Valor(Archivo("Modal"), "select count(*) from Correos").toInt(), 2);
+    EXPECT_EQ(campana.Recipients().Count(), 0) << "the campaign object itself is not changed";
+
+    // A campaign whose file was deleted opens as a new campaign of the default name.
+    QFile::remove(Archivo("Modal"));
+    EnLaVentanaModal([](TfrmEditarMail* w) {
+        EXPECT_EQ(w->Campaign().NombreCampaign(), QString::fromUtf8("Nueva campaña"));
+        EXPECT_EQ(w->btnEnviar()->text(), "&Enviar");
+        EXPECT_EQ(w->fraPara()->Count(), 0);
+        w->close();
+    });
+    EXPECT_FALSE(ShowEditor(dm.get(), campana, true));
+}
+
+// Tens of thousands of recipients go in, are saved and come back.
+TEST_F(EditarMailTest, MuchosDestinatarios) {
+    TMapaCorreos lista(TTipoDireccion::tdPara);
+    lista.Reserve(20000);
+    for (int i = 0; i < 20000; ++i)
+        lista.Add(Correo(QStringLiteral("contacto%1@empresa.mx").arg(i)));
+    std::unique_ptr<TfrmEditarMail> w(ShowMailEditor(dm.get(), nullptr, &lista, &dueno));
+    Asunto(*w, "Masiva");
+    w->fraHTMLEditor()->SetHTML(kCuerpo);
+    w->btnEnviarClick();
+    ASSERT_EQ(w->result(), QDialog::Accepted) << Textos().join(" | ").toStdString();
+    EXPECT_EQ(Valor(Archivo("Masiva"), "select count(*) from Correos").toInt(), 20000);
+    auto otra = Abrir("Masiva");
+    EXPECT_EQ(otra->fraPara()->Count(), 20000);
+    EXPECT_EQ(otra->fraPara()->getItem(19999), "contacto19999@empresa.mx");
+}
+
+// Pictures of the window for a look by eye: with TARVEX_SHOTS set they go to /tmp/tarvex-shots.
+TEST_F(EditarMailTest, Capturas) {
+    if (qEnvironmentVariableIsEmpty("TARVEX_SHOTS"))
+        GTEST_SKIP() << "TARVEX_SHOTS is not set";
+    QDir().mkpath("/tmp/tarvex-shots");
+    auto w = Nuevo();
+    w->show();
+    const char* nombres[][2] = {{"Ana", "ana.lopez@aceros-norte.com.mx"},
+                                {"Luis", "luis.garcia@papeleria-central.mx"},
+                                {"", "compras@grupo-sur.com"},
+                                {"Eva", "eva.ruiz@distribuidora-jalisco.mx"},
+                                {"Jorge", "jorge@ferreteria.mx"},
+                                {"", "ventas@cdmx-oficinas.mx"}};
+    for (const auto& n : nombres)
+        w->fraPara()->Agregar(QString::fromUtf8(n[0]), QString::fromUtf8(n[1]));
+    w->fraCC()->Agregar(QString::fromUtf8("Dirección"), "direccion@tarvex.mx");
+    QTest::mouseClick(w->btnVerCC(), Qt::LeftButton);
+    Asunto(*w, QString::fromUtf8("Promoción de primavera: 20% en papelería"));
+    w->fraHTMLEditor()->SetHTML(QString::fromUtf8(
+        "<h2 style=\"color:#1D5FB0\">Promoción de primavera</h2>"
+        "<p>Estimado <b>[NOMBRE] [APELLIDO]</b>:</p>"
+        "<p>En <b>[RAZON_SOCIAL]</b> sabemos lo importante que es contar con material de "
+        "oficina a buen precio. Por eso le ofrecemos un <span style=\"color:#E8590C\"><b>20% de "
+        "descuento</b></span> en toda la línea de papelería.</p>"
+        "<ul><li>Envío gratis en pedidos mayores a $1,500</li><li>Factura el mismo día</li>"
+        "<li>Atención personalizada</li></ul><p>Saludos cordiales,<br><i>Equipo de "
+        "ventas</i></p>"));
+    w->AgregarAdjunto(Adjunto("Catalogo 2024.pdf", 734003));
+    w->AgregarAdjunto(Adjunto("Lista de precios.xlsx", 183500));
+    w->AgregarAdjunto(Adjunto("Promocion.jpg", 402000));
+    w->resize(944, 640);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->grab().save("/tmp/tarvex-shots/editor-mensaje.png"));
+
+    TfrmDireccion d;
+    d.SetCorreo("ana.lopez@aceros-norte.com.mx");
+    d.SetNombre("Ana");
+    d.SetApellido(QString::fromUtf8("López"));
+    d.SetTitulo("Lic.");
+    d.SetPuesto("Compras");
+    d.SetRazonSocial("Aceros del Norte S.A. de C.V.");
+    d.SetRazonComercial("Aceros Norte");
+    d.SetGiro("Metalurgia");
+    d.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(d.grab().save("/tmp/tarvex-shots/editor-direccion.png"));
+}
