@@ -93,8 +93,10 @@ private:
                 Qt::QueuedConnection);
             return;
         }
-        // Give a window that is still being set up a moment; then it is unexpected.
-        if (FPasos.empty() || ++FEspera > 2000) {
+        // Give a window that is still being set up, or one that is closing once the last step
+        // has run (a message box just answered returns to it before it ends), a moment; then it
+        // is unexpected.
+        if (++FEspera > (FPasos.empty() ? 200 : 2000)) {
             auto* caja = qobject_cast<QMessageBox*>(w);
             FInesperados.append(caja ? caja->text() : w->objectName());
             FEspera = 0;
