@@ -1,0 +1,276 @@
+// The campaigns list frame: tiles oldest first with their status texts, the buttons' states,
+// opening the delivery log, the editing and new-campaign hooks, and deleting.
+#include "campaigns/fBitacora.h"
+#include "campaigns/fCampaigns.h"
+
+#include "EnviadorDoble.h"
+#include "FixtureCampaignsUi.h"
+
+#include "widgets/uRibbon.h"
+#include "widgets/uTileView.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QTest>
+
+using namespace campaignsui;
+
+namespace {
+
+const QDateTime kMarzo(QDate(2024, 3, 5), QTime(14, 30));
+
+class FraCampaignsTest : public CampaignsUiTest {
+protected:
+    void SetUp() override {
+        CampaignsUiTest::SetUp();
+        lista = std::make_unique<TCampaigns>(&dueno);
+        fra = std::make_unique<TfraCampaigns>();
+        fra->resize(700, 400);
+        fra->SetCampaigns(lista.get());
+    }
+    void TearDown() override {
+        fra.reset();
+        lista.reset();
+        CampaignsUiTest::TearDown();
+    }
+
+    QStringList Nombres() const {
+        QStringList r;
+        for (int i = 0; i < fra->grdCampaignsDBWEV->Count(); ++i)
+            r << fra->Nombre(i);
+        return r;
+    }
+    bool BotonesActivos() const {
+        return fra->btnAbrir->isEnabled() && fra->btnEditar->isEnabled() &&
+               fra->btnEliminar->isEnabled();
+    }
+    bool BotonesInactivos() const {
+        return !fra->btnAbrir->isEnabled() && !fra->btnEditar->isEnabled() &&
+               !fra->btnEliminar->isEnabled();
+    }
+
+    std::unique_ptr<TCampaigns> lista;
+    std::unique_ptr<TfraCampaigns> fra;
+};
+
+TEST_F(FraCampaignsTest, EmptyFolderHasNoTilesAndNothingToOpen) {
+    EXPECT_TRUE(BotonesInactivos()); // before the first refresh
+    fra->Actualizar();
+    EXPECT_EQ(fra->grdCampaignsDBWEV->Count(), 0);
+    EXPECT_TRUE(BotonesInactivos());
+    EXPECT_TRUE(fra->btnPlantillaNueva->isEnabled());
+    EXPECT_TRUE(fra->btnActualizar->isEnabled());
+
+    TGuardiaModal guardia;
+    fra->show();
+    QTest::mouseDClick(fra->grdCampaignsDBWEV->viewport(), Qt::LeftButton, {}, QPoint(40, 40));
+    fra->btnAbrirClick();
+    fra->btnEditarClick();
+    fra->btnEliminarClick();
+    QTest::qWait(30);
+    EXPECT_EQ(guardia.Abiertas(), 0);
+    EXPECT_TRUE(guion.Cajas().empty());
+}
+
+TEST_F(FraCampaignsTest, TilesAreOldestFirstWithTheirStatusTexts) {
+    // Named so that neither the name nor the folder's order gives the date order.
+    Nueva("Alfa", kMarzo, {{"ana@aceros.mx", "Ana", "Pérez"}}, 3);
+    Nueva("Zeta", QDateTime(QDate(2023, 1, 10), QTime(9, 5)), {{"beto@vidrios.mx", "Beto", ""}});
+    Nueva("Medio", QDateTime(QDate(2023, 6, 1), QTime(18, 0)), {}, 1);
+    fra->Actualizar();
+    EXPECT_EQ(Nombres(), QStringList({"Zeta", "Medio", "Alfa"}));
+    EXPECT_EQ(fra->grdCampaignsDBWEV->FilaActual(), 0);
+    EXPECT_TRUE(BotonesActivos());
+    EXPECT_EQ(fra->Ruta(2), Archivo("Alfa"));
+
+    const QLocale es(QLocale::Spanish, QLocale::Mexico);
+    const QString marzo = es.monthName(3, QLocale::ShortFormat);
+    EXPECT_TRUE(marzo.startsWith("mar")) << marzo.toStdString();
+    auto descripcion = [this](int fila) {
+        return fra->grdCampaignsDBWEV->Tiles()->Tile(fila).Descripcion;
+    };
+    EXPECT_EQ(descripcion(2), "05-" + marzo + "-2024 14:30 - Enviado / Error");
+    EXPECT_EQ(descripcion(1),
+              "01-" + es.monthName(6, QLocale::ShortFormat) + "-2023 18:00 - Enviando");
+    EXPECT_EQ(descripcion(0),
+              "10-" + es.monthName(1, QLocale::ShortFormat) + "-2023 09:05 - Pendiente");
+    // The description is the tile's hint; tiles show the name only.
+    EXPECT_EQ(fra->grdCampaignsDBWEV->model()->index(2, 0).data(Qt::ToolTipRole).toString(),
+              "Alfa\n" + descripcion(2));
+}
+
+TEST_F(FraCampaignsTest, StatusTextOfEveryStatus) {
+    const struct {
+        int status;
+        const char* nombre;
+    } casos[] = {
+        {0, "Pendiente"}, {1, "Enviando"}, {2, "Enviado"}, {3, "Enviado / Error"}, {7, "7"}};
+    const QString fecha = QLocale().toString(kMarzo, "dd-MMM-yyyy HH:mm");
+    for (const auto& c : casos)
+        EXPECT_EQ(TfraCampaigns::TextoStatus(kMarzo, TCampaignStatus(c.status)),
+                  fecha + " - " + c.nombre)
+            << c.status;
+}
+
+TEST_F(FraCampaignsTest, DamagedFileAmongGoodOnesStillListsTheGoodOnes) {
+    Nueva("Primera", kMarzo, {{"ana@aceros.mx", "Ana", ""}});
+    ASSERT_TRUE(testsupport::WriteFile(Archivo("Dañada"), "esto no es una base de datos"));
+    Nueva("Segunda", kMarzo.addDays(1), {{"beto@aceros.mx", "Beto", ""}});
+    fra->Actualizar();
+    EXPECT_EQ(Nombres(), QStringList({"Primera", "Segunda"}));
+    ASSERT_EQ(registro.size(), 1);
+    EXPECT_TRUE(registro[0].contains(QString::fromUtf8("Dañada.cam")));
+    EXPECT_TRUE(guion.Cajas().empty());
+}
+
+TEST_F(FraCampaignsTest, RefreshShowsWhatChangedInTheFolder) {
+    Nueva("Primera", kMarzo, {});
+    fra->Actualizar();
+    EXPECT_EQ(Nombres(), QStringList({"Primera"}));
+    Nueva("Segunda", kMarzo.addDays(-1), {});
+    {
+        TEnviadorDoble enviador(Archivo("Primera"));
+        enviador.StatusCampaign(2, "2024-03-06 08:00:00.000");
+    }
+    EXPECT_EQ(Nombres(), QStringList({"Primera"})); // as old as the last refresh
+    fra->btnActualizarClick();
+    EXPECT_EQ(Nombres(), QStringList({"Segunda", "Primera"}));
+    EXPECT_TRUE(fra->grdCampaignsDBWEV->Tiles()->Tile(1).Descripcion.endsWith(" - Enviado"));
+}
+
+TEST_F(FraCampaignsTest, DeleteAskedAnsweredNoThenYes) {
+    Nueva("Vieja", kMarzo.addDays(-3), {});
+    Nueva("Nueva", kMarzo, {});
+    fra->Actualizar();
+    fra->grdCampaignsDBWEV->SetFilaActual(1);
+
+    guion.Responder(mb::IdNo);
+    fra->btnEliminarClick();
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_EQ(guion.Cajas()[0].texto, QString::fromUtf8("¿Eliminar la Campaña?"));
+    EXPECT_EQ(guion.Cajas()[0].titulo, "Platillas");
+    EXPECT_EQ(guion.Cajas()[0].flags, 308);
+    EXPECT_TRUE(QFile::exists(Archivo("Nueva")));
+    // No refresh either: the current tile stays.
+    EXPECT_EQ(fra->grdCampaignsDBWEV->FilaActual(), 1);
+
+    guion.Limpiar();
+    guion.Responder(mb::IdYes);
+    fra->btnEliminarClick();
+    EXPECT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_FALSE(QFile::exists(Archivo("Nueva")));
+    EXPECT_EQ(Nombres(), QStringList({"Vieja"}));
+    EXPECT_EQ(fra->grdCampaignsDBWEV->FilaActual(), 0);
+
+    guion.Limpiar();
+    guion.Responder(mb::IdYes);
+    fra->btnEliminarClick();
+    EXPECT_EQ(fra->grdCampaignsDBWEV->Count(), 0);
+    EXPECT_TRUE(BotonesInactivos());
+}
+
+TEST_F(FraCampaignsTest, DeleteRefusedWhileSendingOrLockedKeepsTheTile) {
+    const QString archivo = Nueva("Envío en curso", kMarzo, {{"ana@aceros.mx", "Ana", ""}}, 1);
+    fra->Actualizar();
+    const QString mensaje = QString::fromUtf8(
+        "La campaña no pudo ser eliminada, posiblemente este en uso o enviandose.\r\nCierre el "
+        "editor de correos o detenga el envio para poder quitarla.");
+
+    guion.Responder(mb::IdYes);
+    fra->btnEliminarClick();
+    ASSERT_EQ(guion.Cajas().size(), 2u);
+    const TCajaMensaje& error = guion.Cajas()[1];
+    EXPECT_TRUE(error.texto.startsWith(mensaje)) << error.texto.toStdString();
+    EXPECT_TRUE(error.texto.contains(QString::fromUtf8("se está enviando")));
+    EXPECT_EQ(error.flags, mb::Error);
+    EXPECT_EQ(error.titulo, "Tarvex Mailing");
+    EXPECT_TRUE(QFile::exists(archivo));
+    EXPECT_EQ(fra->grdCampaignsDBWEV->Count(), 1);
+
+    // Sent now, but the sender holds a lock on the file.
+    TEnviadorDoble enviador(archivo);
+    enviador.StatusCampaign(2, "2024-03-06 08:00:00.000");
+    enviador.Bloquear();
+    guion.Limpiar();
+    guion.Responder(mb::IdYes);
+    fra->btnEliminarClick();
+    ASSERT_EQ(guion.Cajas().size(), 2u);
+    EXPECT_TRUE(guion.Cajas()[1].texto.startsWith(mensaje));
+    EXPECT_TRUE(guion.Cajas()[1].texto.contains(QString::fromUtf8("Otro programa")));
+    enviador.Liberar();
+    EXPECT_TRUE(QFile::exists(archivo));
+    EXPECT_EQ(fra->grdCampaignsDBWEV->Count(), 1);
+}
+
+TEST_F(FraCampaignsTest, NewAndEditRunTheirHooksOnTheCurrentCampaign) {
+    Nueva("Primera", kMarzo, {});
+    Nueva("Segunda", kMarzo.addDays(1), {});
+    fra->Actualizar();
+    // Without hooks nothing happens.
+    fra->btnPlantillaNuevaClick();
+    fra->btnEditarClick();
+
+    int nuevas = 0;
+    QStringList editadas;
+    fra->AlNueva = [&] { ++nuevas; };
+    fra->AlEditar = [&](TCampaign& c) { editadas << c.NombreCampaign(); };
+    fra->btnPlantillaNueva->click();
+    EXPECT_EQ(nuevas, 1);
+    fra->grdCampaignsDBWEV->SetFilaActual(1);
+    fra->btnEditar->click();
+    EXPECT_EQ(editadas, QStringList({"Segunda"}));
+    // The list is not refreshed after editing: the current tile stays.
+    EXPECT_EQ(fra->grdCampaignsDBWEV->FilaActual(), 1);
+    EXPECT_TRUE(guion.Cajas().empty());
+}
+
+TEST_F(FraCampaignsTest, OpenShowsTheDeliveryLogOfTheCurrentCampaign) {
+    Nueva("Primera", kMarzo, {{"ana@aceros.mx", "Ana", ""}});
+    Nueva("Segunda", kMarzo.addDays(1),
+          {{"beto@aceros.mx", "Beto", ""}, {"carla@aceros.mx", "Carla", ""}});
+    fra->Actualizar();
+    fra->grdCampaignsDBWEV->SetFilaActual(1);
+
+    QString nombre;
+    int filas = -1;
+    {
+        TGuardiaModal guardia([&](QWidget* w) {
+            auto* b = qobject_cast<TfrmBitacora*>(w);
+            ASSERT_NE(b, nullptr);
+            nombre = b->NombreCampaign();
+            filas = b->grdCorreosDBTV->rowCount();
+            EXPECT_EQ(b->parentWidget(), fra.get());
+            EXPECT_TRUE(TdmCampaigns::EstaAbierta(Archivo("Segunda")));
+        });
+        fra->btnAbrir->click();
+        EXPECT_EQ(guardia.Abiertas(), 1);
+    }
+    EXPECT_EQ(nombre, "Segunda");
+    EXPECT_EQ(filas, 2);
+    // The window is freed with its campaign file closed.
+    EXPECT_TRUE(fra->findChildren<TfrmBitacora*>().isEmpty());
+    EXPECT_FALSE(TdmCampaigns::EstaAbierta(Archivo("Segunda")));
+
+    // A double click on the view opens it too.
+    TGuardiaModal guardia;
+    fra->show();
+    const QModelIndex primera = fra->grdCampaignsDBWEV->model()->index(0, 0);
+    QTest::mouseDClick(fra->grdCampaignsDBWEV->viewport(), Qt::LeftButton, {},
+                       fra->grdCampaignsDBWEV->visualRect(primera).center());
+    EXPECT_EQ(guardia.Abiertas(), 1);
+}
+
+TEST_F(FraCampaignsTest, OpenAFileThatWentAwayShowsTheErrorAndNoWindow) {
+    const QString archivo = Nueva("Pasajera", kMarzo, {});
+    fra->Actualizar();
+    ASSERT_TRUE(QFile::remove(archivo));
+    TGuardiaModal guardia;
+    fra->btnAbrirClick();
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_EQ(guion.Cajas()[0].flags, mb::Error);
+    EXPECT_TRUE(guion.Cajas()[0].texto.contains(QString::fromUtf8("No se encontró")));
+    EXPECT_FALSE(QFile::exists(archivo)); // opening never creates the file
+    EXPECT_EQ(guardia.Abiertas(), 0);
+}
+
+} // namespace
