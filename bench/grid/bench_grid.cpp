@@ -1,6 +1,8 @@
 // Speed of the banded grid over a synthetic company directory of 100,000 and 1,000,000 rows
 // with 60 columns: find-panel typing, a filter-row filter, sorting, grouping, select all, the
-// paint of one screen, and the memory of the process. Prints each figure in milliseconds.
+// paint of one screen, the first keystroke after opening (with and without the background
+// building of the column caches), the refresh of one changed, inserted or removed row against
+// the full refresh, and the memory of the process. Prints each figure in milliseconds.
 #include "widgets/uGridBandas.h"
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -29,11 +32,58 @@ public:
         std::vector<uint8_t> nulos;
     };
     std::vector<TColumna> cols;
+    std::vector<int64_t> rowids;
     int filas = 0;
 
     int Filas() const override { return filas; }
     int Campos() const override { return int(cols.size()); }
-    int64_t Rowid(int fila) const override { return fila + 1; }
+    int64_t Rowid(int fila) const override { return rowids[size_t(fila)]; }
+
+    // Changes of the data (not timed: the owner's work).
+    void PonerTexto(int fila, int campo, const std::string& s) {
+        auto& c = cols[size_t(campo)];
+        const uint32_t a = c.inicio[size_t(fila)], b = c.inicio[size_t(fila) + 1];
+        c.bytes.replace(a, b - a, s);
+        const int64_t d = int64_t(s.size()) - int64_t(b - a);
+        for (size_t i = size_t(fila) + 1; i < c.inicio.size(); ++i)
+            c.inicio[i] = uint32_t(int64_t(c.inicio[i]) + d);
+    }
+    // Inserts a copy of row `modelo` at `fila` with a new rowid.
+    void Insertar(int fila, int modelo, int64_t rowid) {
+        for (auto& c : cols) {
+            if (c.texto) {
+                const std::string s =
+                    c.bytes.substr(c.inicio[size_t(modelo)],
+                                   c.inicio[size_t(modelo) + 1] - c.inicio[size_t(modelo)]);
+                const uint32_t a = c.inicio[size_t(fila)];
+                c.bytes.insert(a, s);
+                c.inicio.insert(c.inicio.begin() + fila + 1, a);
+                for (size_t i = size_t(fila) + 1; i < c.inicio.size(); ++i)
+                    c.inicio[i] += uint32_t(s.size());
+            } else {
+                c.numeros.insert(c.numeros.begin() + fila, c.numeros[size_t(modelo)]);
+                c.nulos.insert(c.nulos.begin() + fila, c.nulos[size_t(modelo)]);
+            }
+        }
+        rowids.insert(rowids.begin() + fila, rowid);
+        ++filas;
+    }
+    void Borrar(int fila) {
+        for (auto& c : cols) {
+            if (c.texto) {
+                const uint32_t a = c.inicio[size_t(fila)], b = c.inicio[size_t(fila) + 1];
+                c.bytes.erase(a, b - a);
+                c.inicio.erase(c.inicio.begin() + fila + 1);
+                for (size_t i = size_t(fila) + 1; i < c.inicio.size(); ++i)
+                    c.inicio[i] -= b - a;
+            } else {
+                c.numeros.erase(c.numeros.begin() + fila);
+                c.nulos.erase(c.nulos.begin() + fila);
+            }
+        }
+        rowids.erase(rowids.begin() + fila);
+        --filas;
+    }
     bool EsNulo(int fila, int campo) const override {
         const auto& c = cols[size_t(campo)];
         return c.texto ? c.inicio[size_t(fila) + 1] == c.inicio[size_t(fila)]
@@ -128,6 +178,9 @@ struct TDefinicion {
 void Generar(int n, TFuenteSintetica& f, TDefinicion& d) {
     std::mt19937 r(12345);
     f.filas = n;
+    f.rowids.resize(size_t(n));
+    for (int i = 0; i < n; ++i)
+        f.rowids[size_t(i)] = i + 1;
     d.bandas = {{"general", "Información General", false, {}},
                 {"especifica", "Información Específica", false, {}}};
     for (int k = 1; k <= 6; ++k)
@@ -305,6 +358,38 @@ void Medir(int n) {
     Generar(n, fuente, def);
     std::printf("  %-52s %9.1f ms\n", "building the synthetic source (not a grid step)", Ms(t));
 
+    // The first keystroke after opening: the caches are built in the background while the
+    // first screen is shown; without that, the keystroke builds every visible column.
+    QImage img(QSize(1280, 800), QImage::Format_ARGB32_Premultiplied);
+    auto pantalla = [&](TGridBandas& g) {
+        QPainter p(&img);
+        g.viewport()->render(&p);
+    };
+    for (int modo = 0; modo < 3; ++modo) {
+        TGridBandas g;
+        g.resize(1280, 800);
+        g.SetColumnas(def.bandas, def.columnas);
+        t.restart();
+        g.SetFuente(&fuente);
+        if (modo == 2)
+            g.Modelo().DetenerCalentamiento();
+        g.show();
+        QApplication::processEvents();
+        pantalla(g);
+        const double abrir = Ms(t);
+        if (modo == 0) {
+            Paso("open: set the source and show the first screen", abrir, meta);
+            // The time a user needs to see the screen and press the first key.
+            std::this_thread::sleep_for(std::chrono::milliseconds(n <= 100000 ? 300 : 1000));
+        }
+        t.restart();
+        g.SetTextoBusqueda("g");
+        Paso(modo == 0   ? "first keystroke, background building had time"
+             : modo == 1 ? "first keystroke right after the first screen"
+                         : "first keystroke without background building",
+             Ms(t), meta);
+    }
+
     TGridBandas grid;
     grid.resize(1280, 800);
     grid.SetColumnas(def.bandas, def.columnas);
@@ -313,6 +398,7 @@ void Medir(int n) {
     Paso("set the source", Ms(t), meta);
     grid.show();
     QApplication::processEvents();
+    grid.Modelo().DetenerCalentamiento(); // the steps below build what they need
 
     auto teclear = [&](const char* texto, const char* nombre) {
         t.restart();
@@ -369,7 +455,6 @@ void Medir(int n) {
     Paso("find panel \"ga\" while grouped", Ms(t), meta);
     grid.SetTextoBusqueda("");
 
-    QImage img(grid.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     auto pintar = [&](const char* nombre) {
         grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum() / 2);
         t.restart();
@@ -400,6 +485,52 @@ void Medir(int n) {
     grid.Refrescar();
     Paso("refresh after a change (selection kept by rowid)", Ms(t), meta);
     std::printf("  %-52s %9d rows\n", "  still selected", grid.CuentaSeleccionadas());
+    grid.LimpiarSeleccion();
+
+    // One row changed, inserted or removed, while sorted by Razón social, grouped by Estado and
+    // filtered by the find panel: the single-row refresh against the full refresh.
+    grid.Agrupar(cEstado);
+    grid.ExpandirTodo(true);
+    grid.SetTextoBusqueda("gar");
+    grid.Modelo().FilasVista();
+    const int medio = n / 2;
+    int64_t siguiente = n + 1;
+    auto fila = [&](const char* nombre, auto cambiar, int64_t rowid) {
+        grid.AntesDeCambiarFuente();
+        cambiar();
+        t.restart();
+        grid.RefrescarFila(rowid);
+        grid.Modelo().FilasVista();
+        Paso(nombre, Ms(t), meta);
+    };
+    fila(
+        "one row changed: RefrescarFila",
+        [&] { fuente.PonerTexto(medio, cRazon, "Garza Zubieta Nueva S.A."); },
+        fuente.rowids[size_t(medio)]);
+    fila(
+        "one row inserted in the middle: RefrescarFila",
+        [&] { fuente.Insertar(medio, 7, siguiente); }, siguiente);
+    ++siguiente;
+    fila(
+        "one row appended: RefrescarFila", [&] { fuente.Insertar(fuente.filas, 9, siguiente); },
+        siguiente);
+    const int64_t borrada = fuente.rowids[size_t(medio / 2)];
+    fila(
+        "one row removed: RefrescarFila", [&] { fuente.Borrar(medio / 2); }, borrada);
+    grid.AntesDeCambiarFuente();
+    fuente.PonerTexto(medio + 1, cRazon, "Garibay Otra S.C.");
+    t.restart();
+    grid.Refrescar();
+    grid.Modelo().FilasVista();
+    Paso("one row changed: full Refrescar (sorted, grouped, found)", Ms(t), meta);
+    t.restart();
+    grid.SetTextoBusqueda("garc");
+    Paso("  then find panel \"garc\"", Ms(t), meta);
+    grid.AntesDeCambiarFuente();
+    t.restart();
+    grid.Refrescar();
+    grid.Modelo().FilasVista();
+    Paso("nothing changed: full Refrescar (sorted, grouped, found)", Ms(t), meta);
     std::printf("  %-52s %9.1f MB\n", "process memory (VmRSS)", MemoriaKb() / 1024.0);
     (void)ids;
 }

@@ -690,7 +690,9 @@ TGridBandas::TGridBandas(QWidget* parent) : QAbstractScrollArea(parent) {
     ActualizarGeometria();
 }
 
-TGridBandas::~TGridBandas() = default;
+TGridBandas::~TGridBandas() {
+    FModelo.DetenerCalentamiento();
+}
 
 QWidget* TGridBandas::Encabezado() const {
     return FEncabezado;
@@ -818,6 +820,7 @@ void TGridBandas::scrollContentsBy(int, int) {
 
 void TGridBandas::SetFuente(const TGridFuente* fuente) {
     FModelo.SetFuente(fuente);
+    CalentarCaches();
     FActual = -1;
     FActualFila = -1;
     FAncla = -1;
@@ -832,6 +835,7 @@ void TGridBandas::SetFuente(const TGridFuente* fuente) {
 void TGridBandas::SetColumnas(const QVector<TGridBanda>& bandas,
                               const QVector<TGridColumna>& columnas) {
     FModelo.SetColumnas(bandas, columnas);
+    CalentarCaches();
     const QVector<int> vis = FModelo.ColumnasVisibles();
     FColumnaActual = vis.isEmpty() ? -1 : vis.first();
     Recalcular(true);
@@ -880,10 +884,35 @@ void TGridBandas::MoverColumna(int columna, int antesDe) {
     Recalcular(true);
 }
 
+// Large sources have their column caches built in background threads while the first screen is
+// shown, so that the first search or filter finds them ready.
+void TGridBandas::CalentarCaches() {
+    const TGridFuente* f = FModelo.Fuente();
+    if (f && f->Filas() >= TGridModelo::kFilasCalentamiento)
+        FModelo.IniciarCalentamiento();
+}
+
+void TGridBandas::AntesDeCambiarFuente() {
+    FModelo.AntesDeCambiarFuente();
+}
+
 void TGridBandas::Refrescar() {
     int fila = FActualFila;
     FModelo.Refrescar({&fila});
     FActualFila = fila;
+    CalentarCaches();
+    TrasRefrescar();
+}
+
+void TGridBandas::RefrescarFila(int64_t rowid) {
+    int fila = FActualFila;
+    FModelo.RefrescarFila(rowid, {&fila});
+    FActualFila = fila;
+    CalentarCaches();
+    TrasRefrescar();
+}
+
+void TGridBandas::TrasRefrescar() {
     Recalcular();
     if (FActualFila < 0 && FModelo.FilasVista() > 0 && !ActualEsGrupo())
         FijarActual(std::clamp(FActual, 0, FModelo.FilasVista() - 1), Qt::ControlModifier, false);

@@ -51,6 +51,16 @@ public:
     /// Re-reads the source after rows were inserted, updated or removed (or all reloaded); the
     /// current row and the selection are kept by rowid where the rows still exist.
     void Refrescar();
+    /// Re-reads one row after it changed, was inserted or was removed (the other rows keeping
+    /// their rowids and order): the filter, sort and groups are updated for that row alone, with
+    /// the same result as `Refrescar`. A source that changed otherwise is re-read whole.
+    void RefrescarFila(int64_t rowid);
+    /// The owner MUST call this before it changes the source's data (rows inserted, updated,
+    /// removed or reloaded), and `Refrescar` or `RefrescarFila` after the change: the grid
+    /// reads the columns in background threads after `SetFuente` and after each refresh, and
+    /// this stops them and waits for them (cheap when they are done). Until the refresh nothing
+    /// of the grid reads the source again.
+    void AntesDeCambiarFuente();
 
     // ---- current row and selection ----
     /// The source row of the current row (-1: none, or the current row is a group row).
@@ -196,6 +206,8 @@ private:
     void PintarCelda(QPainter& p, const QRect& r, int fila, int columna, bool seleccionada,
                      bool actual);
     void AvisarFiltro();
+    void CalentarCaches();
+    void TrasRefrescar();
 
     TGridModelo FModelo;
     TPintarCelda FPintar;

@@ -10,10 +10,13 @@
 /// Rows and typed cells of a data set shown by a banded grid.
 ///
 /// The grid never stores a value per cell: it asks the source for the cells it paints and, once
-/// per column when a search, filter, sort or grouping first needs the column, for every cell of
-/// that column. The const members may be called from several threads at once while the source
-/// is not being changed (the grid builds its column caches in parallel); between a change of the
-/// data and the grid's `Refrescar` the grid does not call the source.
+/// per column, for every cell of that column (in background threads right after the source is
+/// set or refreshed, else when a search, filter, sort or grouping first needs the column). The
+/// const members may be called from several threads at once while the source is not being
+/// changed. Before changing the data the owner calls the grid's `AntesDeCambiarFuente`, which
+/// stops the background reading; between the change and the grid's `Refrescar` (or
+/// `RefrescarFila`) the grid does not call the source. The source must outlive the grid, or be
+/// replaced with `SetFuente(nullptr)` before it goes.
 class TGridFuente {
 public:
     virtual ~TGridFuente() = default;

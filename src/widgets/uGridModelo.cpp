@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -21,6 +22,14 @@
 namespace {
 
 constexpr int kFilasParalelo = 20000; // below this, threads cost more than they save
+// Room for rows inserted one by one in the per-row vectors, so that inserting a row does not
+// move every vector to fresh memory.
+constexpr size_t kHolgura = 4096;
+
+template <class T> void Reservar(std::vector<T>& v, size_t n) {
+    if (v.capacity() < n + 1)
+        v.reserve(n + kHolgura);
+}
 
 int HilosDisponibles() {
     const unsigned hw = std::thread::hardware_concurrency();
@@ -128,12 +137,30 @@ uint64_t Mezclar(uint64_t h, uint64_t v) {
 
 } // namespace
 
+namespace {
+
+QString FormatoFecha(const TGridColumna& col) {
+    return col.formato.isEmpty() ? QStringLiteral("dd/MM/yyyy") : col.formato;
+}
+
+// The exact bytes of a text cell: the source's own UTF-8 when it keeps it, else a copy in `tmp`.
+std::string_view Exacto(const TGridFuente* f, int fila, int campo, QByteArray& tmp) {
+    std::string_view v;
+    if (f->TextoUtf8(fila, campo, v))
+        return v;
+    tmp = f->EsNulo(fila, campo) ? QByteArray() : f->Texto(fila, campo).toUtf8();
+    return std::string_view(tmp.constData(), size_t(tmp.size()));
+}
+
+} // namespace
+
 // Per column: every distinct shown value once (entry 0 is Null or empty), with its folded text;
 // each row holds the number of its entry. Searches test each distinct value once, sorting and
 // grouping compare small integers.
 struct TGridModelo::TCache {
     bool lista = false;
     bool numerico = false;        // entries compare by `numero`
+    bool igual = false;           // kept from before the last refresh: the values did not change
     std::vector<uint32_t> ids;    // per source row
     std::string plegado;          // folded texts of the entries, one after another
     std::vector<uint32_t> inicio; // entry i is plegado[inicio[i], inicio[i + 1])
@@ -152,14 +179,89 @@ struct TGridModelo::TCache {
     std::string_view Plegado(uint32_t id) const {
         return {plegado.data() + inicio[id], size_t(inicio[id + 1] - inicio[id])};
     }
+    // The sort order of two entries other than 0: numbers by value; texts by folded text, then
+    // by their exact bytes (read from a row holding them), so that the order does not depend on
+    // the order in which the entries were added. Entries no row holds any more go last.
+    bool Menor(uint32_t a, uint32_t b, const TGridFuente* fuente, int campo) const {
+        if (numerico)
+            return numero[a] != numero[b] ? numero[a] < numero[b] : a < b;
+        const int k = Plegado(a).compare(Plegado(b));
+        if (k != 0)
+            return k < 0;
+        const bool va = muestra[a] >= 0, vb = muestra[b] >= 0;
+        if (va != vb)
+            return va;
+        if (!va || !fuente)
+            return a < b;
+        QByteArray ta, tb;
+        const int e =
+            Exacto(fuente, muestra[a], campo, ta).compare(Exacto(fuente, muestra[b], campo, tb));
+        return e != 0 ? e < 0 : a < b;
+    }
+    // Same values for the same rows (the matches and ranks are then valid for both).
+    bool MismosValores(const TCache& o) const {
+        return lista && o.lista && numerico == o.numerico && ids == o.ids && inicio == o.inicio &&
+               plegado == o.plegado && muestra == o.muestra && numero == o.numero;
+    }
+};
+
+// The columns being cached in background threads. Each column has a state; the first to move
+// it from waiting (a worker, or the model's thread needing it now) builds it.
+struct TGridModelo::TCalentamiento {
+    enum : uint8_t { kEspera, kConstruyendo, kLista, kTomada };
+    std::vector<int> columnas;
+    std::vector<TGridColumna> definiciones; // copies: the model's may change meanwhile
+    std::vector<std::unique_ptr<TCache>> caches;
+    std::unique_ptr<std::atomic<uint8_t>[]> estado;
+    std::atomic<bool> cancelar{false};
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<std::thread> hilos;
+
+    int Indice(int columna) const {
+        auto it = std::find(columnas.begin(), columnas.end(), columna);
+        return it == columnas.end() ? -1 : int(it - columnas.begin());
+    }
+    void Trabajar(const TGridFuente* fuente) {
+        for (size_t i = 0; i < columnas.size() && !cancelar.load(std::memory_order_relaxed); ++i) {
+            uint8_t e = kEspera;
+            if (!estado[i].compare_exchange_strong(e, kConstruyendo))
+                continue;
+            ConstruirCache(fuente, definiciones[i], *caches[i], &cancelar);
+            {
+                std::lock_guard<std::mutex> g(m);
+                estado[i].store(kLista);
+            }
+            cv.notify_all();
+        }
+    }
+    void Esperar(size_t i) {
+        std::unique_lock<std::mutex> g(m);
+        cv.wait(g, [&] { return estado[i].load() == kLista; });
+    }
+    bool Terminado() const {
+        for (size_t i = 0; i < columnas.size(); ++i)
+            if (estado[i].load() < kLista)
+                return false;
+        return true;
+    }
+    ~TCalentamiento() {
+        cancelar.store(true);
+        for (auto& t : hilos)
+            t.join();
+    }
 };
 
 TGridModelo::TGridModelo() = default;
-TGridModelo::~TGridModelo() = default;
+TGridModelo::~TGridModelo() {
+    FCalentamiento.reset();
+}
 
 // ---------------------------------------------------------------- source and columns
 
 void TGridModelo::SetFuente(const TGridFuente* fuente) {
+    FCalentamiento.reset();
+    FFuenteEnCambio = false;
     FFuente = fuente;
     FSel.assign(size_t(fuente ? fuente->Filas() : 0), 0);
     TomarRowids();
@@ -168,9 +270,15 @@ void TGridModelo::SetFuente(const TGridFuente* fuente) {
 
 void TGridModelo::TomarRowids() {
     const int n = FFuente ? FFuente->Filas() : 0;
+    Reservar(FRowidFila, size_t(n));
+    Reservar(FSel, size_t(n));
     FRowidFila.resize(size_t(n));
-    for (int r = 0; r < n; ++r)
+    FRowidsCrecientes = true;
+    for (int r = 0; r < n; ++r) {
         FRowidFila[size_t(r)] = FFuente->Rowid(r);
+        if (r > 0 && FRowidFila[size_t(r)] <= FRowidFila[size_t(r) - 1])
+            FRowidsCrecientes = false;
+    }
     FRowids.clear();
 }
 
@@ -290,6 +398,8 @@ QString TGridModelo::TextoCelda(int fila, int columna) const {
 // ---------------------------------------------------------------- column caches
 
 void TGridModelo::InvalidarCaches() {
+    FCalentamiento.reset();
+    FAnteriores.clear();
     FCaches.clear();
     FCaches.resize(size_t(FColumnas.size()));
     FFiltroValido = false;
@@ -302,49 +412,176 @@ TGridModelo::TCache& TGridModelo::Cache(int columna) {
     return *FCaches[size_t(columna)];
 }
 
+// A freshly built cache takes its column's place; when the column's values did not change since
+// the last refresh, the old cache stays instead, with its ranks and its matches.
+void TGridModelo::Instalar(int columna, std::unique_ptr<TCache> c) {
+    auto& p = FCaches[size_t(columna)];
+    if (p && p->lista)
+        return;
+    if (columna < int(FAnteriores.size()) && FAnteriores[size_t(columna)]) {
+        std::unique_ptr<TCache> viejo = std::move(FAnteriores[size_t(columna)]);
+        if (c && viejo->MismosValores(*c)) {
+            c = std::move(viejo);
+            c->igual = true;
+        }
+    }
+    p = std::move(c);
+}
+
+// Takes the caches the background threads have finished.
+void TGridModelo::AdoptarListas() {
+    if (!FCalentamiento)
+        return;
+    auto& cal = *FCalentamiento;
+    for (size_t i = 0; i < cal.columnas.size(); ++i)
+        if (cal.estado[i].load() == TCalentamiento::kLista) {
+            if (cal.caches[i]->lista)
+                Instalar(cal.columnas[i], std::move(cal.caches[i]));
+            cal.estado[i].store(TCalentamiento::kTomada);
+        }
+    if (cal.Terminado()) {
+        FCalentamiento.reset();
+        FAnteriores.clear();
+    }
+}
+
 void TGridModelo::AsegurarCaches(const std::vector<int>& columnas) {
     if (FCaches.size() != size_t(FColumnas.size()))
         FCaches.resize(size_t(FColumnas.size()));
+    AdoptarListas();
     std::vector<int> faltan;
-    for (int c : columnas) {
-        auto& p = FCaches[size_t(c)];
-        if (!p)
-            p = std::make_unique<TCache>();
-        if (!p->lista && std::find(faltan.begin(), faltan.end(), c) == faltan.end())
+    for (int c : columnas)
+        if ((!FCaches[size_t(c)] || !FCaches[size_t(c)]->lista) &&
+            std::find(faltan.begin(), faltan.end(), c) == faltan.end())
             faltan.push_back(c);
-    }
     if (faltan.empty())
         return;
+    // Columns no background thread has started are built here, in parallel; those being built
+    // in the background are waited for.
+    std::vector<int> propias;
+    std::vector<size_t> esperar;
+    for (int c : faltan) {
+        const int i = FCalentamiento ? FCalentamiento->Indice(c) : -1;
+        uint8_t e = TCalentamiento::kEspera;
+        if (i >= 0 &&
+            !FCalentamiento->estado[size_t(i)].compare_exchange_strong(e, TCalentamiento::kTomada))
+            esperar.push_back(size_t(i));
+        else
+            propias.push_back(c);
+    }
+    std::vector<std::unique_ptr<TCache>> nuevas(propias.size());
     const int filas = FFuente ? FFuente->Filas() : 0;
-    Paralelo(int(faltan.size()), filas >= kFilasParalelo, [&](int i) {
-        ConstruirCache(faltan[size_t(i)], *FCaches[size_t(faltan[size_t(i)])]);
+    Paralelo(int(propias.size()), filas >= kFilasParalelo, [&](int i) {
+        nuevas[size_t(i)] = std::make_unique<TCache>();
+        ConstruirCache(FFuente, FColumnas[propias[size_t(i)]], *nuevas[size_t(i)], nullptr);
     });
+    for (size_t i = 0; i < propias.size(); ++i)
+        Instalar(propias[i], std::move(nuevas[i]));
+    for (size_t i : esperar)
+        FCalentamiento->Esperar(i);
+    AdoptarListas();
+}
+
+void TGridModelo::IniciarCalentamiento() {
+    if (FFuenteEnCambio || !FFuente || FFuente->Filas() == 0)
+        return;
+    if (FCaches.size() != size_t(FColumnas.size()))
+        FCaches.resize(size_t(FColumnas.size()));
+    AdoptarListas();
+    // Sort and group columns first (the first screen needs them), then the visible columns in
+    // display order.
+    std::vector<int> columnas;
+    auto agregar = [&](int c) {
+        if (c >= 0 && c < FColumnas.size() && (!FCaches[size_t(c)] || !FCaches[size_t(c)]->lista) &&
+            std::find(columnas.begin(), columnas.end(), c) == columnas.end())
+            columnas.push_back(c);
+    };
+    for (const auto& nv : NivelesOrden())
+        agregar(nv.columna);
+    for (int c : ColumnasVisibles())
+        agregar(c);
+    if (FCalentamiento) {
+        if (std::all_of(columnas.begin(), columnas.end(),
+                        [&](int c) { return FCalentamiento->Indice(c) >= 0; }))
+            return;
+        DetenerCalentamiento();
+    }
+    if (columnas.empty())
+        return;
+    auto cal = std::make_unique<TCalentamiento>();
+    cal->columnas = columnas;
+    for (int c : columnas) {
+        cal->definiciones.push_back(FColumnas[c]);
+        cal->caches.push_back(std::make_unique<TCache>());
+    }
+    cal->estado = std::make_unique<std::atomic<uint8_t>[]>(columnas.size());
+    for (size_t i = 0; i < columnas.size(); ++i)
+        cal->estado[i].store(TCalentamiento::kEspera);
+    // One thread is left for the user interface.
+    const int hilos = std::min(int(columnas.size()), std::max(1, HilosDisponibles() - 1));
+    TCalentamiento* p = cal.get();
+    const TGridFuente* fuente = FFuente;
+    try {
+        for (int h = 0; h < hilos; ++h)
+            cal->hilos.emplace_back([p, fuente] { p->Trabajar(fuente); });
+    } catch (const std::system_error&) {
+        // Without threads the columns are built when first needed.
+    }
+    FCalentamiento = std::move(cal);
+}
+
+void TGridModelo::DetenerCalentamiento() {
+    if (!FCalentamiento)
+        return;
+    FCalentamiento->cancelar.store(true);
+    for (auto& t : FCalentamiento->hilos)
+        t.join();
+    FCalentamiento->hilos.clear();
+    AdoptarListas();
+    FCalentamiento.reset();
+}
+
+bool TGridModelo::Calentando() const {
+    return FCalentamiento && !FCalentamiento->Terminado();
+}
+
+void TGridModelo::AntesDeCambiarFuente() {
+    DetenerCalentamiento();
+    FFuenteEnCambio = true;
 }
 
 QString TGridModelo::TextoEntrada(int columna, const TCache& c, uint32_t id) const {
-    const auto& col = FColumnas[columna];
+    return TextoEntradaDe(FFuente, FColumnas[columna], c, id);
+}
+
+QString TGridModelo::TextoEntradaDe(const TGridFuente* fuente, const TGridColumna& col,
+                                    const TCache& c, uint32_t id) {
     if (id == 0 && col.tipo != TGridTipo::Booleano)
         return {};
     switch (col.tipo) {
     case TGridTipo::Texto:
-        return FFuente ? FFuente->Texto(c.muestra[id], col.campo) : QString();
+        return fuente && c.muestra[id] >= 0 ? fuente->Texto(c.muestra[id], col.campo) : QString();
     case TGridTipo::Entero:
     case TGridTipo::Calificacion:
         return QString::number(c.numero[id]);
     case TGridTipo::Fecha:
         return QLocale().toString(QDateTime::fromMSecsSinceEpoch(c.numero[id], Qt::UTC),
-                                  col.formato.isEmpty() ? QStringLiteral("dd/MM/yyyy")
-                                                        : col.formato);
+                                  FormatoFecha(col));
     case TGridTipo::Booleano:
         return c.numero[id] ? QStringLiteral("Sí") : QStringLiteral("No");
     }
     return {};
 }
 
-void TGridModelo::ConstruirCache(int columna, TCache& c) const {
-    const TGridColumna& col = FColumnas[columna];
-    const int n = FFuente ? FFuente->Filas() : 0;
+void TGridModelo::ConstruirCache(const TGridFuente* fuente, const TGridColumna& col, TCache& c,
+                                 const std::atomic<bool>* cancelar) {
+    const int n = fuente ? fuente->Filas() : 0;
+    // A background build stops soon after it is cancelled, leaving the cache unbuilt.
+    auto cancelado = [&](int r) {
+        return cancelar && (r & 4095) == 0 && cancelar->load(std::memory_order_relaxed);
+    };
     c = TCache();
+    c.ids.reserve(size_t(n) + kHolgura);
     c.ids.assign(size_t(n), 0);
     c.inicio = {0, 0};
     c.muestra = {-1};
@@ -375,11 +612,13 @@ void TGridModelo::ConstruirCache(int columna, TCache& c) const {
         QByteArray tmp;
         const std::hash<std::string_view> hasher;
         for (int r = 0; r < n; ++r) {
+            if (cancelado(r))
+                return;
             std::string_view v;
             bool copiar = false;
-            if (!FFuente->TextoUtf8(r, col.campo, v)) {
-                tmp = FFuente->EsNulo(r, col.campo) ? QByteArray()
-                                                    : FFuente->Texto(r, col.campo).toUtf8();
+            if (!fuente->TextoUtf8(r, col.campo, v)) {
+                tmp = fuente->EsNulo(r, col.campo) ? QByteArray()
+                                                   : fuente->Texto(r, col.campo).toUtf8();
                 v = std::string_view(tmp.constData(), size_t(tmp.size()));
                 copiar = true;
             }
@@ -432,8 +671,10 @@ void TGridModelo::ConstruirCache(int columna, TCache& c) const {
             c.muestra[0] = -1;
         }
         for (int r = 0; r < n; ++r) {
-            const bool nulo = FFuente->EsNulo(r, col.campo);
-            int64_t v = nulo ? 0 : FFuente->Numero(r, col.campo);
+            if (cancelado(r))
+                return;
+            const bool nulo = fuente->EsNulo(r, col.campo);
+            int64_t v = nulo ? 0 : fuente->Numero(r, col.campo);
             if (booleano)
                 v = v ? 1 : 0;
             if ((nulo || (booleano && v == 0))) {
@@ -469,38 +710,24 @@ void TGridModelo::ConstruirCache(int columna, TCache& c) const {
         // Folded display texts (booleans and ratings are not searched as text).
         for (size_t e = 1; e < c.muestra.size(); ++e) {
             if (!booleano)
-                c.plegado.append(GridPlegar(TextoEntrada(columna, c, uint32_t(e))));
+                c.plegado.append(GridPlegar(TextoEntradaDe(fuente, col, c, uint32_t(e))));
             c.inicio.push_back(uint32_t(c.plegado.size()));
         }
     }
     c.lista = true;
 }
 
-void TGridModelo::AsegurarRangos(TCache& c) const {
+void TGridModelo::AsegurarRangos(TCache& c, int columna) const {
     if (c.rango.size() == c.Entradas())
         return;
     std::vector<uint32_t> ord(c.Entradas());
     std::iota(ord.begin(), ord.end(), 0u);
-    // Entry 0 (Null or empty) always comes first; numbers by value, texts by folded text (the
-    // order of first appearance breaks ties, so every entry has a rank of its own).
+    // Entry 0 (Null or empty) always comes first; every other entry has a rank of its own.
     const bool par = ord.size() >= size_t(kFilasParalelo);
     ord.erase(ord.begin());
-    if (c.numerico)
-        OrdenarParalelo(
-            ord,
-            [&](uint32_t a, uint32_t b) {
-                return c.numero[a] != c.numero[b] ? c.numero[a] < c.numero[b] : a < b;
-            },
-            par);
-    else
-        OrdenarParalelo(
-            ord,
-            [&](uint32_t a, uint32_t b) {
-                const auto pa = c.Plegado(a), pb = c.Plegado(b);
-                const int k = pa.compare(pb);
-                return k != 0 ? k < 0 : a < b;
-            },
-            par);
+    const int campo = FColumnas[columna].campo;
+    OrdenarParalelo(
+        ord, [&](uint32_t a, uint32_t b) { return c.Menor(a, b, FFuente, campo); }, par);
     ord.insert(ord.begin(), 0u);
     c.rango.assign(c.Entradas(), 0);
     for (size_t i = 0; i < ord.size(); ++i)
@@ -578,6 +805,7 @@ void TGridModelo::CalcularFiltro() {
     FFiltroSucio = false;
     FVistaSucia = true;
     const int n = FFuente ? FFuente->Filas() : 0;
+    Reservar(FPasa, size_t(n));
 
     const std::string aguja = GridPlegar(FBusqueda.trimmed());
     QVector<int> enBusqueda;
@@ -832,25 +1060,40 @@ void TGridModelo::LimpiarGrupos() {
     SetGrupos({});
 }
 
-void TGridModelo::CalcularOrden() {
-    FOrdenSucio = false;
-    FVistaSucia = true;
-    const int n = FFuente ? FFuente->Filas() : 0;
-    FOrdenFilas.resize(size_t(n));
-    std::iota(FOrdenFilas.begin(), FOrdenFilas.end(), 0);
+// The sort levels: the groups, then the sort columns not grouped.
+QVector<TGridNivel> TGridModelo::NivelesOrden() const {
     QVector<TGridNivel> niveles = FGrupos;
     for (const auto& o : FOrden)
         if (std::none_of(FGrupos.begin(), FGrupos.end(),
                          [&](const TGridNivel& g) { return g.columna == o.columna; }))
             niveles.append(o);
-    if (niveles.isEmpty() || n == 0)
-        return;
+    return niveles;
+}
+
+void TGridModelo::CalcularOrden() {
+    FOrdenSucio = false;
+    FVistaSucia = true;
+    const bool reutilizable = FOrdenReutilizable;
+    FOrdenReutilizable = false;
+    const int n = FFuente ? FFuente->Filas() : 0;
+    const QVector<TGridNivel> niveles = NivelesOrden();
     std::vector<int> cols;
     for (const auto& nv : niveles)
         cols.push_back(nv.columna);
-    AsegurarCaches(cols);
+    if (!niveles.isEmpty() && n > 0) {
+        AsegurarCaches(cols);
+        // After a refresh that changed no sorted or grouped column the order still holds.
+        if (reutilizable && FOrdenFilas.size() == size_t(n) &&
+            std::all_of(cols.begin(), cols.end(), [&](int c) { return FCaches[size_t(c)]->igual; }))
+            return;
+    }
+    Reservar(FOrdenFilas, size_t(n));
+    FOrdenFilas.resize(size_t(n));
+    std::iota(FOrdenFilas.begin(), FOrdenFilas.end(), 0);
+    if (niveles.isEmpty() || n == 0)
+        return;
     Paralelo(int(cols.size()), n >= kFilasParalelo,
-             [&](int i) { AsegurarRangos(*FCaches[size_t(cols[size_t(i)])]); });
+             [&](int i) { AsegurarRangos(*FCaches[size_t(cols[size_t(i)])], cols[size_t(i)]); });
 
     // One stable pass per level, the innermost first: rank in the high half, the position so far
     // in the low half, so equal ranks keep the order of the previous pass.
@@ -1104,6 +1347,10 @@ std::vector<int64_t> TGridModelo::RowidsSeleccionados() {
 int TGridModelo::FilaDeRowid(int64_t rowid) {
     if (!FFuente)
         return -1;
+    if (FRowidsCrecientes) {
+        auto it = std::lower_bound(FRowidFila.begin(), FRowidFila.end(), rowid);
+        return it != FRowidFila.end() && *it == rowid ? int(it - FRowidFila.begin()) : -1;
+    }
     if (FRowids.empty() && !FRowidFila.empty()) {
         FRowids.reserve(FRowidFila.size());
         for (size_t r = 0; r < FRowidFila.size(); ++r)
@@ -1146,18 +1393,33 @@ int TGridModelo::BuscarIncremental(int columna, const QString& texto, int desdeV
 }
 
 void TGridModelo::Refrescar(std::initializer_list<int*> filas) {
+    FCalentamiento.reset();
+    FFuenteEnCambio = false;
     // The rowids of the selected rows and of the given rows, from the data before the change.
-    auto rowidAnterior = [&](int f) {
-        return f >= 0 && size_t(f) < FRowidFila.size() ? FRowidFila[size_t(f)] : INT64_MIN;
-    };
+    std::vector<int64_t> antes = std::move(FRowidFila);
+    TomarRowids();
+    const bool mismas = antes == FRowidFila;
+    const bool ordenValido = !FOrdenSucio;
+    if (mismas) {
+        // Every row kept its rowid and place: the selection and the given rows stay, and the
+        // caches are kept aside to be compared with their rebuilt ones.
+        std::vector<std::unique_ptr<TCache>> viejas = std::move(FCaches);
+        InvalidarCaches();
+        FAnteriores = std::move(viejas);
+        for (auto& c : FAnteriores)
+            if (c && !c->lista)
+                c.reset();
+        FOrdenReutilizable = ordenValido;
+        FFiltroValido = false;
+        return;
+    }
     std::vector<int64_t> sel;
     for (size_t i = 0; i < FSel.size(); ++i)
         if (FSel[i])
-            sel.push_back(rowidAnterior(int(i)));
+            sel.push_back(antes[i]);
     std::vector<int64_t> ids;
     for (int* f : filas)
-        ids.push_back(f ? rowidAnterior(*f) : INT64_MIN);
-    TomarRowids();
+        ids.push_back(f && *f >= 0 && size_t(*f) < antes.size() ? antes[size_t(*f)] : INT64_MIN);
     FSel.assign(FRowidFila.size(), 0);
     InvalidarCaches();
     SeleccionarRowids(sel);
@@ -1167,6 +1429,303 @@ void TGridModelo::Refrescar(std::initializer_list<int*> filas) {
             *f = ids[k] == INT64_MIN ? -1 : FilaDeRowid(ids[k]);
         ++k;
     }
+}
+
+// The entry of a row in a built cache, looked up among the entries (a new one is added with its
+// folded text, its rank and its matches). Only the row itself may have changed, and no entry's
+// sample row is the row.
+uint32_t TGridModelo::EntradaDeFila(int columna, TCache& c, int fila) {
+    const TGridColumna& col = FColumnas[columna];
+    const size_t antes = c.Entradas();
+    uint32_t id = 0;
+    if (col.tipo == TGridTipo::Texto) {
+        QByteArray tmp;
+        const std::string_view v = Exacto(FFuente, fila, col.campo, tmp);
+        if (v.empty())
+            return 0;
+        std::string f;
+        GridPlegarUtf8(v, f);
+        // The entries with the same folded text, then the exact bytes of a row holding each.
+        auto igual = [&](uint32_t e) {
+            if (c.muestra[size_t(e)] < 0)
+                return false;
+            QByteArray t;
+            return Exacto(FFuente, c.muestra[size_t(e)], col.campo, t) == v;
+        };
+        if (f.empty()) {
+            for (uint32_t e = 1; e < antes && !id; ++e)
+                if (c.inicio[e] == c.inicio[e + 1] && igual(e))
+                    id = e;
+        } else {
+            size_t desde = 0;
+            while (!id && desde < c.plegado.size()) {
+                const void* p =
+                    memmem(c.plegado.data() + desde, c.plegado.size() - desde, f.data(), f.size());
+                if (!p)
+                    break;
+                const uint32_t pos = uint32_t(static_cast<const char*>(p) - c.plegado.data());
+                const uint32_t e =
+                    uint32_t(std::upper_bound(c.inicio.begin(), c.inicio.end(), pos) -
+                             c.inicio.begin()) -
+                    1;
+                if (e >= 1 && e < antes && c.inicio[e] == pos &&
+                    c.inicio[e + 1] - pos == f.size() && igual(e))
+                    id = e;
+                desde = pos + 1;
+            }
+        }
+        if (id)
+            return id;
+        id = uint32_t(antes);
+        c.plegado.append(f);
+        c.numero.push_back(0);
+    } else {
+        const bool booleano = col.tipo == TGridTipo::Booleano;
+        const bool nulo = FFuente->EsNulo(fila, col.campo);
+        int64_t v = nulo ? 0 : FFuente->Numero(fila, col.campo);
+        if (booleano)
+            v = v ? 1 : 0;
+        if (nulo || (booleano && v == 0))
+            return 0;
+        if (col.tipo == TGridTipo::Fecha && FormatoSoloDia(col.formato))
+            v = Dia(v);
+        for (uint32_t e = 1; e < antes; ++e)
+            if (c.numero[e] == v)
+                return e;
+        id = uint32_t(antes);
+        c.numero.push_back(v);
+        if (!booleano)
+            c.plegado.append(GridPlegar(TextoEntradaDe(FFuente, col, c, id)));
+    }
+    c.muestra.push_back(fila);
+    c.inicio.push_back(uint32_t(c.plegado.size()));
+    if (c.rango.size() == antes)
+        InsertarRango(columna, c, id);
+    const std::string_view p = c.Plegado(id);
+    if (c.coincideValido && c.coincide.size() == antes)
+        c.coincide.push_back(Contiene(p, c.agujaCoincide));
+    if (c.filtroValido && c.coincideFiltro.size() == antes)
+        c.coincideFiltro.push_back(EmpiezaCon(p, c.agujaFiltro));
+    return id;
+}
+
+// Gives a new entry its rank among the entries that rows still hold, moving the later ranks on.
+void TGridModelo::InsertarRango(int columna, TCache& c, uint32_t nueva) const {
+    const size_t antes = c.rango.size();
+    std::vector<uint32_t> porRango(antes);
+    for (size_t e = 0; e < antes; ++e)
+        porRango[c.rango[e]] = uint32_t(e);
+    std::vector<uint32_t> vivas;
+    vivas.reserve(antes);
+    for (uint32_t e : porRango)
+        if (e != 0 && (c.numerico || c.muestra[e] >= 0))
+            vivas.push_back(e);
+    const int campo = FColumnas[columna].campo;
+    auto it = std::upper_bound(vivas.begin(), vivas.end(), nueva, [&](uint32_t a, uint32_t b) {
+        return c.Menor(a, b, FFuente, campo);
+    });
+    const uint32_t rango = it == vivas.end() ? uint32_t(antes) : c.rango[*it];
+    for (auto& r : c.rango)
+        if (r >= rango)
+            ++r;
+    c.rango.push_back(rango);
+}
+
+// Whether a row passes the criteria of the last filter pass.
+bool TGridModelo::PasaFiltroAnterior(int fila) const {
+    for (int i = 0; i < FColumnas.size(); ++i) {
+        const TCache* c = FCaches[size_t(i)].get();
+        const uint32_t id = c && c->lista ? c->ids[size_t(fila)] : 0;
+        if (FColumnas[i].tipo == TGridTipo::Booleano) {
+            if (i < FCasillasAnteriores.size() &&
+                FCasillasAnteriores[i] != TGridFiltroCasilla::Todos &&
+                (c->numero[id] != 0) != (FCasillasAnteriores[i] == TGridFiltroCasilla::Marcado))
+                return false;
+        } else if (size_t(i) < FFiltrosAnteriores.size() &&
+                   !FFiltrosAnteriores[size_t(i)].empty() &&
+                   !EmpiezaCon(c->Plegado(id), FFiltrosAnteriores[size_t(i)]))
+            return false;
+    }
+    if (FBusquedaAnterior.empty())
+        return true;
+    for (int col : FColumnasBusquedaAnterior) {
+        const TCache& c = *FCaches[size_t(col)];
+        const uint32_t id = c.ids[size_t(fila)];
+        if (id != 0 && Contiene(c.Plegado(id), FBusquedaAnterior))
+            return true;
+    }
+    return false;
+}
+
+bool TGridModelo::RefrescarFila(int64_t rowid, std::initializer_list<int*> filas) {
+    DetenerCalentamiento();
+    FFuenteEnCambio = false;
+    FAnteriores.clear();
+    FOrdenReutilizable = false;
+    const int nuevas = FFuente ? FFuente->Filas() : 0;
+    const int viejas = int(FRowidFila.size());
+    std::vector<int64_t>& ids = FRowidsNuevos; // kept between calls: no fresh memory each time
+    Reservar(ids, size_t(nuevas));
+    ids.resize(size_t(nuevas));
+    for (int r = 0; r < nuevas; ++r)
+        ids[size_t(r)] = FFuente->Rowid(r);
+    auto buscar = [&](const std::vector<int64_t>& v) {
+        auto it = std::find(v.begin(), v.end(), rowid);
+        return it == v.end() ? -1 : int(it - v.begin());
+    };
+    const int antes = buscar(FRowidFila);
+    const int ahora = buscar(ids);
+    // The kind of change, checked against every other row's rowid.
+    enum { kNinguno, kCambio, kAlta, kBaja, kOtro } tipo = kOtro;
+    // The old and new rowids agree but for one left out of the old (`qa`) or the new (`qb`)
+    // list at position k.
+    auto igualesSalvo = [&](size_t k, bool qa, bool qb) {
+        const auto& a = FRowidFila;
+        return a.size() - qa == ids.size() - qb && k <= a.size() && k <= ids.size() &&
+               std::equal(a.begin(), a.begin() + ptrdiff_t(k), ids.begin()) &&
+               std::equal(a.begin() + ptrdiff_t(k + qa), a.end(), ids.begin() + ptrdiff_t(k + qb));
+    };
+    if (nuevas == viejas && antes == ahora && igualesSalvo(0, false, false))
+        tipo = antes < 0 ? kNinguno : kCambio;
+    else if (nuevas == viejas + 1 && antes < 0 && ahora >= 0 &&
+             igualesSalvo(size_t(ahora), false, true))
+        tipo = kAlta;
+    else if (nuevas + 1 == viejas && antes >= 0 && ahora < 0 &&
+             igualesSalvo(size_t(antes), true, false))
+        tipo = kBaja;
+    if (tipo == kOtro) {
+        Refrescar(filas);
+        return false;
+    }
+    if (tipo == kNinguno)
+        return true;
+    const int k = tipo == kBaja ? antes : ahora;
+
+    // The given rows, the rowids and the selection.
+    for (int* f : filas)
+        if (f && *f >= 0) {
+            if (tipo == kAlta && *f >= k)
+                ++*f;
+            else if (tipo == kBaja)
+                *f = *f == k ? -1 : *f > k ? *f - 1 : *f;
+        }
+    FRowidFila.swap(ids);
+    if (tipo != kCambio) {
+        FRowids.clear();
+        FRowidsCrecientes =
+            std::is_sorted(FRowidFila.begin(), FRowidFila.end()) &&
+            std::adjacent_find(FRowidFila.begin(), FRowidFila.end()) == FRowidFila.end();
+        if (tipo == kAlta)
+            FSel.insert(FSel.begin() + k, 0);
+        else
+            FSel.erase(FSel.begin() + k);
+    }
+    // Renumbers the rows after k in a list of rows.
+    auto renumerar = [&](auto& v) {
+        if (tipo == kCambio)
+            return;
+        for (auto& r : v)
+            if (tipo == kAlta ? r >= k : r > k)
+                r += tipo == kAlta ? 1 : -1;
+    };
+    // The first row holding an entry, other than row `salvo`, or -1.
+    auto primeraCon = [](const TCache& c, uint32_t id, int salvo) {
+        for (size_t r = 0; r < c.ids.size(); ++r)
+            if (c.ids[r] == id && int(r) != salvo)
+                return int32_t(r);
+        return int32_t(-1);
+    };
+
+    // The built caches.
+    for (int col = 0; col < int(FCaches.size()); ++col) {
+        TCache* c = FCaches[size_t(col)].get();
+        if (!c || !c->lista)
+            continue;
+        c->igual = false;
+        if (tipo == kBaja) {
+            const uint32_t viejo = c->ids[size_t(k)];
+            c->ids.erase(c->ids.begin() + k);
+            const bool eraMuestra = c->muestra[viejo] == k;
+            renumerar(c->muestra);
+            if (eraMuestra)
+                c->muestra[viejo] = primeraCon(*c, viejo, -1);
+            continue;
+        }
+        if (tipo == kAlta) {
+            c->ids.insert(c->ids.begin() + k, 0);
+            renumerar(c->muestra);
+        } else {
+            const uint32_t viejo = c->ids[size_t(k)];
+            if (c->muestra[viejo] == k)
+                c->muestra[viejo] = primeraCon(*c, viejo, k);
+        }
+        const uint32_t id = EntradaDeFila(col, *c, k);
+        c->ids[size_t(k)] = id;
+        if (c->muestra[id] < 0 || c->muestra[id] > k)
+            c->muestra[id] = k;
+    }
+
+    // The filter: the row is tested against the criteria of the last pass, so that a later
+    // pass may still start from its result.
+    if (FFiltroValido && FFiltroActivo && FPasa.size() == size_t(viejas)) {
+        auto enPasan = [&] { return std::lower_bound(FPasan.begin(), FPasan.end(), k); };
+        if (tipo == kBaja) {
+            auto it = enPasan();
+            if (it != FPasan.end() && *it == k)
+                FPasan.erase(it);
+            FPasa.erase(FPasa.begin() + k);
+            renumerar(FPasan);
+        } else {
+            if (tipo == kAlta) {
+                renumerar(FPasan);
+                FPasa.insert(FPasa.begin() + k, 0);
+            }
+            const bool si = PasaFiltroAnterior(k);
+            auto it = enPasan();
+            const bool estaba = it != FPasan.end() && *it == k;
+            if (si && !estaba)
+                FPasan.insert(it, k);
+            else if (!si && estaba)
+                FPasan.erase(it);
+            FPasa[size_t(k)] = si;
+        }
+    } else if (!FFiltroActivo && !FFiltroSucio && FPasa.size() == size_t(viejas)) {
+        if (tipo == kAlta)
+            FPasa.insert(FPasa.begin() + k, 1);
+        else if (tipo == kBaja)
+            FPasa.erase(FPasa.begin() + k);
+    } else {
+        FFiltroValido = false;
+        MarcarFiltro();
+    }
+
+    // The sorted order: the row leaves its place and is put back by binary search.
+    if (!FOrdenSucio && FOrdenFilas.size() == size_t(viejas)) {
+        if (tipo != kAlta)
+            FOrdenFilas.erase(std::find(FOrdenFilas.begin(), FOrdenFilas.end(), k));
+        renumerar(FOrdenFilas);
+        if (tipo != kBaja) {
+            const QVector<TGridNivel> niveles = NivelesOrden();
+            std::vector<const TCache*> cs;
+            for (const auto& nv : niveles)
+                cs.push_back(FCaches[size_t(nv.columna)].get());
+            auto menor = [&](int32_t a, int32_t b) {
+                for (int l = 0; l < niveles.size(); ++l) {
+                    const TCache& c = *cs[size_t(l)];
+                    const uint32_t ra = c.rango[c.ids[size_t(a)]], rb = c.rango[c.ids[size_t(b)]];
+                    if (ra != rb)
+                        return niveles[l].descendente ? ra > rb : ra < rb;
+                }
+                return a < b;
+            };
+            FOrdenFilas.insert(
+                std::lower_bound(FOrdenFilas.begin(), FOrdenFilas.end(), int32_t(k), menor),
+                int32_t(k));
+        }
+    } else
+        MarcarOrden();
+    FVistaSucia = true;
+    return true;
 }
 
 // ---------------------------------------------------------------- layout

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -130,8 +131,35 @@ public:
 
     /// Forgets every cached value after the source changed (rows inserted, updated, removed or
     /// all reloaded). The selection is kept by rowid, and each given source row (the current
-    /// row, say) becomes the row that now holds its rowid, or -1.
+    /// row, say) becomes the row that now holds its rowid, or -1. When every row kept its rowid
+    /// and place, the caches of columns whose values did not change are kept, with their sort
+    /// ranks, and so is the sorted order when no sorted or grouped column changed.
     void Refrescar(std::initializer_list<int*> filas = {});
+
+    /// After one row changed, was inserted or was removed (found by its rowid; the other rows
+    /// keep their rowids and their order), updates the built caches, the filter, the sorted
+    /// order and the groups for that row alone, with the same result as `Refrescar`. When the
+    /// source shows a different change, everything is re-read as by `Refrescar` and the answer
+    /// is false. The given source rows are mapped as by `Refrescar`.
+    bool RefrescarFila(int64_t rowid, std::initializer_list<int*> filas = {});
+
+    // ---- background building of the column caches ----
+    /// Sources below this many rows are cached on demand only (building is quick).
+    static constexpr int kFilasCalentamiento = 20000;
+    /// Starts building, in background threads, the caches of the sort and group columns and of
+    /// the visible columns not built yet, so that the first search, filter, sort or grouping
+    /// finds them ready; a step that needs a column still being built waits for that column
+    /// only, and builds itself the columns no thread has started. Does nothing between
+    /// `AntesDeCambiarFuente` and the next `SetFuente`, `Refrescar` or `RefrescarFila`.
+    void IniciarCalentamiento();
+    /// Stops the background building and waits for its threads; finished caches are kept.
+    void DetenerCalentamiento();
+    /// True while background building is under way (some column not finished).
+    bool Calentando() const;
+    /// Must be called before the source's data changes (then `Refrescar` or `RefrescarFila`
+    /// after the change): stops the background building and waits for its threads, and no
+    /// background building starts again until `SetFuente`, `Refrescar` or `RefrescarFila`.
+    void AntesDeCambiarFuente();
 
     /// Folded text of a cell (for tests and highlighting).
     std::string TextoPlegado(int fila, int columna);
@@ -146,15 +174,29 @@ public:
 
 private:
     struct TCache;
+    struct TCalentamiento;
     TCache& Cache(int columna);
     void AsegurarCaches(const std::vector<int>& columnas);
-    void ConstruirCache(int columna, TCache& c) const;
-    void AsegurarRangos(TCache& c) const;
+    void AdoptarListas();
+    static void ConstruirCache(const TGridFuente* fuente, const TGridColumna& col, TCache& c,
+                               const std::atomic<bool>* cancelar);
+    static QString TextoEntradaDe(const TGridFuente* fuente, const TGridColumna& col,
+                                  const TCache& c, uint32_t id);
+    void Instalar(int columna, std::unique_ptr<TCache> c);
+    void AsegurarRangos(TCache& c, int columna) const;
     QString TextoEntrada(int columna, const TCache& c, uint32_t id) const;
     void InvalidarCaches();
     void TomarRowids();
     void MarcarFiltro() { FFiltroSucio = true; }
-    void MarcarOrden() { FOrdenSucio = true; }
+    void MarcarOrden() {
+        FOrdenSucio = true;
+        FOrdenReutilizable = false;
+    }
+    QVector<TGridNivel> NivelesOrden() const;
+    // Single-row refresh: the entry of row `fila` in a column's cache (added when new).
+    uint32_t EntradaDeFila(int columna, TCache& c, int fila);
+    void InsertarRango(int columna, TCache& c, uint32_t nueva) const;
+    bool PasaFiltroAnterior(int fila) const;
     void Asegurar();
     void CalcularFiltro();
     void CalcularOrden();
@@ -174,6 +216,12 @@ private:
     QVector<TGridNivel> FGrupos;
 
     std::vector<std::unique_ptr<TCache>> FCaches; // per column, built on first use
+    // The caches before the last `Refrescar` that kept every rowid in place: a rebuilt cache
+    // equal to its old one is replaced by the old one (ranks and matches included).
+    std::vector<std::unique_ptr<TCache>> FAnteriores;
+    std::unique_ptr<TCalentamiento> FCalentamiento;
+    bool FFuenteEnCambio = false;    // between AntesDeCambiarFuente and the next refresh
+    bool FOrdenReutilizable = false; // FOrdenFilas holds if no sort column changed
 
     // Filter state, kept to narrow the next pass when a search text only grows.
     bool FFiltroSucio = true;
@@ -198,4 +246,6 @@ private:
     std::vector<uint8_t> FSel;                // per source row
     std::vector<int64_t> FRowidFila;          // rowid of each row when the source was last read
     std::unordered_map<int64_t, int> FRowids; // built on first use
+    bool FRowidsCrecientes = false;           // rowids ascend: found by binary search
+    std::vector<int64_t> FRowidsNuevos;       // scratch of RefrescarFila
 };

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <random>
 
 namespace {
@@ -404,6 +406,286 @@ TEST(ModeloGridGrande, CoincideConUnCalculoDirecto) {
     }
 }
 
+// ------------------------------------------------------------------ refresh after changes
+
+namespace {
+
+// What the view shows: group rows (level, caption, expanded) and data rows (rowid), with the
+// filtered and selected counts.
+std::vector<std::string> Vista(TGridModelo& m) {
+    std::vector<std::string> r;
+    for (int v = 0; v < m.FilasVista(); ++v)
+        r.push_back(m.EsGrupo(v) ? QStringLiteral("G%1 %2%3")
+                                       .arg(m.Grupo(v).nivel)
+                                       .arg(m.TextoGrupo(v), m.Grupo(v).expandido ? "+" : "-")
+                                       .toStdString()
+                                 : std::to_string(m.Fuente()->Rowid(m.FilaFuente(v))));
+    r.push_back("filtradas " + std::to_string(m.FilasFiltradas()));
+    r.push_back("seleccionadas " + std::to_string(m.CuentaSeleccionadas()));
+    return r;
+}
+
+// A view with a filter, groups by Estado and a sort by name.
+struct TConfiguracion {
+    const char* nombre;
+    const char* busqueda;
+    int columnaFiltro;
+    const char* filtro;
+    TGridFiltroCasilla casilla;
+};
+
+void Configurar(TGridModelo& m, const TConfiguracion& c) {
+    m.LimpiarFiltros();
+    m.SetTextoBusqueda(QString::fromUtf8(c.busqueda));
+    if (c.columnaFiltro >= 0)
+        m.SetFiltroColumna(c.columnaFiltro, QString::fromUtf8(c.filtro));
+    m.SetFiltroCasilla(cExportador, c.casilla);
+    m.SetGrupos({{1, false}});
+    m.SetOrden({{0, false}, {5, true}});
+    m.ExpandirTodo(true);
+}
+
+// One change of the source, by rowid.
+struct TCambio {
+    const char* nombre;
+    std::function<void(TFuenteMemoria&)> aplicar;
+    int64_t rowid;
+};
+
+int Indice(const TFuenteMemoria& f, int64_t rowid) {
+    return int(f.rowids.indexOf(rowid));
+}
+
+} // namespace
+
+// The single-row refresh must leave the view exactly as a full refresh would: the same rows in
+// the same order, the same groups and counts, the same filter and selection, and later searches
+// and sorts that start from its state must agree too.
+TEST(RefrescoDeUnaFila, DaLoMismoQueUnRefrescoCompleto) {
+    auto poner = [](int64_t rowid, int campo, QVariant v) {
+        return [=](TFuenteMemoria& f) { f.filas[Indice(f, rowid)][campo] = v; };
+    };
+    auto alta = [](int pos, int64_t rowid, QVector<QVariant> celdas) {
+        return [=](TFuenteMemoria& f) {
+            f.filas.insert(pos < 0 ? f.filas.size() : pos, celdas);
+            f.rowids.insert(pos < 0 ? f.rowids.size() : pos, rowid);
+        };
+    };
+    auto baja = [](int64_t rowid) {
+        return [=](TFuenteMemoria& f) {
+            const int i = Indice(f, rowid);
+            f.filas.removeAt(i);
+            f.rowids.removeAt(i);
+        };
+    };
+    const TCambio cambios[] = {
+        {"nombre nuevo", poner(13, cNombre, "Zapata Hermanos"), 13},
+        {"nombre que pasa el filtro", poner(14, cNombre, "Garza y Alvarado"), 14},
+        {"nombre igual plegado", poner(14, cNombre, "ÁLVAREZ HERMANOS"), 14},
+        {"estado existente", poner(13, cEstado, "Sonora"), 13},
+        {"estado nuevo", poner(11, cEstado, "Yucatán"), 11},
+        {"estado a nulo", poner(12, cEstado, QVariant()), 12},
+        {"único de su estado", poner(14, cEstado, "Jalisco"), 14},
+        {"fecha y casilla", poner(15, cFecha, Fecha(2019, 2, 2)), 15},
+        {"casilla", poner(12, cExportador, true), 12},
+        {"sin cambio", [](TFuenteMemoria&) {}, 12},
+        {"alta al final",
+         alta(-1, 30,
+              {"Abarrotes Núñez", "Sonora", qint64(3), true, qint64(2), Fecha(2024, 5, 1), {}}),
+         30},
+        {"alta en medio",
+         alta(2, 31, {"Galería Alba", "Campeche", qint64(90), false, qint64(1), {}, {}}), 31},
+        {"alta con valores repetidos",
+         alta(0, 32, {"Comercial Gómez", "Jalisco", qint64(40), {}, qint64(0), {}, "zzz"}), 32},
+        {"baja primera", baja(11), 11},
+        {"baja en medio", baja(13), 13},
+        {"baja última", baja(16), 16},
+        {"baja único de su estado", baja(14), 14},
+    };
+    const TConfiguracion configuraciones[] = {
+        {"búsqueda", "a", -1, "", TGridFiltroCasilla::Todos},
+        {"fila de filtro y casilla", "", cNombre, "g", TGridFiltroCasilla::SinMarcar},
+        {"sin filtro", "", -1, "", TGridFiltroCasilla::Todos},
+    };
+    for (const auto& conf : configuraciones)
+        for (const auto& cambio : cambios) {
+            SCOPED_TRACE(std::string(conf.nombre) + " / " + cambio.nombre);
+            TFuenteMemoria fuente;
+            Llenar(fuente);
+            TGridModelo fila, completo;
+            for (TGridModelo* m : {&fila, &completo}) {
+                m->SetColumnas(Bandas(), Columnas());
+                m->SetFuente(&fuente);
+                Configurar(*m, conf);
+                m->SeleccionarRowids({12, 14, 16});
+                Vista(*m); // the state before the change is computed
+            }
+            fila.IniciarCalentamiento(); // background threads over the hidden column
+            fila.AntesDeCambiarFuente();
+            EXPECT_FALSE(fila.Calentando());
+            cambio.aplicar(fuente);
+            int actual = 3;
+            EXPECT_TRUE(fila.RefrescarFila(cambio.rowid, {&actual}));
+            completo.Refrescar();
+            TGridModelo nuevo; // from scratch
+            nuevo.SetColumnas(Bandas(), Columnas());
+            nuevo.SetFuente(&fuente);
+            Configurar(nuevo, conf);
+            nuevo.SeleccionarRowids({12, 14, 16});
+            const auto esperado = Vista(nuevo);
+            EXPECT_EQ(Vista(fila), esperado);
+            EXPECT_EQ(Vista(completo), esperado);
+            EXPECT_EQ(actual < 0 ? -1 : fuente.rowids[actual],
+                      cambio.rowid == 14 && QString(cambio.nombre).startsWith("baja") ? -1 : 14);
+            // Searches that narrow or widen from the refreshed state, and another sort.
+            for (const char* t : {"al", "alv", "", "g"}) {
+                for (TGridModelo* m : {&fila, &nuevo})
+                    m->SetTextoBusqueda(t);
+                EXPECT_EQ(Vista(fila), Vista(nuevo)) << t;
+            }
+            for (TGridModelo* m : {&fila, &nuevo}) {
+                m->SetOrden({{0, true}});
+                m->LimpiarGrupos();
+            }
+            EXPECT_EQ(Vista(fila), Vista(nuevo));
+        }
+}
+
+TEST(RefrescoDeUnaFila, OtroCambioReleeTodo) {
+    TFuenteMemoria fuente;
+    Llenar(fuente);
+    TGridModelo m;
+    m.SetColumnas(Bandas(), Columnas());
+    m.SetFuente(&fuente);
+    m.SetOrden({{0, false}});
+    m.SeleccionarRowids({15});
+    Vista(m);
+    // Two rows gone at once: not a single-row change.
+    fuente.filas.remove(0, 2);
+    fuente.rowids.remove(0, 2);
+    int actual = 4; // rowid 15
+    EXPECT_FALSE(m.RefrescarFila(11, {&actual}));
+    EXPECT_EQ(actual, 2);
+    EXPECT_EQ(Mostradas(m), (V{16, 13, 14, 15}));
+    EXPECT_EQ(Rowids(m, m.FilasSeleccionadas()), V{15});
+    // A rowid the grid never had and the source does not hold: nothing to do.
+    EXPECT_TRUE(m.RefrescarFila(999));
+    EXPECT_EQ(Mostradas(m), (V{16, 13, 14, 15}));
+}
+
+TEST(RefrescoCompleto, SinCambiosConservaOrdenYConCambiosReordena) {
+    TFuenteMemoria fuente;
+    Llenar(fuente);
+    TGridModelo m;
+    m.SetColumnas(Bandas(), Columnas());
+    m.SetFuente(&fuente);
+    m.SetOrden({{0, false}});
+    m.SetTextoBusqueda("a");
+    const V antes = Mostradas(m);
+    m.Refrescar();
+    EXPECT_EQ(Mostradas(m), antes);
+    // Same rowids, a sorted value changed: the order follows it.
+    fuente.filas[Indice(fuente, 12)][cNombre] = "Zamora y Cía";
+    m.Refrescar();
+    EXPECT_EQ(Mostradas(m), (V{11, 16, 13, 14, 15, 12}));
+    m.SetTextoBusqueda("zam");
+    EXPECT_EQ(Mostradas(m), V{12});
+}
+
+namespace {
+
+void LlenarGrande(TFuenteMemoria& f, int n, unsigned semilla) {
+    const QStringList estados = {"Jalisco", "Sonora", "Nuevo León", "Yucatán", "Oaxaca"};
+    std::mt19937 rng(semilla);
+    for (int i = 0; i < n; ++i)
+        f.Agregar(i + 1,
+                  {QStringLiteral("Empresa %1 %2").arg(i).arg(rng() % 2 ? "Gárcia" : "Lopez"),
+                   estados[int(rng() % 5)],
+                   qint64(rng() % 500),
+                   bool(rng() % 2),
+                   qint64(rng() % 6),
+                   {},
+                   {}});
+}
+
+int Contar(const TFuenteMemoria& f, const QString& texto) {
+    int n = 0;
+    for (int i = 0; i < f.Filas(); ++i)
+        n += f.Texto(i, cNombre).contains(texto);
+    return n;
+}
+
+} // namespace
+
+// The background building stops before the owner changes the data, none starts again until the
+// refresh, and the results after the refresh match the new data.
+TEST(CachesEnSegundoPlano, ElAvisoAntesDeCambiarDetieneLaLectura) {
+    TFuenteMemoria f;
+    LlenarGrande(f, TGridModelo::kFilasCalentamiento + 5000, 3);
+    TGridBandas grid;
+    grid.SetColumnas(Bandas(), Columnas());
+    grid.SetFuente(&f); // large: the caches are built in the background
+    grid.SetTextoBusqueda("garc");
+    EXPECT_EQ(grid.FilasFiltradas(), Contar(f, "Gárcia"));
+    grid.SetTextoBusqueda("");
+
+    grid.AntesDeCambiarFuente();
+    EXPECT_FALSE(grid.Modelo().Calentando());
+    grid.Modelo().IniciarCalentamiento(); // not while the data is changing
+    EXPECT_FALSE(grid.Modelo().Calentando());
+    for (int i = 0; i < f.Filas(); i += 3)
+        f.filas[i][cNombre] = QStringLiteral("Cambiada %1 Gárcia").arg(i);
+    f.filas.remove(0, 100);
+    f.rowids.remove(0, 100);
+    grid.Refrescar();
+    grid.SetTextoBusqueda("garc");
+    EXPECT_EQ(grid.FilasFiltradas(), Contar(f, "Gárcia"));
+    grid.SetTextoBusqueda("cambiada");
+    EXPECT_EQ(grid.FilasFiltradas(), Contar(f, "Cambiada"));
+
+    // One row, during the background building of the other columns.
+    grid.SetTextoBusqueda("");
+    grid.Refrescar();
+    grid.AntesDeCambiarFuente();
+    f.filas[5][cNombre] = "Única Gárcia";
+    grid.RefrescarFila(f.rowids[5]);
+    grid.SetTextoBusqueda("unica");
+    EXPECT_EQ(grid.FilasFiltradas(), 1);
+    EXPECT_EQ(grid.Modelo().FilaFuente(0), 5);
+
+    // A grid destroyed while it builds stops its threads first.
+    grid.SetTextoBusqueda("");
+    grid.Refrescar();
+    auto otro = std::make_unique<TGridBandas>();
+    otro->SetColumnas(Bandas(), Columnas());
+    otro->SetFuente(&f);
+    otro.reset();
+}
+
+// Built in the background or on demand, with a step waiting for a column half built: the same
+// results as a direct computation.
+TEST(CachesEnSegundoPlano, MismoResultadoQueSinElSegundoPlano) {
+    TFuenteMemoria f;
+    LlenarGrande(f, 30000, 9);
+    TGridModelo con, sin;
+    for (TGridModelo* m : {&con, &sin}) {
+        m->SetColumnas(Bandas(), Columnas());
+        m->SetFuente(&f);
+    }
+    con.IniciarCalentamiento();
+    con.SetOrden({{cEmpleados, true}, {cNombre, false}});
+    sin.SetOrden({{cEmpleados, true}, {cNombre, false}});
+    con.SetTextoBusqueda("lopez");
+    sin.SetTextoBusqueda("lopez");
+    EXPECT_EQ(Mostradas(con), Mostradas(sin));
+    EXPECT_EQ(con.FilasFiltradas(), Contar(f, "Lopez"));
+    con.Agrupar(cEstado);
+    sin.Agrupar(cEstado);
+    EXPECT_EQ(Vista(con), Vista(sin));
+    con.DetenerCalentamiento();
+    EXPECT_FALSE(con.Calentando());
+}
+
 // ------------------------------------------------------------------ the widget
 
 namespace {
@@ -550,6 +832,7 @@ TEST_F(WidgetGrid, CopiaSinTitulos) {
 TEST_F(WidgetGrid, RefrescoConservaActualYSeleccion) {
     Clic(4); // rowid 15
     grid.SeleccionarRowids({12});
+    grid.AntesDeCambiarFuente();
     fuente.filas.removeAt(0);
     fuente.rowids.removeAt(0);
     grid.Refrescar();
