@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -90,13 +91,29 @@ const char* const kSectores[] = {"Primario", "Secundario", "Terciario"};
 const char* const kTamanos[] = {"Micro", "Pequeña", "Mediana", "Grande"};
 const char* const kDominios[] = {"gmail.com", "hotmail.com", "prodigy.net.mx", "outlook.com"};
 
-std::string minusculas(std::string s) {
+/// Lower-case ASCII for addresses and domains: accented letters lose their accent ("José" ->
+/// "jose", "Peña" -> "pena"), anything else that is not a letter goes.
+std::string minusculas(const std::string& s) {
+    static const std::pair<const char*, char> acentos[] = {
+        {"á", 'a'}, {"é", 'e'}, {"í", 'i'}, {"ó", 'o'}, {"ú", 'u'}, {"ü", 'u'}, {"ñ", 'n'},
+        {"Á", 'a'}, {"É", 'e'}, {"Í", 'i'}, {"Ó", 'o'}, {"Ú", 'u'}, {"Ü", 'u'}, {"Ñ", 'n'}};
     std::string r;
-    for (unsigned char c : s) {
-        if (c >= 'A' && c <= 'Z')
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 'A' && c <= 'Z') {
             r += char(c + 32);
-        else if (c >= 'a' && c <= 'z')
+            ++i;
+        } else if (c >= 'a' && c <= 'z') {
             r += char(c);
+            ++i;
+        } else if (c >= 0x80 && i + 1 < s.size()) {
+            for (const auto& [letra, base] : acentos)
+                if (s.compare(i, 2, letra) == 0)
+                    r += base;
+            i += 2;
+        } else {
+            ++i;
+        }
     }
     return r;
 }
