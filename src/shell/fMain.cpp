@@ -1,17 +1,22 @@
 #include "shell/fMain.h"
 
+#include "common/uDLL.h"
 #include "common/uMyMessage.h"
 #include "common/uUpdater.h"
 #include "common/uUtilerias.h"
 #include "data/dMain.h"
+#include "editor/uAbrirEditor.h"
 #include "logging/uquilLogAuto.h"
+#include "shell/fBuscar.h"
 #include "shell/fInicio.h"
 #include "shell/fNuevaBase.h"
 #include "shell/uAplicacion.h"
+#include "shell/uCorreoEmpresas.h"
 #include "shell/uDisposicion.h"
-#include "shell/uModeloEmpresas.h"
+#include "shell/uGridEmpresas.h"
 #include "widgets/uBackstage.h"
 #include "widgets/uEstilo.h"
+#include "widgets/uGridBandas.h"
 #include "widgets/uIconos.h"
 #include "widgets/uMyProgress.h"
 #include "widgets/uRibbon.h"
@@ -23,19 +28,20 @@
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
-#include <QTableView>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 
 TfrmMain* frmMain = nullptr;
 
@@ -93,39 +99,26 @@ TfrmMain::TfrmMain(QWidget* AOwner) : QMainWindow(AOwner) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(archivo));
     };
     FServicios.terminar = [] { QCoreApplication::exit(0); };
+    FServicios.abrirUrl = [](const QUrl& direccion) {
+        return QDesktopServices::openUrl(direccion);
+    };
+    FServicios.beep = [] { QApplication::beep(); };
+    FServicios.editarEmpresa = [](QWidget* ventana, const QString& base, const QString& texto,
+                                  int32_t& id) {
+        return ::EditarEmpresa(ventana, base, texto, id);
+    };
+    FServicios.seleccionarPersonas = [](QWidget* ventana, int maximo,
+                                        TPersonaSeleccionados& personas) {
+        return ::SeleccionarPersonas(ventana, maximo, personas);
+    };
+    FServicios.abrirEditorCorreo = [](const TPersonaSeleccionados* personas,
+                                      const TMapaCorreos* destinatarios) -> QWidget* {
+        return ShowMailEditor(dmMain, personas, destinatarios, dmMain->PropietarioCampaigns());
+    };
 
     CrearRibbon();
 
-    // The company table.
-    grdCorreos = new QTableView(this);
-    grdCorreos->setObjectName(QStringLiteral("grdCorreos"));
-    grdCorreosModelo = new TModeloEmpresas(*dmMain, grdCorreos);
-    grdCorreos->setModel(grdCorreosModelo);
-    grdCorreos->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdCorreos->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    grdCorreos->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdCorreos->setAlternatingRowColors(true);
-    grdCorreos->setWordWrap(false);
-    grdCorreos->setFrameShape(QFrame::NoFrame);
-    grdCorreos->verticalHeader()->setVisible(false);
-    grdCorreos->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grdCorreos->verticalHeader()->setDefaultSectionSize(grdCorreos->fontMetrics().height() + 8);
-    grdCorreos->horizontalHeader()->setSectionsMovable(true);
-    grdCorreos->horizontalHeader()->setHighlightSections(false);
-    grdCorreos->horizontalHeader()->setDefaultSectionSize(130);
-    grdCorreos->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    grdCorreos->setColumnWidth(grdCorreosModelo->ColumnaDeCampo(ce::RazonSocial), 240);
-    grdCorreos->setColumnWidth(grdCorreosModelo->ColumnaDeCampo(ce::RazonComercial), 200);
-    grdCorreos->setStyleSheet(QStringLiteral(
-        "QTableView{gridline-color:#E6E6E6;selection-background-color:#CBE0F7;"
-        "selection-color:#262626;alternate-background-color:#F8FAFD;}"
-        "QHeaderView::section{background:#F3F3F3;border:none;border-right:1px solid #DADADA;"
-        "border-bottom:1px solid #DADADA;padding:4px 6px;}"));
-    setCentralWidget(grdCorreos);
-    connect(grdCorreos->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { SeleccionCambiada(); });
-    connect(grdCorreosModelo, &QAbstractItemModel::modelReset, this,
-            [this] { SeleccionCambiada(); });
+    CrearGrid();
 
     CrearEstado();
     CrearBackstage();
@@ -138,9 +131,14 @@ TfrmMain::TfrmMain(QWidget* AOwner) : QMainWindow(AOwner) {
     actQuitarSeleccion =
         NuevaAccion(QStringLiteral("Quitar selección"), {}, QKeySequence(Qt::Key_Escape));
     actQuitarCalificacion = NuevaAccion(QStringLiteral("Quitar calificación"), {});
-    for (QAction* a : {actActualizar, actSeleccionarTodas, actQuitarSeleccion})
+    for (QAction* a : {actActualizar, actSeleccionarTodas})
         addAction(a);
+    // Esc clears the selection while the grid has the focus (not while typing elsewhere).
+    actQuitarSeleccion->setShortcutContext(Qt::WidgetShortcut);
+    grdCorreos->addAction(actQuitarSeleccion);
     connect(actActualizar, &QAction::triggered, this, [this] { Proteger([this] { FormShow(); }); });
+    ConectarComandos();
+    CrearMenuEmpresas();
 
     // The progress indicator other windows drive.
     tbMain = new TTaskbarProgress(this);
@@ -334,6 +332,9 @@ TfrmMain::~TfrmMain() {
         QCoreApplication::processEvents();
     }
     FUpdater.reset();
+    // The grid outlives this body (it is a child window): it lets go of the companies first.
+    grdCorreos->AntesDeCambiarFuente();
+    grdCorreos->SetFuente(nullptr);
     if (frmMain == this)
         frmMain = nullptr;
 }
@@ -389,42 +390,20 @@ void TfrmMain::GuardarColocacion() {
 }
 
 void TfrmMain::RestaurarDisposicion() {
-    std::vector<TColumnaDisposicion> columnas = LeerDisposicionColumnas(ArchivoDisposicion());
-    if (columnas.empty())
-        return;
-    QHeaderView* h = grdCorreos->horizontalHeader();
-    std::stable_sort(columnas.begin(), columnas.end(),
-                     [](const auto& a, const auto& b) { return a.Posicion < b.Posicion; });
-    int destino = 0;
-    for (const TColumnaDisposicion& c : columnas) {
-        const int columna = grdCorreosModelo->ColumnaDeCampo(IndiceCampoEmpresa(c.Campo));
-        if (columna < 0)
-            continue;
-        if (c.Ancho > 0)
-            h->resizeSection(columna, c.Ancho);
-        h->setSectionHidden(columna, !c.Visible);
-        const int desde = h->visualIndex(columna);
-        if (desde != destino)
-            h->moveSection(desde, destino);
-        ++destino;
-    }
+    FRestaurandoDiseno = true;
+    const bool leido = grdCorreos->RestaurarDiseno(ArchivoDisposicion());
+    FRestaurandoDiseno = false;
+    // A missing file leaves the layout as it is; a damaged one as well, and is logged.
+    if (!leido && !grdCorreos->UltimoError().isEmpty())
+        quil::quilLog().LogError(grdCorreos->UltimoError().toStdString());
 }
 
 void TfrmMain::GuardarDisposicion() {
-    const QHeaderView* h = grdCorreos->horizontalHeader();
-    std::vector<TColumnaDisposicion> columnas;
-    for (int i = 0; i < grdCorreosModelo->columnCount(); ++i) {
-        TColumnaDisposicion c;
-        c.Campo = TTablaEmpresas::Campo(grdCorreosModelo->Campo(i)).Nombre();
-        c.Posicion = h->visualIndex(i);
-        c.Visible = !h->isSectionHidden(i);
-        c.Ancho = c.Visible ? h->sectionSize(i) : h->defaultSectionSize();
-        columnas.push_back(c);
-    }
-    QString error;
-    if (!GuardarDisposicionColumnas(ArchivoDisposicion(), columnas, &error))
-        quil::quilLog().LogError("No se pudo guardar %s: %s",
-                                 {ArchivoDisposicion().toStdString(), error.toStdString()});
+    QDir().mkpath(QFileInfo(ArchivoDisposicion()).absolutePath());
+    if (!grdCorreos->GuardarDiseno(ArchivoDisposicion()))
+        quil::quilLog().LogError(
+            "No se pudo guardar %s: %s",
+            {ArchivoDisposicion().toStdString(), grdCorreos->UltimoError().toStdString()});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -496,11 +475,15 @@ void TfrmMain::ActualizarGUI() {
     const QString version = dmMain->Version();
     rsbMain->SetTexto(TStatusBarPaneles::pnVersion, version);
     lblVersion->setText(version);
+    if (!grdCorreos->Modelo().Fuente()) {
+        grdCorreos->SetFuente(FFuente.get());
+        grdCorreos->LimpiarSeleccion();
+    }
     RestaurarDisposicion();
     Habilitar(Seleccionados() > 0);
-    // The table has no find panel, group box or filter row of its own.
-    for (QAction* a : {bbtBusquedaRapida, bbtAgrupar, bbtFiltro})
-        a->setChecked(false);
+    bbtBusquedaRapida->setChecked(grdCorreos->PanelBusquedaVisible());
+    bbtAgrupar->setChecked(grdCorreos->CajaGruposVisible());
+    bbtFiltro->setChecked(grdCorreos->FilaFiltroVisible());
 }
 
 void TfrmMain::AbrirBaseActivarGUI(bool AEnabled) {
@@ -516,25 +499,6 @@ void TfrmMain::Habilitar(bool AEnabled) {
     for (QAction* a : {bbtEditar, bbtEliminar, static_cast<QAction*>(cmbColor),
                        static_cast<QAction*>(ratCalificacion), actQuitarCalificacion, lbtWhatsApp})
         a->setEnabled(AEnabled);
-}
-
-int TfrmMain::Seleccionados() const {
-    const QItemSelectionModel* s = grdCorreos->selectionModel();
-    return s ? int(s->selectedRows().size()) : 0;
-}
-
-QString TfrmMain::SeleccionadosTexto() const {
-    const int n = Seleccionados();
-    if (n == 0)
-        return QStringLiteral("No hay empresas seleccionadas");
-    if (n == 1)
-        return QStringLiteral("Una empresa seleccionada");
-    return QStringLiteral("%1 empresas seleccionadas").arg(QLocale().toString(n));
-}
-
-void TfrmMain::SeleccionCambiada() {
-    rsbMain->SetTexto(TStatusBarPaneles::pnSeleccionadas, SeleccionadosTexto());
-    Habilitar(dmMain->BaseActiva() && Seleccionados() > 0);
 }
 
 void TfrmMain::TraerAlFrente() {
@@ -589,7 +553,15 @@ void TfrmMain::AgregarEditor(QWidget* AEditor) {
     if (!AEditor || FFormList.contains(AEditor))
         return;
     FFormList << AEditor;
-    AEditor->installEventFilter(this);
+    if (auto* editor = qobject_cast<TfrmEditarMail*>(AEditor)) {
+        // A message editor tells when it has ended (saved or closed by the user).
+        connect(editor, &TfrmEditarMail::Cerrado, this, [this](TfrmEditarMail* e) {
+            EditorCorreoClose(e);
+            e->deleteLater();
+        });
+    } else {
+        AEditor->installEventFilter(this);
+    }
     connect(AEditor, &QObject::destroyed, this,
             [this] { FFormList.removeAll(QPointer<QWidget>()); });
 }
@@ -762,4 +734,426 @@ void TfrmMain::ribMainHelpButtonClick() {
     if (!FServicios.abrirArchivo(archivo))
         dmMain->msg.ShowMsgError(
             QStringLiteral("No se pudo abrir el manual de usuario:\r\n%1").arg(archivo));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Company grid
+
+void TfrmMain::CrearGrid() {
+    FFuente = std::make_unique<TFuenteEmpresas>(dmMain->fdqEmpresas());
+    grdCorreos = new TGridBandas(this);
+    grdCorreos->setObjectName(QStringLiteral("grdCorreos"));
+    ConfigurarGridEmpresas(*grdCorreos);
+    grdCorreos->SetBotonesPanelBusqueda(false, false);
+    grdCorreos->SetPintarCelda(
+        [this](int fila, int columna, bool sel, QColor& texto, QColor& fondo) {
+            PintarCeldaEmpresa(dmMain->fdqEmpresas(), fila,
+                               grdCorreos->Modelo().Columnas()[columna].campo, sel, texto, fondo);
+        });
+    grdCorreos->SetFuente(FFuente.get());
+    setCentralWidget(grdCorreos);
+
+    // The grid lets go of the companies before the connection closes, and takes them again
+    // each time they are read.
+    connect(dmMain, &TdmBase::AntesCerrarBase, this, [this] {
+        grdCorreos->AntesDeCambiarFuente();
+        grdCorreos->SetFuente(nullptr);
+    });
+    connect(dmMain, &TdmBase::EmpresasAbiertas, this, [this] {
+        // Companies read into an empty grid (a database just opened) start with the first one
+        // current and none selected; otherwise the selection stays with its companies.
+        const bool vacia = !grdCorreos->Modelo().Fuente() || grdCorreos->Modelo().FilasVista() == 0;
+        if (grdCorreos->Modelo().Fuente())
+            grdCorreos->Refrescar();
+        else
+            grdCorreos->SetFuente(FFuente.get());
+        if (vacia)
+            grdCorreos->LimpiarSeleccion();
+    });
+    connect(grdCorreos, &TGridBandas::seleccionCambiada, this,
+            [this] { grdCorreosDBBTVSelectionChanged(); });
+    connect(grdCorreos, &TGridBandas::filtroCambiado, this,
+            [this](int filas) { grdCorreosDBBTVDataControllerFilterChanged(filas); });
+    connect(grdCorreos, &TGridBandas::panelBusquedaVisibleCambiado, this,
+            [this](bool visible) { grdCorreosDBBTVFindPanelVisibilityChanged(visible); });
+    connect(grdCorreos, &TGridBandas::filaFiltroVisibleCambiada, this,
+            [this](bool visible) { bbtFiltro->setChecked(visible); });
+    connect(grdCorreos, &TGridBandas::cajaGruposVisibleCambiada, this,
+            [this](bool visible) { bbtAgrupar->setChecked(visible); });
+    connect(grdCorreos, &TGridBandas::dobleClicFila, this,
+            [this] { Proteger([this] { bbtEmpresaEditarClick(); }); });
+    connect(grdCorreos, &TGridBandas::menuContextualSolicitado, this,
+            [this](const QPoint& global) { ppmEmpresas->popup(global); });
+}
+
+void TfrmMain::ConectarComandos() {
+    auto al = [this](QAction* a, void (TfrmMain::*comando)()) {
+        connect(a, &QAction::triggered, this,
+                [this, comando] { Proteger([=, this] { (this->*comando)(); }); });
+    };
+    auto alToggle = [this](QAction* a, void (TfrmMain::*comando)(bool)) {
+        connect(a, &QAction::triggered, this,
+                [this, comando](bool bajo) { Proteger([=, this] { (this->*comando)(bajo); }); });
+    };
+    al(lbtAgregar, &TfrmMain::lbtEmpresaAgregarClick);
+    al(bbtEditar, &TfrmMain::bbtEmpresaEditarClick);
+    al(bbtEliminar, &TfrmMain::bbtEmpresaEliminarClick);
+    al(lbtWhatsApp, &TfrmMain::lbtWhatsAppClick);
+    al(actQuitarCalificacion, &TfrmMain::bbtCalificacionQuitarClick);
+    al(bbtQuitarFiltros, &TfrmMain::bbtFiltrosQuitarClick);
+    al(bbtQuitarGrupos, &TfrmMain::bbtGruposQuitarClick);
+    al(actSeleccionarTodas, &TfrmMain::bbtSeleccionarTodasClick);
+    al(actQuitarSeleccion, &TfrmMain::bbtQuitarSeleccionClick);
+    al(lbtCorreo, &TfrmMain::lbtCorreoClick);
+    alToggle(lbtBuscar, &TfrmMain::lbtBuscarClick);
+    alToggle(bbtBusquedaRapida, &TfrmMain::bbtBusquedaRapidaClick);
+    alToggle(bbtFiltro, &TfrmMain::bbtFiltrosClick);
+    alToggle(bbtAgrupar, &TfrmMain::bbtAgruparClick);
+    connect(ratCalificacion, &TRatingAction::CalificacionElegida, this, [this](int valor) {
+        Proteger([=, this] { bcrCalificacionPropertiesEditValueChanged(valor); });
+    });
+    connect(cmbColor, &TColorPickerAction::ColorElegido, this, [this](const QColor& color) {
+        Proteger([=, this] { becColorPropertiesEditValueChanged(color); });
+    });
+}
+
+void TfrmMain::CrearMenuEmpresas() {
+    ppmEmpresas = new QMenu(this);
+    ppmEmpresas->setObjectName(QStringLiteral("ppmEmpresas"));
+    const QList<QList<QAction*>> grupos = {
+        {actSeleccionarTodas, actQuitarSeleccion},
+        {ratCalificacion, actQuitarCalificacion},
+        {lbtAgregar, bbtEditar},
+        {bbtEliminar},
+        {lbtWhatsApp, lbtCorreo},
+        {bbtBusquedaRapida, bbtAgrupar, bbtFiltro},
+    };
+    for (const QList<QAction*>& grupo : grupos) {
+        if (!ppmEmpresas->isEmpty())
+            ppmEmpresas->addSeparator();
+        ppmEmpresas->addActions(grupo);
+    }
+}
+
+int TfrmMain::Seleccionados() const {
+    return grdCorreos->CuentaSeleccionadas();
+}
+
+QString TfrmMain::SeleccionadosTexto(int ACuenta) {
+    if (ACuenta <= 0)
+        return QStringLiteral("No hay empresas seleccionadas");
+    if (ACuenta == 1)
+        return QStringLiteral("Una empresa seleccionada");
+    return QStringLiteral("%1 empresas seleccionadas").arg(QLocale().toString(ACuenta));
+}
+
+QString TfrmMain::SeleccionadosTexto() const {
+    return SeleccionadosTexto(Seleccionados());
+}
+
+QString TfrmMain::ListaSeleccionados() const {
+    const std::vector<int64_t> rowids = grdCorreos->RowidsSeleccionados();
+    // Written as ASCII bytes in one buffer: a million companies take a few milliseconds.
+    QByteArray texto;
+    texto.reserve(qsizetype(rowids.size()) * 12 + 3);
+    char numero[24];
+    for (size_t i = 0; i < rowids.size(); ++i) {
+        const auto r = std::to_chars(numero, numero + sizeof numero, rowids[i]);
+        texto.append(numero, qsizetype(r.ptr - numero));
+        texto.append(i + 1 < rowids.size() ? ", \r\n" : "\r\n");
+    }
+    texto.append(")\r\n");
+    return QString::fromLatin1(texto);
+}
+
+void TfrmMain::MostrarSeleccion() {
+    rsbMain->SetTexto(TStatusBarPaneles::pnSeleccionadas, SeleccionadosTexto());
+}
+
+bool TfrmMain::IrAFilaSinSeleccionar(int AFila) {
+    const bool seleccionada = grdCorreos->Modelo().Seleccionada(AFila);
+    if (!grdCorreos->IrAFila(AFila))
+        return false;
+    if (grdCorreos->Modelo().Seleccionada(AFila) != seleccionada)
+        grdCorreos->SeleccionarFila(AFila, seleccionada);
+    return true;
+}
+
+void TfrmMain::GuardarSeleccion() {
+    if (!grdCorreos->RowidActual(FID))
+        FID = 0;
+    FSels = grdCorreos->PosicionesSeleccionadas();
+}
+
+void TfrmMain::RestaurarSeleccion() {
+    if (FID != 0) {
+        const int fila = grdCorreos->Modelo().FilaDeRowid(FID);
+        if (fila >= 0)
+            IrAFilaSinSeleccionar(fila);
+    }
+    grdCorreos->LimpiarSeleccion();
+    grdCorreos->SeleccionarPosiciones(FSels);
+}
+
+void TfrmMain::RefrescarEmpresas(std::optional<int64_t> ARowid) {
+    GuardarSeleccion();
+    // The grid reads the companies in the background: it lets go of them while they change.
+    grdCorreos->AntesDeCambiarFuente();
+    try {
+        if (ARowid) {
+            dmMain->fdqEmpresas().ReleerFila(dmMain->fdcMain(), *ARowid);
+            grdCorreos->RefrescarFila(*ARowid);
+        } else {
+            dmMain->AbrirEmpresas(true);
+        }
+    } catch (...) {
+        grdCorreos->Refrescar();
+        throw;
+    }
+    RestaurarSeleccion();
+}
+
+void TfrmMain::grdCorreosDBBTVSelectionChanged() {
+    MostrarSeleccion();
+    Habilitar(dmMain->BaseActiva() && Seleccionados() > 0);
+}
+
+void TfrmMain::grdCorreosDBBTVDataControllerFilterChanged(int AFilas) {
+    // The commands act on the selected companies that pass the filter: the selection text and
+    // the enabled commands follow it.
+    grdCorreosDBBTVSelectionChanged();
+    if (FRestaurandoDiseno)
+        return;
+    rsbMain->SetTexto(TStatusBarPaneles::pnFiltradas,
+                      grdCorreos->HayFiltro() ? QLocale().toString(AFilas) : QStringLiteral("0"));
+}
+
+void TfrmMain::grdCorreosDBBTVFindPanelVisibilityChanged(bool AVisible) {
+    bbtBusquedaRapida->setChecked(AVisible);
+}
+
+// ---- rating and colour
+
+void TfrmMain::CambiarSeleccion(const std::function<bool(std::span<const int64_t>)>& ACambio) {
+    TCursorOcupado cursor(dmMain->MyScreen);
+    struct TBarra {
+        TMyProgress* p;
+        explicit TBarra(TMyProgress* progreso) : p(progreso) {
+            p->Marquee(true);
+            p->Show();
+        }
+        ~TBarra() {
+            p->Hide();
+            p->Marquee(false);
+        }
+    } barra(FProgress);
+    const std::vector<int64_t> rowids = grdCorreos->RowidsSeleccionados();
+    if (ACambio(rowids))
+        RefrescarEmpresas();
+}
+
+void TfrmMain::bcrCalificacionPropertiesEditValueChanged(int ACalificacion) {
+    const int valor = std::clamp(ACalificacion, 0, 5);
+    CambiarSeleccion([valor](std::span<const int64_t> rowids) {
+        return dmMain->Empresas().CalificarEmpresas(rowids, valor);
+    });
+}
+
+void TfrmMain::bbtCalificacionQuitarClick() {
+    CambiarSeleccion([](std::span<const int64_t> rowids) {
+        return dmMain->Empresas().CalificarEmpresas(rowids, 0);
+    });
+}
+
+void TfrmMain::becColorPropertiesEditValueChanged(const QColor& AColor) {
+    const QString texto = ColorATexto(AColor);
+    CambiarSeleccion([&texto](std::span<const int64_t> rowids) {
+        return dmMain->Empresas().CambiarColor(texto, rowids);
+    });
+}
+
+// ---- add, edit, delete, WhatsApp
+
+void TfrmMain::lbtEmpresaAgregarClick() {
+    // No company has rowid 0: the editor adds one.
+    int32_t id = 0;
+    if (!FServicios.editarEmpresa(this, dmMain->RutaBaseActiva(), QString(QLatin1String("")), id))
+        return;
+    RefrescarEmpresas(int64_t(id));
+    ActualizarGUI();
+    const int fila = grdCorreos->Modelo().FilaDeRowid(id);
+    if (fila >= 0 && IrAFilaSinSeleccionar(fila))
+        grdCorreos->SeleccionarFila(fila, true);
+}
+
+void TfrmMain::bbtEmpresaEditarClick() {
+    // Only a company can be edited: a group row (or no row) is none.
+    int64_t rowid = 0;
+    if (!grdCorreos->RowidActual(rowid))
+        return;
+    if (rowid < 1 || rowid > std::numeric_limits<int32_t>::max()) {
+        dmMain->msg.ShowMsgError(
+            QStringLiteral("La empresa %1 no se puede editar: su identificador es demasiado "
+                           "grande para el editor de empresas.")
+                .arg(rowid));
+        return;
+    }
+    int32_t id = int32_t(rowid);
+    if (!FServicios.editarEmpresa(this, dmMain->RutaBaseActiva(), QString(QLatin1String("")), id))
+        return;
+    RefrescarEmpresas(rowid);
+    ActualizarGUI();
+    const int fila = grdCorreos->FilaActual();
+    if (fila >= 0)
+        grdCorreos->SeleccionarFila(fila, true);
+}
+
+namespace {
+
+/// Deletes the companies in one transaction. When a deletion fails, those done before it are
+/// kept (committed) and the error goes on to the caller.
+void EliminarEmpresas(sqlite::Database& db, const std::vector<int64_t>& rowids) {
+    sqlite::Statement st = db.prepare("delete from Empresas where rowid = ?1");
+    sqlite::Transaction tr(db);
+    try {
+        for (const int64_t rowid : rowids) {
+            st.bind(1, rowid);
+            st.execute();
+            st.reset();
+        }
+    } catch (...) {
+        try {
+            tr.commit();
+        } catch (...) {
+            // the transaction is rolled back; the first error is the one reported
+        }
+        throw;
+    }
+    tr.commit();
+}
+
+} // namespace
+
+void TfrmMain::bbtEmpresaEliminarClick() {
+    try {
+        if (dmMain->msg.ShowMsg(QStringLiteral("¿Estas seguro de eliminar los registros?\r\nNo "
+                                               "podra recuperar las empresas"),
+                                QStringLiteral("Eliminar empresas"), mb::Confirm) == mb::IdYes) {
+            TCursorOcupado cursor(dmMain->MyScreen);
+            EliminarEmpresas(dmMain->fdcMain(), grdCorreos->RowidsSeleccionados());
+            RefrescarEmpresas();
+        }
+        ActualizarGUI();
+    } catch (const std::exception& e) {
+        dmMain->msg.ShowExcepcion(e, QStringLiteral("Ocurrió un problema al eliminar empresas"));
+    }
+}
+
+QUrl TfrmMain::DireccionWhatsApp(QString ANumero) {
+    ANumero.remove(QLatin1Char('-'));
+    ANumero.remove(QLatin1Char(' '));
+    // The number is one path segment: a "/", "?" or "#" in it cannot change the address.
+    return QUrl::fromEncoded(QByteArrayLiteral("https://wa.me/") +
+                                 QUrl::toPercentEncoding(ANumero, QByteArrayLiteral("+")),
+                             QUrl::StrictMode);
+}
+
+void TfrmMain::lbtWhatsAppClick() {
+    const int fila = grdCorreos->FilaActual();
+    if (fila < 0)
+        return;
+    const QString numero = dmMain->fdqEmpresas().Texto(fila, ce::Whatsapp);
+    if (numero.isEmpty()) {
+        dmMain->msg.ShowMsg(QStringLiteral("El contacto no tiene un número de celular asignado"),
+                            windowTitle(), mb::Warning);
+        return;
+    }
+    FServicios.abrirUrl(DireccionWhatsApp(numero));
+}
+
+// ---- find, filter, groups, selection
+
+void TfrmMain::lbtBuscarClick(bool ABajo) {
+    if (!ABajo) {
+        if (frmBuscar)
+            frmBuscar->hide();
+        return;
+    }
+    if (!frmBuscar) {
+        frmBuscar = new TfrmBuscar(this, *grdCorreos, [this] { FServicios.beep(); });
+        connect(frmBuscar, &TfrmBuscar::Cerrado, this, [this] { lbtBuscar->setChecked(false); });
+        connect(frmBuscar, &QObject::destroyed, this, [] { frmBuscar = nullptr; });
+    }
+    frmBuscar->show();
+    frmBuscar->raise();
+    frmBuscar->activateWindow();
+    frmBuscar->txtBuscar->setFocus();
+}
+
+void TfrmMain::bbtBusquedaRapidaClick(bool ABajo) {
+    grdCorreos->SetPanelBusquedaVisible(ABajo);
+    bbtBusquedaRapida->setChecked(grdCorreos->PanelBusquedaVisible());
+}
+
+void TfrmMain::bbtFiltrosClick(bool ABajo) {
+    grdCorreos->SetFilaFiltroVisible(ABajo);
+}
+
+void TfrmMain::bbtFiltrosQuitarClick() {
+    grdCorreos->LimpiarFiltros();
+}
+
+void TfrmMain::bbtAgruparClick(bool ABajo) {
+    grdCorreos->SetCajaGruposVisible(ABajo);
+}
+
+void TfrmMain::bbtGruposQuitarClick() {
+    grdCorreos->LimpiarGrupos();
+}
+
+void TfrmMain::bbtSeleccionarTodasClick() {
+    grdCorreos->SeleccionarTodo();
+}
+
+void TfrmMain::bbtQuitarSeleccionClick() {
+    grdCorreos->LimpiarSeleccion();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mail
+
+void TfrmMain::lbtCorreoClick() {
+    TCursorOcupado cursor(dmMain->MyScreen);
+    QWidget* editor = nullptr;
+    if (Seleccionados() <= 0) {
+        editor = FServicios.abrirEditorCorreo(nullptr, nullptr);
+    } else {
+        TPersonaSeleccionados personas;
+        if (!FServicios.seleccionarPersonas(this, 6, personas))
+            return;
+        TMapaCorreos destinatarios(TTipoDireccion::tdPara);
+        TArrayPersona numeros;
+        personas.Seleccionados(numeros);
+        TResultadoDestinatarios r;
+        {
+            TCursorOcupado reloj(dmMain->MyScreen);
+            const std::vector<int> filas = grdCorreos->FilasSeleccionadas();
+            r = ConstruirDestinatarios(dmMain->fdqEmpresas(), filas, numeros, destinatarios);
+        }
+        if (r.invalidas > 0) {
+            quil::quilLog().LogWarning("Enviar correo: %d direcciones no válidas omitidas",
+                                       {r.invalidas});
+            dmMain->msg.ShowMsg(
+                r.invalidas == 1
+                    ? QStringLiteral("Una dirección de correo no se agregó a los destinatarios "
+                                     "porque no es válida.")
+                    : QStringLiteral("%1 direcciones de correo no se agregaron a los "
+                                     "destinatarios porque no son válidas.")
+                          .arg(QLocale().toString(r.invalidas)),
+                TituloAplicacion(), mb::Warning);
+        }
+        editor = FServicios.abrirEditorCorreo(&personas, &destinatarios);
+    }
+    if (editor)
+        AgregarEditor(editor);
 }

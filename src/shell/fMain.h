@@ -5,22 +5,30 @@
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+#include <QUrl>
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <span>
+#include <vector>
 
 class QAction;
+class QColor;
 class QDialog;
 class QLabel;
 class QMenu;
-class QTableView;
 class TBackstageView;
 class TColorPickerAction;
 class TfraInicio;
-class TModeloEmpresas;
+class TfrmBuscar;
+class TFuenteEmpresas;
+class TGridBandas;
+class TMapaCorreos;
 class TMyProgress;
+class TPersonaSeleccionados;
 class TOlxUpdater;
 class TRatingAction;
 class TRibbon;
@@ -53,6 +61,22 @@ public:
         std::function<bool(const QString& archivo)> abrirArchivo;
         /// Ends the program at once, without asking the window whether it may close.
         std::function<void()> terminar;
+        /// Opens an address with the desktop's program for it ("open"); false when that failed.
+        std::function<bool(const QUrl& direccion)> abrirUrl;
+        /// The system's "asterisk" beep.
+        std::function<void()> beep;
+        /// The companion library's company editor (see EditarEmpresa of uDLL).
+        std::function<bool(QWidget* ventana, const QString& nombreBase, const QString& texto,
+                           int32_t& id)>
+            editarEmpresa;
+        /// The companion library's chooser of executives (see SeleccionarPersonas of uDLL).
+        std::function<bool(QWidget* ventana, int maximo, TPersonaSeleccionados& personas)>
+            seleccionarPersonas;
+        /// Opens a message editor for a new campaign, not modal, with the executives and the
+        /// recipients when given; returns its window, which the caller lists.
+        std::function<QWidget*(const TPersonaSeleccionados* personas,
+                               const TMapaCorreos* destinatarios)>
+            abrirEditorCorreo;
     };
 
     explicit TfrmMain(QWidget* AOwner = nullptr);
@@ -76,7 +100,8 @@ public:
     /// The window closes: the open database is closed.
     void FormClose();
 
-    /// Adds an open message editor to FormList and gives it its close handler.
+    /// Adds an open message editor to FormList and gives it its close handler (a message editor
+    /// is freed when it emits Cerrado, another window when it closes).
     void AgregarEditor(QWidget* AEditor);
     /// The close handler of a listed editor: it is freed on close and leaves the list.
     void EditorCorreoClose(QWidget* Sender);
@@ -111,11 +136,61 @@ public:
     /// Runs a command of the window: an exception is shown as an error box and goes no further.
     void Proteger(const std::function<void()>& AComando);
 
-    /// The selected companies of the table.
+    // ---- company grid ----
+    /// The selected companies of the grid (group rows are never companies).
     int Seleccionados() const;
     /// "No hay empresas seleccionadas", "Una empresa seleccionada" or "%s empresas
-    /// seleccionadas".
+    /// seleccionadas" (the count with the user's thousands separator).
     QString SeleccionadosTexto() const;
+    static QString SeleccionadosTexto(int ACuenta);
+    /// The rowids of the selected companies in selection order, one per line followed by ", "
+    /// (the last without it), then a line ")"; every line ends with CR LF.
+    QString ListaSeleccionados() const;
+    /// Reads the companies again (only the company `ARowid` when given, after an edit outside
+    /// the data set) keeping the current company and the selected positions: the rows at the
+    /// kept positions are selected again, whichever companies they now show.
+    void RefrescarEmpresas(std::optional<int64_t> ARowid = std::nullopt);
+    void GuardarSeleccion();
+    void RestaurarSeleccion();
+    /// Panel 2 := SeleccionadosTexto.
+    void MostrarSeleccion();
+
+    /// "Agregar" (Insert).
+    void lbtEmpresaAgregarClick();
+    /// "Editar" (F2) and a double-click on a company.
+    void bbtEmpresaEditarClick();
+    /// "Eliminar".
+    void bbtEmpresaEliminarClick();
+    /// "WhatsApp" (Ctrl+W), on the current company.
+    void lbtWhatsAppClick();
+    /// A rating picked in the rating editor.
+    void bcrCalificacionPropertiesEditValueChanged(int ACalificacion);
+    /// "Quitar calificación".
+    void bbtCalificacionQuitarClick();
+    /// A colour picked in the colour picker (invalid: no colour).
+    void becColorPropertiesEditValueChanged(const QColor& AColor);
+    /// The toggles "Buscar", "Búsqueda rápida" (F3), "Filtro" and "Agrupar" and the commands
+    /// under them.
+    void lbtBuscarClick(bool ABajo);
+    void bbtBusquedaRapidaClick(bool ABajo);
+    void bbtFiltrosClick(bool ABajo);
+    void bbtFiltrosQuitarClick();
+    void bbtAgruparClick(bool ABajo);
+    void bbtGruposQuitarClick();
+    /// "Seleccionar todas las empresas" (Ctrl+E) and "Quitar selección" (Esc).
+    void bbtSeleccionarTodasClick();
+    void bbtQuitarSeleccionClick();
+    void grdCorreosDBBTVSelectionChanged();
+    void grdCorreosDBBTVDataControllerFilterChanged(int AFilas);
+    void grdCorreosDBBTVFindPanelVisibilityChanged(bool AVisible);
+
+    /// "Enviar correo" (Ctrl+M): the chosen executives of the selected companies become the
+    /// recipients of a new message editor.
+    void lbtCorreoClick();
+
+    /// The click-to-chat address of a WhatsApp number: "-" and " " are removed and the rest is
+    /// one path segment of the address.
+    static QUrl DireccionWhatsApp(QString ANumero);
 
     /// The action of a command by its caption ("Agregar", "Salir", "&Actualizar Tarvex
     /// Mailing", ...); nullptr for an unknown caption.
@@ -134,8 +209,9 @@ public:
     QWidget* fraCampaigns;
     QWidget* fraPlantillas;
     QWidget* fraFirmas;
-    QTableView* grdCorreos;
-    TModeloEmpresas* grdCorreosModelo;
+    TGridBandas* grdCorreos;
+    /// The context menu of the company grid.
+    QMenu* ppmEmpresas;
     TStatusBarPaneles* rsbMain;
     QLabel* lblVersion;
     TTaskbarProgress* tbMain;
@@ -179,9 +255,17 @@ private:
     void CrearEstado();
     void RestaurarColocacion();
     void GuardarColocacion();
+    void CrearGrid();
+    void ConectarComandos();
+    void CrearMenuEmpresas();
     void RestaurarDisposicion();
     void GuardarDisposicion();
-    void SeleccionCambiada();
+    /// Runs a rating or colour change on the selected companies with the busy cursor and the
+    /// moving progress bar; refreshes when a company changed.
+    void CambiarSeleccion(const std::function<bool(std::span<const int64_t>)>& ACambio);
+    /// Makes a company current without changing the selection.
+    bool IrAFilaSinSeleccionar(int AFila);
+
     /// Refuses with the warning while editors are open; true when none is.
     bool SinEditoresAbiertos();
 
@@ -191,7 +275,10 @@ private:
     QList<QPointer<QWidget>> FFormList;
     // The current company and the selected rows, kept across a refresh of the companies.
     int64_t FID = 0;
-    QList<int> FSels;
+    std::vector<int> FSels;
+    std::unique_ptr<TFuenteEmpresas> FFuente;
+    // Restoring the layout tells the grid's filter again; panel 3 is not changed by that.
+    bool FRestaurandoDiseno = false;
     bool FPrimeraVez = true;
     bool FMostrada = false;
     // Commands running (their dialogs and busy cursors let events in) and a close asked for

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr const char* kSeccionVentana = "frmMain";
-constexpr const char* kSeccionColumnas = "grdCorreosDBBTV";
 
 std::optional<TIniTexto> LeerIni(const QString& archivo) {
     QFile f(archivo);
@@ -88,42 +87,5 @@ bool GuardarColocacion(const QString& archivo, const TColocacionVentana& c, QStr
                               .arg(c.Top)
                               .arg(c.Width)
                               .arg(TextoEstado(c.WindowState));
-    return Escribir(archivo, texto.toUtf8(), error);
-}
-
-std::vector<TColumnaDisposicion> LeerDisposicionColumnas(const QString& archivo) {
-    std::vector<TColumnaDisposicion> r;
-    const std::optional<TIniTexto> ini = LeerIni(archivo);
-    if (!ini)
-        return r;
-    const QString seccion = QLatin1String(kSeccionColumnas);
-    for (const QString& campo : ini->ReadSection(seccion)) {
-        // "posición,ancho,visible"
-        const QStringList partes = ini->ReadString(seccion, campo).split(QLatin1Char(','));
-        if (partes.size() != 3)
-            continue;
-        bool okPos = false, okAncho = false, okVisible = false;
-        TColumnaDisposicion c;
-        c.Campo = campo;
-        c.Posicion = partes[0].trimmed().toInt(&okPos);
-        c.Ancho = partes[1].trimmed().toInt(&okAncho);
-        const int visible = partes[2].trimmed().toInt(&okVisible);
-        if (!okPos || !okAncho || !okVisible || c.Posicion < 0 || c.Ancho < 0)
-            continue;
-        c.Visible = visible != 0;
-        r.push_back(c);
-    }
-    return r;
-}
-
-bool GuardarDisposicionColumnas(const QString& archivo,
-                                const std::vector<TColumnaDisposicion>& columnas, QString* error) {
-    QString texto = QStringLiteral("[%1]\r\n").arg(QLatin1String(kSeccionColumnas));
-    for (const TColumnaDisposicion& c : columnas)
-        texto += QStringLiteral("%1=%2,%3,%4\r\n")
-                     .arg(c.Campo)
-                     .arg(c.Posicion)
-                     .arg(c.Ancho)
-                     .arg(c.Visible ? 1 : 0);
     return Escribir(archivo, texto.toUtf8(), error);
 }

@@ -7,9 +7,10 @@
 #include "widgets/uBackstage.h"
 #include "widgets/uTileView.h"
 
+#include "widgets/uGridBandas.h"
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTableView>
 #include <QTest>
 
 #include <cstdlib>
@@ -55,6 +56,54 @@ TEST_F(ShellTest, Capturas) {
     v.fraInicio->grdBasesDBWEV->SetFilaActual(0);
     ASSERT_TRUE(Captura("backstage"));
     ASSERT_TRUE(v.AbrirBase(clientes));
-    v.grdCorreos->selectRow(2);
+    v.grdCorreos->IrAFila(2, true);
     ASSERT_TRUE(Captura("ventana"));
+}
+
+// The company grid with its bands, colours and stars; with the filter row and the find panel;
+// and grouped. Pictures of the window itself (grab), on any platform.
+TEST_F(ShellTest, CapturasCuadricula) {
+    const char* carpeta = getenv("TARVEX_SHOTS");
+    const char* origen = getenv("TARVEX_SHOTS_BASE");
+    if (!carpeta || !origen)
+        GTEST_SKIP() << "TARVEX_SHOTS o TARVEX_SHOTS_BASE no están definidas";
+    const QString ruta = Base() + "Directorio.sdb";
+    QDir().mkpath(Base());
+    ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(origen), ruta));
+    TfrmMain& v = Ventana();
+    v.resize(1280, 720);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    ASSERT_TRUE(v.AbrirBase(ruta));
+    auto guardar = [&](const char* nombre) {
+        for (int i = 0; i < 10; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(20);
+        }
+        return v.grab().save(QString::fromLocal8Bit(carpeta) + "/" + nombre + ".png");
+    };
+    TGridBandas& g = *v.grdCorreos;
+    g.setFocus();
+    g.IrAFila(2, true);
+    g.SeleccionarFila(3);
+    g.SeleccionarFila(5);
+    ASSERT_TRUE(guardar("ventana-base-abierta"));
+    g.SetColumnaActual(g.Modelo().IndiceColumna("EJECUTIVO_EMAIL_1"));
+    ASSERT_TRUE(guardar("cuadricula-correos"));
+    g.SetColumnaActual(g.Modelo().IndiceColumna("Calificacion"));
+    v.bbtFiltro->trigger();
+    v.bbtBusquedaRapida->trigger();
+    g.SetTextoBusqueda("Maya");
+    g.SetFiltroColumna(g.Modelo().IndiceColumna("ESTADO"), "Jal");
+    g.SeleccionarTodo();
+    ASSERT_TRUE(guardar("cuadricula-filtro-busqueda"));
+    v.bbtQuitarFiltros->trigger();
+    g.LimpiarSeleccion();
+    g.IrAFila(2, true);
+    v.bbtFiltro->trigger();
+    v.bbtBusquedaRapida->trigger();
+    v.bbtAgrupar->trigger();
+    g.Agrupar(g.Modelo().IndiceColumna("ESTADO"));
+    g.ExpandirGrupo(0, true);
+    ASSERT_TRUE(guardar("cuadricula-agrupada"));
 }

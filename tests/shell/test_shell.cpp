@@ -8,8 +8,8 @@
 #include "shell/fInicio.h"
 #include "shell/fNuevaBase.h"
 #include "shell/uDisposicion.h"
-#include "shell/uModeloEmpresas.h"
 #include "widgets/uBackstage.h"
+#include "widgets/uGridBandas.h"
 #include "widgets/uMyProgress.h"
 #include "widgets/uRibbon.h"
 #include "widgets/uRibbonEditores.h"
@@ -17,13 +17,11 @@
 #include "widgets/uTileView.h"
 
 #include <QCloseEvent>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTableView>
 #include <QTest>
 
 using namespace shelltest;
@@ -146,18 +144,18 @@ TEST_F(ShellTest, ComandosSegunBaseYSeleccion) {
     ASSERT_TRUE(v.AbrirBase(ruta));
     RevisarComandos(v, Estado::ConBase);
 
-    v.grdCorreos->selectRow(1);
+    v.grdCorreos->IrAFila(1, true);
     RevisarComandos(v, Estado::ConSeleccion);
     EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnSeleccionadas), "Una empresa seleccionada");
-    v.grdCorreos->selectAll();
+    v.Accion("Seleccionar todas las empresas")->trigger();
     EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnSeleccionadas), "3 empresas seleccionadas");
 
-    v.grdCorreos->clearSelection();
+    v.Accion("Quitar selección")->trigger();
     RevisarComandos(v, Estado::ConBase);
     EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnSeleccionadas),
               "No hay empresas seleccionadas");
 
-    v.grdCorreos->selectRow(0);
+    v.grdCorreos->IrAFila(0, true);
     v.CerrarBase();
     RevisarComandos(v, Estado::SinBase);
     EXPECT_TRUE(guion.Cajas().empty());
@@ -381,7 +379,7 @@ TEST_F(ShellTest, AbrirCanceladoNoCambiaNada) {
     EXPECT_TRUE(dm->BaseActiva());
     EXPECT_EQ(dm->Base().Titulo(), "Clientes");
     RevisarComandos(v, Estado::ConBase);
-    EXPECT_EQ(v.grdCorreosModelo->rowCount(), 2);
+    EXPECT_EQ(v.grdCorreos->Modelo().FilasVista(), 2);
 }
 
 TEST_F(ShellTest, AbrirConElDialogo) {
@@ -393,7 +391,7 @@ TEST_F(ShellTest, AbrirConElDialogo) {
     EXPECT_EQ(v.ribMain->NombreDocumento(), "Proveedores");
     EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnBase), "Proveedores");
     EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnTotalEmpresas), "1 Empresas registradas");
-    EXPECT_EQ(v.grdCorreosModelo->rowCount(), 1);
+    EXPECT_EQ(v.grdCorreos->Modelo().FilasVista(), 1);
     EXPECT_GE(dm->memBases().BuscarRuta(ruta), 0);
 }
 
@@ -411,7 +409,7 @@ TEST_F(ShellTest, PaginaCerrar) {
     EXPECT_GE(recargas.count(), 1);
     EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnBase), "No hay base abierta");
     RevisarComandos(v, Estado::SinBase);
-    EXPECT_EQ(v.grdCorreosModelo->rowCount(), 0);
+    EXPECT_EQ(v.grdCorreos->Modelo().FilasVista(), 0);
 }
 
 TEST_F(ShellTest, RecienteAbiertaPorSuRuta) {
@@ -613,19 +611,6 @@ TEST(Disposicion, ColocacionQueNoSeLee) {
     EXPECT_EQ(LeerColocacion(archivo), (TColocacionVentana{0, 0, 800, 600}));
 }
 
-TEST(Disposicion, ColumnasIdaYVueltaYLineasMalas) {
-    QTemporaryDir dir;
-    const QString archivo = dir.filePath("empresas.dat");
-    const std::vector<TColumnaDisposicion> columnas = {
-        {"RAZON_SOCIAL", 1, 240, true}, {"RFC", 0, 90, false}, {"CIUDAD_MUNICIPIO", 2, 130, true}};
-    ASSERT_TRUE(GuardarDisposicionColumnas(archivo, columnas));
-    EXPECT_EQ(LeerDisposicionColumnas(archivo), columnas);
-    ASSERT_TRUE(testsupport::WriteFile(
-        archivo, "[grdCorreosDBBTV]\nRFC=0,90,1\nMALA=1,2\nOTRA=x,1,1\nNEG=-1,5,1\nCP=3,50,0\n"));
-    EXPECT_EQ(LeerDisposicionColumnas(archivo),
-              (std::vector<TColumnaDisposicion>{{"RFC", 0, 90, true}, {"CP", 3, 50, false}}));
-}
-
 TEST_F(ShellTest, ColocacionDeLaVentanaSeConserva) {
     {
         TfrmMain& v = Ventana();
@@ -640,24 +625,27 @@ TEST_F(ShellTest, ColocacionDeLaVentanaSeConserva) {
     EXPECT_EQ(v.geometry(), QRect(40, 50, 700, 500));
 }
 
-TEST_F(ShellTest, DisposicionDeColumnasRestauradaPorActualizarGUI) {
-    int rs = -1, ciudad = -1, ancho = 0;
+TEST_F(ShellTest, DisposicionDeLaCuadriculaRestauradaPorActualizarGUI) {
+    int rs = -1, ciudad = -1;
     {
         TfrmMain& v = Ventana();
-        QHeaderView* h = v.grdCorreos->horizontalHeader();
-        rs = v.grdCorreosModelo->ColumnaDeCampo(ce::RazonSocial);
-        ciudad = v.grdCorreosModelo->ColumnaDeCampo(ce::CiudadMunicipio);
-        h->moveSection(h->visualIndex(ciudad), 0);
-        h->resizeSection(rs, 333);
-        ancho = h->sectionSize(ciudad);
+        TGridModelo& m = v.grdCorreos->Modelo();
+        rs = m.IndiceColumna("RAZON_SOCIAL");
+        ciudad = m.IndiceColumna("CIUDAD_MUNICIPIO");
+        v.grdCorreos->MoverColumna(ciudad, m.IndiceColumna("Calificacion"));
+        v.grdCorreos->SetAnchoColumna(rs, 333);
+        v.grdCorreos->SetFiltroColumna(rs, "Aceros");
         CerrarVentana();
     }
+    ASSERT_TRUE(QFile::exists(Base() + "empresas.dat"));
     TfrmMain& v = Ventana();
-    QHeaderView* h = v.grdCorreos->horizontalHeader();
+    TGridModelo& m = v.grdCorreos->Modelo();
     // a change made since the last exit is undone by the next refresh
-    h->resizeSection(rs, 50);
+    v.grdCorreos->SetAnchoColumna(rs, 50);
     v.ActualizarGUI();
-    EXPECT_EQ(h->visualIndex(ciudad), 0);
-    EXPECT_EQ(h->sectionSize(rs), 333);
-    EXPECT_EQ(h->sectionSize(ciudad), ancho);
+    EXPECT_EQ(m.ColumnasVisibles().value(0), ciudad);
+    EXPECT_EQ(m.Columnas()[rs].ancho, 333);
+    // the layout never brings back a filter
+    EXPECT_FALSE(v.grdCorreos->HayFiltro());
+    EXPECT_TRUE(m.FiltroColumna(rs).isEmpty());
 }

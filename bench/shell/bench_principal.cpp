@@ -1,0 +1,160 @@
+// bench-principal FILE...: the main window over each company database (made by gen-directory).
+// For each file, in one run: the bare load of the company data set; opening the database until
+// the grid has painted its first screen; selecting every company and the selection text;
+// the selection list of every company; the recipients of "Enviar correo" for 20,000 selected
+// companies with six executives; and the resident memory with the grid showing everything.
+#include "common/uMyMessage.h"
+#include "common/uRutas.h"
+#include "data/dMain.h"
+#include "logging/uquilLogAuto.h"
+#include "shell/fMain.h"
+#include "shell/uCorreoEmpresas.h"
+#include "widgets/uGridBandas.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+long ResidenteMiB() {
+    std::ifstream f("/proc/self/statm");
+    long total = 0, res = 0;
+    f >> total >> res;
+    return res * sysconf(_SC_PAGESIZE) / (1024 * 1024);
+}
+
+double Ms(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+template <class F> double Medir(F&& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return Ms(t0);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "uso: bench-principal ARCHIVO...\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Mexico));
+    quil::initGlobalLog(false);
+    QTemporaryDir dir;
+    const QString docs = dir.filePath("Documents"), app = dir.filePath("app") + "/";
+    QDir().mkpath(docs);
+    QDir().mkpath(app);
+    rutas::SetDocumentosSistema(docs);
+    rutas::SetApp(app);
+    for (const char* f : {"tarvex.sql", "update.sql", "cxsp.ini", "version.dat"})
+        QFile::copy(QStringLiteral(TARVEX_DIST_DIR "/") + f, app + f);
+    TPresentadorGuion guion; // no box may wait for a user
+    {
+        TdmMain dm;
+        dmMain = &dm;
+        TfrmMain v;
+        frmMain = &v;
+        v.Servicios().seleccionarPersonas = [](QWidget*, int, TPersonaSeleccionados& p) {
+            p.Assign(TPersonas(0x3F));
+            return true;
+        };
+        int destinatarios = 0;
+        v.Servicios().abrirEditorCorreo = [&](const TPersonaSeleccionados*,
+                                              const TMapaCorreos* d) -> QWidget* {
+            destinatarios = d ? d->Count() : 0;
+            return nullptr;
+        };
+        v.resize(1280, 800);
+        v.show();
+        QCoreApplication::processEvents();
+
+        for (int i = 1; i < argc; ++i) {
+            const QString archivo = QString::fromLocal8Bit(argv[i]);
+            // warm the file cache, then the bare load
+            double carga = 0;
+            int empresas = 0;
+            {
+                sqlite::Database db(archivo);
+                db.exec("select count(*) from Empresas where RAZON_SOCIAL is not null");
+                TTablaEmpresas t;
+                carga = Medir([&] { t.Abrir(db); });
+                empresas = t.Count();
+            }
+            const long antes = ResidenteMiB();
+            TGridBandas& g = *v.grdCorreos;
+            const double abrir = Medir([&] {
+                if (!v.AbrirBase(archivo))
+                    std::fprintf(stderr, "no se abrió %s\n", argv[i]);
+                g.viewport()->repaint();
+            });
+            // the columns the grid builds in the background after opening
+            const double calentamiento = Medir([&] {
+                while (g.Modelo().Calentando()) {
+                    QCoreApplication::processEvents();
+                    usleep(2000);
+                }
+            });
+            QString texto;
+            const double seleccion = Medir([&] {
+                v.bbtSeleccionarTodasClick();
+                texto = v.SeleccionadosTexto();
+            });
+            QString lista;
+            const double listaMs = Medir([&] { lista = v.ListaSeleccionados(); });
+            g.LimpiarSeleccion();
+            g.Modelo().SeleccionarRango(0, std::min(20000, g.Modelo().FilasVista()) - 1);
+            const double correo = Medir([&] { v.lbtCorreoClick(); });
+            double armar = 0;
+            {
+                const std::vector<int> filas = g.FilasSeleccionadas();
+                TMapaCorreos mapa(TTipoDireccion::tdPara);
+                armar = Medir([&] {
+                    ConstruirDestinatarios(dmMain->fdqEmpresas(), filas, {1, 2, 3, 4, 5, 6}, mapa);
+                });
+            }
+            // "Editar" of one company: that row alone is read again
+            const int64_t rowid = g.Modelo().Fuente()->Rowid(g.Modelo().Fuente()->Filas() / 2);
+            const double releer = Medir([&] { v.RefrescarEmpresas(rowid); });
+            // the grid scrolled through to the last screen, every company selected
+            v.bbtSeleccionarTodasClick();
+            g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum());
+            g.viewport()->repaint();
+            const long despues = ResidenteMiB();
+            const double quitar = Medir([&] { v.bbtQuitarSeleccionClick(); });
+            std::printf("%s: %d empresas\n", argv[i], empresas);
+            std::printf("  carga del conjunto sola:          %8.1f ms\n", carga);
+            std::printf("  abrir hasta la primera pantalla:  %8.1f ms\n", abrir);
+            std::printf("  (columnas en segundo plano:       %8.1f ms más)\n", calentamiento);
+            std::printf("  seleccionar todo + texto:         %8.1f ms (%s)\n", seleccion,
+                        texto.toUtf8().constData());
+            std::printf("  ListaSeleccionados de todas:      %8.1f ms (%lld bytes)\n", listaMs,
+                        qlonglong(lista.size()));
+            std::printf("  Enviar correo, 20,000 x 6:        %8.1f ms (%d destinatarios)\n", correo,
+                        destinatarios);
+            std::printf("    (los destinatarios solos:       %8.1f ms)\n", armar);
+            std::printf("  Editar: releer una empresa:       %8.1f ms\n", releer);
+            std::printf("  quitar la selección:              %8.1f ms\n", quitar);
+            std::printf("  memoria residente: %ld MiB (abierta: +%ld MiB)\n", despues,
+                        despues - antes);
+            std::fflush(stdout);
+            v.CerrarBase();
+        }
+        frmMain = nullptr;
+    }
+    dmMain = nullptr;
+    quil::doneGlobalLog();
+    return 0;
+}

@@ -1,0 +1,62 @@
+#include "shell/uCorreoEmpresas.h"
+
+#include "data/uTablaEmpresas.h"
+
+#include <QSet>
+
+namespace {
+
+/// A text cell as the grid reads it: a Null cell is the empty text.
+QString Celda(const TTablaEmpresas& t, int fila, int campo) {
+    const std::string_view v = t.TextoUtf8(fila, campo);
+    return v.empty() ? QString() : QString::fromUtf8(v.data(), qsizetype(v.size()));
+}
+
+} // namespace
+
+TResultadoDestinatarios ConstruirDestinatarios(const TTablaEmpresas& ATabla,
+                                               std::span<const int> AFilas,
+                                               const TArrayPersona& APersonas,
+                                               TMapaCorreos& ADestinatarios) {
+    TResultadoDestinatarios r;
+    QSet<QString> invalidas;
+    ADestinatarios.Reserve(ADestinatarios.Count() + int(AFilas.size()));
+    for (const int32_t p : APersonas) {
+        if (p < 1 || p > 6)
+            continue;
+        const int campoCorreo = ce::EjecutivoEmail(p);
+        const int campoStatus = ce::EjecutivoEmailStatus(p);
+        for (const int fila : AFilas) {
+            // Only a status that is exactly true makes the address usable: false and Null do not.
+            if (ATabla.Booleano(fila, campoStatus) != std::optional<bool>(true))
+                continue;
+            const std::string_view bytes = ATabla.TextoUtf8(fila, campoCorreo);
+            if (bytes.empty())
+                continue;
+            const QString correo =
+                QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).toLower();
+            if (ADestinatarios.ContainsKey(correo))
+                continue;
+            if (!DireccionCorreoValida(correo)) {
+                if (!invalidas.contains(correo)) {
+                    invalidas.insert(correo);
+                    ++r.invalidas;
+                }
+                continue;
+            }
+            TDatosCorreo d;
+            d.SetTipoMail(TTipoDireccion::tdPara);
+            d.SetRazonSocial(Celda(ATabla, fila, ce::RazonSocial));
+            d.SetRazonComercial(Celda(ATabla, fila, ce::RazonComercial));
+            d.SetTitulo(Celda(ATabla, fila, ce::EjecutivoTitulo(p)));
+            d.SetNombre(Celda(ATabla, fila, ce::EjecutivoNombre(p)));
+            d.SetApellido(Celda(ATabla, fila, ce::EjecutivoApellido(p)));
+            d.SetCorreo(correo);
+            d.SetPuesto(Celda(ATabla, fila, ce::EjecutivoPuesto(p)));
+            d.SetGiro(Celda(ATabla, fila, ce::Giro));
+            d.SetStatus(0);
+            ADestinatarios.Add(std::move(d));
+        }
+    }
+    return r;
+}

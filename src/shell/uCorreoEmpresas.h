@@ -1,0 +1,26 @@
+#pragma once
+// The recipients of the mail command: one "Para" recipient per usable address of the chosen
+// executives of the selected companies.
+#include "campaigns/uCampaigns.h"
+#include "data/uGral.h"
+
+#include <span>
+
+class TTablaEmpresas;
+
+/// What building the recipients found besides them.
+struct TResultadoDestinatarios {
+    /// Usable addresses that break the address rule (DireccionCorreoValida), each counted once.
+    int invalidas = 0;
+};
+
+/// Fills `ADestinatarios` (a "Para" list): for each executive number of `APersonas` in
+/// ascending order, and within it for each row of `AFilas` in the order given, the executive's
+/// address when its status is true and the address is not empty. The address is lower-cased; an
+/// address already in the list keeps its first record; an address that breaks the address rule
+/// is left out and counted. The record holds the company name, trade name and line of business
+/// and the executive's title, name, surname and position, with the status "to send".
+TResultadoDestinatarios ConstruirDestinatarios(const TTablaEmpresas& ATabla,
+                                               std::span<const int> AFilas,
+                                               const TArrayPersona& APersonas,
+                                               TMapaCorreos& ADestinatarios);

@@ -1,0 +1,358 @@
+// The company commands of the main window: the selection list and its texts, the refresh that
+// keeps positions, rating and colour, add and edit, delete, WhatsApp, the find window and the
+// toggles of the grid.
+#include "FixtureEmpresas.h"
+
+#include "GuionModal.h"
+#include "common/uMyScreen.h"
+#include "shell/fBuscar.h"
+#include "widgets/uBackstage.h"
+#include "widgets/uMyProgress.h"
+#include "widgets/uRibbonEditores.h"
+#include "widgets/uStatusBarPaneles.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include <sqlite3.h>
+
+using namespace empresastest;
+using testsupport::TGuionModal;
+
+namespace {
+
+const char* const kTres = "insert into Empresas (rowid, RAZON_SOCIAL) values (1, 'Uno'), "
+                          "(2, 'Dos'), (3, 'Tres')";
+
+int Commits(void* contador) {
+    ++*static_cast<int*>(contador);
+    return 0;
+}
+
+} // namespace
+
+TEST_F(EmpresasTest, ListaDeSeleccionados) {
+    TfrmMain& v = Abrir("insert into Empresas (rowid, RAZON_SOCIAL, GIRO) values (5, 'Cinco', 'A'),"
+                        " (7, 'Siete', 'A'), (42, 'Cuarenta y dos', 'B')");
+    EXPECT_EQ(v.ListaSeleccionados(), ")\r\n");
+    Seleccionar({42});
+    EXPECT_EQ(v.ListaSeleccionados(), "42\r\n)\r\n");
+    Seleccionar({7, 5});
+    EXPECT_EQ(v.ListaSeleccionados(), "5, \r\n7\r\n)\r\n");
+    // grouped: a range from a group row over its two companies selects the companies only
+    Grid().Agrupar(Grid().Modelo().IndiceColumna("GIRO"));
+    Grid().ExpandirTodo(true);
+    TGridModelo& m = Grid().Modelo();
+    ASSERT_TRUE(m.EsGrupo(0));
+    Grid().LimpiarSeleccion();
+    m.SeleccionarRango(0, 2);
+    EXPECT_EQ(v.ListaSeleccionados(), "5, \r\n7\r\n)\r\n");
+    EXPECT_EQ(v.Seleccionados(), 2);
+}
+
+TEST_F(EmpresasTest, TextoDeLaSeleccionEnElPanel) {
+    std::string sql = "insert into Empresas (RAZON_SOCIAL) values ('E0')";
+    for (int i = 1; i < 1234; ++i)
+        sql += ", ('E" + std::to_string(i) + "')";
+    TfrmMain& v = Abrir(sql);
+    v.Accion("Seleccionar todas las empresas")->trigger();
+    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnSeleccionadas), "1,234 empresas seleccionadas");
+    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnTotalEmpresas), "1,234 Empresas registradas");
+    EXPECT_TRUE(v.bbtEditar->isEnabled());
+    v.bbtQuitarSeleccionClick();
+    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnSeleccionadas),
+              "No hay empresas seleccionadas");
+    EXPECT_FALSE(v.bbtEditar->isEnabled());
+}
+
+TEST_F(EmpresasTest, RefrescoConservaPosicionesNoEmpresas) {
+    TfrmMain& v = Abrir("insert into Empresas (rowid, RAZON_SOCIAL) values (1, 'A'), (2, 'B'),"
+                        " (3, 'C'), (4, 'D')");
+    ASSERT_TRUE(Grid().IrARowid(3, true));
+    Grid().SeleccionarRowids({2});
+    // a company before the kept positions goes away: the same positions now show others
+    dm->fdcMain().exec("delete from Empresas where rowid = 1");
+    v.RefrescarEmpresas();
+    EXPECT_EQ(Grid().RowidsSeleccionados(), (std::vector<int64_t>{3, 4}));
+    int64_t actual = 0;
+    ASSERT_TRUE(Grid().RowidActual(actual));
+    EXPECT_EQ(actual, 3);
+}
+
+TEST_F(EmpresasTest, CalificacionYColorDeLaSeleccion) {
+    TfrmMain& v = Abrir(kTres);
+    Seleccionar({1, 3});
+    v.ratCalificacion->Elegir(4);
+    EXPECT_EQ(Valor(1, "Calificacion"), QVariant("4"));
+    EXPECT_FALSE(Valor(2, "Calificacion").isValid());
+    EXPECT_EQ(Valor(3, "Calificacion"), QVariant("4"));
+    // the grid shows the new values and the selection is kept
+    EXPECT_EQ(dm->fdqEmpresas().Entero(dm->fdqEmpresas().FilaDeRowid(3), ce::Calificacion), 4);
+    EXPECT_EQ(Grid().RowidsSeleccionados(), (std::vector<int64_t>{1, 3}));
+    EXPECT_EQ(TMyScreen::CursorVisible(), TCursorPantalla::Normal);
+    EXPECT_FALSE(v.Progress()->Visible());
+
+    v.Accion("Quitar calificación")->trigger();
+    EXPECT_EQ(Valor(1, "Calificacion"), QVariant("0"));
+    EXPECT_EQ(Valor(3, "Calificacion"), QVariant("0"));
+
+    v.cmbColor->Elegir(QColor(255, 0, 0));
+    EXPECT_EQ(Valor(1, "Color"), QVariant("255"));
+    EXPECT_EQ(Valor(3, "Color"), QVariant("255"));
+    EXPECT_FALSE(Valor(2, "Color").isValid());
+    // "Sin color" removes the row colour; a colour text with quotes is stored as it is
+    Seleccionar({1});
+    v.cmbColor->Elegir(QColor());
+    EXPECT_EQ(Valor(1, "Color"), QVariant(""));
+    EXPECT_EQ(TMyScreen::CursorVisible(), TCursorPantalla::Normal);
+    EXPECT_FALSE(v.Progress()->Visible());
+    EXPECT_TRUE(guion.Cajas().empty());
+}
+
+TEST_F(EmpresasTest, EliminarPreguntaYBorraEnUnaTransaccion) {
+    TfrmMain& v = Abrir("insert into Empresas (rowid, RAZON_SOCIAL) values (1, 'A'), (2, 'B'),"
+                        " (3, 'C'), (4, 'D'), (5, 'E')");
+    Seleccionar({2, 4, 5});
+    v.rsbMain->SetTexto(TStatusBarPaneles::pnFiltradas, "sin refrescar");
+    guion.Responder(mb::IdNo);
+    v.bbtEliminar->trigger();
+    // answered No: nothing is deleted, the window is refreshed all the same
+    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnFiltradas), "0");
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_EQ(guion.Cajas()[0].texto,
+              "¿Estas seguro de eliminar los registros?\r\nNo podra recuperar las empresas");
+    EXPECT_EQ(guion.Cajas()[0].titulo, "Eliminar empresas");
+    EXPECT_EQ(guion.Cajas()[0].flags, 308);
+    EXPECT_EQ(Cuenta(), 5);
+
+    int commits = 0;
+    sqlite3_commit_hook(dm->fdcMain().handle(), Commits, &commits);
+    guion.Responder(mb::IdYes);
+    v.bbtEliminar->trigger();
+    sqlite3_commit_hook(dm->fdcMain().handle(), nullptr, nullptr);
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(Cuenta(), 2);
+    EXPECT_EQ(Grid().Modelo().FilasVista(), 2);
+    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnTotalEmpresas), "2 Empresas registradas");
+    EXPECT_EQ(guion.Cajas().size(), 2u);
+}
+
+TEST_F(EmpresasTest, EliminarQueFallaConservaLoBorrado) {
+    TfrmMain& v = Abrir("insert into Empresas (rowid, RAZON_SOCIAL) values (1, 'A'), (2, 'B'),"
+                        " (3, 'C'); create trigger NoBorrar before delete on Empresas"
+                        " when old.rowid = 2 begin select raise(abort, 'protegida'); end;");
+    Seleccionar({1, 2, 3});
+    guion.Responder(mb::IdYes);
+    v.bbtEliminar->trigger();
+    ASSERT_EQ(guion.Cajas().size(), 2u);
+    EXPECT_EQ(guion.Cajas()[1].icono, TIconoMensaje::Error);
+    EXPECT_TRUE(guion.Cajas()[1].texto.startsWith("Ocurrió un problema al eliminar empresas"))
+        << guion.Cajas()[1].texto.toStdString();
+    EXPECT_TRUE(guion.Cajas()[1].texto.contains("protegida"));
+    // the company deleted before the failure stays deleted
+    EXPECT_FALSE(Valor(1, "RAZON_SOCIAL").isValid());
+    EXPECT_EQ(Valor(2, "RAZON_SOCIAL"), QVariant("B"));
+    EXPECT_EQ(Valor(3, "RAZON_SOCIAL"), QVariant("C"));
+    EXPECT_FALSE(dm->fdcMain().inTransaction());
+}
+
+TEST_F(EmpresasTest, WhatsAppDeLaEmpresaActual) {
+    TfrmMain& v = Abrir("insert into Empresas (rowid, RAZON_SOCIAL, WHATSAPP) values"
+                        " (1, 'A', '55-12 34'), (2, 'B', null), (3, 'C', '+52 55')");
+    ASSERT_TRUE(Grid().IrARowid(1, true));
+    Grid().SeleccionarRowids({3}); // the current company counts, not the selection
+    v.lbtWhatsApp->trigger();
+    ASSERT_EQ(urls.size(), 1);
+    EXPECT_EQ(urls[0].toEncoded(), "https://wa.me/551234");
+    ASSERT_TRUE(Grid().IrARowid(2, true));
+    v.lbtWhatsApp->trigger();
+    EXPECT_EQ(urls.size(), 1);
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_EQ(guion.Cajas()[0].texto, "El contacto no tiene un número de celular asignado");
+    EXPECT_EQ(guion.Cajas()[0].titulo, v.windowTitle());
+    EXPECT_EQ(guion.Cajas()[0].flags, 48);
+}
+
+TEST_F(EmpresasTest, AgregarYEditarConElEditorDeEmpresas) {
+    TfrmMain& v = Abrir(kTres);
+    QStringList llamadas;
+    int32_t nuevo = 0;
+    v.Servicios().editarEmpresa = [&](QWidget* w, const QString& base, const QString& texto,
+                                      int32_t& id) {
+        EXPECT_EQ(w, &v);
+        EXPECT_TRUE(texto.isEmpty());
+        llamadas << QStringLiteral("%1 %2").arg(base).arg(id);
+        if (id <= 0 || dm->fdqEmpresas().FilaDeRowid(id) < 0) {
+            dm->fdcMain().exec("insert into Empresas (RAZON_SOCIAL) values ('Nueva')");
+            id = nuevo = int32_t(dm->fdcMain().lastInsertRowid());
+        } else {
+            dm->fdcMain().exec("update Empresas set RAZON_SOCIAL = 'Cambiada' where rowid = " +
+                               std::to_string(id));
+        }
+        return true;
+    };
+    const QString ruta = dm->RutaBaseActiva();
+    v.lbtAgregar->trigger();
+    ASSERT_EQ(llamadas, (QStringList{ruta + " 0"}));
+    ASSERT_GT(nuevo, 3);
+    int64_t actual = 0;
+    ASSERT_TRUE(Grid().RowidActual(actual));
+    EXPECT_EQ(actual, nuevo);
+    EXPECT_EQ(Grid().RowidsSeleccionados(), (std::vector<int64_t>{nuevo}));
+    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnTotalEmpresas), "4 Empresas registradas");
+
+    ASSERT_TRUE(Grid().IrARowid(2, true));
+    v.bbtEditar->trigger();
+    EXPECT_EQ(llamadas.value(1), ruta + " 2");
+    const int fila = dm->fdqEmpresas().FilaDeRowid(2);
+    EXPECT_EQ(Grid().Modelo().TextoCelda(fila, Grid().Modelo().IndiceColumna("RAZON_SOCIAL")),
+              "Cambiada");
+    ASSERT_TRUE(Grid().RowidActual(actual));
+    EXPECT_EQ(actual, 2);
+    EXPECT_EQ(Grid().RowidsSeleccionados(), (std::vector<int64_t>{2}));
+
+    // a double-click edits the current company; on a group row nothing is edited
+    emit Grid().dobleClicFila(fila);
+    EXPECT_EQ(llamadas.size(), 3);
+    Grid().Agrupar(Grid().Modelo().IndiceColumna("RAZON_SOCIAL"));
+    Grid().ExpandirTodo(false);
+    ASSERT_TRUE(Grid().ActualEsGrupo());
+    v.bbtEmpresaEditarClick();
+    EXPECT_EQ(llamadas.size(), 3);
+
+    // the editor saves nothing: nothing is read again
+    v.Servicios().editarEmpresa = [](QWidget*, const QString&, const QString&, int32_t&) {
+        return false;
+    };
+    v.lbtAgregar->trigger();
+    EXPECT_EQ(dm->fdqEmpresas().Count(), 4);
+}
+
+TEST_F(EmpresasTest, AgregarConLaBibliotecaDeCompania) {
+    ASSERT_TRUE(QFile::copy(testsupport::BinDir() + "/libtarvex01.so", app + "libtarvex01.so"));
+    TfrmMain& v = Abrir(kTres);
+    // the window's own company editor: the companion library
+    TGuionModal guionModal;
+    guionModal.Dialogo("frmEditarEmpresa", [](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), QString("Agregar empresa"));
+        d->findChild<QLineEdit*>("RAZON_SOCIAL")->setText("Aceros del Norte");
+        TGuionModal::Pulsar(d, QDialogButtonBox::Save);
+    });
+    v.lbtAgregar->trigger();
+    EXPECT_TRUE(guionModal.Terminado());
+    EXPECT_EQ(dm->fdqEmpresas().Count(), 4);
+    int64_t actual = 0;
+    ASSERT_TRUE(Grid().RowidActual(actual));
+    EXPECT_EQ(Valor(actual, "RAZON_SOCIAL"), QVariant("Aceros del Norte"));
+    EXPECT_EQ(dm->fdqEmpresas().Texto(Grid().FilaActual(), ce::RazonSocial), "Aceros del Norte");
+}
+
+TEST_F(EmpresasTest, VentanaDeBusqueda) {
+    TfrmMain& v = Abrir("insert into Empresas (rowid, RAZON_SOCIAL) values (1, 'Acme'),"
+                        " (2, 'Beta'), (3, 'ACERO'), (4, 'Delta'), (5, 'acme 2')");
+    Mostrar(v);
+    v.rbvMain->ClosePopup();
+    v.lbtBuscar->trigger();
+    ASSERT_NE(frmBuscar, nullptr);
+    TfrmBuscar& b = *frmBuscar;
+    EXPECT_TRUE(b.isVisible());
+    EXPECT_EQ(b.windowTitle(), "Buscar empresas");
+    EXPECT_EQ(b.height(), 160);
+    EXPECT_EQ(b.cmbCampo->count(), Grid().Modelo().Columnas().size());
+    EXPECT_EQ(b.cmbCampo->itemText(0), "ID");
+    EXPECT_EQ(b.cmbCampo->itemText(1), "Razón social");
+    EXPECT_EQ(b.cmbCampo->itemText(b.cmbCampo->count() - 1), "EJECUTIVO_EMAIL_STATUS_6");
+    EXPECT_FALSE(b.btnBuscar->isEnabled());
+    b.txtBuscar->setText("ac");
+    EXPECT_FALSE(b.btnBuscar->isEnabled());
+    b.cmbCampo->setCurrentIndex(1);
+    EXPECT_TRUE(b.btnBuscar->isEnabled());
+
+    // the current company matches and is skipped; each match is added to the selection
+    ASSERT_TRUE(Grid().IrARowid(1, true));
+    b.btnBuscar->click();
+    int64_t actual = 0;
+    ASSERT_TRUE(Grid().RowidActual(actual));
+    EXPECT_EQ(actual, 3);
+    EXPECT_EQ(Grid().RowidsSeleccionados(), (std::vector<int64_t>{1, 3}));
+    b.btnBuscar->click();
+    ASSERT_TRUE(Grid().RowidActual(actual));
+    EXPECT_EQ(actual, 5);
+    // nothing further below: a beep, even though the current company matches
+    EXPECT_EQ(beeps, 0);
+    b.btnBuscar->click();
+    EXPECT_EQ(beeps, 1);
+    ASSERT_TRUE(Grid().RowidActual(actual));
+    EXPECT_EQ(actual, 5);
+    EXPECT_EQ(Grid().RowidsSeleccionados(), (std::vector<int64_t>{1, 3, 5}));
+
+    // Esc closes (hides) the window and releases the toggle
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&b, &esc);
+    EXPECT_FALSE(b.isVisible());
+    EXPECT_FALSE(v.lbtBuscar->isChecked());
+    v.lbtBuscar->trigger();
+    EXPECT_EQ(frmBuscar, &b);
+    EXPECT_TRUE(b.isVisible());
+    v.lbtBuscar->trigger();
+    EXPECT_FALSE(b.isVisible());
+}
+
+TEST_F(EmpresasTest, InterruptoresDeLaCuadricula) {
+    TfrmMain& v = Abrir("insert into Empresas (rowid, RAZON_SOCIAL, GIRO) values (1, 'Acme', 'A'),"
+                        " (2, 'Beta', 'B'), (3, 'Acero', 'A')");
+    v.bbtBusquedaRapida->trigger();
+    EXPECT_TRUE(Grid().PanelBusquedaVisible());
+    EXPECT_TRUE(v.bbtBusquedaRapida->isChecked());
+    Grid().SetPanelBusquedaVisible(false); // hidden by other means: the toggle follows
+    EXPECT_FALSE(v.bbtBusquedaRapida->isChecked());
+    Grid().AbrirPanelBusqueda();
+    EXPECT_TRUE(v.bbtBusquedaRapida->isChecked());
+
+    v.bbtFiltro->trigger();
+    EXPECT_TRUE(Grid().FilaFiltroVisible());
+    v.bbtAgrupar->trigger();
+    EXPECT_TRUE(Grid().CajaGruposVisible());
+    v.ActualizarGUI();
+    EXPECT_TRUE(v.bbtBusquedaRapida->isChecked());
+    EXPECT_TRUE(v.bbtFiltro->isChecked());
+    EXPECT_TRUE(v.bbtAgrupar->isChecked());
+
+    // panel 3: the rows that pass the filter, "0" without one and after a refresh
+    Grid().SetFiltroColumna(Grid().Modelo().IndiceColumna("RAZON_SOCIAL"), "ac");
+    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnFiltradas), "2");
+    v.ActualizarGUI();
+    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnFiltradas), "0");
+    v.bbtQuitarFiltros->trigger();
+    EXPECT_FALSE(Grid().HayFiltro());
+    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnFiltradas), "0");
+
+    Grid().Agrupar(Grid().Modelo().IndiceColumna("GIRO"));
+    EXPECT_FALSE(Grid().Modelo().Grupos().isEmpty());
+    v.bbtQuitarGrupos->trigger();
+    EXPECT_TRUE(Grid().Modelo().Grupos().isEmpty());
+
+    v.bbtFiltro->trigger();
+    EXPECT_FALSE(Grid().FilaFiltroVisible());
+    v.bbtAgrupar->trigger();
+    EXPECT_FALSE(Grid().CajaGruposVisible());
+    v.bbtBusquedaRapida->trigger();
+    EXPECT_FALSE(Grid().PanelBusquedaVisible());
+}
+
+TEST_F(EmpresasTest, MenuContextualEnSuOrden) {
+    TfrmMain& v = Abrir(kTres);
+    QStringList textos;
+    for (QAction* a : v.ppmEmpresas->actions())
+        textos << (a->isSeparator()         ? QString("-")
+                   : a == v.ratCalificacion ? QString("calificación")
+                                            : a->text());
+    EXPECT_EQ(textos, (QStringList{"Seleccionar todas las empresas", "Quitar selección", "-",
+                                   "calificación", "Quitar calificación", "-", "Agregar", "Editar",
+                                   "-", "Eliminar", "-", "WhatsApp", "Enviar correo", "-",
+                                   "Búsqueda rápida", "Agrupar", "Filtro"}));
+}

@@ -1,0 +1,123 @@
+// "Enviar correo": no selection, the chooser of executives, the recipients handed to the
+// editor, the addresses left out, and the editor joining the list of open editors.
+#include "FixtureEmpresas.h"
+
+#include "editor/fDestinatarios.h"
+#include "editor/fEditarMail.h"
+#include "editor/uAbrirEditor.h"
+
+#include <QTest>
+
+using namespace empresastest;
+
+namespace {
+
+const char* const kEmpresas =
+    "insert into Empresas (rowid, RAZON_SOCIAL, EJECUTIVO_NOMBRE_1, EJECUTIVO_EMAIL_1,"
+    " EJECUTIVO_EMAIL_STATUS_1, EJECUTIVO_NOMBRE_3, EJECUTIVO_EMAIL_3, EJECUTIVO_EMAIL_STATUS_3)"
+    " values (1, 'Uno', 'Ana', 'Ana@Uno.mx', 1, 'Beto', 'beto@uno.mx', 0),"
+    " (2, 'Dos', 'Caro', 'ANA@uno.MX', 1, 'Dario', 'ana@uno.mx', 1),"
+    " (3, 'Tres', 'Eva', 'eva@tres.mx', null, 'Fer', '', 1),"
+    " (4, 'Cuatro', 'Gil', 'gil@cuatro' || char(10) || '.mx', 1, 'Hugo', 'hugo@cuatro.mx', 1)";
+
+QStringList Correos(const std::vector<TDatosCorreo>& d) {
+    QStringList r;
+    for (const TDatosCorreo& c : d)
+        r << c.Correo() + "=" + c.Nombre();
+    return r;
+}
+
+} // namespace
+
+TEST_F(EmpresasTest, CorreoSinSeleccionAbreUnEditorVacio) {
+    TfrmMain& v = Abrir(kEmpresas);
+    v.lbtCorreo->trigger();
+    EXPECT_TRUE(maximos.isEmpty()) << "the chooser is not asked";
+    EXPECT_EQ(editoresAbiertos, 1);
+    EXPECT_FALSE(editorPersonas);
+    EXPECT_FALSE(conDestinatarios);
+    EXPECT_EQ(v.FormList().size(), 1);
+}
+
+TEST_F(EmpresasTest, CorreoCanceladoNoAbreNada) {
+    TfrmMain& v = Abrir(kEmpresas);
+    Seleccionar({1, 2});
+    personas.Assign(TPersonas(0b000101));
+    respuestaPersonas = false;
+    v.lbtCorreo->trigger();
+    EXPECT_EQ(maximos, QList<int>{6});
+    EXPECT_EQ(editoresAbiertos, 0);
+    EXPECT_TRUE(v.FormList().isEmpty());
+    EXPECT_TRUE(guion.Cajas().empty());
+}
+
+TEST_F(EmpresasTest, CorreoConLasDireccionesUtilizables) {
+    TfrmMain& v = Abrir(kEmpresas);
+    Seleccionar({1, 2, 3, 4});
+    personas.Assign(TPersonas(0b000101)); // executives 1 and 3
+    v.lbtCorreo->trigger();
+    ASSERT_EQ(editoresAbiertos, 1);
+    ASSERT_TRUE(editorPersonas);
+    EXPECT_EQ(editorPersonas->bits(), 0b000101);
+    // lower case, once each, executive 1 before executive 3; false, Null and empty are not
+    // used, an address with a line break is left out and the user is told
+    EXPECT_EQ(Correos(editorDestinatarios), (QStringList{"ana@uno.mx=Ana", "hugo@cuatro.mx=Hugo"}));
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_EQ(guion.Cajas()[0].texto,
+              "Una dirección de correo no se agregó a los destinatarios porque no es válida.");
+    EXPECT_EQ(v.FormList().size(), 1);
+
+    // the chooser confirms with no executive: the editor opens with no recipient
+    personas.Assign(TPersonas());
+    v.lbtCorreo->trigger();
+    EXPECT_EQ(editoresAbiertos, 2);
+    EXPECT_TRUE(conDestinatarios);
+    EXPECT_TRUE(editorDestinatarios.empty());
+    EXPECT_EQ(v.FormList().size(), 2);
+
+    // closing an editor takes it off the list
+    v.FormList()[0]->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(v.FormList().size(), 1);
+}
+
+TEST_F(EmpresasTest, CorreoSoloConLasEmpresasSeleccionadas) {
+    TfrmMain& v = Abrir(kEmpresas);
+    Grid().Agrupar(Grid().Modelo().IndiceColumna("RAZON_SOCIAL"));
+    Grid().ExpandirTodo(true);
+    Grid().LimpiarSeleccion();
+    // a range from a group row: the group rows are no companies
+    Grid().Modelo().SeleccionarRango(0, Grid().Modelo().FilasVista() - 1);
+    EXPECT_EQ(v.Seleccionados(), 4);
+    personas.Assign(TPersonas(0b000001));
+    v.lbtCorreo->trigger();
+    // in the grid's order (grouped by name: Cuatro, Dos, Tres, Uno)
+    EXPECT_EQ(Correos(editorDestinatarios), (QStringList{"ana@uno.mx=Caro"}));
+}
+
+TEST_F(EmpresasTest, CorreoAbreElEditorDeMensajes) {
+    TfrmMain& v = Abrir(kEmpresas);
+    // the real message editor
+    v.Servicios().abrirEditorCorreo = [](const TPersonaSeleccionados* p,
+                                         const TMapaCorreos* d) -> QWidget* {
+        return ShowMailEditor(dmMain, p, d, dmMain->PropietarioCampaigns());
+    };
+    Seleccionar({1, 4});
+    personas.Assign(TPersonas(0b000101));
+    v.lbtCorreo->trigger();
+    ASSERT_EQ(v.FormList().size(), 1);
+    auto* editor = qobject_cast<TfrmEditarMail*>(v.FormList()[0]);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->fraPara()->Count(), 2);
+    // closing the main window is refused while it is open
+    guion.Limpiar();
+    EXPECT_FALSE(v.close());
+    EXPECT_EQ(guion.Cajas().size(), 1u);
+    QPointer<TfrmEditarMail> vigilado(editor);
+    guion.Responder(mb::IdYes); // close it although it holds recipients
+    editor->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(v.FormList().isEmpty());
+    EXPECT_TRUE(vigilado.isNull());
+}
