@@ -197,7 +197,8 @@ int main(int argc, char** argv) {
             }
             st.bind(k++, "Ventas: " + numero(a, 10)); // CONTACTO
             st.bind(k++, "2024-" + std::to_string(10 + a.entre(3)) + "-1" +
-                             std::to_string(a.entre(10)) + " 10:" + numero(a, 1) + "5:00.000");
+                             std::to_string(a.entre(10)) + " 10:" + std::to_string(a.entre(6)) +
+                             "5:00.000");
             st.bind(k++, a.entre(3) == 0 ? "Importado" : "Captura"); // ORIGEN
             if (a.entre(5) == 0)
                 st.bind(k, std::to_string(a.next() % 16777216)); // Color

@@ -240,6 +240,8 @@ TTablaEmpresas::TTablaEmpresas() {
 TTablaEmpresas::~TTablaEmpresas() = default;
 
 void TTablaEmpresas::Cerrar() {
+    if (FAntesDeCambiar)
+        FAntesDeCambiar();
     FAbierta = false;
     FActual = -1;
     FBytesTexto = 0;
@@ -608,6 +610,8 @@ void TTablaEmpresas::Reconstruir(const std::vector<int>& filas) {
 TCambioFila TTablaEmpresas::ReleerFila(sqlite::Database& db, int64_t rowid, int* fila) {
     if (!FAbierta)
         return TCambioFila::SinCambio;
+    if (FAntesDeCambiar)
+        FAntesDeCambiar();
     sqlite::Statement st = db.prepare("select ROWID, *\nfrom Empresas\nwhere rowid = ?1");
     st.bind(1, rowid);
     const int actual = FilaDeRowid(rowid);

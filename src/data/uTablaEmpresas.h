@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -133,6 +134,10 @@ public:
     /// Returns what happened; `fila` gets the row it now has (or had, when removed).
     TCambioFila ReleerFila(sqlite::Database& db, int64_t rowid, int* fila = nullptr);
 
+    /// Called at the start of every change of the data set (Abrir, Cerrar, ReleerFila), before
+    /// anything is touched: readers on other threads (the grid's caches) must stop there.
+    void SetAntesDeCambiar(std::function<void()> AAviso) { FAntesDeCambiar = std::move(AAviso); }
+
     /// The text bytes held (for measurements).
     size_t BytesTexto() const { return FBytesTexto; }
 
@@ -149,6 +154,7 @@ private:
     bool FAbierta = false;
     int FActual = -1;
     size_t FBytesTexto = 0;
+    std::function<void()> FAntesDeCambiar;
     std::vector<int64_t> FRowids;
     /// Per field: the index into the vector of its kind.
     std::array<int, CamposEmpresa.size()> FSlot{};

@@ -333,6 +333,8 @@ TfrmMain::~TfrmMain() {
     }
     FUpdater.reset();
     // The grid outlives this body (it is a child window): it lets go of the companies first.
+    if (dmMain)
+        dmMain->fdqEmpresas().SetAntesDeCambiar({});
     grdCorreos->AntesDeCambiarFuente();
     grdCorreos->SetFuente(nullptr);
     if (frmMain == this)
@@ -753,6 +755,9 @@ void TfrmMain::CrearGrid() {
     grdCorreos->SetFuente(FFuente.get());
     setCentralWidget(grdCorreos);
 
+    // The grid reads the companies in the background: every change of the data set, whoever
+    // makes it, first stops those readers.
+    dmMain->fdqEmpresas().SetAntesDeCambiar([this] { grdCorreos->AntesDeCambiarFuente(); });
     // The grid lets go of the companies before the connection closes, and takes them again
     // each time they are read.
     connect(dmMain, &TdmBase::AntesCerrarBase, this, [this] {

@@ -260,3 +260,18 @@ TEST_F(TablaTest, LaFilaActualSigueASuEmpresa) {
     t.SetActual(99);
     EXPECT_EQ(t.Actual(), t.Count() - 1);
 }
+
+TEST_F(TablaTest, CadaCambioAvisaAntesDeTocarLosDatos) {
+    db.exec("insert into Empresas (RAZON_SOCIAL) values ('Uno'), ('Dos')");
+    // What the data set holds when it gives notice: the notice must come before any change.
+    std::vector<int> filasAlAvisar;
+    t.SetAntesDeCambiar([&] { filasAlAvisar.push_back(t.Count()); });
+    t.Abrir(db);
+    ASSERT_EQ(filasAlAvisar, std::vector<int>({0}));
+    db.exec("insert into Empresas (RAZON_SOCIAL) values ('Tres')");
+    t.ReleerFila(db, 3);
+    db.exec("delete from Empresas where rowid = 1");
+    t.ReleerFila(db, 1);
+    t.Cerrar();
+    EXPECT_EQ(filasAlAvisar, std::vector<int>({0, 2, 3, 2}));
+}
