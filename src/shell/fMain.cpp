@@ -1,5 +1,6 @@
 #include "shell/fMain.h"
 
+#include "campaigns/fCampaigns.h"
 #include "common/uDLL.h"
 #include "common/uMyMessage.h"
 #include "common/uUpdater.h"
@@ -254,7 +255,18 @@ void TfrmMain::CrearBackstage() {
     ribMain->SetBackstage(rbvMain);
 
     fraInicio = new TfraInicio(*this);
-    fraCampaigns = PaginaConTitulo(QStringLiteral("Campañas de correo"));
+    fraCampaigns = new TfraCampaigns;
+    fraCampaigns->lblTitulo->setText(QStringLiteral("Campañas de correo"));
+    fraCampaigns->SetCampaigns(&dmMain->Campaigns());
+    // "Nueva" is the mail command; "Editar" opens the campaign in a modal message editor.
+    fraCampaigns->AlNueva = [this] {
+        rbvMain->ClosePopup();
+        lbtCorreoClick();
+    };
+    fraCampaigns->AlEditar = [this](TCampaign& ACampaign) {
+        rbvMain->ClosePopup();
+        ShowEditor(dmMain, ACampaign, true);
+    };
     fraPlantillas = PaginaConTitulo(QStringLiteral("Plantillas para correo electrónico"));
     fraFirmas = PaginaConTitulo(QStringLiteral("Firmas"));
     rbvMain->AgregarPagina(QStringLiteral("Inicio"), fraInicio);
@@ -455,7 +467,7 @@ void TfrmMain::changeEvent(QEvent* event) {
 }
 
 void TfrmMain::FormShow() {
-    // The campaign, template and signature frames get their lists with their own pages.
+    fraCampaigns->SetCampaigns(&dmMain->Campaigns());
     ActualizarGUI();
     rbvMain->Popup();
 }
@@ -630,7 +642,8 @@ void TfrmMain::rbvMainTabChanged() {
         return;
     if (rbvMain->PaginaActiva() == bvtInicio)
         dmMain->AbrirBasesRecientes();
-    // The campaigns page fills its list itself once its frame is there.
+    else if (rbvMain->PaginaActiva() == bvtCampaigs && dmMain->Campaigns().Items().empty())
+        fraCampaigns->Actualizar();
 }
 
 void TfrmMain::rbvMainTabClick(int AIndice) {
@@ -640,9 +653,12 @@ void TfrmMain::rbvMainTabClick(int AIndice) {
         CerrarBase();
         rbvMain->ClosePopup();
         break;
+    case bvtCampaigs:
+        fraCampaigns->Actualizar();
+        break;
     default:
-        // "Inicio" does nothing; the pages of campaigns, templates, signatures, import and
-        // export act through their own frames.
+        // "Inicio" does nothing; the pages of templates, signatures, import and export act
+        // through their own frames.
         break;
     }
 }

@@ -22,6 +22,7 @@ class QLabel;
 class QMenu;
 class TBackstageView;
 class TColorPickerAction;
+class TfraCampaigns;
 class TfraInicio;
 class TfrmBuscar;
 class TFuenteEmpresas;
@@ -206,7 +207,7 @@ public:
     TRibbon* ribMain;
     TBackstageView* rbvMain;
     TfraInicio* fraInicio;
-    QWidget* fraCampaigns;
+    TfraCampaigns* fraCampaigns;
     QWidget* fraPlantillas;
     QWidget* fraFirmas;
     TGridBandas* grdCorreos;

@@ -37,7 +37,7 @@ protected:
         QDir().mkpath(app);
         rutas::SetDocumentosSistema(docs);
         rutas::SetApp(app);
-        for (const char* f : {"tarvex.sql", "update.sql", "cxsp.ini", "version.dat"})
+        for (const char* f : {"tarvex.sql", "update.sql", "campaigns.sql", "cxsp.ini", "version.dat"})
             QFile::copy(testsupport::SourceDir() + "/dist/" + f, app + f);
         dm = std::make_unique<TdmMain>();
         dmMain = dm.get();

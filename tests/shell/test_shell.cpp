@@ -2,6 +2,8 @@
 // of the backstage view, the new-database dialog, the user manual, the update command and the
 // per-user files.
 #include "FixtureShell.h"
+#include "campaigns/fCampaigns.h"
+#include "campaigns/uCampaigns.h"
 
 #include "common/uNombres.h"
 #include "data/uGral.h"
@@ -648,4 +650,35 @@ TEST_F(ShellTest, DisposicionDeLaCuadriculaRestauradaPorActualizarGUI) {
     // the layout never brings back a filter
     EXPECT_FALSE(v.grdCorreos->HayFiltro());
     EXPECT_TRUE(m.FiltroColumna(rs).isEmpty());
+}
+
+TEST_F(ShellTest, PaginaCampanasRecargaYNuevaEsElComandoDeCorreo) {
+    const QString ruta = NuevaBase("Clientes");
+    TfrmMain& v = Ventana();
+    Mostrar(v);
+    ASSERT_TRUE(v.AbrirBase(ruta));
+    int editores = 0;
+    v.Servicios().abrirEditorCorreo = [&](const TPersonaSeleccionados*,
+                                          const TMapaCorreos* d) -> QWidget* {
+        ++editores;
+        EXPECT_TRUE(d == nullptr || d->Count() == 0);
+        return nullptr;
+    };
+    {
+        TCampaign c(dm->PropietarioCampaigns(), QString::fromUtf8(rsNuevaCampaign));
+        c.Nueva(dm->Base().NombreBase());
+        c.SetAsunto("Ofertas de enero");
+        c.SetNombreCampaign("Ofertas de enero");
+        TDatosCorreo d;
+        d.SetCorreo("ana@uno.mx");
+        c.Lista(TTipoDireccion::tdPara).Add(d);
+        ASSERT_TRUE(c.Guardar()) << c.UltimoError().toStdString();
+    }
+    v.rbvMain->Popup();
+    v.rbvMain->ClicPagina(TfrmMain::bvtCampaigs);
+    ASSERT_EQ(v.fraCampaigns->grdCampaignsDBWEV->model()->rowCount(), 1);
+    // "Nueva" with no company selected opens an empty message editor and closes the view.
+    v.fraCampaigns->AlNueva();
+    EXPECT_EQ(editores, 1);
+    EXPECT_FALSE(v.rbvMain->EstaAbierto());
 }
