@@ -2,6 +2,7 @@
 
 #include "common/uMyMessage.h"
 #include "data/dMain.h"
+#include "editor/fHTMLEditor.h"
 #include "logging/uquilLogAuto.h"
 
 namespace {
@@ -29,7 +30,10 @@ bool TAplicacion::notify(QObject* receptor, QEvent* evento) {
 void MostrarExcepcion(const std::exception& e) {
     try {
         quil::quilLog().LogError(e);
-        Mensajes().ShowMsgError(QString::fromUtf8(e.what()));
+        // While message editors are open, their status bars show the error instead of a box.
+        const QString texto = QString::fromUtf8(e.what());
+        if (!TfraHTMLEditor::MostrarErrorNoAtrapado(texto))
+            Mensajes().ShowMsgError(texto);
     } catch (...) {
         // Showing the error failed as well; nothing more can be done for it here.
     }

@@ -6,6 +6,8 @@
 #include "campaigns/uCampaigns.h"
 
 #include "common/uNombres.h"
+#include "editor/fHTMLEditor.h"
+#include "shell/uAplicacion.h"
 #include "data/uGral.h"
 #include "shell/fInicio.h"
 #include "shell/fNuevaBase.h"
@@ -681,4 +683,18 @@ TEST_F(ShellTest, PaginaCampanasRecargaYNuevaEsElComandoDeCorreo) {
     v.fraCampaigns->AlNueva();
     EXPECT_EQ(editores, 1);
     EXPECT_FALSE(v.rbvMain->EstaAbierto());
+}
+
+TEST_F(ShellTest, ErrorSinAtenderVaALasBarrasDeLosEditoresAbiertos) {
+    Ventana();
+    guion.Limpiar();
+    MostrarExcepcion(std::runtime_error("Fallo sin editores"));
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_EQ(guion.Cajas()[0].texto, "Fallo sin editores");
+    {
+        TfraHTMLEditor editor;
+        MostrarExcepcion(std::runtime_error("Fallo con un editor"));
+        EXPECT_EQ(guion.Cajas().size(), 1u);
+        EXPECT_EQ(editor.TextoEstado(1), "Fallo con un editor");
+    }
 }
