@@ -915,7 +915,7 @@ void TGridBandas::RefrescarFila(int64_t rowid) {
 void TGridBandas::TrasRefrescar() {
     Recalcular();
     if (FActualFila < 0 && FModelo.FilasVista() > 0 && !ActualEsGrupo())
-        FijarActual(std::clamp(FActual, 0, FModelo.FilasVista() - 1), Qt::ControlModifier, false);
+        FijarActual(std::clamp(FActual, 0, FModelo.FilasVista() - 1), Qt::ControlModifier, true);
     emit seleccionCambiada();
     AvisarFiltro();
 }
@@ -994,8 +994,9 @@ bool TGridBandas::IrAFila(int fila, bool seleccionar) {
     FActual = v;
     FActualFila = fila;
     Recalcular();
+    // Without `seleccionar` the row only becomes current: the selection stays as it is.
     FijarActual(FModelo.VistaDeFila(fila), seleccionar ? Qt::NoModifier : Qt::ControlModifier,
-                false);
+                true);
     return true;
 }
 

@@ -843,6 +843,11 @@ TEST_F(WidgetGrid, RefrescoConservaActualYSeleccion) {
     EXPECT_EQ(grid.RowidsSeleccionados(), (V{12, 15}));
     EXPECT_TRUE(grid.IrARowid(14, true));
     EXPECT_EQ(grid.RowidsSeleccionados(), V{14});
+    // Moving the current row without selecting leaves the selection alone, selected row or not.
+    for (int64_t rowid : {15, 14, 15}) {
+        EXPECT_TRUE(grid.IrARowid(rowid));
+        EXPECT_EQ(grid.RowidsSeleccionados(), V{14}) << rowid;
+    }
 }
 
 TEST_F(WidgetGrid, PintaConGanchoYCapturas) {
