@@ -7,6 +7,7 @@
 #include "data/dMain.h"
 #include "logging/uquilLogAuto.h"
 
+#include "CarpetasPrueba.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -52,20 +53,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         QGuiApplication::setApplicationDisplayName("Tarvex Mailing");
-        docs = dir.filePath("Documents");
-        app = dir.filePath("app") + "/";
-        QDir().mkpath(docs);
-        QDir().mkpath(app);
-        rutas::SetDocumentosSistema(docs);
-        rutas::SetApp(app);
-        for (const char* f : {"tarvex.sql", "update.sql", "cxsp.ini"})
-            QFile::copy(testsupport::SourceDir() + "/dist/" + f, app + f);
+        ASSERT_TRUE(testsupport::PrepararCarpetas(dir, {"tarvex.sql", "update.sql", "cxsp.ini"},
+                                                  docs, app));
     }
 
     void TearDown() override {
         dm.reset();
-        rutas::SetDocumentosSistema(QString());
-        rutas::SetApp(QString());
+        testsupport::RestaurarCarpetas();
     }
 
     TdmMain& Crear() {

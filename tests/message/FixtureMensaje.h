@@ -11,6 +11,7 @@
 #include "editor/fHTMLEditor.h"
 #include "logging/uquilLogAuto.h"
 
+#include "CarpetasPrueba.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -83,14 +84,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         QGuiApplication::setApplicationDisplayName("Tarvex Mailing");
-        docs = dir.filePath("Documents");
-        app = dir.filePath("app") + "/";
-        QDir().mkpath(docs);
-        QDir().mkpath(app);
-        rutas::SetDocumentosSistema(docs);
-        rutas::SetApp(app);
-        for (const char* f : {"campaigns.sql", "cxsp.ini"})
-            ASSERT_TRUE(QFile::copy(testsupport::SourceDir() + "/dist/" + f, app + f));
+        ASSERT_TRUE(
+            testsupport::PrepararCarpetas(dir, {"campaigns.sql", "cxsp.ini"}, docs, app));
         dm = std::make_unique<TdmMain>();
         dm->SetNotificador(&notificador);
         ServiciosEditor() = {};
@@ -120,8 +115,7 @@ protected:
         ServiciosEditarMail() = {};
         ServiciosEditor() = {};
         dm.reset();
-        rutas::SetDocumentosSistema(QString());
-        rutas::SetApp(QString());
+        testsupport::RestaurarCarpetas();
     }
 
     /// The texts of the boxes shown so far.

@@ -10,6 +10,7 @@
 #include "logging/uquilLogAuto.h"
 #include "shell/fMain.h"
 
+#include "CarpetasPrueba.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -31,14 +32,9 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        docs = dir.filePath("Documents");
-        app = dir.filePath("app") + "/";
-        QDir().mkpath(docs);
-        QDir().mkpath(app);
-        rutas::SetDocumentosSistema(docs);
-        rutas::SetApp(app);
-        for (const char* f : {"tarvex.sql", "update.sql", "campaigns.sql", "cxsp.ini", "version.dat"})
-            QFile::copy(testsupport::SourceDir() + "/dist/" + f, app + f);
+        ASSERT_TRUE(testsupport::PrepararCarpetas(
+            dir, {"tarvex.sql", "update.sql", "campaigns.sql", "cxsp.ini", "version.dat"}, docs,
+            app));
         dm = std::make_unique<TdmMain>();
         dmMain = dm.get();
     }
@@ -48,8 +44,7 @@ protected:
         dmMain = nullptr;
         dm.reset();
         SetLanzadorActualizador({});
-        rutas::SetDocumentosSistema(QString());
-        rutas::SetApp(QString());
+        testsupport::RestaurarCarpetas();
     }
 
     /// Creates the main window with its outside effects recorded.
