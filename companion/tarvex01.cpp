@@ -6,6 +6,7 @@
 #include "fCambiarEmailStatus.h"
 #include "fEditarCampaign.h"
 #include "fEditarEmpresa.h"
+#include "fEditarHTML.h"
 #include "fSeleccionarPersonas.h"
 
 #include <QWidget>
@@ -25,6 +26,14 @@ TARVEX01_EXPORT bool EditarEmpresa(QWidget* ventana, const QString& nombreBase,
         return false;
     id = int32_t(dialogo.Rowid());
     return true;
+}
+
+TARVEX01_EXPORT bool EditarPlantilla(QWidget* ventana, QString& nombre) {
+    return EditarHTML(ClasePlantilla(), ventana, nombre);
+}
+
+TARVEX01_EXPORT bool EditarFirma(QWidget* ventana, QString& nombre) {
+    return EditarHTML(ClaseFirma(), ventana, nombre);
 }
 
 TARVEX01_EXPORT bool EditarCampaign(QWidget* ventana, TDatosCampaign& campaign) {
@@ -55,6 +64,8 @@ TARVEX01_EXPORT bool CambiarEmailStatus(QWidget* ventana, const QString& nombreB
 
 // The exports must keep the types the program calls them through.
 static_assert(std::is_same_v<decltype(&EditarEmpresa), tarvex01::TEditarEmpresa>);
+static_assert(std::is_same_v<decltype(&EditarPlantilla), tarvex01::TEditarPlantilla>);
+static_assert(std::is_same_v<decltype(&EditarFirma), tarvex01::TEditarFirma>);
 static_assert(std::is_same_v<decltype(&EditarCampaign), tarvex01::TEditarCampaign>);
 static_assert(std::is_same_v<decltype(&SeleccionarPersonas), tarvex01::TSeleccionarPersonas>);
 static_assert(std::is_same_v<decltype(&CambiarEmailStatus), tarvex01::TCambiarEmailStatus>);

@@ -6,6 +6,8 @@
 #include "common/uRutas.h"
 #include "common/uVersionInfo.h"
 #include "data/uTraduccion.h"
+#include "library/uFirmas.h"
+#include "library/uPlantillas.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -161,6 +163,8 @@ TdmBase::TdmBase(QObject* AOwner) : QObject(AOwner) {
     FPropietarioCampaigns = std::make_unique<TPropietarioCampaignsBase>(this);
     // Reading the campaigns folder makes it when missing.
     FCampaigns = std::make_unique<TCampaigns>(FPropietarioCampaigns.get());
+    FPlantillas = std::make_unique<TPlantillas>(this, [this] { return RutaPlantillas(); });
+    FFirmas = std::make_unique<TFirmas>(this, [this] { return RutaFirmas(); });
     FEmpresas = std::make_unique<TEmpresas>(this);
 }
 
@@ -169,6 +173,8 @@ TdmBase::~TdmBase() {
     FEmpresas.reset();
     FCampaigns.reset();
     FPropietarioCampaigns.reset();
+    FPlantillas.reset();
+    FFirmas.reset();
     CerrarConexion();
     if (QCoreApplication* app = QCoreApplication::instance()) {
         if (FTraductor)

@@ -25,6 +25,8 @@ class QWidget;
 class TCampaigns;
 class TCampaignsOwner;
 class TdmBase;
+class TFirmas;
+class TPlantillas;
 class TTraductorIni;
 
 /// A company database that cannot be opened or lacks what the program needs; the message is the
@@ -123,6 +125,10 @@ public:
     TEmpresas& Empresas() { return *FEmpresas; }
     /// The campaign files of the campaigns folder (one folder per user, for every database).
     TCampaigns& Campaigns() { return *FCampaigns; }
+    /// The template files of the templates folder.
+    TPlantillas& Plantillas() { return *FPlantillas; }
+    /// The signature files of the signatures folder.
+    TFirmas& Firmas() { return *FFirmas; }
 
     /// The window that the companion library's dialogs belong to (not owned; may be null).
     void SetVentanaPrincipal(QWidget* AVentana) { FVentanaPrincipal = AVentana; }
@@ -190,6 +196,8 @@ private:
     std::unique_ptr<TEmpresas> FEmpresas;
     std::unique_ptr<TCampaignsOwner> FPropietarioCampaigns;
     std::unique_ptr<TCampaigns> FCampaigns;
+    std::unique_ptr<TPlantillas> FPlantillas;
+    std::unique_ptr<TFirmas> FFirmas;
     QWidget* FVentanaPrincipal = nullptr;
     std::unique_ptr<TTraductorIni> FTraductor;
     std::unique_ptr<QTranslator> FTraductorQt;

@@ -3,6 +3,7 @@
 #include "common/uUtilerias.h"
 #include "data/dBase.h"
 #include "editor/fHTMLEditor.h"
+#include "library/uFirmas.h"
 #include "widgets/uEstilo.h"
 #include "widgets/uIconos.h"
 #include "widgets/uTileView.h"
@@ -124,7 +125,11 @@ TfrmEditarMail::TfrmEditarMail(TdmBase* ADataModule, TCampaignsOwner* AOwner)
 
     FfraHTMLEditor->SetRutaDefault(FDataModule->RutaPlantillas());
     FfraHTMLEditor->SetRutaImagenes(FDataModule->RutaImagenes());
-    FfraHTMLEditor->SetFirmas(TfraHTMLEditor::FirmasDeCarpeta(FDataModule->RutaFirmas()));
+    // The signature list of the data module, read again each time the chooser opens.
+    FfraHTMLEditor->SetFirmas([&firmas = FDataModule->Firmas()] {
+        firmas.Actualizar();
+        return firmas.Items();
+    });
     resize(944, 596);
 }
 

@@ -2,6 +2,8 @@
 
 #include "campaigns/fCampaigns.h"
 #include "common/uDLL.h"
+#include "library/fFirmas.h"
+#include "library/fPlantillas.h"
 #include "common/uMyMessage.h"
 #include "common/uUpdater.h"
 #include "common/uUtilerias.h"
@@ -51,24 +53,6 @@ namespace {
 constexpr int kAnchoDiseno = 1008;
 constexpr int kAltoDiseno = 601;
 const char* const kNoHayBase = "No hay base abierta";
-
-/// A page of the backstage view that shows only its title (its content comes with its frame).
-QWidget* PaginaConTitulo(const QString& titulo) {
-    auto* pagina = new QWidget;
-    pagina->setAutoFillBackground(true);
-    QPalette pal = pagina->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    pagina->setPalette(pal);
-    auto* layout = new QVBoxLayout(pagina);
-    layout->setContentsMargins(28, 28, 28, 20);
-    auto* etiqueta = new QLabel(titulo, pagina);
-    QFont f(QStringLiteral("Segoe UI"));
-    f.setPointSize(14);
-    etiqueta->setFont(f);
-    layout->addWidget(etiqueta);
-    layout->addStretch(1);
-    return pagina;
-}
 
 QString ElegirBaseConDialogo(QWidget* parent, const QString& titulo, const QString& carpeta,
                              const QString& filtros) {
@@ -267,8 +251,13 @@ void TfrmMain::CrearBackstage() {
         rbvMain->ClosePopup();
         ShowEditor(dmMain, ACampaign, true);
     };
-    fraPlantillas = PaginaConTitulo(QStringLiteral("Plantillas para correo electrónico"));
-    fraFirmas = PaginaConTitulo(QStringLiteral("Firmas"));
+    fraPlantillas = new TfraPlantillas;
+    fraPlantillas->lblTitulo->setText(QStringLiteral("Plantillas para correo electrónico"));
+    fraPlantillas->SetVentanaPrincipal(this);
+    fraPlantillas->SetPlantillas(&dmMain->Plantillas());
+    fraFirmas = new TfraFirmas;
+    fraFirmas->SetVentanaPrincipal(this);
+    fraFirmas->SetFirmas(&dmMain->Firmas());
     rbvMain->AgregarPagina(QStringLiteral("Inicio"), fraInicio);
     rbvMain->AgregarPagina(QStringLiteral("Cerrar"), nullptr);
     rbvMain->AgregarPagina(QStringLiteral("Campañas"), fraCampaigns, {}, true);
@@ -468,6 +457,8 @@ void TfrmMain::changeEvent(QEvent* event) {
 
 void TfrmMain::FormShow() {
     fraCampaigns->SetCampaigns(&dmMain->Campaigns());
+    fraPlantillas->SetPlantillas(&dmMain->Plantillas());
+    fraFirmas->SetFirmas(&dmMain->Firmas());
     ActualizarGUI();
     rbvMain->Popup();
 }
@@ -656,9 +647,14 @@ void TfrmMain::rbvMainTabClick(int AIndice) {
     case bvtCampaigs:
         fraCampaigns->Actualizar();
         break;
+    case bvtPlantillas:
+        fraPlantillas->Actualizar();
+        break;
+    case bvtFirmas:
+        fraFirmas->Actualizar();
+        break;
     default:
-        // "Inicio" does nothing; the pages of templates, signatures, import and export act
-        // through their own frames.
+        // "Inicio" does nothing; import and export are commands of their own.
         break;
     }
 }

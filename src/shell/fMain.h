@@ -23,6 +23,8 @@ class QMenu;
 class TBackstageView;
 class TColorPickerAction;
 class TfraCampaigns;
+class TfraFirmas;
+class TfraPlantillas;
 class TfraInicio;
 class TfrmBuscar;
 class TFuenteEmpresas;
@@ -208,8 +210,8 @@ public:
     TBackstageView* rbvMain;
     TfraInicio* fraInicio;
     TfraCampaigns* fraCampaigns;
-    QWidget* fraPlantillas;
-    QWidget* fraFirmas;
+    TfraPlantillas* fraPlantillas;
+    TfraFirmas* fraFirmas;
     TGridBandas* grdCorreos;
     /// The context menu of the company grid.
     QMenu* ppmEmpresas;

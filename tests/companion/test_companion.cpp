@@ -150,26 +150,27 @@ TEST(CargaBiblioteca, SinLaBibliotecaEnLaCarpetaDelProgramaCadaLlamadaFallaConEl
 }
 
 TEST_F(Tarvex01, UnaExportQueLaBibliotecaNoTieneFallaConElTextoDelCargador) {
-    for (const char* exportacion : {"EditarPlantilla", "EditarFirma"}) {
+    // A library that offers only the executive chooser.
+    rutas::SetApp(TARVEX_BIBLIOTECA_INCOMPLETA);
+    for (const char* exportacion : {"EditarPlantilla", "EditarFirma", "CambiarEmailStatus"}) {
         QString nombre;
         try {
             if (std::string(exportacion) == "EditarPlantilla")
                 EditarPlantilla(nullptr, nombre);
-            else
+            else if (std::string(exportacion) == "EditarFirma")
                 EditarFirma(nullptr, nombre);
+            else
+                CambiarEmailStatus(nullptr, FRuta, QString());
             ADD_FAILURE() << exportacion << " did not raise";
         } catch (const EBibliotecaError& e) {
             EXPECT_TRUE(e.mensaje().contains(exportacion)) << e.what();
             EXPECT_TRUE(e.mensaje().contains(RutaBibliotecaCompania())) << e.what();
         }
     }
-    // The library still answers afterwards, loaded again for the next call.
-    TGuionModal guion;
-    guion.Dialogo("frmSeleccionarPersonas",
-                  [](QDialog* d) { TGuionModal::Pulsar(d, QDialogButtonBox::Ok); });
+    // The exports it has still answer after a failed call.
     TPersonaSeleccionados personas;
     EXPECT_TRUE(SeleccionarPersonas(nullptr, 6, personas));
-    EXPECT_TRUE(guion.Terminado());
+    EXPECT_EQ(personas.Personas(), TPersonas{ePersona2});
 }
 
 TEST_F(Tarvex01, LasExcepcionesDeLaBibliotecaLleganAlPrograma) {

@@ -1,0 +1,80 @@
+#pragma once
+// The backstage page of a list of HTML files (templates or signatures): a title, the buttons
+// "Nueva", "Abrir", delete and "Actualizar", the entries as tiles and a popup menu on them. The
+// companion library's editor creates and edits the entries; the page only lists and deletes.
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolButton;
+class TListaHTML;
+class TMyMessage;
+class TTileView;
+
+/// What tells the template page from the signature page.
+struct TTextosListaHTML {
+    QString objeto;    ///< object name of the frame ("fraPlantillas")
+    QString titulo;    ///< the title label
+    QString vista;     ///< object name of the tile view
+    QString menu;      ///< object name of the popup menu
+    QString pregunta;  ///< the question before deleting
+    QString noBorrada; ///< the error after a failed deletion, "%1" the name and "%2" the reason
+    QString icono;     ///< the tiles' picture (empty: tiles without a picture)
+    /// The companion library's editor: the name in (empty for a new entry), true when it saved.
+    std::function<bool(QWidget*, QString&)> editar;
+};
+
+class TfraListaHTML : public QWidget {
+    Q_OBJECT
+public:
+    TfraListaHTML(const TTextosListaHTML& ATextos, QWidget* AOwner);
+
+    /// The window the editors are modal to; when none is set, the window the page is in.
+    void SetVentanaPrincipal(QWidget* AVentana) { FVentana = AVentana; }
+    QWidget* VentanaPrincipal() const;
+
+    /// Reads the list's folder again and shows one tile per entry; the first becomes current.
+    /// "Abrir" and delete are enabled when there is at least one entry.
+    void Actualizar();
+
+    /// "Nueva": the editor with an empty name; the page is refreshed when it saved.
+    void btnPlantillaNuevaClick();
+    /// "Abrir" (and a double click on the tiles): the editor with the current entry's name.
+    void btnEditarClick();
+    /// Delete: asks, deletes the current entry's file and refreshes; says so when it failed.
+    void btnEliminarClick();
+    void btnActualizarClick() { Actualizar(); }
+    /// The popup opens: its "Editar" and "&Borrar" follow "Abrir" and delete.
+    void ppPopup();
+
+    /// The current entry's name (empty when there is none).
+    QString NombreActual() const;
+
+    QLabel* lblTitulo;
+    QToolButton* btnPlantillaNueva;
+    QToolButton* btnEditar;
+    QToolButton* btnEliminar;
+    QToolButton* btnActualizar;
+    TTileView* grdDBWEV;
+    QMenu* pp;
+    QAction* ppNueva;
+    QAction* ppEditar;
+    QAction* ppBorrar;
+    QAction* ppActualizar;
+
+protected:
+    void SetLista(TListaHTML* ALista);
+    TListaHTML* Lista() const { return FLista; }
+
+private:
+    void Editar(QString ANombre);
+    const TMyMessage& Mensajes() const;
+
+    TTextosListaHTML FTextos;
+    TListaHTML* FLista = nullptr;
+    QWidget* FVentana = nullptr;
+};

@@ -1,0 +1,31 @@
+#include "library/fPlantillas.h"
+
+#include "common/uDLL.h"
+#include "library/uPlantillas.h"
+
+namespace {
+
+TTextosListaHTML Textos() {
+    TTextosListaHTML t;
+    t.objeto = QStringLiteral("fraPlantillas");
+    t.titulo = QStringLiteral("Plantillas");
+    t.vista = QStringLiteral("grdPlantillasDBWEV");
+    t.menu = QStringLiteral("ppPlantillas");
+    t.pregunta = QStringLiteral("¿Eliminar la plantilla?");
+    t.noBorrada = QStringLiteral("No se pudo eliminar la plantilla \"%1\".\n%2");
+    t.icono = QStringLiteral("plantilla");
+    t.editar = [](QWidget* ventana, QString& nombre) { return EditarPlantilla(ventana, nombre); };
+    return t;
+}
+
+} // namespace
+
+TfraPlantillas::TfraPlantillas(QWidget* AOwner) : TfraListaHTML(Textos(), AOwner) {}
+
+TPlantillas* TfraPlantillas::Plantillas() const {
+    return static_cast<TPlantillas*>(Lista());
+}
+
+void TfraPlantillas::SetPlantillas(TPlantillas* APlantillas) {
+    SetLista(APlantillas);
+}

@@ -1,0 +1,4 @@
+#include "library/uFirmas.h"
+
+TFirmas::TFirmas(TdmBase* AOwner, TCarpetaLista ACarpeta)
+    : TListaHTML(AOwner, std::move(ACarpeta)) {}

@@ -1,0 +1,4 @@
+#include "library/uPlantillas.h"
+
+TPlantillas::TPlantillas(TdmBase* AOwner, TCarpetaLista ACarpeta)
+    : TListaHTML(AOwner, std::move(ACarpeta)) {}

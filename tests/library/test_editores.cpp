@@ -1,0 +1,351 @@
+// The template and signature editors of the real companion library, end to end: a new entry
+// with its name, the names refused, editing an existing entry (its picture kept), the close
+// question, and the pages that call them. Pictures of the page and of the editor are written to
+// /tmp/tarvex-shots/ when TARVEX_SHOTS is set.
+#include "FixtureLibrary.h"
+#include "GuionModal.h"
+
+#include "common/uDLL.h"
+#include "library/fFirmas.h"
+#include "library/fPlantillas.h"
+#include "library/uFirmas.h"
+#include "library/uPlantillas.h"
+#include "widgets/uTileView.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <cstdlib>
+
+using namespace librarytest;
+using testsupport::TGuionModal;
+
+namespace {
+
+template <class T> T* Hijo(QWidget* padre, const char* nombre) {
+    T* w = padre->findChild<T*>(QString::fromLatin1(nombre));
+    EXPECT_NE(w, nullptr) << nombre;
+    return w;
+}
+
+/// Types at the end of the document, as the user would after clicking into it.
+void EscribirEnDocumento(QDialog* d, const QString& texto) {
+    QTextEdit* red = Hijo<QTextEdit>(d, "red");
+    red->setFocus();
+    QFocusEvent entrada(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(red, &entrada);
+    red->moveCursor(QTextCursor::End);
+    QTest::keyClicks(red, texto);
+}
+
+void PonerNombre(QDialog* d, const QString& nombre) {
+    Hijo<QLineEdit>(d, "txtNombre")->setText(nombre);
+}
+
+void Pulsar(QDialog* d, const char* boton) {
+    Hijo<QPushButton>(d, boton)->click();
+}
+
+/// Presses a button of the close question.
+void Responder(QDialog* d, QMessageBox::StandardButton boton) {
+    auto* caja = qobject_cast<QMessageBox*>(d);
+    ASSERT_NE(caja, nullptr);
+    caja->button(boton)->click();
+}
+
+QString Texto(const QString& ruta) {
+    return QString::fromUtf8(testsupport::ReadFile(ruta));
+}
+
+QString CarpetaCapturas() {
+    return QStringLiteral("/tmp/tarvex-shots");
+}
+
+void Capturar(QWidget* w, const QString& nombre) {
+    QCoreApplication::processEvents();
+    QDir().mkpath(CarpetaCapturas());
+    EXPECT_TRUE(w->grab().save(CarpetaCapturas() + "/" + nombre + ".png"));
+}
+
+class Editores : public LibraryTest {};
+
+} // namespace
+
+TEST_F(Editores, UnaPlantillaNuevaConSuNombre) {
+    TGuionModal guion;
+    guion.Dialogo("frmEditarPlantilla", [](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Nueva plantilla");
+        EXPECT_FALSE(Hijo<QLineEdit>(d, "txtNombre")->isReadOnly());
+        PonerNombre(d, "Promoción Verano");
+        EscribirEnDocumento(d, "Ofertas de temporada");
+        Pulsar(d, "btnGuardar");
+        EXPECT_EQ(d->windowTitle(), "Plantilla: Promoción Verano");
+        EXPECT_TRUE(Hijo<QLineEdit>(d, "txtNombre")->isReadOnly())
+            << "the name is fixed once saved";
+        Pulsar(d, "btnCerrar"); // saved: no question
+    });
+    QString nombre;
+    EXPECT_TRUE(EditarPlantilla(nullptr, nombre));
+    EXPECT_TRUE(guion.Terminado());
+    EXPECT_EQ(nombre, "Promoción Verano");
+    const QByteArray bytes = testsupport::ReadFile(plantillas + "Promoción Verano.html");
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF")) << "UTF-8 without a byte-order mark";
+    EXPECT_TRUE(QString::fromUtf8(bytes).contains("Ofertas de temporada"));
+    EXPECT_EQ(Contenido(plantillas), QStringList{"Promoción Verano.html"});
+}
+
+TEST_F(Editores, NombresRechazadosConSuMotivo) {
+    Escribir(plantillas + "Carta.htm", "<p>c</p>");
+    Escribir(plantillas + "Lista.HTML", "<p>l</p>");
+    QDir().mkpath(plantillas + "Carpeta.html");
+    const struct {
+        const char* nombre;
+        const char* motivo;
+    } casos[] = {
+        {"", "Escriba un nombre."},
+        {"  ", "Escriba un nombre."},
+        {"../Fuera", "El nombre no puede contener separadores de carpeta (/ o \\)."},
+        {"..", "El nombre no puede contener \"..\"."},
+        {"a:b", "El nombre no puede contener los caracteres : * ? \" < > |"},
+        {"Carta", "Ya existe una plantilla con el nombre \"Carta\". Escriba otro nombre."},
+        {"lista", "Ya existe una plantilla con el nombre \"lista\". Escriba otro nombre."},
+        {"Carpeta", "Ya existe una plantilla con el nombre \"Carpeta\". Escriba otro nombre."},
+    };
+    TGuionModal guion;
+    guion.Dialogo("frmEditarPlantilla",
+                  [](QDialog* d) { EscribirEnDocumento(d, "Texto que no se pierde"); });
+    for (const auto& c : casos) {
+        guion.Dialogo("frmEditarPlantilla", [c](QDialog* d) {
+            PonerNombre(d, QString::fromUtf8(c.nombre));
+            Pulsar(d, "btnGuardar");
+        });
+        guion.Caja();
+    }
+    // The text is still there; closing asks, and "No" leaves without saving.
+    guion.Dialogo("frmEditarPlantilla", [](QDialog* d) {
+        EXPECT_TRUE(Hijo<QTextEdit>(d, "red")->toPlainText().contains("Texto que no se pierde"));
+        Pulsar(d, "btnCerrar");
+    });
+    guion.Dialogo("cajaGuardarCambios", [](QDialog* d) {
+        EXPECT_EQ(qobject_cast<QMessageBox*>(d)->text(),
+                  "La plantilla fue modificada. ¿Desea guardar los cambios?");
+        Responder(d, QMessageBox::No);
+    });
+    QString nombre;
+    EXPECT_FALSE(EditarPlantilla(nullptr, nombre));
+    EXPECT_TRUE(guion.Terminado());
+    EXPECT_EQ(nombre, "");
+    QStringList motivos;
+    for (const auto& c : casos)
+        motivos << QString::fromUtf8(c.motivo);
+    EXPECT_EQ(guion.Cajas(), motivos);
+    EXPECT_EQ(Contenido(plantillas), (QStringList{"Carpeta.html", "Carta.htm", "Lista.HTML"}));
+    EXPECT_FALSE(QFile::exists(rutas::DocumentosBase() + "Fuera.html"));
+}
+
+TEST_F(Editores, EditarUnaPlantillaConservaSuImagen) {
+    const QByteArray azul = Png(Qt::blue);
+    Escribir(plantillas + "Carta_files/image001.png", azul);
+    Escribir(plantillas + "Carta.html",
+             "<p>Estimado cliente:</p><p><img src=\"Carta_files/image001.png\"></p>");
+    TGuionModal guion;
+    guion.Dialogo("frmEditarPlantilla", [](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Plantilla: Carta");
+        auto* txt = Hijo<QLineEdit>(d, "txtNombre");
+        EXPECT_EQ(txt->text(), "Carta");
+        EXPECT_TRUE(txt->isReadOnly());
+        EXPECT_TRUE(Hijo<QTextEdit>(d, "red")->toPlainText().contains("Estimado cliente:"));
+        EscribirEnDocumento(d, " Saludos");
+        Pulsar(d, "btnCerrar");
+    });
+    guion.Caja(); // the close question: its default "Sí" saves
+    QString nombre = "Carta";
+    EXPECT_TRUE(EditarPlantilla(nullptr, nombre));
+    EXPECT_TRUE(guion.Terminado());
+    EXPECT_EQ(nombre, "Carta");
+
+    const QString html = Texto(plantillas + "Carta.html");
+    EXPECT_TRUE(html.contains("Saludos")) << html.toStdString();
+    const QRegularExpressionMatch m = QRegularExpression("<img[^>]*src=\"([^\"]+)\"").match(html);
+    ASSERT_TRUE(m.hasMatch()) << html.toStdString();
+    const QString src = m.captured(1);
+    EXPECT_TRUE(src.startsWith("Carta_files/")) << src.toStdString();
+    QImage imagen(plantillas + src);
+    ASSERT_FALSE(imagen.isNull()) << src.toStdString();
+    EXPECT_EQ(imagen.pixelColor(0, 0), QColor(Qt::blue));
+}
+
+TEST_F(Editores, UnaEntradaHtmSeAbreYSeGuardaComoHtml) {
+    Escribir(firmas + "Ana.htm", "<p>Ana López</p>");
+    Escribir(firmas + "Luis.HTML", "<p>Luis</p>");
+    TGuionModal guion;
+    guion.Dialogo("frmEditarFirma", [](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Firma: Ana");
+        EXPECT_TRUE(Hijo<QTextEdit>(d, "red")->toPlainText().contains("Ana López"));
+        EscribirEnDocumento(d, ", gerente");
+        Pulsar(d, "btnGuardar");
+        Pulsar(d, "btnCerrar");
+    });
+    guion.Dialogo("frmEditarFirma", [](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Firma: Luis") << "the name of the file";
+        EscribirEnDocumento(d, " Perez");
+        Pulsar(d, "btnGuardar");
+        Pulsar(d, "btnCerrar");
+    });
+    QString ana = "Ana", luis = "luis";
+    EXPECT_TRUE(EditarFirma(nullptr, ana));
+    EXPECT_TRUE(EditarFirma(nullptr, luis));
+    EXPECT_EQ(luis, "Luis");
+    EXPECT_TRUE(guion.Terminado());
+    EXPECT_EQ(Texto(firmas + "Ana.htm"), "<p>Ana López</p>") << "the old file stays as it was";
+    EXPECT_TRUE(Texto(firmas + "Ana.html").contains("Ana López, gerente"));
+    // A file whose extension is in capitals is written back in place.
+    EXPECT_TRUE(Texto(firmas + "Luis.HTML").contains("Luis Perez"));
+    EXPECT_EQ(Contenido(firmas), (QStringList{"Ana.htm", "Ana.html", "Luis.HTML"}));
+}
+
+TEST_F(Editores, LaPreguntaAlCerrar) {
+    Escribir(plantillas + "Carta.html", "<p>Original</p>");
+    QString nombre = "Carta";
+    {
+        TGuionModal guion;
+        // "Cancelar" stays in the editor; "No" leaves the file as it was.
+        guion.Dialogo("frmEditarPlantilla", [](QDialog* d) {
+            EscribirEnDocumento(d, " cambiado");
+            Pulsar(d, "btnCerrar");
+        });
+        guion.Dialogo("cajaGuardarCambios", [](QDialog* d) { Responder(d, QMessageBox::Cancel); });
+        guion.Dialogo("frmEditarPlantilla", [](QDialog* d) { d->reject(); }); // Esc
+        guion.Dialogo("cajaGuardarCambios", [](QDialog* d) { Responder(d, QMessageBox::No); });
+        EXPECT_FALSE(EditarPlantilla(nullptr, nombre));
+        EXPECT_TRUE(guion.Terminado());
+        EXPECT_EQ(Texto(plantillas + "Carta.html"), "<p>Original</p>");
+    }
+
+    // Nothing typed: no question.
+    TGuionModal otra;
+    otra.Dialogo("frmEditarPlantilla", [](QDialog* d) { Pulsar(d, "btnCerrar"); });
+    EXPECT_FALSE(EditarPlantilla(nullptr, nombre));
+    EXPECT_TRUE(otra.Terminado());
+}
+
+TEST_F(Editores, UnaEntradaSinArchivoLoDiceYNoAbreElEditor) {
+    TGuionModal guion;
+    guion.Caja();
+    QString nombre = "Nada";
+    EXPECT_FALSE(EditarPlantilla(nullptr, nombre));
+    EXPECT_TRUE(guion.Terminado());
+    EXPECT_EQ(guion.Cajas(), QStringList{"No se encontró la plantilla \"Nada\"."});
+    EXPECT_EQ(nombre, "Nada");
+    EXPECT_TRUE(Contenido(plantillas).isEmpty());
+}
+
+TEST_F(Editores, LasPaginasLlamanAlEditorYSeRefrescanCuandoGuardo) {
+    TfraPlantillas pagPlantillas;
+    pagPlantillas.SetPlantillas(&Datos().Plantillas());
+    TfraFirmas pagFirmas;
+    pagFirmas.SetFirmas(&Datos().Firmas());
+    pagPlantillas.Actualizar();
+
+    TGuionModal guion;
+    // A double click on an empty page is a new entry; closing unsaved refreshes nothing.
+    guion.Dialogo("frmEditarPlantilla", [](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Nueva plantilla");
+        Pulsar(d, "btnCerrar");
+    });
+    QTest::mouseDClick(pagPlantillas.grdDBWEV->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(guion.Terminado());
+
+    guion.Dialogo("frmEditarPlantilla", [](QDialog* d) {
+        PonerNombre(d, "Bienvenida");
+        EscribirEnDocumento(d, "Hola");
+        Pulsar(d, "btnGuardar");
+        Pulsar(d, "btnCerrar");
+    });
+    pagPlantillas.btnPlantillaNueva->click();
+    EXPECT_TRUE(guion.Terminado());
+    EXPECT_EQ(pagPlantillas.NombreActual(), "Bienvenida");
+    EXPECT_TRUE(pagPlantillas.btnEditar->isEnabled());
+
+    // "Abrir" edits the current entry.
+    guion.Dialogo("frmEditarPlantilla", [](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Plantilla: Bienvenida");
+        EscribirEnDocumento(d, " a todos");
+        Pulsar(d, "btnGuardar");
+        Pulsar(d, "btnCerrar");
+    });
+    pagPlantillas.btnEditar->click();
+    EXPECT_TRUE(guion.Terminado());
+    EXPECT_TRUE(Texto(plantillas + "Bienvenida.html").contains("Hola a todos"));
+
+    guion.Dialogo("frmEditarFirma", [](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Nueva firma");
+        PonerNombre(d, "Saludos");
+        EscribirEnDocumento(d, "Atentamente, Ana");
+        Pulsar(d, "btnGuardar");
+        Pulsar(d, "btnCerrar");
+    });
+    pagFirmas.btnPlantillaNueva->click();
+    EXPECT_TRUE(guion.Terminado());
+    EXPECT_EQ(pagFirmas.NombreActual(), "Saludos");
+    EXPECT_TRUE(QFile::exists(firmas + "Saludos.html"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pictures
+
+class Capturas : public LibraryTest {
+protected:
+    void SetUp() override {
+        if (!getenv("TARVEX_SHOTS"))
+            GTEST_SKIP() << "TARVEX_SHOTS no está definida";
+        LibraryTest::SetUp();
+    }
+};
+
+TEST_F(Capturas, PaginaDePlantillasYEditor) {
+    for (const char* n :
+         {"Bienvenida a nuevos clientes", "Promoción de verano 2024", "Recordatorio de pago",
+          "Invitación a la expo industrial", "Catálogo de productos", "Felicitación navideña",
+          "Encuesta de satisfacción"})
+        Escribir(plantillas + QString::fromUtf8(n) + ".html", "<p>t</p>");
+    Escribir(plantillas + "Catálogo de productos_files/image001.png",
+             Png(QColor(0x1D, 0x5F, 0xB0)));
+    Escribir(plantillas + QString::fromUtf8("Catálogo de productos.html"),
+             "<h2 style=\"color:#1d5fb0\">Catálogo de productos 2024</h2>"
+             "<p style=\"font-family:Arial;font-size:12pt\">Estimado <b>[NOMBRE]</b>:</p>"
+             "<p style=\"font-family:Arial;font-size:12pt\">Le compartimos las novedades de "
+             "<i>[RAZON_SOCIAL]</i> para esta temporada:</p>"
+             "<ul><li>Refacciones industriales</li><li>Herramienta eléctrica</li>"
+             "<li>Equipo de seguridad</li></ul>"
+             "<p><img src=\"Catálogo de productos_files/image001.png\" width=\"120\" "
+             "height=\"60\"></p><p style=\"font-family:Arial;font-size:12pt\">Saludos "
+             "cordiales.</p>");
+
+    QWidget ventana;
+    ventana.setFont(QFont(QStringLiteral("Segoe UI"), 9));
+    ventana.resize(900, 560);
+    auto* pagina = new TfraPlantillas(&ventana);
+    pagina->lblTitulo->setText(QString::fromUtf8("Plantillas para correo electrónico"));
+    pagina->setGeometry(0, 0, 900, 560);
+    pagina->SetPlantillas(&Datos().Plantillas());
+    pagina->Actualizar();
+    ventana.show();
+    Capturar(&ventana, "plantillas-pagina");
+
+    TGuionModal guion;
+    guion.Dialogo("frmEditarPlantilla", [](QDialog* d) {
+        Capturar(d, "plantillas-editor");
+        Pulsar(d, "btnCerrar");
+    });
+    pagina->grdDBWEV->SetFilaActual(1);
+    ASSERT_EQ(pagina->NombreActual(), QString::fromUtf8("Catálogo de productos"));
+    pagina->btnEditarClick();
+    EXPECT_TRUE(guion.Terminado());
+}

@@ -1,0 +1,212 @@
+// The backstage pages "Plantillas" and "Firmas": their tiles and buttons, deleting an entry
+// (answered Yes or No, and a deletion that fails) and a companion library that is missing.
+#include "FixtureLibrary.h"
+
+#include "common/uDLL.h"
+#include "library/fFirmas.h"
+#include "library/fPlantillas.h"
+#include "library/uFirmas.h"
+#include "library/uPlantillas.h"
+#include "widgets/uTileView.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using namespace librarytest;
+
+namespace {
+
+QStringList Tiles(const TfraListaHTML& f) {
+    QStringList r;
+    for (int i = 0; i < f.grdDBWEV->Tiles()->Count(); ++i)
+        r << f.grdDBWEV->Tiles()->Tile(i).Texto;
+    return r;
+}
+
+class Paginas : public LibraryTest {
+protected:
+    void SetUp() override {
+        LibraryTest::SetUp();
+        pagPlantillas.SetPlantillas(&Datos().Plantillas());
+        pagFirmas.SetFirmas(&Datos().Firmas());
+    }
+    TfraPlantillas pagPlantillas;
+    TfraFirmas pagFirmas;
+};
+
+} // namespace
+
+TEST_F(Paginas, TextosYEstadoInicial) {
+    struct Caso {
+        TfraListaHTML* pagina;
+        const char* titulo;
+        const char* vista;
+        const char* menu;
+    };
+    for (const Caso& c : {Caso{&pagPlantillas, "Plantillas", "grdPlantillasDBWEV", "ppPlantillas"},
+                          Caso{&pagFirmas, "Firmas", "grdFirmasDBWEV", "ppFirma"}}) {
+        SCOPED_TRACE(c.titulo);
+        TfraListaHTML& p = *c.pagina;
+        EXPECT_EQ(p.lblTitulo->text(), c.titulo);
+        EXPECT_EQ(p.lblTitulo->font().pixelSize(), 19);
+        EXPECT_EQ(p.btnPlantillaNueva->text(), "Nueva");
+        EXPECT_EQ(p.btnEditar->text(), "Abrir");
+        EXPECT_EQ(p.btnEliminar->text(), "");
+        EXPECT_FALSE(p.btnEliminar->icon().isNull()) << "the delete button is a picture";
+        EXPECT_EQ(p.btnActualizar->text(), "Actualizar");
+        EXPECT_EQ(p.grdDBWEV->objectName(), c.vista);
+        EXPECT_EQ(p.pp->objectName(), c.menu);
+        QStringList menu;
+        for (QAction* a : p.pp->actions())
+            menu << (a->isSeparator() ? QString("-") : a->text());
+        EXPECT_EQ(menu, (QStringList{"Nueva", "Editar", "-", "&Borrar", "-", "&Actualizar"}));
+        EXPECT_EQ(p.pp->defaultAction(), p.ppEditar);
+        EXPECT_FALSE(p.btnEditar->isEnabled());
+        EXPECT_FALSE(p.btnEliminar->isEnabled());
+
+        // An empty folder: no tiles, and nothing to open or delete, in the popup either.
+        p.Actualizar();
+        EXPECT_EQ(p.grdDBWEV->Count(), 0);
+        EXPECT_FALSE(p.btnEditar->isEnabled());
+        EXPECT_FALSE(p.btnEliminar->isEnabled());
+        p.ppPopup();
+        EXPECT_FALSE(p.ppEditar->isEnabled());
+        EXPECT_FALSE(p.ppBorrar->isEnabled());
+        EXPECT_TRUE(p.ppNueva->isEnabled());
+    }
+}
+
+TEST_F(Paginas, UnTilePorArchivoYElPrimeroActual) {
+    for (const char* n : {"zeta.html", "Carta.htm", "Carta.html", "Oferta.2024.html", "X.HTML",
+                          "notas.txt", "sub/d.html"})
+        Escribir(plantillas + n, "<p>t</p>");
+    Escribir(firmas + "Ana.html", "<p>Ana</p>");
+
+    pagPlantillas.Actualizar();
+    EXPECT_EQ(Tiles(pagPlantillas), (QStringList{"Carta", "Carta", "Oferta.2024", "X", "zeta"}));
+    EXPECT_EQ(pagPlantillas.grdDBWEV->FilaActual(), 0);
+    EXPECT_EQ(pagPlantillas.NombreActual(), "Carta");
+    EXPECT_TRUE(pagPlantillas.btnEditar->isEnabled());
+    EXPECT_TRUE(pagPlantillas.btnEliminar->isEnabled());
+    pagPlantillas.ppPopup();
+    EXPECT_TRUE(pagPlantillas.ppEditar->isEnabled());
+    EXPECT_TRUE(pagPlantillas.ppBorrar->isEnabled());
+    // Templates show their picture on the tile; signatures none.
+    EXPECT_FALSE(pagPlantillas.grdDBWEV->Tiles()->Tile(0).Imagen.isNull());
+    pagFirmas.Actualizar();
+    EXPECT_EQ(Tiles(pagFirmas), QStringList{"Ana"});
+    EXPECT_TRUE(pagFirmas.grdDBWEV->Tiles()->Tile(0).Imagen.isNull());
+
+    // A refresh starts again at the first tile.
+    pagPlantillas.grdDBWEV->SetFilaActual(3);
+    pagPlantillas.btnActualizarClick();
+    EXPECT_EQ(pagPlantillas.grdDBWEV->FilaActual(), 0);
+
+    // Typing finds a tile by its name.
+    EXPECT_EQ(pagPlantillas.grdDBWEV->BuscarIncremental("of"), 2);
+}
+
+TEST_F(Paginas, EliminarPreguntaYBorraSoloConSi) {
+    struct Caso {
+        TfraListaHTML* pagina;
+        QString carpeta;
+        const char* pregunta;
+    };
+    for (const Caso& c : {Caso{&pagPlantillas, plantillas, "¿Eliminar la plantilla?"},
+                          Caso{&pagFirmas, firmas, "¿Eliminar la Firma?"}}) {
+        SCOPED_TRACE(c.pregunta);
+        TfraListaHTML& p = *c.pagina;
+        Escribir(c.carpeta + "Alfa.html", "<p>a</p>");
+        Escribir(c.carpeta + "Beta.HTML", "<p>b</p>");
+        p.Actualizar();
+        p.grdDBWEV->SetFilaActual(1);
+
+        // "No": nothing deleted and no refresh (a file added meanwhile stays unseen).
+        presentador.Limpiar();
+        presentador.Responder(mb::IdNo);
+        Escribir(c.carpeta + "Gamma.html", "<p>g</p>");
+        p.btnEliminarClick();
+        ASSERT_EQ(presentador.Cajas().size(), 1u);
+        const TCajaMensaje& caja = presentador.Cajas()[0];
+        EXPECT_EQ(caja.texto, QString::fromUtf8(c.pregunta));
+        EXPECT_EQ(caja.titulo, "Platillas");
+        EXPECT_EQ(caja.flags, mb::Confirm);
+        EXPECT_EQ(caja.predeterminado, mb::IdNo);
+        EXPECT_TRUE(QFile::exists(c.carpeta + "Beta.HTML"));
+        EXPECT_EQ(Tiles(p), (QStringList{"Alfa", "Beta"}));
+
+        // "Sí": the current entry's file goes, whatever the case of its extension, and the page
+        // is read again.
+        presentador.Limpiar();
+        presentador.Responder(mb::IdYes);
+        p.grdDBWEV->SetFilaActual(1);
+        p.btnEliminarClick();
+        EXPECT_EQ(presentador.Cajas().size(), 1u) << "no message after a deletion that worked";
+        EXPECT_FALSE(QFile::exists(c.carpeta + "Beta.HTML"));
+        EXPECT_EQ(Tiles(p), (QStringList{"Alfa", "Gamma"}));
+    }
+}
+
+TEST_F(Paginas, UnaEntradaHtmSoloSigueAhiTrasEliminar) {
+    Escribir(plantillas + "Carta.htm", "<p>c</p>");
+    pagPlantillas.Actualizar();
+    presentador.Responder(mb::IdYes);
+    pagPlantillas.btnEliminarClick();
+    EXPECT_EQ(presentador.Cajas().size(), 1u);
+    EXPECT_TRUE(QFile::exists(plantillas + "Carta.htm"));
+    EXPECT_EQ(Tiles(pagPlantillas), QStringList{"Carta"});
+}
+
+TEST_F(Paginas, UnaEliminacionQueFallaLoDiceYNoRefresca) {
+    // "Carta.html" is a folder the user made; the tile is the file Carta.htm.
+    Escribir(plantillas + "Carta.htm", "<p>c</p>");
+    Escribir(plantillas + "Carta.html/notas.txt", "mías");
+    pagPlantillas.Actualizar();
+    presentador.Responder(mb::IdYes);
+    Escribir(plantillas + "Nueva.html", "<p>n</p>");
+    pagPlantillas.btnEliminarClick();
+    ASSERT_EQ(presentador.Cajas().size(), 2u);
+    const TCajaMensaje& error = presentador.Cajas()[1];
+    EXPECT_EQ(error.icono, TIconoMensaje::Error);
+    EXPECT_TRUE(error.texto.startsWith("No se pudo eliminar la plantilla \"Carta\"."))
+        << error.texto.toStdString();
+    EXPECT_TRUE(error.texto.contains("Carta.html")) << error.texto.toStdString();
+    EXPECT_TRUE(QFile::exists(plantillas + "Carta.html/notas.txt"));
+    EXPECT_EQ(Tiles(pagPlantillas), QStringList{"Carta"}) << "not refreshed";
+}
+
+TEST_F(Paginas, UnArchivoQueYaNoEstaSeQuitaDeLaPagina) {
+    Escribir(firmas + "Ana.html", "<p>a</p>");
+    pagFirmas.Actualizar();
+    QFile::remove(firmas + "Ana.html"); // deleted by another program
+    presentador.Responder(mb::IdYes);
+    pagFirmas.btnEliminarClick();
+    EXPECT_EQ(presentador.Cajas().size(), 1u);
+    EXPECT_EQ(pagFirmas.grdDBWEV->Count(), 0);
+    EXPECT_FALSE(pagFirmas.btnEliminar->isEnabled());
+}
+
+TEST_F(Paginas, SinLaBibliotecaElEditorFallaConSuErrorYNoRefresca) {
+    QTemporaryDir vacia;
+    rutas::SetApp(vacia.path());
+    Escribir(plantillas + "Carta.html", "<p>c</p>");
+    pagPlantillas.Actualizar();
+    Escribir(plantillas + "Otra.html", "<p>o</p>");
+    EXPECT_THROW(pagPlantillas.btnPlantillaNuevaClick(), EBibliotecaError);
+    EXPECT_THROW(pagPlantillas.btnEditarClick(), EBibliotecaError);
+    EXPECT_THROW(pagFirmas.btnPlantillaNuevaClick(), EBibliotecaError);
+    EXPECT_EQ(Tiles(pagPlantillas), QStringList{"Carta"});
+    EXPECT_TRUE(presentador.Cajas().empty());
+}
+
+TEST_F(Paginas, LaVentanaDeLosEditoresEsLaDada) {
+    QWidget ventana;
+    auto* pagina = new TfraPlantillas(&ventana);
+    EXPECT_EQ(pagina->VentanaPrincipal(), &ventana) << "the window the page is in";
+    QWidget otra;
+    pagina->SetVentanaPrincipal(&otra);
+    EXPECT_EQ(pagina->VentanaPrincipal(), &otra);
+}
