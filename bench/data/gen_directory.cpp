@@ -190,8 +190,12 @@ int main(int argc, char** argv) {
                     st.bind(k + 1, nom);
                     st.bind(k + 2, ape);
                     st.bind(k + 3, a.de(kPuestos));
-                    st.bind(k + 4, minusculas(nom) + "." + minusculas(ape) + "@" +
-                                       (a.entre(2) ? dominio + ".com.mx" : a.de(kDominios)));
+                    // Half the addresses are at the company's domain, half at a mail provider,
+                    // where a number tells apart the people of the same name.
+                    st.bind(k + 4, a.entre(2) ? minusculas(nom) + "." + minusculas(ape) + "@" +
+                                                    dominio + ".com.mx"
+                                              : minusculas(nom) + "." + minusculas(ape) +
+                                                    numero(a, 4) + "@" + a.de(kDominios));
                 }
                 k += 5;
             }
