@@ -5,6 +5,7 @@
 #include "logging/uquilLogMgr.h"
 #include "widgets/uEstilo.h"
 #include "widgets/uIconos.h"
+#include "widgets/uPaginas.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -547,11 +548,7 @@ TfrmBitacora::TfrmBitacora(QWidget* AOwner, TCampaignsOwner* APropietario)
                    ~Qt::WindowContextHelpButtonHint);
     setFixedSize(858, 470);
     setFont(Fuente(11));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    pal.setColor(QPalette::Base, Qt::white);
-    setPalette(pal);
+    estilo::FondoBlanco(this, true);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 8);

@@ -6,6 +6,7 @@
 #include "logging/uquilLogMgr.h"
 #include "widgets/uEstilo.h"
 #include "widgets/uIconos.h"
+#include "widgets/uPaginas.h"
 #include "widgets/uRibbon.h"
 #include "widgets/uTileView.h"
 
@@ -30,23 +31,13 @@ TRibbonButton* Boton(QAction* accion, QWidget* parent, const char* nombre) {
 TfraCampaigns::TfraCampaigns(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("fraCampaigns"));
     setFont(QFont(QStringLiteral("Segoe UI"), 9));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    estilo::FondoBlanco(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(28, 28, 28, 20);
     layout->setSpacing(10);
 
-    lblTitulo = new QLabel(QStringLiteral("Campañas"), this);
-    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    QFont f = lblTitulo->font();
-    f.setPixelSize(19);
-    lblTitulo->setFont(f);
-    QPalette palTitulo = lblTitulo->palette();
-    palTitulo.setColor(QPalette::WindowText, estilo::Texto());
-    lblTitulo->setPalette(palTitulo);
+    lblTitulo = estilo::TituloPagina(QStringLiteral("Campañas"), this);
     layout->addWidget(lblTitulo);
 
     FactNueva = new QAction(iconos::Icono(QStringLiteral("nueva")), QStringLiteral("Nueva"), this);

@@ -1,4 +1,5 @@
 #include "editor/fDireccion.h"
+#include "widgets/uPaginas.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -43,10 +44,7 @@ TfrmDireccion::TfrmDireccion(QWidget* AOwner) : QDialog(AOwner) {
     setWindowTitle(QString::fromUtf8("Dirección de correo electrónico"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    estilo::FondoBlanco(this);
 
     auto* rejilla = new QGridLayout;
     rejilla->setHorizontalSpacing(8);

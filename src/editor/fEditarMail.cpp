@@ -6,6 +6,7 @@
 #include "library/uFirmas.h"
 #include "widgets/uEstilo.h"
 #include "widgets/uIconos.h"
+#include "widgets/uPaginas.h"
 #include "widgets/uTileView.h"
 
 #include <QAction>
@@ -140,10 +141,7 @@ TfrmEditarMail::~TfrmEditarMail() {
 
 void TfrmEditarMail::Construir() {
     setStyleSheet(HojaDeEstilo());
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    estilo::FondoBlanco(this);
 
     // The strip with the two toggles.
     auto* pnlBotones = new QFrame(this);

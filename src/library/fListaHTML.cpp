@@ -6,6 +6,7 @@
 #include "library/uListaHTML.h"
 #include "widgets/uEstilo.h"
 #include "widgets/uIconos.h"
+#include "widgets/uPaginas.h"
 #include "widgets/uTileView.h"
 
 #include <QAction>
@@ -47,24 +48,13 @@ QString EstiloBotones() {
 TfraListaHTML::TfraListaHTML(const TTextosListaHTML& ATextos, QWidget* AOwner)
     : QWidget(AOwner), FTextos(ATextos) {
     setObjectName(FTextos.objeto);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    pal.setColor(QPalette::Base, Qt::white);
-    setPalette(pal);
+    estilo::FondoBlanco(this, true);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(9, 9, 9, 9);
     layout->setSpacing(6);
 
-    lblTitulo = new QLabel(FTextos.titulo, this);
-    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    QFont f = lblTitulo->font();
-    f.setPixelSize(19);
-    lblTitulo->setFont(f);
-    QPalette palTitulo = lblTitulo->palette();
-    palTitulo.setColor(QPalette::WindowText, estilo::Texto());
-    lblTitulo->setPalette(palTitulo);
+    lblTitulo = estilo::TituloPagina(FTextos.titulo, this);
     layout->addWidget(lblTitulo);
 
     auto* botones = new QHBoxLayout;

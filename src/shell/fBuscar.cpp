@@ -2,6 +2,7 @@
 
 #include "common/uUtilerias.h"
 #include "widgets/uGridBandas.h"
+#include "widgets/uPaginas.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -25,10 +26,7 @@ TfrmBuscar::TfrmBuscar(QWidget* AOwner, TGridBandas& AGrid, std::function<void()
     QFont f(QStringLiteral("Tahoma"));
     f.setPointSize(8);
     setFont(f);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    estilo::FondoBlanco(this);
     setFixedHeight(160);
     setMinimumWidth(360);
     setMaximumWidth(720);

@@ -5,6 +5,7 @@
 #include "widgets/uBackstage.h"
 #include "widgets/uEstilo.h"
 #include "widgets/uIconos.h"
+#include "widgets/uPaginas.h"
 #include "widgets/uRibbon.h"
 #include "widgets/uTileView.h"
 
@@ -15,10 +16,7 @@
 TfraInicio::TfraInicio(TfrmMain& AMain, QWidget* parent) : QWidget(parent), FMain(AMain) {
     setObjectName(QStringLiteral("fraInicio"));
     setFont(QFont(QStringLiteral("Segoe UI"), 9));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    estilo::FondoBlanco(this);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(28, 28, 28, 20);

@@ -4,6 +4,7 @@
 #include "common/uUtilerias.h"
 #include "data/dMain.h"
 #include "widgets/uEstilo.h"
+#include "widgets/uPaginas.h"
 
 #include <QBoxLayout>
 #include <QFileInfo>
@@ -20,10 +21,7 @@ TfrmNuevaBase::TfrmNuevaBase(QWidget* AOwner)
       FBaseNueva(std::make_unique<TDatosBase>(dmMain)) {
     setWindowTitle(QStringLiteral("Nueva base de datos"));
     setFont(QFont(QStringLiteral("Segoe UI"), 9));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    estilo::FondoBlanco(this);
 
     auto* rejilla = new QGridLayout(this);
     rejilla->setContentsMargins(16, 14, 16, 12);

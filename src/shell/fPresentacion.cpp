@@ -2,6 +2,7 @@
 
 #include "data/dMain.h"
 #include "widgets/uEstilo.h"
+#include "widgets/uPaginas.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -165,10 +166,7 @@ TfrmPresentacion::TfrmPresentacion(QWidget* AOwner)
     setWindowTitle(QStringLiteral("Tarvex Mailing"));
     setFixedSize(kAncho, kAlto);
     setFont(QFont(QStringLiteral("Segoe UI"), 9));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    estilo::FondoBlanco(this);
 
     img = new QLabel(this);
     img->setObjectName(QStringLiteral("img"));
