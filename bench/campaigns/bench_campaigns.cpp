@@ -4,6 +4,7 @@
 //
 // Goals: first save within twice the limit; the second save and the load within the limit.
 // Each figure is the best of several runs (and their median), the limit too.
+#include "Medicion.h"
 #include "campaigns/uCampaigns.h"
 #include "common/uRutas.h"
 
@@ -18,6 +19,10 @@
 #include <vector>
 
 namespace {
+
+using medicion::Mediana;
+using medicion::Mejor;
+using medicion::Ms;
 
 constexpr int kRecipients = 100000;
 constexpr int kChanged = 1000;
@@ -50,22 +55,6 @@ std::vector<TDatosCorreo> Recipients() {
         v.push_back(d);
     }
     return v;
-}
-
-double Ms(const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-double Mejor(const std::vector<double>& v) {
-    return *std::min_element(v.begin(), v.end());
-}
-
-double Mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 void Bind(sqlite::Statement& st, int i, const QString& s) {

@@ -4,6 +4,7 @@
 //
 // Goals: the campaigns list within 0.5 s, the delivery log within 1 s.
 // Each figure is the best of several runs and their median.
+#include "Medicion.h"
 #include "campaigns/fBitacora.h"
 #include "campaigns/fCampaigns.h"
 #include "common/uRutas.h"
@@ -23,6 +24,10 @@
 
 namespace {
 
+using medicion::Mediana;
+using medicion::Mejor;
+using medicion::Ms;
+
 constexpr int kCampaigns = 300;
 constexpr int kPorCampaign = 5000;
 constexpr int kBitacora = 100000;
@@ -34,22 +39,6 @@ public:
     QString NombreBase() const override { return "Directorio.sdb"; }
     bool EditarCampaign(TDatosCampaign&) override { return false; }
 };
-
-double Ms(const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-double Mejor(const std::vector<double>& v) {
-    return *std::min_element(v.begin(), v.end());
-}
-
-double Mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 /// A saved campaign of that many recipients; part of them marked as the sender would.
 QString Crear(TDueno& dueno, const QString& asunto, int recipients) {

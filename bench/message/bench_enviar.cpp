@@ -8,6 +8,7 @@
 //   3. the same recipients saved by TCampaign::Guardar directly into a new campaign.
 // The window's share of "Enviar" is 2 minus 3. Each figure is the best of several runs (and
 // their median).
+#include "Medicion.h"
 #include "common/uMyMessage.h"
 #include "common/uRutas.h"
 #include "data/dMain.h"
@@ -42,6 +43,9 @@
 
 namespace {
 
+using medicion::Mediana;
+using medicion::Mejor;
+
 constexpr int kEmpresas = 100000;
 constexpr int kSeleccionadas = 20000;
 constexpr int kRuns = 3;
@@ -54,15 +58,6 @@ using Reloj = std::chrono::steady_clock;
 
 double Ms(Reloj::time_point t0) {
     return std::chrono::duration<double, std::milli>(Reloj::now() - t0).count();
-}
-
-double Mejor(const std::vector<double>& v) {
-    return *std::min_element(v.begin(), v.end());
-}
-
-double Mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 /// Counts the desktop notifications instead of showing them.
