@@ -1,6 +1,7 @@
 // The exports of the companion library. Each dialog lives for one call and is destroyed before
 // the export returns, so nothing of the library outlives the call but its code.
 #include "campaigns/uCampaigns.h"
+#include "campaigns/uEditorCampaignExport.h"
 #include "common/uDLLExports.h"
 #include "dEmpresa.h"
 #include "fCambiarEmailStatus.h"

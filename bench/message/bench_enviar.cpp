@@ -17,8 +17,12 @@
 #include "editor/fHTMLEditor.h"
 #include "editor/uAbrirEditor.h"
 #include "logging/uquilLogAuto.h"
+#include "session/uSesion.h"
 #include "shell/fMain.h"
+#include "shell/uComandoCorreo.h"
+#include "shell/uComandosBase.h"
 #include "shell/uCorreoEmpresas.h"
+#include "shell/uPrograma.h"
 #include "widgets/uGridBandas.h"
 
 #include <QApplication>
@@ -152,18 +156,18 @@ int main(int argc, char** argv) {
         v.Servicios().abrirEditorCorreo = [&](const TPersonaSeleccionados* personas,
                                               const TMapaCorreos* d) -> QWidget* {
             destinatarios = d ? d->Count() : 0;
-            editor = ShowMailEditor(dmMain, personas, d, dmMain->PropietarioCampaigns());
+            editor = ShowMailEditor(dmMain, personas, d, v.Sesion().PropietarioCampaigns());
             return editor;
         };
         v.resize(1280, 800);
         v.show();
         QCoreApplication::processEvents();
 
-        if (!v.AbrirBase(archivo)) {
+        if (!v.ComandosBase().Abrir(archivo)) {
             std::fprintf(stderr, "no se abrió %s\n", qPrintable(archivo));
             return 1;
         }
-        TGridBandas& g = *v.grdCorreos;
+        TGridBandas& g = v.Grid();
         while (g.Modelo().Calentando()) {
             QCoreApplication::processEvents();
             usleep(2000);
@@ -176,7 +180,7 @@ int main(int argc, char** argv) {
         std::vector<double> abrir, enviar, guardar;
         for (int run = 0; run < kRuns; ++run) {
             guion.Limpiar();
-            v.lbtCorreoClick();
+            v.ComandoCorreo().Ejecutar();
             const bool mostrado = editor && Esperar([&] {
                                       return editor->isVisible() && editor->windowHandle() &&
                                              editor->windowHandle()->isExposed() &&
@@ -213,7 +217,7 @@ int main(int argc, char** argv) {
         // The same recipients saved directly into a new campaign.
         TMapaCorreos mapa(TTipoDireccion::tdPara);
         ConstruirDestinatarios(dm.fdqEmpresas(), filas, {1, 2, 3, 4, 5, 6}, mapa);
-        TCampaignsOwner* dueno = dm.PropietarioCampaigns();
+        TCampaignsOwner* dueno = v.Sesion().PropietarioCampaigns();
         for (int run = 0; run < kRuns; ++run) {
             TCampaign c(dueno, QString::fromUtf8(rsNuevaCampaign));
             c.Nueva(dueno->NombreBase());
@@ -247,7 +251,7 @@ int main(int argc, char** argv) {
         std::printf("  %-46s %8.1f ms  (mediana %8.1f ms)\n", "   ventana en \"Enviar\" (2 - 3)",
                     Mejor(enviar) - Mejor(guardar), Mediana(enviar) - Mediana(guardar));
         std::fflush(stdout);
-        v.CerrarBase();
+        v.ComandosBase().Cerrar();
         frmMain = nullptr;
     }
     dmMain = nullptr;

@@ -8,7 +8,10 @@
 #include "data/dMain.h"
 #include "logging/uquilLogAuto.h"
 #include "shell/fMain.h"
+#include "shell/uComandoCorreo.h"
+#include "shell/uComandosBase.h"
 #include "shell/uCorreoEmpresas.h"
+#include "shell/uPrograma.h"
 #include "widgets/uGridBandas.h"
 
 #include <QApplication>
@@ -94,9 +97,9 @@ int main(int argc, char** argv) {
                 empresas = t.Count();
             }
             const long antes = ResidenteMiB();
-            TGridBandas& g = *v.grdCorreos;
+            TGridBandas& g = v.Grid();
             const double abrir = Medir([&] {
-                if (!v.AbrirBase(archivo))
+                if (!v.ComandosBase().Abrir(archivo))
                     std::fprintf(stderr, "no se abrió %s\n", argv[i]);
                 g.viewport()->repaint();
             });
@@ -109,14 +112,14 @@ int main(int argc, char** argv) {
             });
             QString texto;
             const double seleccion = Medir([&] {
-                v.bbtSeleccionarTodasClick();
+                v.Grid().SeleccionarTodo();
                 texto = v.SeleccionadosTexto();
             });
             QString lista;
             const double listaMs = Medir([&] { lista = v.ListaSeleccionados(); });
             g.LimpiarSeleccion();
             g.Modelo().SeleccionarRango(0, std::min(20000, g.Modelo().FilasVista()) - 1);
-            const double correo = Medir([&] { v.lbtCorreoClick(); });
+            const double correo = Medir([&] { v.ComandoCorreo().Ejecutar(); });
             double armar = 0;
             {
                 const std::vector<int> filas = g.FilasSeleccionadas();
@@ -129,11 +132,11 @@ int main(int argc, char** argv) {
             const int64_t rowid = g.Modelo().Fuente()->Rowid(g.Modelo().Fuente()->Filas() / 2);
             const double releer = Medir([&] { v.RefrescarEmpresas(rowid); });
             // the grid scrolled through to the last screen, every company selected
-            v.bbtSeleccionarTodasClick();
+            v.Grid().SeleccionarTodo();
             g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum());
             g.viewport()->repaint();
             const long despues = ResidenteMiB();
-            const double quitar = Medir([&] { v.bbtQuitarSeleccionClick(); });
+            const double quitar = Medir([&] { v.Grid().LimpiarSeleccion(); });
             std::printf("%s: %d empresas\n", argv[i], empresas);
             std::printf("  carga del conjunto sola:          %8.1f ms\n", carga);
             std::printf("  abrir hasta la primera pantalla:  %8.1f ms\n", abrir);
@@ -150,7 +153,7 @@ int main(int argc, char** argv) {
             std::printf("  memoria residente: %ld MiB (abierta: +%ld MiB)\n", despues,
                         despues - antes);
             std::fflush(stdout);
-            v.CerrarBase();
+            v.ComandosBase().Cerrar();
         }
         frmMain = nullptr;
     }

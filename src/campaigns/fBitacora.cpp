@@ -1,7 +1,6 @@
 #include "campaigns/fBitacora.h"
 
 #include "common/uUtilerias.h"
-#include "data/dMain.h"
 #include "logging/uquilLogMgr.h"
 #include "widgets/uEstilo.h"
 #include "widgets/uIconos.h"
@@ -539,9 +538,8 @@ void TGridCorreos::resizeEvent(QResizeEvent* event) {
 // TfrmBitacora
 
 TfrmBitacora::TfrmBitacora(QWidget* AOwner, TCampaignsOwner* APropietario)
-    : QDialog(AOwner),
-      FPropietario(APropietario ? APropietario
-                                : (dmMain ? dmMain->PropietarioCampaigns() : nullptr)) {
+    : QDialog(AOwner), FPropietario(APropietario) {
+    Q_ASSERT(APropietario);
     setObjectName(QStringLiteral("frmBitacora"));
     setWindowTitle(QStringLiteral("Bitacora de campaña"));
     setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) &

@@ -150,9 +150,9 @@ private:
 class TfrmBitacora : public QDialog {
     Q_OBJECT
 public:
-    /// AOwner: the window it is centred over. APropietario: what its campaign is made with
-    /// (the program's data module when null).
-    explicit TfrmBitacora(QWidget* AOwner = nullptr, TCampaignsOwner* APropietario = nullptr);
+    /// AOwner: the window it is centred over. APropietario: what its campaign is made with (the
+    /// campaigns list's owner; not owned, never null).
+    TfrmBitacora(QWidget* AOwner, TCampaignsOwner* APropietario);
     ~TfrmBitacora() override;
 
     QString NombreCampaign() const { return FNombreCampaign; }

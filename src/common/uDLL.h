@@ -1,6 +1,7 @@
 #pragma once
-// The calls into the companion library (the company, template, signature and campaign editors,
-// the chooser of executives and the command that disables e-mail addresses).
+// The calls into the companion library (the company, template and signature editors, the chooser
+// of executives and the command that disables e-mail addresses), and the loader every call goes
+// through (the campaign-data editor's call is in campaigns/uEditorCampaign).
 //
 // Each call loads the library by its absolute path in the program folder (never by a bare name,
 // which the loader would look up in LD_LIBRARY_PATH and the system folders), resolves the export
@@ -11,9 +12,11 @@
 #include "common/uDLLExports.h"
 #include "platform/uExcepcion.h"
 
+#include <QLibrary>
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 
 /// The library could not be loaded, or it has no export of the name asked for. The message is
 /// the loader's own text.
@@ -25,6 +28,34 @@ public:
 /// Full path of the companion library: the program folder followed by its file name.
 QString RutaBibliotecaCompania();
 
+/// The companion library loaded for one call; released when the call ends, also when it fails.
+/// Raises EBibliotecaError when the library cannot be loaded.
+class TBibliotecaCompania {
+public:
+    TBibliotecaCompania();
+    ~TBibliotecaCompania();
+    TBibliotecaCompania(const TBibliotecaCompania&) = delete;
+    TBibliotecaCompania& operator=(const TBibliotecaCompania&) = delete;
+
+    /// The export of that name (EBibliotecaError with the loader's reason when it is missing).
+    template <class TFuncion> TFuncion Funcion(const char* nombre) {
+        return reinterpret_cast<TFuncion>(Resolver(nombre));
+    }
+
+private:
+    QFunctionPointer Resolver(const char* nombre);
+    QLibrary FLib;
+};
+
+/// Loads the library, calls the export `nombre` of type TFuncion with the arguments and
+/// releases the library; the export's exceptions go on to the caller.
+template <class TFuncion, class... TArgs>
+bool LlamarBibliotecaCompania(const char* nombre, TArgs&&... args) {
+    TBibliotecaCompania biblioteca;
+    TFuncion f = biblioteca.Funcion<TFuncion>(nombre);
+    return f(std::forward<TArgs>(args)...);
+}
+
 /// The company editor. Every exception (the library missing, a database that cannot be opened,
 /// ...) is shown in an error box and gives false. On true after an add, `id` holds the new
 /// company's rowid.
@@ -35,9 +66,6 @@ bool EditarPlantilla(QWidget* ventana, QString& nombre);
 
 /// The signature editor; raises EBibliotecaError when the library or its export is missing.
 bool EditarFirma(QWidget* ventana, QString& nombre);
-
-/// The campaign-data editor; raises EBibliotecaError when the library or its export is missing.
-bool EditarCampaign(QWidget* ventana, TDatosCampaign& campaign);
 
 /// The chooser of executives; raises EBibliotecaError when the library or its export is missing.
 bool SeleccionarPersonas(QWidget* ventana, int maximo, TPersonaSeleccionados& personas);

@@ -1,6 +1,7 @@
 #pragma once
 // The binary interface of the companion library libtarvex01.so, shared by the program (uDLL) and
-// the library itself.
+// the library itself. The campaign-data editor's export is declared with the campaign types
+// (campaigns/uEditorCampaignExport.h).
 //
 // The library lives in the program folder and is built with the same compiler, standard library
 // and Qt as the program, so Qt and C++ types cross the boundary as they are: QString by
@@ -15,7 +16,6 @@
 
 class QString;
 class QWidget;
-class TDatosCampaign;
 class TPersonaSeleccionados;
 
 namespace tarvex01 {
@@ -39,11 +39,6 @@ inline constexpr char EditarPlantilla[] = "EditarPlantilla";
 /// Edits a signature; `nombre` as for a template.
 using TEditarFirma = bool (*)(QWidget* ventana, QString& nombre);
 inline constexpr char EditarFirma[] = "EditarFirma";
-
-/// Edits the campaign data it is handed (the name only while the campaign is new, and the
-/// executives to address).
-using TEditarCampaign = bool (*)(QWidget* ventana, TDatosCampaign& campaign);
-inline constexpr char EditarCampaign[] = "EditarCampaign";
 
 /// Lets the user choose which of the six executives to address, at most `maximo` of them (6 for
 /// the mail command, 2 for the export; a value outside 1 to 6 allows all six). The set is filled

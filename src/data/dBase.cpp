@@ -1,13 +1,8 @@
 #include "data/dBase.h"
 
-#include "campaigns/uCampaigns.h"
-#include "common/uDLL.h"
-
 #include "common/uRutas.h"
 #include "common/uVersionInfo.h"
 #include "data/uTraduccion.h"
-#include "library/uFirmas.h"
-#include "library/uPlantillas.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -128,6 +123,30 @@ bool TEmpresas::CambiarColor(const QString& AColor, const QString& AListaSelecci
     return CambiarColor(AColor, std::span<const int64_t>(rowids));
 }
 
+bool TEmpresas::Eliminar(std::span<const int64_t> ARowids) {
+    sqlite::Database& db = FOwner->fdcMain();
+    sqlite::Statement st = db.prepare("delete from Empresas where rowid = ?1");
+    int cambios = 0;
+    sqlite::Transaction tr(db);
+    try {
+        for (const int64_t rowid : ARowids) {
+            st.bind(1, rowid);
+            st.execute();
+            cambios += db.changes();
+            st.reset();
+        }
+    } catch (...) {
+        try {
+            tr.commit();
+        } catch (...) {
+            // the transaction is rolled back; the first error is the one reported
+        }
+        throw;
+    }
+    tr.commit();
+    return cambios > 0;
+}
+
 int TEmpresas::Total() const {
     return FOwner->fdqEmpresas().Count();
 }
@@ -139,42 +158,15 @@ QString TEmpresas::TotalTexto() const {
 // ---------------------------------------------------------------------------------------------
 // TdmBase
 
-namespace {
-
-/// The data module as the campaign model sees it.
-class TPropietarioCampaignsBase : public TCampaignsOwner {
-public:
-    explicit TPropietarioCampaignsBase(TdmBase* AOwner) : FOwner(AOwner) {}
-    QString RutaCampaigns() const override { return FOwner->RutaCampaigns(); }
-    QString NombreBase() const override { return FOwner->Base().NombreBase(); }
-    bool EditarCampaign(TDatosCampaign& ADatos) override {
-        return ::EditarCampaign(FOwner->VentanaPrincipal(), ADatos);
-    }
-
-private:
-    TdmBase* FOwner;
-};
-
-} // namespace
-
 TdmBase::TdmBase(QObject* AOwner) : QObject(AOwner) {
     CargarTraduccion();
     FBase = std::make_unique<TDatosBase>(this);
-    FPropietarioCampaigns = std::make_unique<TPropietarioCampaignsBase>(this);
-    // Reading the campaigns folder makes it when missing.
-    FCampaigns = std::make_unique<TCampaigns>(FPropietarioCampaigns.get());
-    FPlantillas = std::make_unique<TPlantillas>(this, [this] { return RutaPlantillas(); });
-    FFirmas = std::make_unique<TFirmas>(this, [this] { return RutaFirmas(); });
     FEmpresas = std::make_unique<TEmpresas>(this);
 }
 
 TdmBase::~TdmBase() {
     FBase.reset();
     FEmpresas.reset();
-    FCampaigns.reset();
-    FPropietarioCampaigns.reset();
-    FPlantillas.reset();
-    FFirmas.reset();
     CerrarConexion();
     if (QCoreApplication* app = QCoreApplication::instance()) {
         if (FTraductor)
@@ -214,9 +206,10 @@ bool TdmBase::AbrirBase(const QString& ABase) {
 }
 
 bool TdmBase::AbrirBase(const QString& ABase, const QString& APassword) {
-    CerrarConexion();
-    if (!APassword.isEmpty())
+    if (!APassword.isEmpty()) {
+        CerrarConexion();
         throw EBaseDatos(QStringLiteral("Las bases de datos con contraseña no están disponibles."));
+    }
     return AbrirArchivo(ABase, false);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The base of the application's data module: the one connection to the open company database,
 // the company data set, the lookup table of business lines, the message boxes, the translation
-// of the widgets' own texts, the user's folders, the identity of the open database and the
-// business objects the rest of the program reaches through the data module.
+// of the widgets' own texts, the user's folders and the identity of the open database. What only
+// uses the database (campaigns, templates, signatures) belongs to the session (session/uSesion).
 #include "common/uMyMessage.h"
 #include "data/uGral.h"
 #include "data/uTablaEmpresas.h"
@@ -21,12 +21,7 @@
 #include <vector>
 
 class QTranslator;
-class QWidget;
-class TCampaigns;
-class TCampaignsOwner;
 class TdmBase;
-class TFirmas;
-class TPlantillas;
 class TTraductorIni;
 
 /// A company database that cannot be opened or lacks what the program needs; the message is the
@@ -72,6 +67,9 @@ public:
     /// Sets Color (a colour number as decimal text, or empty for none) in the same way.
     bool CambiarColor(const QString& AColor, const QString& AListaSeleccionados);
     bool CambiarColor(const QString& AColor, std::span<const int64_t> ARowids);
+    /// Deletes the companies of those rowids in one transaction; true when a row went. When a
+    /// deletion fails, those done before it are kept (committed) and the error goes on.
+    bool Eliminar(std::span<const int64_t> ARowids);
 
     /// The companies of the data set (0 when none is open).
     int Total() const;
@@ -123,19 +121,6 @@ public:
     TDatosBase& Base() { return *FBase; }
     const TDatosBase& Base() const { return *FBase; }
     TEmpresas& Empresas() { return *FEmpresas; }
-    /// The campaign files of the campaigns folder (one folder per user, for every database).
-    TCampaigns& Campaigns() { return *FCampaigns; }
-    /// The template files of the templates folder.
-    TPlantillas& Plantillas() { return *FPlantillas; }
-    /// The signature files of the signatures folder.
-    TFirmas& Firmas() { return *FFirmas; }
-
-    /// The window that the companion library's dialogs belong to (not owned; may be null).
-    void SetVentanaPrincipal(QWidget* AVentana) { FVentanaPrincipal = AVentana; }
-    QWidget* VentanaPrincipal() const { return FVentanaPrincipal; }
-    /// What the campaign model asks of the data module (folder, database name, campaign
-    /// editor); campaigns made elsewhere (the message editor) take it as their owner.
-    TCampaignsOwner* PropietarioCampaigns() { return FPropietarioCampaigns.get(); }
 
     /// "v" and the program's version ("v1.0.0.0"); read from the program file each time.
     QString Version() const;
@@ -194,11 +179,6 @@ private:
     TTablaBusqueda FRamos{"Ramos"};
     std::unique_ptr<TDatosBase> FBase;
     std::unique_ptr<TEmpresas> FEmpresas;
-    std::unique_ptr<TCampaignsOwner> FPropietarioCampaigns;
-    std::unique_ptr<TCampaigns> FCampaigns;
-    std::unique_ptr<TPlantillas> FPlantillas;
-    std::unique_ptr<TFirmas> FFirmas;
-    QWidget* FVentanaPrincipal = nullptr;
     std::unique_ptr<TTraductorIni> FTraductor;
     std::unique_ptr<QTranslator> FTraductorQt;
     int FIdioma = 0;

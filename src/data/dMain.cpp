@@ -12,8 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-TdmMain* dmMain = nullptr;
-
 namespace {
 
 std::string utf8(const QString& s) {
@@ -66,7 +64,6 @@ bool TdmMain::AbrirBase(const QString& ABase) {
     quil::quilLog().LogNotice("Abriendo: %s", {utf8(ABase)});
     const bool ok = TdmBase::AbrirBase(ABase);
     if (ok) {
-        ActualizarBasesRecientes(ABase);
         nombrarLog(Base().NombreBase() + QLatin1Char('_'),
                    QLatin1Char('_') + Ahora().toString(QStringLiteral("yyyyMMdd")));
         ActualizarSQL();
@@ -76,10 +73,7 @@ bool TdmMain::AbrirBase(const QString& ABase) {
 
 bool TdmMain::AbrirBase(const TDatosBase& ADatosBase) {
     Base().Asignar(ADatosBase);
-    const bool ok = TdmBase::AbrirBase(ADatosBase.RutaCompleta(), QString());
-    if (ok)
-        ActualizarBasesRecientes(ADatosBase.NombreBase());
-    return ok;
+    return TdmBase::AbrirBase(ADatosBase.RutaCompleta(), QString());
 }
 
 void TdmMain::ActualizarSQL() {
@@ -148,7 +142,6 @@ bool TdmMain::CrearBase(const TDatosBase& ADatosBase) {
     Base().Asignar(ADatosBase);
     if (!AbrirArchivo(ruta, true))
         return false;
-    ActualizarBasesRecientes(ADatosBase.NombreBase());
 
     bool ok = true;
     if (FProgreso)
@@ -205,11 +198,32 @@ void TdmMain::GuardarBasesRecientes() {
     emit BasesRecientesCambiadas();
 }
 
-void TdmMain::ActualizarBasesRecientes(const QString& ABase) {
-    const int i = FBases.BuscarArchivo(QFileInfo(ABase).fileName());
-    if (i < 0)
+void TdmMain::AbrirBasesRecientesSiCerrada() {
+    if (FBases.Abierta())
         return;
-    FBases.SetActual(FBases.CambiarFecha(i, Ahora()));
+    try {
+        AbrirBasesRecientes();
+    } catch (const EBasesRecientes& e) {
+        // A damaged list starts again empty; the new entry is not lost with it.
+        quil::quilLog().LogError(e);
+    }
+    FBases.AbrirVacia();
+}
+
+void TdmMain::RecordarBaseReciente(const QString& ABase) {
+    AbrirBasesRecientesSiCerrada();
+    const QDateTime ahora = Ahora();
+    const int i = FBases.BuscarArchivo(QFileInfo(ABase).fileName());
+    if (i >= 0)
+        FBases.CambiarFecha(i, ahora);
+    if (FBases.BuscarRuta(ABase) < 0) {
+        TBaseReciente e;
+        e.Archivo = QFileInfo(ABase).fileName();
+        e.Ruta = ABase;
+        e.Fecha = ahora;
+        FBases.Agregar(e);
+    }
+    FBases.SetActual(FBases.BuscarRuta(ABase));
     try {
         GuardarBasesRecientes();
     } catch (const std::exception& e) {
@@ -219,15 +233,7 @@ void TdmMain::ActualizarBasesRecientes(const QString& ABase) {
 }
 
 void TdmMain::AgregarBaseReciente(const QString& ABase) {
-    if (!FBases.Abierta()) {
-        try {
-            AbrirBasesRecientes();
-        } catch (const EBasesRecientes& e) {
-            // A damaged list starts again empty; the new entry is not lost with it.
-            quil::quilLog().LogError(e);
-        }
-    }
-    FBases.AbrirVacia();
+    AbrirBasesRecientesSiCerrada();
     if (FBases.BuscarRuta(ABase) < 0) {
         TBaseReciente e;
         e.Archivo = QFileInfo(ABase).fileName();

@@ -2,7 +2,8 @@
 // The data module the program runs with: opening a database by path (with its log lines, the
 // log file named after the database and the upgrade script), creating a database from the
 // creation script, closing, the lookup tables, the list of recent databases and desktop
-// notifications.
+// notifications. The recent list is kept here only: RecordarBaseReciente is its one update for a
+// database opened or created for work.
 #include "common/uMyScreen.h"
 #include "data/dBase.h"
 #include "data/uBasesRecientes.h"
@@ -22,8 +23,8 @@ public:
     ~TdmMain() override;
 
     using TdmBase::AbrirBase;
-    /// Opens an existing database by path: logs "Abriendo: <path>", refreshes its recent entry,
-    /// names the log file after it and the day, and runs "update.sql".
+    /// Opens an existing database by path: logs "Abriendo: <path>", names the log file after it
+    /// and the day, and runs "update.sql". The recent list is not touched.
     bool AbrirBase(const QString& ABase) override;
     /// Opens the database of an identity (in the documents base folder); no log line, no log
     /// naming, no upgrade script.
@@ -48,8 +49,11 @@ public:
     /// Reads the recent list from its file (EBasesRecientes when the file is damaged; the list
     /// is then open and empty).
     void AbrirBasesRecientes();
-    /// The entry with the file name of `ABase` gets the date now.
-    void ActualizarBasesRecientes(const QString& ABase);
+    /// A database at `ABase` was opened or created for work: the entry with its file name gets
+    /// the date now, an entry for the path is added unless one has exactly that path, that entry
+    /// becomes current and the list is saved once. A list that cannot be saved is logged (the
+    /// database is open all the same; the list is saved at its next change).
+    void RecordarBaseReciente(const QString& ABase);
     /// Adds an entry for the path unless one has exactly that path; the first entry becomes
     /// current.
     void AgregarBaseReciente(const QString& ABase);
@@ -86,6 +90,8 @@ protected:
 private:
     QDateTime Ahora() const;
     INotificador& Notificador();
+    /// Reads the recent list when it is not open yet (a damaged file starts an empty list).
+    void AbrirBasesRecientesSiCerrada();
 
     TBasesRecientes FBases;
     TTablaBusqueda FGiros{"GIROS"};
@@ -95,6 +101,3 @@ private:
     std::unique_ptr<INotificador> FNotificador;
     std::function<QDateTime()> FReloj;
 };
-
-/// The program's data module, created by main() and alive for the whole run.
-extern TdmMain* dmMain;

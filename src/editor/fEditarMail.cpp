@@ -119,15 +119,16 @@ TfrmEditarMail::TfrmEditarMail(TdmBase* ADataModule, TCampaignsOwner* AOwner)
     setSizeGripEnabled(true);
     Construir();
 
-    TCampaignsOwner* owner = AOwner ? AOwner : ADataModule->PropietarioCampaigns();
-    FCampaign = std::make_unique<TCampaign>(owner, QString::fromUtf8(rsNuevaCampaign));
-    FCampaign->Nueva(owner->NombreBase());
+    Q_ASSERT(AOwner);
+    FCampaign = std::make_unique<TCampaign>(AOwner, QString::fromUtf8(rsNuevaCampaign));
+    FCampaign->Nueva(AOwner->NombreBase());
     ActualizarCabecera();
 
     FfraHTMLEditor->SetRutaDefault(FDataModule->RutaPlantillas());
     FfraHTMLEditor->SetRutaImagenes(FDataModule->RutaImagenes());
-    // The signature list of the data module, read again each time the chooser opens.
-    FfraHTMLEditor->SetFirmas([&firmas = FDataModule->Firmas()] {
+    // The signatures folder, read again each time the chooser opens.
+    FfraHTMLEditor->SetFirmas([dm = FDataModule] {
+        TFirmas firmas(dm, [dm] { return dm->RutaFirmas(); });
         firmas.Actualizar();
         return firmas.Items();
     });

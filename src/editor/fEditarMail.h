@@ -43,9 +43,9 @@ public:
     static constexpr int64_t kLimiteAdjuntos = 3145728;
 
     /// A window for a new campaign. The data module gives the folders, the signatures, the open
-    /// database and the desktop notification; the campaign's owner is `AOwner`, or the data
-    /// module itself when it is a campaign owner.
-    explicit TfrmEditarMail(TdmBase* ADataModule, TCampaignsOwner* AOwner = nullptr);
+    /// database and the desktop notification; the campaign's owner is `AOwner` (the session's,
+    /// never null).
+    TfrmEditarMail(TdmBase* ADataModule, TCampaignsOwner* AOwner);
     ~TfrmEditarMail() override;
 
     /// Fills the window from Campaign, which the opener has named and loaded.

@@ -7,7 +7,7 @@
 // keeps it in its list of open editors and frees it when the window emits
 // TfrmEditarMail::Cerrado:
 //
-//     TfrmEditarMail* w = ShowMailEditor(dm, &personas, &destinatarios);
+//     TfrmEditarMail* w = ShowMailEditor(dm, &personas, &destinatarios, owner);
 //     FormList.append(w);
 //     connect(w, &TfrmEditarMail::Cerrado, this, [this](TfrmEditarMail* e) {
 //         FormList.removeAll(e);
@@ -29,7 +29,7 @@ bool ShowEditor(TdmBase* ADataModule, TCampaign& ACampaign, bool AModal);
 /// Opens a message editor for a new campaign, not modal and in front, with the executives
 /// APersonas (when given) and every recipient of ARecipients (when given) in its To list, in
 /// the list's order. The caller owns the window (see above). `AOwner` is the campaign's owner
-/// when the data module is not one.
+/// (the session's); it must be given.
 TfrmEditarMail* ShowMailEditor(TdmBase* ADataModule,
                                const TPersonaSeleccionados* APersonas = nullptr,
                                const TMapaCorreos* ARecipients = nullptr,

@@ -2,6 +2,8 @@
 
 #include "data/dMain.h"
 #include "shell/fMain.h"
+#include "shell/uComandosBase.h"
+#include "shell/uPrograma.h"
 #include "widgets/uBackstage.h"
 #include "widgets/uEstilo.h"
 #include "widgets/uIconos.h"
@@ -81,16 +83,16 @@ void TfraInicio::MostrarRecientes() {
 }
 
 void TfraInicio::btnNuevaBaseClick() {
-    FMain.Proteger([this] { FMain.NuevaBase(); });
+    FMain.Proteger([this] { FMain.ComandosBase().Nueva(); });
 }
 
 void TfraInicio::btnAbrirClick() {
-    FMain.Proteger([this] { FMain.AbrirBase(); });
+    FMain.Proteger([this] { FMain.ComandosBase().Abrir(); });
 }
 
 void TfraInicio::grdBasesDBWEVDblClick(int fila) {
     if (fila < 0 || fila >= grdBasesDBWEV->Tiles()->Count())
         return;
     const QString ruta = grdBasesDBWEV->Tiles()->Tile(fila).Dato.toString();
-    FMain.Proteger([this, ruta] { FMain.AbrirBase(ruta); });
+    FMain.Proteger([this, ruta] { FMain.ComandosBase().Abrir(ruta); });
 }

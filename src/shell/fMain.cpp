@@ -2,21 +2,25 @@
 
 #include "campaigns/fCampaigns.h"
 #include "common/uDLL.h"
-#include "library/fFirmas.h"
-#include "library/fPlantillas.h"
 #include "common/uMyMessage.h"
 #include "common/uUpdater.h"
 #include "common/uUtilerias.h"
 #include "data/dMain.h"
 #include "editor/uAbrirEditor.h"
+#include "library/fFirmas.h"
+#include "library/fPlantillas.h"
 #include "logging/uquilLogAuto.h"
+#include "session/uSesion.h"
 #include "shell/fBuscar.h"
 #include "shell/fInicio.h"
 #include "shell/fNuevaBase.h"
 #include "shell/uAplicacion.h"
-#include "shell/uCorreoEmpresas.h"
+#include "shell/uComandoCorreo.h"
+#include "shell/uComandosBase.h"
+#include "shell/uComandosEmpresas.h"
 #include "shell/uDisposicion.h"
 #include "shell/uGridEmpresas.h"
+#include "shell/uPrograma.h"
 #include "widgets/uBackstage.h"
 #include "widgets/uEstilo.h"
 #include "widgets/uGridBandas.h"
@@ -28,7 +32,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -42,10 +45,9 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <algorithm>
 #include <charconv>
-#include <limits>
 
+TdmMain* dmMain = nullptr;
 TfrmMain* frmMain = nullptr;
 
 namespace {
@@ -70,13 +72,20 @@ QString ElegirBaseConDialogo(QWidget* parent, const QString& titulo, const QStri
 // ---------------------------------------------------------------------------------------------
 // Construction
 
-TfrmMain::TfrmMain(QWidget* AOwner) : QMainWindow(AOwner) {
+TfrmMain::TfrmMain(QWidget* AOwner) : QMainWindow(AOwner), FDatos(*dmMain) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Tarvex Mailing"));
     setFont(QFont(QStringLiteral("Segoe UI"), 9));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
+
+    FSesion = std::make_unique<TSesion>(FDatos);
+    FSesion->SetVentanaPrincipal(this);
+    IVentanaComandos& ventana = *this;
+    FComandosBase = std::make_unique<TComandosBase>(FDatos, ventana);
+    FComandosEmpresas = std::make_unique<TComandosEmpresas>(FDatos, ventana);
+    FComandoCorreo = std::make_unique<TComandoCorreo>(FDatos, ventana);
 
     FServicios.elegirBase = ElegirBaseConDialogo;
     FServicios.ejecutarModal = [](QDialog& d) { return d.exec(); };
@@ -96,15 +105,13 @@ TfrmMain::TfrmMain(QWidget* AOwner) : QMainWindow(AOwner) {
                                         TPersonaSeleccionados& personas) {
         return ::SeleccionarPersonas(ventana, maximo, personas);
     };
-    FServicios.abrirEditorCorreo = [](const TPersonaSeleccionados* personas,
-                                      const TMapaCorreos* destinatarios) -> QWidget* {
-        return ShowMailEditor(dmMain, personas, destinatarios, dmMain->PropietarioCampaigns());
+    FServicios.abrirEditorCorreo = [this](const TPersonaSeleccionados* personas,
+                                          const TMapaCorreos* destinatarios) -> QWidget* {
+        return ShowMailEditor(&FDatos, personas, destinatarios, FSesion->PropietarioCampaigns());
     };
 
     CrearRibbon();
-
     CrearGrid();
-
     CrearEstado();
     CrearBackstage();
 
@@ -121,7 +128,6 @@ TfrmMain::TfrmMain(QWidget* AOwner) : QMainWindow(AOwner) {
     // Esc clears the selection while the grid has the focus (not while typing elsewhere).
     actQuitarSeleccion->setShortcutContext(Qt::WidgetShortcut);
     grdCorreos->addAction(actQuitarSeleccion);
-    connect(actActualizar, &QAction::triggered, this, [this] { Proteger([this] { FormShow(); }); });
     ConectarComandos();
     CrearMenuEmpresas();
 
@@ -140,6 +146,10 @@ TfrmMain::TfrmMain(QWidget* AOwner) : QMainWindow(AOwner) {
     actQuitarSeleccion->setEnabled(true);
     FPrimeraVez = true;
 
+    MostrarPistaVersion();
+}
+
+void TfrmMain::MostrarPistaVersion() {
     // The version hint never stops the window from being created.
     TPistaVersion pista;
     try {
@@ -226,11 +236,6 @@ void TfrmMain::CrearRibbon() {
     lbtManualUsuario = NuevaAccion(QStringLiteral("Manual de Usuario"), QStringLiteral("manual"));
     ayuda->AgregarBotonGrande(lbtManualUsuario);
     ayuda->setVisible(false);
-
-    connect(lbtManualUsuario, &QAction::triggered, this,
-            [this] { Proteger([this] { lbtManualUsuarioClick(); }); });
-    connect(ribMain->AccionAyuda(), &QAction::triggered, this,
-            [this] { Proteger([this] { ribMainHelpButtonClick(); }); });
 }
 
 void TfrmMain::CrearBackstage() {
@@ -241,23 +246,23 @@ void TfrmMain::CrearBackstage() {
     fraInicio = new TfraInicio(*this);
     fraCampaigns = new TfraCampaigns;
     fraCampaigns->lblTitulo->setText(QStringLiteral("Campañas de correo"));
-    fraCampaigns->SetCampaigns(&dmMain->Campaigns());
+    fraCampaigns->SetCampaigns(&FSesion->Campaigns());
     // "Nueva" is the mail command; "Editar" opens the campaign in a modal message editor.
     fraCampaigns->AlNueva = [this] {
         rbvMain->ClosePopup();
-        lbtCorreoClick();
+        FComandoCorreo->Ejecutar();
     };
     fraCampaigns->AlEditar = [this](TCampaign& ACampaign) {
         rbvMain->ClosePopup();
-        ShowEditor(dmMain, ACampaign, true);
+        ShowEditor(&FDatos, ACampaign, true);
     };
     fraPlantillas = new TfraPlantillas;
     fraPlantillas->lblTitulo->setText(QStringLiteral("Plantillas para correo electrónico"));
     fraPlantillas->SetVentanaPrincipal(this);
-    fraPlantillas->SetPlantillas(&dmMain->Plantillas());
+    fraPlantillas->SetPlantillas(&FSesion->Plantillas());
     fraFirmas = new TfraFirmas;
     fraFirmas->SetVentanaPrincipal(this);
-    fraFirmas->SetFirmas(&dmMain->Firmas());
+    fraFirmas->SetFirmas(&FSesion->Firmas());
     rbvMain->AgregarPagina(QStringLiteral("Inicio"), fraInicio);
     rbvMain->AgregarPagina(QStringLiteral("Cerrar"), nullptr);
     rbvMain->AgregarPagina(QStringLiteral("Campañas"), fraCampaigns, {}, true);
@@ -334,16 +339,19 @@ TfrmMain::~TfrmMain() {
     }
     FUpdater.reset();
     // The grid outlives this body (it is a child window): it lets go of the companies first.
-    if (dmMain)
-        dmMain->fdqEmpresas().SetAntesDeCambiar({});
+    FDatos.fdqEmpresas().SetAntesDeCambiar({});
     grdCorreos->AntesDeCambiarFuente();
     grdCorreos->SetFuente(nullptr);
+    // The pages let go of the session's lists before they go.
+    fraCampaigns->SetCampaigns(nullptr);
+    fraPlantillas->SetPlantillas(nullptr);
+    fraFirmas->SetFirmas(nullptr);
     if (frmMain == this)
         frmMain = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
-// Files of the user
+// Placement and layout (files of the user)
 
 QString TfrmMain::ArchivoColocacion() {
     return dmMain->RutaDocumentos() + QStringLiteral("Tarvex.dat");
@@ -364,11 +372,7 @@ void TfrmMain::RestaurarColocacion() {
         move(zona.center() - QPoint(kAnchoDiseno / 2, kAltoDiseno / 2));
         return;
     }
-    // Kept on the screen: a placement of a screen that is no longer there is pulled back.
-    QRect r(c->Left, c->Top, std::min(c->Width, zona.width()), std::min(c->Height, zona.height()));
-    r.moveLeft(std::clamp(r.left(), zona.left(), std::max(zona.left(), zona.right() - r.width())));
-    r.moveTop(std::clamp(r.top(), zona.top(), std::max(zona.top(), zona.bottom() - r.height())));
-    setGeometry(r);
+    setGeometry(RectanguloEnZona(*c, zona));
     // A window closed while minimized opens normally.
     if (c->WindowState == TEstadoVentana::Maximizada)
         setWindowState(Qt::WindowMaximized);
@@ -456,9 +460,9 @@ void TfrmMain::changeEvent(QEvent* event) {
 }
 
 void TfrmMain::FormShow() {
-    fraCampaigns->SetCampaigns(&dmMain->Campaigns());
-    fraPlantillas->SetPlantillas(&dmMain->Plantillas());
-    fraFirmas->SetFirmas(&dmMain->Firmas());
+    fraCampaigns->SetCampaigns(&FSesion->Campaigns());
+    fraPlantillas->SetPlantillas(&FSesion->Plantillas());
+    fraFirmas->SetFirmas(&FSesion->Firmas());
     ActualizarGUI();
     rbvMain->Popup();
 }
@@ -468,16 +472,16 @@ void TfrmMain::FormActivate() {
 }
 
 void TfrmMain::ActualizarGUI() {
-    TCursorOcupado cursor(dmMain->MyScreen);
-    const QString titulo = dmMain->Base().Titulo();
+    TCursorOcupado cursor(FDatos.MyScreen);
+    const QString titulo = FDatos.Base().Titulo();
     setWindowTitle(QStringLiteral("Tarvex Mailing %1").arg(titulo));
     ribMain->SetNombreDocumento(QFileInfo(titulo).fileName());
     rsbMain->SetTexto(TStatusBarPaneles::pnBase,
-                      dmMain->BaseActiva() ? titulo : QString::fromUtf8(kNoHayBase));
-    rsbMain->SetTexto(TStatusBarPaneles::pnTotalEmpresas, dmMain->Empresas().TotalTexto());
+                      FDatos.BaseActiva() ? titulo : QString::fromUtf8(kNoHayBase));
+    rsbMain->SetTexto(TStatusBarPaneles::pnTotalEmpresas, FDatos.Empresas().TotalTexto());
     rsbMain->SetTexto(TStatusBarPaneles::pnSeleccionadas, SeleccionadosTexto());
     rsbMain->SetTexto(TStatusBarPaneles::pnFiltradas, QStringLiteral("0"));
-    const QString version = dmMain->Version();
+    const QString version = FDatos.Version();
     rsbMain->SetTexto(TStatusBarPaneles::pnVersion, version);
     lblVersion->setText(version);
     if (!grdCorreos->Modelo().Fuente()) {
@@ -521,7 +525,7 @@ bool TfrmMain::SinEditoresAbiertos() {
     FFormList.removeAll(QPointer<QWidget>());
     if (FFormList.isEmpty())
         return true;
-    dmMain->msg.ShowMsg(TextoEditoresAbiertos(), TituloAplicacion(), mb::Warning);
+    FDatos.msg.ShowMsg(TextoEditoresAbiertos(), TituloAplicacion(), mb::Warning);
     return false;
 }
 
@@ -530,8 +534,8 @@ bool TfrmMain::FormCloseQuery() {
 }
 
 void TfrmMain::FormClose() {
-    if (dmMain->BaseActiva())
-        dmMain->CerrarBase();
+    if (FDatos.BaseActiva())
+        FDatos.CerrarBase();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
@@ -616,7 +620,7 @@ void TfrmMain::ActualizarPrograma() {
     if (!FUpdater)
         FUpdater = std::make_unique<TOlxUpdater>();
     if (!FUpdater->AbrirSUpdate())
-        dmMain->msg.ShowMsgError(FUpdater->LastMsgError());
+        FDatos.msg.ShowMsgError(FUpdater->LastMsgError());
     FServicios.terminar();
 }
 
@@ -632,8 +636,8 @@ void TfrmMain::rbvMainTabChanged() {
     if (!isVisible())
         return;
     if (rbvMain->PaginaActiva() == bvtInicio)
-        dmMain->AbrirBasesRecientes();
-    else if (rbvMain->PaginaActiva() == bvtCampaigs && dmMain->Campaigns().Items().empty())
+        FDatos.AbrirBasesRecientes();
+    else if (rbvMain->PaginaActiva() == bvtCampaigs && FSesion->Campaigns().Items().empty())
         fraCampaigns->Actualizar();
 }
 
@@ -641,7 +645,7 @@ void TfrmMain::rbvMainTabClick(int AIndice) {
     switch (AIndice) {
     case bvtCerrar:
         rbvMain->SetPaginaActiva(bvtInicio);
-        CerrarBase();
+        FComandosBase->Cerrar();
         rbvMain->ClosePopup();
         break;
     case bvtCampaigs:
@@ -659,49 +663,21 @@ void TfrmMain::rbvMainTabClick(int AIndice) {
     }
 }
 
-bool TfrmMain::AbrirBase() {
-    const QString archivo = FServicios.elegirBase(
-        this, QStringLiteral("Abrir base de datos"), dmMain->RutaDocumentosBase(),
-        QStringLiteral("Base de datos de Tarvex (*.sdb);;Todos los "
-                       "archivos (*.*)"));
-    if (archivo.isEmpty())
-        return false;
-    return AbrirBase(archivo);
-}
+// ---------------------------------------------------------------------------------------------
+// What the command units ask of the window
 
-bool TfrmMain::AbrirBase(const QString& ABase) {
+void TfrmMain::CerrarBackstage() {
     rbvMain->ClosePopup();
-    CerrarBase();
-    bool ok = false;
-    try {
-        TCursorOcupado cursor(dmMain->MyScreen);
-        ok = dmMain->AbrirBase(ABase);
-        Habilitar(ok);
-        AbrirBaseActivarGUI(ok);
-        if (ok) {
-            dmMain->AbrirTablas();
-            dmMain->AgregarBaseReciente(ABase);
-            ActualizarGUI();
-        } else {
-            CerrarBase();
-        }
-    } catch (...) {
-        // A database that cannot be read leaves the window without a database, not with its
-        // commands enabled over a half-open one.
-        CerrarBase();
-        throw;
-    }
-    return ok;
 }
 
-void TfrmMain::CerrarBase() {
-    Habilitar(false);
-    AbrirBaseActivarGUI(false);
-    dmMain->CerrarBase();
-    rsbMain->SetTexto(TStatusBarPaneles::pnBase, QString::fromUtf8(kNoHayBase));
+void TfrmMain::EstadoBase(bool AAbierta) {
+    Habilitar(AAbierta);
+    AbrirBaseActivarGUI(AAbierta);
+    if (!AAbierta)
+        rsbMain->SetTexto(TStatusBarPaneles::pnBase, QString::fromUtf8(kNoHayBase));
 }
 
-bool TfrmMain::NuevaBase() {
+bool TfrmMain::PedirBaseNueva(TDatosBase& ABase) {
     auto dialogo = std::make_unique<TfrmNuevaBase>(this);
     frmNuevaBase = dialogo.get();
     struct TAlSalir {
@@ -711,42 +687,61 @@ bool TfrmMain::NuevaBase() {
             frmNuevaBase = nullptr;
         }
     } alSalir{this};
-
     if (FServicios.ejecutarModal(*dialogo) != QDialog::Accepted)
         return false;
-    CerrarBase();
-    bool ok = false;
-    try {
-        TCursorOcupado cursor(dmMain->MyScreen);
-        ok = dmMain->CrearBase(dialogo->BaseNueva());
-        Habilitar(ok);
-        AbrirBaseActivarGUI(ok);
-        if (ok) {
-            // The new (empty) company table is read as well, so the window works on it.
-            dmMain->AbrirTablas();
-            ActualizarGUI();
-            dmMain->AgregarBaseReciente(dialogo->BaseNueva().RutaCompleta());
-        } else {
-            CerrarBase();
-        }
-    } catch (...) {
-        CerrarBase();
-        throw;
+    ABase.Asignar(dialogo->BaseNueva());
+    return true;
+}
+
+std::vector<int64_t> TfrmMain::RowidsSeleccionados() const {
+    return grdCorreos->RowidsSeleccionados();
+}
+
+std::vector<int> TfrmMain::FilasSeleccionadas() const {
+    return grdCorreos->FilasSeleccionadas();
+}
+
+bool TfrmMain::RowidActual(int64_t& ARowid) const {
+    return grdCorreos->RowidActual(ARowid);
+}
+
+int TfrmMain::FilaActual() const {
+    return grdCorreos->FilaActual();
+}
+
+void TfrmMain::SeleccionarEmpresa(int64_t ARowid) {
+    const int fila = grdCorreos->Modelo().FilaDeRowid(ARowid);
+    if (fila >= 0 && IrAFilaSinSeleccionar(fila))
+        grdCorreos->SeleccionarFila(fila, true);
+}
+
+void TfrmMain::SeleccionarActual() {
+    const int fila = grdCorreos->FilaActual();
+    if (fila >= 0)
+        grdCorreos->SeleccionarFila(fila, true);
+}
+
+void TfrmMain::ProgresoContinuo(bool AVisible) {
+    if (AVisible) {
+        FProgress->Marquee(true);
+        FProgress->Show();
+    } else {
+        FProgress->Hide();
+        FProgress->Marquee(false);
     }
-    return ok;
 }
 
 void TfrmMain::ribMainHelpButtonClick() {
     const QString archivo =
-        QStringLiteral("%1%2").arg(dmMain->RutaApp(), QStringLiteral("Manual de Usuario.pdf"));
+        QStringLiteral("%1%2").arg(FDatos.RutaApp(), QStringLiteral("Manual de Usuario.pdf"));
     if (!QFileInfo(archivo).isFile()) {
-        dmMain->msg.ShowMsg(
+        FDatos.msg.ShowMsg(
             QStringLiteral("No se encontró el manual de usuario:\r\n%1").arg(archivo),
             TituloAplicacion(), mb::Warning);
         return;
     }
     if (!FServicios.abrirArchivo(archivo))
-        dmMain->msg.ShowMsgError(
+        FDatos.msg.ShowMsgError(
             QStringLiteral("No se pudo abrir el manual de usuario:\r\n%1").arg(archivo));
 }
 
@@ -754,14 +749,14 @@ void TfrmMain::ribMainHelpButtonClick() {
 // Company grid
 
 void TfrmMain::CrearGrid() {
-    FFuente = std::make_unique<TFuenteEmpresas>(dmMain->fdqEmpresas());
+    FFuente = std::make_unique<TFuenteEmpresas>(FDatos.fdqEmpresas());
     grdCorreos = new TGridBandas(this);
     grdCorreos->setObjectName(QStringLiteral("grdCorreos"));
     ConfigurarGridEmpresas(*grdCorreos);
     grdCorreos->SetBotonesPanelBusqueda(false, false);
     grdCorreos->SetPintarCelda(
         [this](int fila, int columna, bool sel, QColor& texto, QColor& fondo) {
-            PintarCeldaEmpresa(dmMain->fdqEmpresas(), fila,
+            PintarCeldaEmpresa(FDatos.fdqEmpresas(), fila,
                                grdCorreos->Modelo().Columnas()[columna].campo, sel, texto, fondo);
         });
     grdCorreos->SetFuente(FFuente.get());
@@ -769,14 +764,14 @@ void TfrmMain::CrearGrid() {
 
     // The grid reads the companies in the background: every change of the data set, whoever
     // makes it, first stops those readers.
-    dmMain->fdqEmpresas().SetAntesDeCambiar([this] { grdCorreos->AntesDeCambiarFuente(); });
+    FDatos.fdqEmpresas().SetAntesDeCambiar([this] { grdCorreos->AntesDeCambiarFuente(); });
     // The grid lets go of the companies before the connection closes, and takes them again
     // each time they are read.
-    connect(dmMain, &TdmBase::AntesCerrarBase, this, [this] {
+    connect(&FDatos, &TdmBase::AntesCerrarBase, this, [this] {
         grdCorreos->AntesDeCambiarFuente();
         grdCorreos->SetFuente(nullptr);
     });
-    connect(dmMain, &TdmBase::EmpresasAbiertas, this, [this] {
+    connect(&FDatos, &TdmBase::EmpresasAbiertas, this, [this] {
         // Companies read into an empty grid (a database just opened) start with the first one
         // current and none selected; otherwise the selection stays with its companies.
         const bool vacia = !grdCorreos->Modelo().Fuente() || grdCorreos->Modelo().FilasVista() == 0;
@@ -792,45 +787,50 @@ void TfrmMain::CrearGrid() {
     connect(grdCorreos, &TGridBandas::filtroCambiado, this,
             [this](int filas) { grdCorreosDBBTVDataControllerFilterChanged(filas); });
     connect(grdCorreos, &TGridBandas::panelBusquedaVisibleCambiado, this,
-            [this](bool visible) { grdCorreosDBBTVFindPanelVisibilityChanged(visible); });
+            [this](bool visible) { bbtBusquedaRapida->setChecked(visible); });
     connect(grdCorreos, &TGridBandas::filaFiltroVisibleCambiada, this,
             [this](bool visible) { bbtFiltro->setChecked(visible); });
     connect(grdCorreos, &TGridBandas::cajaGruposVisibleCambiada, this,
             [this](bool visible) { bbtAgrupar->setChecked(visible); });
     connect(grdCorreos, &TGridBandas::dobleClicFila, this,
-            [this] { Proteger([this] { bbtEmpresaEditarClick(); }); });
+            [this] { Proteger([this] { FComandosEmpresas->Editar(); }); });
     connect(grdCorreos, &TGridBandas::menuContextualSolicitado, this,
             [this](const QPoint& global) { ppmEmpresas->popup(global); });
 }
 
 void TfrmMain::ConectarComandos() {
-    auto al = [this](QAction* a, void (TfrmMain::*comando)()) {
+    auto al = [this](QAction* a, std::function<void()> comando) {
         connect(a, &QAction::triggered, this,
-                [this, comando] { Proteger([=, this] { (this->*comando)(); }); });
+                [this, comando = std::move(comando)] { Proteger(comando); });
     };
-    auto alToggle = [this](QAction* a, void (TfrmMain::*comando)(bool)) {
-        connect(a, &QAction::triggered, this,
-                [this, comando](bool bajo) { Proteger([=, this] { (this->*comando)(bajo); }); });
+    auto alToggle = [this](QAction* a, std::function<void(bool)> comando) {
+        connect(a, &QAction::triggered, this, [this, comando = std::move(comando)](bool bajo) {
+            Proteger([&] { comando(bajo); });
+        });
     };
-    al(lbtAgregar, &TfrmMain::lbtEmpresaAgregarClick);
-    al(bbtEditar, &TfrmMain::bbtEmpresaEditarClick);
-    al(bbtEliminar, &TfrmMain::bbtEmpresaEliminarClick);
-    al(lbtWhatsApp, &TfrmMain::lbtWhatsAppClick);
-    al(actQuitarCalificacion, &TfrmMain::bbtCalificacionQuitarClick);
-    al(bbtQuitarFiltros, &TfrmMain::bbtFiltrosQuitarClick);
-    al(bbtQuitarGrupos, &TfrmMain::bbtGruposQuitarClick);
-    al(actSeleccionarTodas, &TfrmMain::bbtSeleccionarTodasClick);
-    al(actQuitarSeleccion, &TfrmMain::bbtQuitarSeleccionClick);
-    al(lbtCorreo, &TfrmMain::lbtCorreoClick);
-    alToggle(lbtBuscar, &TfrmMain::lbtBuscarClick);
-    alToggle(bbtBusquedaRapida, &TfrmMain::bbtBusquedaRapidaClick);
-    alToggle(bbtFiltro, &TfrmMain::bbtFiltrosClick);
-    alToggle(bbtAgrupar, &TfrmMain::bbtAgruparClick);
-    connect(ratCalificacion, &TRatingAction::CalificacionElegida, this, [this](int valor) {
-        Proteger([=, this] { bcrCalificacionPropertiesEditValueChanged(valor); });
-    });
+    TComandosEmpresas& empresas = *FComandosEmpresas;
+    al(lbtAgregar, [&empresas] { empresas.Agregar(); });
+    al(bbtEditar, [&empresas] { empresas.Editar(); });
+    al(bbtEliminar, [&empresas] { empresas.Eliminar(); });
+    al(lbtWhatsApp, [&empresas] { empresas.WhatsApp(); });
+    al(actQuitarCalificacion, [&empresas] { empresas.QuitarCalificacion(); });
+    al(lbtCorreo, [this] { FComandoCorreo->Ejecutar(); });
+    al(actActualizar, [this] { FormShow(); });
+    al(lbtManualUsuario, [this] { ribMainHelpButtonClick(); });
+    al(ribMain->AccionAyuda(), [this] { ribMainHelpButtonClick(); });
+    // The grid's views.
+    al(bbtQuitarFiltros, [this] { grdCorreos->LimpiarFiltros(); });
+    al(bbtQuitarGrupos, [this] { grdCorreos->LimpiarGrupos(); });
+    al(actSeleccionarTodas, [this] { grdCorreos->SeleccionarTodo(); });
+    al(actQuitarSeleccion, [this] { grdCorreos->LimpiarSeleccion(); });
+    alToggle(lbtBuscar, [this](bool bajo) { lbtBuscarClick(bajo); });
+    alToggle(bbtBusquedaRapida, [this](bool bajo) { bbtBusquedaRapidaClick(bajo); });
+    alToggle(bbtFiltro, [this](bool bajo) { grdCorreos->SetFilaFiltroVisible(bajo); });
+    alToggle(bbtAgrupar, [this](bool bajo) { grdCorreos->SetCajaGruposVisible(bajo); });
+    connect(ratCalificacion, &TRatingAction::CalificacionElegida, this,
+            [this](int valor) { Proteger([=, this] { FComandosEmpresas->Calificar(valor); }); });
     connect(cmbColor, &TColorPickerAction::ColorElegido, this, [this](const QColor& color) {
-        Proteger([=, this] { becColorPropertiesEditValueChanged(color); });
+        Proteger([=, this] { FComandosEmpresas->Colorear(ColorATexto(color)); });
     });
 }
 
@@ -918,10 +918,10 @@ void TfrmMain::RefrescarEmpresas(std::optional<int64_t> ARowid) {
     grdCorreos->AntesDeCambiarFuente();
     try {
         if (ARowid) {
-            dmMain->fdqEmpresas().ReleerFila(dmMain->fdcMain(), *ARowid);
+            FDatos.fdqEmpresas().ReleerFila(FDatos.fdcMain(), *ARowid);
             grdCorreos->RefrescarFila(*ARowid);
         } else {
-            dmMain->AbrirEmpresas(true);
+            FDatos.AbrirEmpresas(true);
         }
     } catch (...) {
         grdCorreos->Refrescar();
@@ -932,7 +932,7 @@ void TfrmMain::RefrescarEmpresas(std::optional<int64_t> ARowid) {
 
 void TfrmMain::grdCorreosDBBTVSelectionChanged() {
     MostrarSeleccion();
-    Habilitar(dmMain->BaseActiva() && Seleccionados() > 0);
+    Habilitar(FDatos.BaseActiva() && Seleccionados() > 0);
 }
 
 void TfrmMain::grdCorreosDBBTVDataControllerFilterChanged(int AFilas) {
@@ -945,150 +945,7 @@ void TfrmMain::grdCorreosDBBTVDataControllerFilterChanged(int AFilas) {
                       grdCorreos->HayFiltro() ? QLocale().toString(AFilas) : QStringLiteral("0"));
 }
 
-void TfrmMain::grdCorreosDBBTVFindPanelVisibilityChanged(bool AVisible) {
-    bbtBusquedaRapida->setChecked(AVisible);
-}
-
-// ---- rating and colour
-
-void TfrmMain::CambiarSeleccion(const std::function<bool(std::span<const int64_t>)>& ACambio) {
-    TCursorOcupado cursor(dmMain->MyScreen);
-    struct TBarra {
-        TMyProgress* p;
-        explicit TBarra(TMyProgress* progreso) : p(progreso) {
-            p->Marquee(true);
-            p->Show();
-        }
-        ~TBarra() {
-            p->Hide();
-            p->Marquee(false);
-        }
-    } barra(FProgress);
-    const std::vector<int64_t> rowids = grdCorreos->RowidsSeleccionados();
-    if (ACambio(rowids))
-        RefrescarEmpresas();
-}
-
-void TfrmMain::bcrCalificacionPropertiesEditValueChanged(int ACalificacion) {
-    const int valor = std::clamp(ACalificacion, 0, 5);
-    CambiarSeleccion([valor](std::span<const int64_t> rowids) {
-        return dmMain->Empresas().CalificarEmpresas(rowids, valor);
-    });
-}
-
-void TfrmMain::bbtCalificacionQuitarClick() {
-    CambiarSeleccion([](std::span<const int64_t> rowids) {
-        return dmMain->Empresas().CalificarEmpresas(rowids, 0);
-    });
-}
-
-void TfrmMain::becColorPropertiesEditValueChanged(const QColor& AColor) {
-    const QString texto = ColorATexto(AColor);
-    CambiarSeleccion([&texto](std::span<const int64_t> rowids) {
-        return dmMain->Empresas().CambiarColor(texto, rowids);
-    });
-}
-
-// ---- add, edit, delete, WhatsApp
-
-void TfrmMain::lbtEmpresaAgregarClick() {
-    // No company has rowid 0: the editor adds one.
-    int32_t id = 0;
-    if (!FServicios.editarEmpresa(this, dmMain->RutaBaseActiva(), QString(QLatin1String("")), id))
-        return;
-    RefrescarEmpresas(int64_t(id));
-    ActualizarGUI();
-    const int fila = grdCorreos->Modelo().FilaDeRowid(id);
-    if (fila >= 0 && IrAFilaSinSeleccionar(fila))
-        grdCorreos->SeleccionarFila(fila, true);
-}
-
-void TfrmMain::bbtEmpresaEditarClick() {
-    // Only a company can be edited: a group row (or no row) is none.
-    int64_t rowid = 0;
-    if (!grdCorreos->RowidActual(rowid))
-        return;
-    if (rowid < 1 || rowid > std::numeric_limits<int32_t>::max()) {
-        dmMain->msg.ShowMsgError(
-            QStringLiteral("La empresa %1 no se puede editar: su identificador es demasiado "
-                           "grande para el editor de empresas.")
-                .arg(rowid));
-        return;
-    }
-    int32_t id = int32_t(rowid);
-    if (!FServicios.editarEmpresa(this, dmMain->RutaBaseActiva(), QString(QLatin1String("")), id))
-        return;
-    RefrescarEmpresas(rowid);
-    ActualizarGUI();
-    const int fila = grdCorreos->FilaActual();
-    if (fila >= 0)
-        grdCorreos->SeleccionarFila(fila, true);
-}
-
-namespace {
-
-/// Deletes the companies in one transaction. When a deletion fails, those done before it are
-/// kept (committed) and the error goes on to the caller.
-void EliminarEmpresas(sqlite::Database& db, const std::vector<int64_t>& rowids) {
-    sqlite::Statement st = db.prepare("delete from Empresas where rowid = ?1");
-    sqlite::Transaction tr(db);
-    try {
-        for (const int64_t rowid : rowids) {
-            st.bind(1, rowid);
-            st.execute();
-            st.reset();
-        }
-    } catch (...) {
-        try {
-            tr.commit();
-        } catch (...) {
-            // the transaction is rolled back; the first error is the one reported
-        }
-        throw;
-    }
-    tr.commit();
-}
-
-} // namespace
-
-void TfrmMain::bbtEmpresaEliminarClick() {
-    try {
-        if (dmMain->msg.ShowMsg(QStringLiteral("¿Estas seguro de eliminar los registros?\r\nNo "
-                                               "podra recuperar las empresas"),
-                                QStringLiteral("Eliminar empresas"), mb::Confirm) == mb::IdYes) {
-            TCursorOcupado cursor(dmMain->MyScreen);
-            EliminarEmpresas(dmMain->fdcMain(), grdCorreos->RowidsSeleccionados());
-            RefrescarEmpresas();
-        }
-        ActualizarGUI();
-    } catch (const std::exception& e) {
-        dmMain->msg.ShowExcepcion(e, QStringLiteral("Ocurrió un problema al eliminar empresas"));
-    }
-}
-
-QUrl TfrmMain::DireccionWhatsApp(QString ANumero) {
-    ANumero.remove(QLatin1Char('-'));
-    ANumero.remove(QLatin1Char(' '));
-    // The number is one path segment: a "/", "?" or "#" in it cannot change the address.
-    return QUrl::fromEncoded(QByteArrayLiteral("https://wa.me/") +
-                                 QUrl::toPercentEncoding(ANumero, QByteArrayLiteral("+")),
-                             QUrl::StrictMode);
-}
-
-void TfrmMain::lbtWhatsAppClick() {
-    const int fila = grdCorreos->FilaActual();
-    if (fila < 0)
-        return;
-    const QString numero = dmMain->fdqEmpresas().Texto(fila, ce::Whatsapp);
-    if (numero.isEmpty()) {
-        dmMain->msg.ShowMsg(QStringLiteral("El contacto no tiene un número de celular asignado"),
-                            windowTitle(), mb::Warning);
-        return;
-    }
-    FServicios.abrirUrl(DireccionWhatsApp(numero));
-}
-
-// ---- find, filter, groups, selection
+// ---- find
 
 void TfrmMain::lbtBuscarClick(bool ABajo) {
     if (!ABajo) {
@@ -1110,67 +967,4 @@ void TfrmMain::lbtBuscarClick(bool ABajo) {
 void TfrmMain::bbtBusquedaRapidaClick(bool ABajo) {
     grdCorreos->SetPanelBusquedaVisible(ABajo);
     bbtBusquedaRapida->setChecked(grdCorreos->PanelBusquedaVisible());
-}
-
-void TfrmMain::bbtFiltrosClick(bool ABajo) {
-    grdCorreos->SetFilaFiltroVisible(ABajo);
-}
-
-void TfrmMain::bbtFiltrosQuitarClick() {
-    grdCorreos->LimpiarFiltros();
-}
-
-void TfrmMain::bbtAgruparClick(bool ABajo) {
-    grdCorreos->SetCajaGruposVisible(ABajo);
-}
-
-void TfrmMain::bbtGruposQuitarClick() {
-    grdCorreos->LimpiarGrupos();
-}
-
-void TfrmMain::bbtSeleccionarTodasClick() {
-    grdCorreos->SeleccionarTodo();
-}
-
-void TfrmMain::bbtQuitarSeleccionClick() {
-    grdCorreos->LimpiarSeleccion();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Mail
-
-void TfrmMain::lbtCorreoClick() {
-    TCursorOcupado cursor(dmMain->MyScreen);
-    QWidget* editor = nullptr;
-    if (Seleccionados() <= 0) {
-        editor = FServicios.abrirEditorCorreo(nullptr, nullptr);
-    } else {
-        TPersonaSeleccionados personas;
-        if (!FServicios.seleccionarPersonas(this, 6, personas))
-            return;
-        TMapaCorreos destinatarios(TTipoDireccion::tdPara);
-        TArrayPersona numeros;
-        personas.Seleccionados(numeros);
-        TResultadoDestinatarios r;
-        {
-            TCursorOcupado reloj(dmMain->MyScreen);
-            const std::vector<int> filas = grdCorreos->FilasSeleccionadas();
-            r = ConstruirDestinatarios(dmMain->fdqEmpresas(), filas, numeros, destinatarios);
-        }
-        if (r.invalidas > 0) {
-            quil::quilLog().LogWarning("Enviar correo: %d direcciones no válidas omitidas",
-                                       {r.invalidas});
-            dmMain->msg.ShowMsg(
-                r.invalidas == 1
-                    ? QStringLiteral("Una dirección de correo no se agregó a los destinatarios "
-                                     "porque no es válida.")
-                    : QStringLiteral("%1 direcciones de correo no se agregaron a los "
-                                     "destinatarios porque no son válidas.")
-                          .arg(QLocale().toString(r.invalidas)),
-                TituloAplicacion(), mb::Warning);
-        }
-        editor = FServicios.abrirEditorCorreo(&personas, &destinatarios);
-    }
-    if (editor)
-        AgregarEditor(editor);
 }

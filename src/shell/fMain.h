@@ -1,7 +1,10 @@
 #pragma once
-// The main window: the ribbon with its tab "Inicio", the backstage view with the database pages,
-// the company table, the status bar with the progress bar and the version label, the list of
-// open message editors, and the per-user files of its placement and table layout.
+// The main window, a thin host: it builds the ribbon with its tab "Inicio", the backstage view
+// with the database pages, the company table and the status bar, keeps the list of open message
+// editors and the per-user files of its placement and table layout, and hands each command to
+// its unit (databases, companies, mail). It owns the session of the open database.
+#include "shell/uVentanaComandos.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -12,33 +15,33 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <span>
 #include <vector>
 
 class QAction;
 class QColor;
-class QDialog;
 class QLabel;
 class QMenu;
 class TBackstageView;
 class TColorPickerAction;
+class TComandoCorreo;
+class TComandosBase;
+class TComandosEmpresas;
+class TdmMain;
 class TfraCampaigns;
 class TfraFirmas;
-class TfraPlantillas;
 class TfraInicio;
-class TfrmBuscar;
+class TfraPlantillas;
 class TFuenteEmpresas;
 class TGridBandas;
-class TMapaCorreos;
 class TMyProgress;
-class TPersonaSeleccionados;
 class TOlxUpdater;
 class TRatingAction;
 class TRibbon;
+class TSesion;
 class TStatusBarPaneles;
 class TTaskbarProgress;
 
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow, private IVentanaComandos {
     Q_OBJECT
 public:
     /// The pages of the backstage view, by position.
@@ -52,96 +55,40 @@ public:
         bvtExportar,
     };
 
-    /// What the window does outside itself. Tests replace the members.
-    struct TServicios {
-        /// The open-database dialog: the chosen file, or an empty text when cancelled.
-        std::function<QString(QWidget* parent, const QString& titulo, const QString& carpeta,
-                              const QString& filtros)>
-            elegirBase;
-        /// Runs a modal dialog and returns its result (QDialog::Accepted or Rejected).
-        std::function<int(QDialog& dialogo)> ejecutarModal;
-        /// Opens a file with the desktop's program for it; false when that failed.
-        std::function<bool(const QString& archivo)> abrirArchivo;
-        /// Ends the program at once, without asking the window whether it may close.
-        std::function<void()> terminar;
-        /// Opens an address with the desktop's program for it ("open"); false when that failed.
-        std::function<bool(const QUrl& direccion)> abrirUrl;
-        /// The system's "asterisk" beep.
-        std::function<void()> beep;
-        /// The companion library's company editor (see EditarEmpresa of uDLL).
-        std::function<bool(QWidget* ventana, const QString& nombreBase, const QString& texto,
-                           int32_t& id)>
-            editarEmpresa;
-        /// The companion library's chooser of executives (see SeleccionarPersonas of uDLL).
-        std::function<bool(QWidget* ventana, int maximo, TPersonaSeleccionados& personas)>
-            seleccionarPersonas;
-        /// Opens a message editor for a new campaign, not modal, with the executives and the
-        /// recipients when given; returns its window, which the caller lists.
-        std::function<QWidget*(const TPersonaSeleccionados* personas,
-                               const TMapaCorreos* destinatarios)>
-            abrirEditorCorreo;
-    };
+    using TServicios = TServiciosVentana;
 
+    /// The window over the program's data module (dmMain, which outlives it).
     explicit TfrmMain(QWidget* AOwner = nullptr);
     ~TfrmMain() override;
 
-    TServicios& Servicios() { return FServicios; }
+    TServicios& Servicios() override { return FServicios; }
+    /// The session of the open database (campaigns, templates, signatures).
+    TSesion& Sesion() { return *FSesion; }
 
-    // ---- frame ----
+    // ---- commands by subject
+    TComandosBase& ComandosBase() { return *FComandosBase; }
+    TComandosEmpresas& ComandosEmpresas() { return *FComandosEmpresas; }
+    TComandoCorreo& ComandoCorreo() { return *FComandoCorreo; }
+
     /// When the window is first shown, and the command "Actualizar" (F5).
     void FormShow();
-    /// Every activation; the first one opens the backstage view.
-    void FormActivate();
     /// Refreshes the captions, the panels, the table layout and the command states.
-    void ActualizarGUI();
-    /// The commands that need an open database.
-    void AbrirBaseActivarGUI(bool AEnabled);
-    /// The commands that need a selected company.
-    void Habilitar(bool AEnabled);
-    /// Whether the window may close: not while message editors are open (the warning is shown).
-    bool FormCloseQuery();
-    /// The window closes: the open database is closed.
-    void FormClose();
-
+    void ActualizarGUI() override;
     /// Adds an open message editor to FormList and gives it its close handler (a message editor
     /// is freed when it emits Cerrado, another window when it closes).
-    void AgregarEditor(QWidget* AEditor);
-    /// The close handler of a listed editor: it is freed on close and leaves the list.
-    void EditorCorreoClose(QWidget* Sender);
+    void AgregarEditor(QWidget* AEditor) override;
     /// The open message editors, in the order they were opened.
     QList<QWidget*> FormList() const;
     TMyProgress* Progress() const { return FProgress; }
 
-    // ---- databases (backstage view) ----
-    /// "Abrr Base": the open dialog; true when a database was opened.
-    bool AbrirBase();
-    /// Opens the database at a path; true when it was opened.
-    bool AbrirBase(const QString& ABase);
-    void CerrarBase();
-    /// "Nueva Base": the new-database dialog; true when a database was created.
-    bool NuevaBase();
-
-    void rbvMainPopup();
-    void rbvMainTabChanged();
-    void rbvMainTabClick(int AIndice);
-    /// "Salir": ends the program without the close question (refused while editors are open).
-    void bbtSalirClick();
-    /// The update command: starts the updater and ends the program (refused while editors are
-    /// open).
-    void ActualizarPrograma();
-    /// Opens "Manual de Usuario.pdf" of the program folder.
-    void ribMainHelpButtonClick();
-    void lbtManualUsuarioClick() { ribMainHelpButtonClick(); }
-
     /// Brings the window to the front (another start of the program asked for it).
     void TraerAlFrente();
-
     /// Runs a command of the window: an exception is shown as an error box and goes no further.
     void Proteger(const std::function<void()>& AComando);
 
-    // ---- company grid ----
+    // ---- company grid
     /// The selected companies of the grid (group rows are never companies).
-    int Seleccionados() const;
+    int Seleccionados() const override;
     /// "No hay empresas seleccionadas", "Una empresa seleccionada" or "%s empresas
     /// seleccionadas" (the count with the user's thousands separator).
     QString SeleccionadosTexto() const;
@@ -152,97 +99,30 @@ public:
     /// Reads the companies again (only the company `ARowid` when given, after an edit outside
     /// the data set) keeping the current company and the selected positions: the rows at the
     /// kept positions are selected again, whichever companies they now show.
-    void RefrescarEmpresas(std::optional<int64_t> ARowid = std::nullopt);
-    void GuardarSeleccion();
-    void RestaurarSeleccion();
-    /// Panel 2 := SeleccionadosTexto.
-    void MostrarSeleccion();
-
-    /// "Agregar" (Insert).
-    void lbtEmpresaAgregarClick();
-    /// "Editar" (F2) and a double-click on a company.
-    void bbtEmpresaEditarClick();
-    /// "Eliminar".
-    void bbtEmpresaEliminarClick();
-    /// "WhatsApp" (Ctrl+W), on the current company.
-    void lbtWhatsAppClick();
-    /// A rating picked in the rating editor.
-    void bcrCalificacionPropertiesEditValueChanged(int ACalificacion);
-    /// "Quitar calificación".
-    void bbtCalificacionQuitarClick();
-    /// A colour picked in the colour picker (invalid: no colour).
-    void becColorPropertiesEditValueChanged(const QColor& AColor);
-    /// The toggles "Buscar", "Búsqueda rápida" (F3), "Filtro" and "Agrupar" and the commands
-    /// under them.
-    void lbtBuscarClick(bool ABajo);
-    void bbtBusquedaRapidaClick(bool ABajo);
-    void bbtFiltrosClick(bool ABajo);
-    void bbtFiltrosQuitarClick();
-    void bbtAgruparClick(bool ABajo);
-    void bbtGruposQuitarClick();
-    /// "Seleccionar todas las empresas" (Ctrl+E) and "Quitar selección" (Esc).
-    void bbtSeleccionarTodasClick();
-    void bbtQuitarSeleccionClick();
-    void grdCorreosDBBTVSelectionChanged();
-    void grdCorreosDBBTVDataControllerFilterChanged(int AFilas);
-    void grdCorreosDBBTVFindPanelVisibilityChanged(bool AVisible);
-
-    /// "Enviar correo" (Ctrl+M): the chosen executives of the selected companies become the
-    /// recipients of a new message editor.
-    void lbtCorreoClick();
-
-    /// The click-to-chat address of a WhatsApp number: "-" and " " are removed and the rest is
-    /// one path segment of the address.
-    static QUrl DireccionWhatsApp(QString ANumero);
+    void RefrescarEmpresas(std::optional<int64_t> ARowid = std::nullopt) override;
 
     /// The action of a command by its caption ("Agregar", "Salir", "&Actualizar Tarvex
     /// Mailing", ...); nullptr for an unknown caption.
     QAction* Accion(const QString& ACaption) const;
 
+    // ---- the parts of the window (tests and the pages reach them here)
+    TRibbon& Ribbon() const { return *ribMain; }
+    TBackstageView& Backstage() const { return *rbvMain; }
+    TGridBandas& Grid() const { return *grdCorreos; }
+    TStatusBarPaneles& BarraEstado() const { return *rsbMain; }
+    TfraInicio& PaginaInicio() const { return *fraInicio; }
+    TfraCampaigns& PaginaCampaigns() const { return *fraCampaigns; }
+    QLabel& EtiquetaVersion() const { return *lblVersion; }
+    /// The context menu of the company grid.
+    QMenu& MenuEmpresas() const { return *ppmEmpresas; }
+    TColorPickerAction& SelectorColor() const { return *cmbColor; }
+    TRatingAction& SelectorCalificacion() const { return *ratCalificacion; }
+
     /// "Tarvex.dat" and "empresas.dat" in the documents base folder.
     static QString ArchivoColocacion();
     static QString ArchivoDisposicion();
-
     /// The warning shown while message editors are open.
     static QString TextoEditoresAbiertos();
-
-    TRibbon* ribMain;
-    TBackstageView* rbvMain;
-    TfraInicio* fraInicio;
-    TfraCampaigns* fraCampaigns;
-    TfraPlantillas* fraPlantillas;
-    TfraFirmas* fraFirmas;
-    TGridBandas* grdCorreos;
-    /// The context menu of the company grid.
-    QMenu* ppmEmpresas;
-    TStatusBarPaneles* rsbMain;
-    QLabel* lblVersion;
-    TTaskbarProgress* tbMain;
-
-    // Ribbon and backstage commands.
-    QAction* lbtAgregar;
-    QAction* bbtEditar;
-    QAction* bbtEliminar;
-    QAction* lbtWhatsApp;
-    TColorPickerAction* cmbColor;
-    TRatingAction* ratCalificacion;
-    QAction* lbtBuscar;
-    QAction* bbtBusquedaRapida;
-    QAction* bbtFiltro;
-    QAction* bbtQuitarFiltros;
-    QAction* bbtAgrupar;
-    QAction* bbtQuitarGrupos;
-    QAction* lbtCorreo;
-    QAction* bbtEliminarCorreos;
-    QAction* bbtCuentas;
-    QAction* lbtManualUsuario;
-    QAction* actSeleccionarTodas;
-    QAction* actQuitarSeleccion;
-    QAction* actQuitarCalificacion;
-    QAction* actActualizar;
-    QAction* bbtOpciones;
-    QAction* bbtActualizarPrograma;
-    QAction* bbtSalir;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -251,28 +131,117 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // ---- building the window
     QAction* NuevaAccion(const QString& caption, const QString& icono,
                          const QKeySequence& atajo = {}, bool toggle = false);
     void CrearRibbon();
     void CrearBackstage();
     void CrearEstado();
-    void RestaurarColocacion();
-    void GuardarColocacion();
     void CrearGrid();
     void ConectarComandos();
     void CrearMenuEmpresas();
+    void MostrarPistaVersion();
+
+    // ---- placement and layout
+    void RestaurarColocacion();
+    void GuardarColocacion();
     void RestaurarDisposicion();
     void GuardarDisposicion();
-    /// Runs a rating or colour change on the selected companies with the busy cursor and the
-    /// moving progress bar; refreshes when a company changed.
-    void CambiarSeleccion(const std::function<bool(std::span<const int64_t>)>& ACambio);
+
+    // ---- frame
+    void FormActivate();
+    /// The commands that need an open database.
+    void AbrirBaseActivarGUI(bool AEnabled);
+    /// The commands that need a selected company.
+    void Habilitar(bool AEnabled);
+    bool FormCloseQuery();
+    void FormClose();
+    /// Refuses with the warning while editors are open; true when none is.
+    bool SinEditoresAbiertos();
+    /// The close handler of a listed editor: it is freed on close and leaves the list.
+    void EditorCorreoClose(QWidget* Sender);
+    /// "Salir": ends the program without the close question (refused while editors are open).
+    void bbtSalirClick();
+    /// The update command: starts the updater and ends the program (refused while editors are
+    /// open).
+    void ActualizarPrograma();
+    /// Opens "Manual de Usuario.pdf" of the program folder.
+    void ribMainHelpButtonClick();
+
+    // ---- backstage view
+    void rbvMainPopup();
+    void rbvMainTabChanged();
+    void rbvMainTabClick(int AIndice);
+
+    // ---- grid view commands and events
+    void lbtBuscarClick(bool ABajo);
+    void bbtBusquedaRapidaClick(bool ABajo);
+    void grdCorreosDBBTVSelectionChanged();
+    void grdCorreosDBBTVDataControllerFilterChanged(int AFilas);
+    void GuardarSeleccion();
+    void RestaurarSeleccion();
+    /// Panel 2 := SeleccionadosTexto.
+    void MostrarSeleccion();
     /// Makes a company current without changing the selection.
     bool IrAFilaSinSeleccionar(int AFila);
 
-    /// Refuses with the warning while editors are open; true when none is.
-    bool SinEditoresAbiertos();
+    // ---- what the command units ask of the window
+    QWidget* Ventana() override { return this; }
+    QString Titulo() const override { return windowTitle(); }
+    void CerrarBackstage() override;
+    void EstadoBase(bool AAbierta) override;
+    bool PedirBaseNueva(TDatosBase& ABase) override;
+    std::vector<int64_t> RowidsSeleccionados() const override;
+    std::vector<int> FilasSeleccionadas() const override;
+    bool RowidActual(int64_t& ARowid) const override;
+    int FilaActual() const override;
+    void SeleccionarEmpresa(int64_t ARowid) override;
+    void SeleccionarActual() override;
+    void ProgresoContinuo(bool AVisible) override;
 
+    TdmMain& FDatos;
+    std::unique_ptr<TSesion> FSesion;
     TServicios FServicios;
+    std::unique_ptr<TComandosBase> FComandosBase;
+    std::unique_ptr<TComandosEmpresas> FComandosEmpresas;
+    std::unique_ptr<TComandoCorreo> FComandoCorreo;
+
+    TRibbon* ribMain = nullptr;
+    TBackstageView* rbvMain = nullptr;
+    TfraInicio* fraInicio = nullptr;
+    TfraCampaigns* fraCampaigns = nullptr;
+    TfraPlantillas* fraPlantillas = nullptr;
+    TfraFirmas* fraFirmas = nullptr;
+    TGridBandas* grdCorreos = nullptr;
+    QMenu* ppmEmpresas = nullptr;
+    TStatusBarPaneles* rsbMain = nullptr;
+    QLabel* lblVersion = nullptr;
+    TTaskbarProgress* tbMain = nullptr;
+    TColorPickerAction* cmbColor = nullptr;
+    TRatingAction* ratCalificacion = nullptr;
+    // The commands, by caption in FAcciones; these are the ones the window enables.
+    QAction* lbtAgregar = nullptr;
+    QAction* bbtEditar = nullptr;
+    QAction* bbtEliminar = nullptr;
+    QAction* lbtWhatsApp = nullptr;
+    QAction* lbtBuscar = nullptr;
+    QAction* bbtBusquedaRapida = nullptr;
+    QAction* bbtFiltro = nullptr;
+    QAction* bbtQuitarFiltros = nullptr;
+    QAction* bbtAgrupar = nullptr;
+    QAction* bbtQuitarGrupos = nullptr;
+    QAction* lbtCorreo = nullptr;
+    QAction* bbtEliminarCorreos = nullptr;
+    QAction* bbtCuentas = nullptr;
+    QAction* lbtManualUsuario = nullptr;
+    QAction* actSeleccionarTodas = nullptr;
+    QAction* actQuitarSeleccion = nullptr;
+    QAction* actQuitarCalificacion = nullptr;
+    QAction* actActualizar = nullptr;
+    QAction* bbtOpciones = nullptr;
+    QAction* bbtActualizarPrograma = nullptr;
+    QAction* bbtSalir = nullptr;
+
     std::unique_ptr<TOlxUpdater> FUpdater;
     TMyProgress* FProgress = nullptr;
     QList<QPointer<QWidget>> FFormList;
@@ -290,6 +259,3 @@ private:
     bool FCerrarPendiente = false;
     std::map<QString, QAction*> FAcciones;
 };
-
-/// The main window, alive for the whole run.
-extern TfrmMain* frmMain;

@@ -3,6 +3,7 @@
 #include "common/uNombres.h"
 #include "common/uUtilerias.h"
 #include "data/dMain.h"
+#include "shell/uPrograma.h"
 #include "widgets/uEstilo.h"
 #include "widgets/uPaginas.h"
 

@@ -1,6 +1,7 @@
 #include "shell/fPresentacion.h"
 
 #include "data/dMain.h"
+#include "shell/uPrograma.h"
 #include "widgets/uEstilo.h"
 #include "widgets/uPaginas.h"
 

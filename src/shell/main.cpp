@@ -7,6 +7,7 @@
 #include "shell/fMain.h"
 #include "shell/fPresentacion.h"
 #include "shell/uAplicacion.h"
+#include "shell/uPrograma.h"
 #include "shell/uSenales.h"
 #include "widgets/uPresentadorMensajes.h"
 

@@ -4,6 +4,7 @@
 #include "data/dMain.h"
 #include "editor/fHTMLEditor.h"
 #include "logging/uquilLogAuto.h"
+#include "shell/uPrograma.h"
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kSeccionVentana = "frmMain";
@@ -88,4 +90,11 @@ bool GuardarColocacion(const QString& archivo, const TColocacionVentana& c, QStr
                               .arg(c.Width)
                               .arg(TextoEstado(c.WindowState));
     return Escribir(archivo, texto.toUtf8(), error);
+}
+
+QRect RectanguloEnZona(const TColocacionVentana& c, const QRect& zona) {
+    QRect r(c.Left, c.Top, std::min(c.Width, zona.width()), std::min(c.Height, zona.height()));
+    r.moveLeft(std::clamp(r.left(), zona.left(), std::max(zona.left(), zona.right() - r.width())));
+    r.moveTop(std::clamp(r.top(), zona.top(), std::max(zona.top(), zona.bottom() - r.height())));
+    return r;
 }

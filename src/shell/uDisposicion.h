@@ -3,6 +3,7 @@
 // defensively (a missing file or a value that does not read leaves the design in force) and
 // written atomically, so a failed write keeps the old file. The grid layout ("empresas.dat") is
 // the grid's own file.
+#include <QRect>
 #include <QString>
 
 #include <optional>
@@ -27,3 +28,7 @@ std::optional<TColocacionVentana> LeerColocacion(const QString& archivo);
 /// when it cannot be written; the old file then stays.
 bool GuardarColocacion(const QString& archivo, const TColocacionVentana& colocacion,
                        QString* error = nullptr);
+
+/// Where a window of that placement goes in the screen area `zona`: no larger than the area, and
+/// pulled back into it when it was placed on a screen that is no longer there.
+QRect RectanguloEnZona(const TColocacionVentana& colocacion, const QRect& zona);

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "campaigns/uCampaigns.h"
+#include "campaigns/uEditorCampaign.h"
 #include "common/uDLL.h"
 #include "common/uMyMessage.h"
 #include "common/uRutas.h"

@@ -59,11 +59,21 @@ TEST_F(RecientesTest, AbrirRefrescaLaEntradaDelMismoNombreYAgregaLaNuevaRuta) {
     QDir().mkpath(dir.filePath("otra"));
     ASSERT_TRUE(QFile::copy(ruta, otra));
     ahora = ahora.addDays(1);
+    // Opening alone leaves the list to the one place that keeps it.
     ASSERT_TRUE(dm->AbrirBase(otra));
     ASSERT_EQ(dm->memBases().Count(), 1);
-    EXPECT_EQ(dm->memBases().Entradas()[0].Fecha, ahora);
-    EXPECT_EQ(dm->memBases().Entradas()[0].Ruta, ruta);
-    dm->AgregarBaseReciente(otra);
+    EXPECT_EQ(dm->memBases().Entradas()[0].Fecha, ahora.addDays(-1));
+    dm->RecordarBaseReciente(otra);
+    ASSERT_EQ(dm->memBases().Count(), 2);
+    for (const TBaseReciente& e : dm->memBases().Entradas())
+        EXPECT_EQ(e.Fecha, ahora) << e.Ruta.toStdString();
+    EXPECT_EQ(dm->memBases().Entradas()[size_t(dm->memBases().Actual())].Ruta, otra);
+    // Written once, read back the same.
+    TdmMain otro;
+    otro.AbrirBasesRecientes();
+    EXPECT_EQ(otro.memBases().Entradas(), dm->memBases().Entradas());
+    // Again for the same path: no second entry.
+    dm->RecordarBaseReciente(otra);
     EXPECT_EQ(dm->memBases().Count(), 2);
 }
 

@@ -3,7 +3,6 @@
 // selection list, the company data set through the module, notifications and the translation.
 #include "FixtureDatos.h"
 
-#include "campaigns/uCampaigns.h"
 #include "common/uProgreso.h"
 #include "data/uNotificaciones.h"
 #include "platform/uSQLite.h"
@@ -461,20 +460,4 @@ TEST_F(DMainTest, VersionDelPrograma) {
     TdmMain& m = Crear();
     EXPECT_TRUE(m.Version().startsWith("v"));
     EXPECT_EQ(m.Version().count('.'), 3);
-}
-
-TEST_F(DMainTest, LasCampanasSonDeLaCarpetaDelUsuarioYNombranLaBaseAbierta) {
-    TdmMain& m = Crear();
-    EXPECT_EQ(m.Campaigns().Ruta(), Base() + QString::fromUtf8("Campañas/"));
-    TDatosBase datos(&m);
-    datos.SetNombreBase("Clientes");
-    ASSERT_TRUE(m.CrearBase(datos));
-    TCampaignsOwner* owner = m.PropietarioCampaigns();
-    // Once the documents base folder exists, reading the folder makes it.
-    owner->RutaCampaigns();
-    EXPECT_TRUE(QDir(Base() + QString::fromUtf8("Campañas")).exists());
-    EXPECT_EQ(owner->NombreBase(), "Clientes.sdb");
-    EXPECT_EQ(owner->RutaCampaigns(), m.RutaCampaigns());
-    m.CerrarBase();
-    EXPECT_EQ(owner->NombreBase(), ".sdb");
 }

@@ -54,11 +54,11 @@ protected:
             w->show();
             return w;
         };
-        EXPECT_TRUE(v.AbrirBase(ruta));
+        EXPECT_TRUE(v.ComandosBase().Abrir(ruta));
         return v;
     }
 
-    TGridBandas& Grid() { return *frm->grdCorreos; }
+    TGridBandas& Grid() { return frm->Grid(); }
 
     /// Selects exactly the companies with these rowids.
     void Seleccionar(const std::vector<int64_t>& rowids) {

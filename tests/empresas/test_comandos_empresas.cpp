@@ -60,13 +60,15 @@ TEST_F(EmpresasTest, TextoDeLaSeleccionEnElPanel) {
         sql += ", ('E" + std::to_string(i) + "')";
     TfrmMain& v = Abrir(sql);
     v.Accion("Seleccionar todas las empresas")->trigger();
-    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnSeleccionadas), "1,234 empresas seleccionadas");
-    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnTotalEmpresas), "1,234 Empresas registradas");
-    EXPECT_TRUE(v.bbtEditar->isEnabled());
-    v.bbtQuitarSeleccionClick();
-    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnSeleccionadas),
+    EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnSeleccionadas),
+              "1,234 empresas seleccionadas");
+    EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnTotalEmpresas),
+              "1,234 Empresas registradas");
+    EXPECT_TRUE(v.Accion("Editar")->isEnabled());
+    v.Grid().LimpiarSeleccion();
+    EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnSeleccionadas),
               "No hay empresas seleccionadas");
-    EXPECT_FALSE(v.bbtEditar->isEnabled());
+    EXPECT_FALSE(v.Accion("Editar")->isEnabled());
 }
 
 TEST_F(EmpresasTest, RefrescoConservaPosicionesNoEmpresas) {
@@ -86,7 +88,7 @@ TEST_F(EmpresasTest, RefrescoConservaPosicionesNoEmpresas) {
 TEST_F(EmpresasTest, CalificacionYColorDeLaSeleccion) {
     TfrmMain& v = Abrir(kTres);
     Seleccionar({1, 3});
-    v.ratCalificacion->Elegir(4);
+    v.SelectorCalificacion().Elegir(4);
     EXPECT_EQ(Valor(1, "Calificacion"), QVariant("4"));
     EXPECT_FALSE(Valor(2, "Calificacion").isValid());
     EXPECT_EQ(Valor(3, "Calificacion"), QVariant("4"));
@@ -100,13 +102,13 @@ TEST_F(EmpresasTest, CalificacionYColorDeLaSeleccion) {
     EXPECT_EQ(Valor(1, "Calificacion"), QVariant("0"));
     EXPECT_EQ(Valor(3, "Calificacion"), QVariant("0"));
 
-    v.cmbColor->Elegir(QColor(255, 0, 0));
+    v.SelectorColor().Elegir(QColor(255, 0, 0));
     EXPECT_EQ(Valor(1, "Color"), QVariant("255"));
     EXPECT_EQ(Valor(3, "Color"), QVariant("255"));
     EXPECT_FALSE(Valor(2, "Color").isValid());
     // "Sin color" removes the row colour; a colour text with quotes is stored as it is
     Seleccionar({1});
-    v.cmbColor->Elegir(QColor());
+    v.SelectorColor().Elegir(QColor());
     EXPECT_EQ(Valor(1, "Color"), QVariant(""));
     EXPECT_EQ(TMyScreen::CursorVisible(), TCursorPantalla::Normal);
     EXPECT_FALSE(v.Progress()->Visible());
@@ -117,11 +119,11 @@ TEST_F(EmpresasTest, EliminarPreguntaYBorraEnUnaTransaccion) {
     TfrmMain& v = Abrir("insert into Empresas (rowid, RAZON_SOCIAL) values (1, 'A'), (2, 'B'),"
                         " (3, 'C'), (4, 'D'), (5, 'E')");
     Seleccionar({2, 4, 5});
-    v.rsbMain->SetTexto(TStatusBarPaneles::pnFiltradas, "sin refrescar");
+    v.BarraEstado().SetTexto(TStatusBarPaneles::pnFiltradas, "sin refrescar");
     guion.Responder(mb::IdNo);
-    v.bbtEliminar->trigger();
+    v.Accion("Eliminar")->trigger();
     // answered No: nothing is deleted, the window is refreshed all the same
-    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnFiltradas), "0");
+    EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnFiltradas), "0");
     ASSERT_EQ(guion.Cajas().size(), 1u);
     EXPECT_EQ(guion.Cajas()[0].texto,
               "¿Estas seguro de eliminar los registros?\r\nNo podra recuperar las empresas");
@@ -132,12 +134,12 @@ TEST_F(EmpresasTest, EliminarPreguntaYBorraEnUnaTransaccion) {
     int commits = 0;
     sqlite3_commit_hook(dm->fdcMain().handle(), Commits, &commits);
     guion.Responder(mb::IdYes);
-    v.bbtEliminar->trigger();
+    v.Accion("Eliminar")->trigger();
     sqlite3_commit_hook(dm->fdcMain().handle(), nullptr, nullptr);
     EXPECT_EQ(commits, 1);
     EXPECT_EQ(Cuenta(), 2);
     EXPECT_EQ(Grid().Modelo().FilasVista(), 2);
-    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnTotalEmpresas), "2 Empresas registradas");
+    EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnTotalEmpresas), "2 Empresas registradas");
     EXPECT_EQ(guion.Cajas().size(), 2u);
 }
 
@@ -147,7 +149,7 @@ TEST_F(EmpresasTest, EliminarQueFallaConservaLoBorrado) {
                         " when old.rowid = 2 begin select raise(abort, 'protegida'); end;");
     Seleccionar({1, 2, 3});
     guion.Responder(mb::IdYes);
-    v.bbtEliminar->trigger();
+    v.Accion("Eliminar")->trigger();
     ASSERT_EQ(guion.Cajas().size(), 2u);
     EXPECT_EQ(guion.Cajas()[1].icono, TIconoMensaje::Error);
     EXPECT_TRUE(guion.Cajas()[1].texto.startsWith("Ocurrió un problema al eliminar empresas"))
@@ -165,11 +167,11 @@ TEST_F(EmpresasTest, WhatsAppDeLaEmpresaActual) {
                         " (1, 'A', '55-12 34'), (2, 'B', null), (3, 'C', '+52 55')");
     ASSERT_TRUE(Grid().IrARowid(1, true));
     Grid().SeleccionarRowids({3}); // the current company counts, not the selection
-    v.lbtWhatsApp->trigger();
+    v.Accion("WhatsApp")->trigger();
     ASSERT_EQ(urls.size(), 1);
     EXPECT_EQ(urls[0].toEncoded(), "https://wa.me/551234");
     ASSERT_TRUE(Grid().IrARowid(2, true));
-    v.lbtWhatsApp->trigger();
+    v.Accion("WhatsApp")->trigger();
     EXPECT_EQ(urls.size(), 1);
     ASSERT_EQ(guion.Cajas().size(), 1u);
     EXPECT_EQ(guion.Cajas()[0].texto, "El contacto no tiene un número de celular asignado");
@@ -196,17 +198,17 @@ TEST_F(EmpresasTest, AgregarYEditarConElEditorDeEmpresas) {
         return true;
     };
     const QString ruta = dm->RutaBaseActiva();
-    v.lbtAgregar->trigger();
+    v.Accion("Agregar")->trigger();
     ASSERT_EQ(llamadas, (QStringList{ruta + " 0"}));
     ASSERT_GT(nuevo, 3);
     int64_t actual = 0;
     ASSERT_TRUE(Grid().RowidActual(actual));
     EXPECT_EQ(actual, nuevo);
     EXPECT_EQ(Grid().RowidsSeleccionados(), (std::vector<int64_t>{nuevo}));
-    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnTotalEmpresas), "4 Empresas registradas");
+    EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnTotalEmpresas), "4 Empresas registradas");
 
     ASSERT_TRUE(Grid().IrARowid(2, true));
-    v.bbtEditar->trigger();
+    v.Accion("Editar")->trigger();
     EXPECT_EQ(llamadas.value(1), ruta + " 2");
     const int fila = dm->fdqEmpresas().FilaDeRowid(2);
     EXPECT_EQ(Grid().Modelo().TextoCelda(fila, Grid().Modelo().IndiceColumna("RAZON_SOCIAL")),
@@ -221,14 +223,14 @@ TEST_F(EmpresasTest, AgregarYEditarConElEditorDeEmpresas) {
     Grid().Agrupar(Grid().Modelo().IndiceColumna("RAZON_SOCIAL"));
     Grid().ExpandirTodo(false);
     ASSERT_TRUE(Grid().ActualEsGrupo());
-    v.bbtEmpresaEditarClick();
+    v.ComandosEmpresas().Editar();
     EXPECT_EQ(llamadas.size(), 3);
 
     // the editor saves nothing: nothing is read again
     v.Servicios().editarEmpresa = [](QWidget*, const QString&, const QString&, int32_t&) {
         return false;
     };
-    v.lbtAgregar->trigger();
+    v.Accion("Agregar")->trigger();
     EXPECT_EQ(dm->fdqEmpresas().Count(), 4);
 }
 
@@ -242,7 +244,7 @@ TEST_F(EmpresasTest, AgregarConLaBibliotecaDeCompania) {
         d->findChild<QLineEdit*>("RAZON_SOCIAL")->setText("Aceros del Norte");
         TGuionModal::Pulsar(d, QDialogButtonBox::Save);
     });
-    v.lbtAgregar->trigger();
+    v.Accion("Agregar")->trigger();
     EXPECT_TRUE(guionModal.Terminado());
     EXPECT_EQ(dm->fdqEmpresas().Count(), 4);
     int64_t actual = 0;
@@ -255,8 +257,8 @@ TEST_F(EmpresasTest, VentanaDeBusqueda) {
     TfrmMain& v = Abrir("insert into Empresas (rowid, RAZON_SOCIAL) values (1, 'Acme'),"
                         " (2, 'Beta'), (3, 'ACERO'), (4, 'Delta'), (5, 'acme 2')");
     Mostrar(v);
-    v.rbvMain->ClosePopup();
-    v.lbtBuscar->trigger();
+    v.Backstage().ClosePopup();
+    v.Accion("Buscar")->trigger();
     ASSERT_NE(frmBuscar, nullptr);
     TfrmBuscar& b = *frmBuscar;
     EXPECT_TRUE(b.isVisible());
@@ -294,63 +296,63 @@ TEST_F(EmpresasTest, VentanaDeBusqueda) {
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&b, &esc);
     EXPECT_FALSE(b.isVisible());
-    EXPECT_FALSE(v.lbtBuscar->isChecked());
-    v.lbtBuscar->trigger();
+    EXPECT_FALSE(v.Accion("Buscar")->isChecked());
+    v.Accion("Buscar")->trigger();
     EXPECT_EQ(frmBuscar, &b);
     EXPECT_TRUE(b.isVisible());
-    v.lbtBuscar->trigger();
+    v.Accion("Buscar")->trigger();
     EXPECT_FALSE(b.isVisible());
 }
 
 TEST_F(EmpresasTest, InterruptoresDeLaCuadricula) {
     TfrmMain& v = Abrir("insert into Empresas (rowid, RAZON_SOCIAL, GIRO) values (1, 'Acme', 'A'),"
                         " (2, 'Beta', 'B'), (3, 'Acero', 'A')");
-    v.bbtBusquedaRapida->trigger();
+    v.Accion("Búsqueda rápida")->trigger();
     EXPECT_TRUE(Grid().PanelBusquedaVisible());
-    EXPECT_TRUE(v.bbtBusquedaRapida->isChecked());
+    EXPECT_TRUE(v.Accion("Búsqueda rápida")->isChecked());
     Grid().SetPanelBusquedaVisible(false); // hidden by other means: the toggle follows
-    EXPECT_FALSE(v.bbtBusquedaRapida->isChecked());
+    EXPECT_FALSE(v.Accion("Búsqueda rápida")->isChecked());
     Grid().AbrirPanelBusqueda();
-    EXPECT_TRUE(v.bbtBusquedaRapida->isChecked());
+    EXPECT_TRUE(v.Accion("Búsqueda rápida")->isChecked());
 
-    v.bbtFiltro->trigger();
+    v.Accion("Filtro")->trigger();
     EXPECT_TRUE(Grid().FilaFiltroVisible());
-    v.bbtAgrupar->trigger();
+    v.Accion("Agrupar")->trigger();
     EXPECT_TRUE(Grid().CajaGruposVisible());
     v.ActualizarGUI();
-    EXPECT_TRUE(v.bbtBusquedaRapida->isChecked());
-    EXPECT_TRUE(v.bbtFiltro->isChecked());
-    EXPECT_TRUE(v.bbtAgrupar->isChecked());
+    EXPECT_TRUE(v.Accion("Búsqueda rápida")->isChecked());
+    EXPECT_TRUE(v.Accion("Filtro")->isChecked());
+    EXPECT_TRUE(v.Accion("Agrupar")->isChecked());
 
     // panel 3: the rows that pass the filter, "0" without one and after a refresh
     Grid().SetFiltroColumna(Grid().Modelo().IndiceColumna("RAZON_SOCIAL"), "ac");
-    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnFiltradas), "2");
+    EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnFiltradas), "2");
     v.ActualizarGUI();
-    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnFiltradas), "0");
-    v.bbtQuitarFiltros->trigger();
+    EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnFiltradas), "0");
+    v.Accion("Quitar filtros")->trigger();
     EXPECT_FALSE(Grid().HayFiltro());
-    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnFiltradas), "0");
+    EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnFiltradas), "0");
 
     Grid().Agrupar(Grid().Modelo().IndiceColumna("GIRO"));
     EXPECT_FALSE(Grid().Modelo().Grupos().isEmpty());
-    v.bbtQuitarGrupos->trigger();
+    v.Accion("Quitar grupos")->trigger();
     EXPECT_TRUE(Grid().Modelo().Grupos().isEmpty());
 
-    v.bbtFiltro->trigger();
+    v.Accion("Filtro")->trigger();
     EXPECT_FALSE(Grid().FilaFiltroVisible());
-    v.bbtAgrupar->trigger();
+    v.Accion("Agrupar")->trigger();
     EXPECT_FALSE(Grid().CajaGruposVisible());
-    v.bbtBusquedaRapida->trigger();
+    v.Accion("Búsqueda rápida")->trigger();
     EXPECT_FALSE(Grid().PanelBusquedaVisible());
 }
 
 TEST_F(EmpresasTest, MenuContextualEnSuOrden) {
     TfrmMain& v = Abrir(kTres);
     QStringList textos;
-    for (QAction* a : v.ppmEmpresas->actions())
-        textos << (a->isSeparator()         ? QString("-")
-                   : a == v.ratCalificacion ? QString("calificación")
-                                            : a->text());
+    for (QAction* a : v.MenuEmpresas().actions())
+        textos << (a->isSeparator()                 ? QString("-")
+                   : a == &v.SelectorCalificacion() ? QString("calificación")
+                                                    : a->text());
     EXPECT_EQ(textos, (QStringList{"Seleccionar todas las empresas", "Quitar selección", "-",
                                    "calificación", "Quitar calificación", "-", "Agregar", "Editar",
                                    "-", "Eliminar", "-", "WhatsApp", "Enviar correo", "-",

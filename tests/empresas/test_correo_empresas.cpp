@@ -31,7 +31,7 @@ QStringList Correos(const std::vector<TDatosCorreo>& d) {
 
 TEST_F(EmpresasTest, CorreoSinSeleccionAbreUnEditorVacio) {
     TfrmMain& v = Abrir(kEmpresas);
-    v.lbtCorreo->trigger();
+    v.Accion("Enviar correo")->trigger();
     EXPECT_TRUE(maximos.isEmpty()) << "the chooser is not asked";
     EXPECT_EQ(editoresAbiertos, 1);
     EXPECT_FALSE(editorPersonas);
@@ -44,7 +44,7 @@ TEST_F(EmpresasTest, CorreoCanceladoNoAbreNada) {
     Seleccionar({1, 2});
     personas.Assign(TPersonas(0b000101));
     respuestaPersonas = false;
-    v.lbtCorreo->trigger();
+    v.Accion("Enviar correo")->trigger();
     EXPECT_EQ(maximos, QList<int>{6});
     EXPECT_EQ(editoresAbiertos, 0);
     EXPECT_TRUE(v.FormList().isEmpty());
@@ -55,7 +55,7 @@ TEST_F(EmpresasTest, CorreoConLasDireccionesUtilizables) {
     TfrmMain& v = Abrir(kEmpresas);
     Seleccionar({1, 2, 3, 4});
     personas.Assign(TPersonas(0b000101)); // executives 1 and 3
-    v.lbtCorreo->trigger();
+    v.Accion("Enviar correo")->trigger();
     ASSERT_EQ(editoresAbiertos, 1);
     ASSERT_TRUE(editorPersonas);
     EXPECT_EQ(editorPersonas->bits(), 0b000101);
@@ -69,7 +69,7 @@ TEST_F(EmpresasTest, CorreoConLasDireccionesUtilizables) {
 
     // the chooser confirms with no executive: the editor opens with no recipient
     personas.Assign(TPersonas());
-    v.lbtCorreo->trigger();
+    v.Accion("Enviar correo")->trigger();
     EXPECT_EQ(editoresAbiertos, 2);
     EXPECT_TRUE(conDestinatarios);
     EXPECT_TRUE(editorDestinatarios.empty());
@@ -90,7 +90,7 @@ TEST_F(EmpresasTest, CorreoSoloConLasEmpresasSeleccionadas) {
     Grid().Modelo().SeleccionarRango(0, Grid().Modelo().FilasVista() - 1);
     EXPECT_EQ(v.Seleccionados(), 4);
     personas.Assign(TPersonas(0b000001));
-    v.lbtCorreo->trigger();
+    v.Accion("Enviar correo")->trigger();
     // in the grid's order (grouped by name: Cuatro, Dos, Tres, Uno)
     EXPECT_EQ(Correos(editorDestinatarios), (QStringList{"ana@uno.mx=Caro"}));
 }
@@ -98,13 +98,13 @@ TEST_F(EmpresasTest, CorreoSoloConLasEmpresasSeleccionadas) {
 TEST_F(EmpresasTest, CorreoAbreElEditorDeMensajes) {
     TfrmMain& v = Abrir(kEmpresas);
     // the real message editor
-    v.Servicios().abrirEditorCorreo = [](const TPersonaSeleccionados* p,
-                                         const TMapaCorreos* d) -> QWidget* {
-        return ShowMailEditor(dmMain, p, d, dmMain->PropietarioCampaigns());
+    v.Servicios().abrirEditorCorreo = [&v](const TPersonaSeleccionados* p,
+                                           const TMapaCorreos* d) -> QWidget* {
+        return ShowMailEditor(dmMain, p, d, v.Sesion().PropietarioCampaigns());
     };
     Seleccionar({1, 4});
     personas.Assign(TPersonas(0b000101));
-    v.lbtCorreo->trigger();
+    v.Accion("Enviar correo")->trigger();
     ASSERT_EQ(v.FormList().size(), 1);
     auto* editor = qobject_cast<TfrmEditarMail*>(v.FormList()[0]);
     ASSERT_NE(editor, nullptr);

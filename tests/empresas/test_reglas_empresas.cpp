@@ -80,7 +80,7 @@ TEST(ReglasEmpresas, DireccionDeWhatsApp) {
         {"ñ1", "https://wa.me/%C3%B11"},
     };
     for (const auto& c : casos) {
-        const QUrl u = TfrmMain::DireccionWhatsApp(QString::fromUtf8(c.numero));
+        const QUrl u = TComandosEmpresas::DireccionWhatsApp(QString::fromUtf8(c.numero));
         EXPECT_TRUE(u.isValid()) << c.numero;
         EXPECT_EQ(u.toEncoded().toStdString(), c.direccion) << c.numero;
         EXPECT_EQ(u.host(), "wa.me") << c.numero;

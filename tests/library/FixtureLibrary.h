@@ -5,6 +5,8 @@
 #include "common/uMyMessage.h"
 #include "common/uRutas.h"
 #include "data/dMain.h"
+#include "library/uFirmas.h"
+#include "library/uPlantillas.h"
 #include "logging/uquilLogAuto.h"
 
 #include "TestSupport.h"
@@ -59,6 +61,8 @@ protected:
     }
 
     void TearDown() override {
+        listaPlantillas.reset();
+        listaFirmas.reset();
         dm.reset();
         rutas::SetApp(QString());
     }
@@ -69,10 +73,25 @@ protected:
         return *dm;
     }
 
+    /// The lists of the two folders, as the session makes them.
+    TPlantillas& Plantillas() {
+        if (!listaPlantillas)
+            listaPlantillas =
+                std::make_unique<TPlantillas>(&Datos(), [] { return rutas::Plantillas(); });
+        return *listaPlantillas;
+    }
+    TFirmas& Firmas() {
+        if (!listaFirmas)
+            listaFirmas = std::make_unique<TFirmas>(&Datos(), [] { return rutas::Firmas(); });
+        return *listaFirmas;
+    }
+
     QString plantillas;
     QString firmas;
     TPresentadorGuion presentador;
     std::unique_ptr<TdmMain> dm;
+    std::unique_ptr<TPlantillas> listaPlantillas;
+    std::unique_ptr<TFirmas> listaFirmas;
 };
 
 } // namespace librarytest

@@ -248,9 +248,9 @@ TEST_F(Editores, UnaEntradaSinArchivoLoDiceYNoAbreElEditor) {
 
 TEST_F(Editores, LasPaginasLlamanAlEditorYSeRefrescanCuandoGuardo) {
     TfraPlantillas pagPlantillas;
-    pagPlantillas.SetPlantillas(&Datos().Plantillas());
+    pagPlantillas.SetPlantillas(&Plantillas());
     TfraFirmas pagFirmas;
-    pagFirmas.SetFirmas(&Datos().Firmas());
+    pagFirmas.SetFirmas(&Firmas());
     pagPlantillas.Actualizar();
 
     TGuionModal guion;
@@ -334,7 +334,7 @@ TEST_F(Capturas, PaginaDePlantillasYEditor) {
     auto* pagina = new TfraPlantillas(&ventana);
     pagina->lblTitulo->setText(QString::fromUtf8("Plantillas para correo electrónico"));
     pagina->setGeometry(0, 0, 900, 560);
-    pagina->SetPlantillas(&Datos().Plantillas());
+    pagina->SetPlantillas(&Plantillas());
     pagina->Actualizar();
     ventana.show();
     Capturar(&ventana, "plantillas-pagina");

@@ -134,28 +134,3 @@ TEST_F(Listas, ArchivoDeEntradaPrefiereElHtml) {
     EXPECT_EQ(ArchivoDeEntrada(carpeta, ""), "");
     EXPECT_EQ(ArchivoDeEntrada(carpeta, "../Plantillas/Carta"), "");
 }
-
-// The data module owns one list of each, over its own folders.
-class ListasDelModulo : public LibraryTest {};
-
-TEST_F(ListasDelModulo, ElModuloDeDatosTieneLasDosListasSobreSusCarpetas) {
-    TdmMain& d = Datos();
-    EXPECT_EQ(d.Plantillas().Owner(), &d);
-    EXPECT_EQ(d.Firmas().Owner(), &d);
-    EXPECT_EQ(d.Plantillas().Carpeta(), d.RutaPlantillas());
-    EXPECT_EQ(d.Firmas().Carpeta(), d.RutaFirmas());
-    EXPECT_TRUE(d.Plantillas().Items().isEmpty());
-
-    Escribir(plantillas + "Promo.html", "<p>Promo</p>");
-    Escribir(firmas + "Ana.html", "<p>Ana</p>");
-    d.Plantillas().Actualizar();
-    d.Firmas().Actualizar();
-    EXPECT_EQ(d.Plantillas().Items(), QStringList{plantillas + "Promo.html"});
-    EXPECT_EQ(d.Firmas().Items(), QStringList{firmas + "Ana.html"});
-
-    // A folder deleted while the program runs is made again when the list reads it.
-    QDir(plantillas).removeRecursively();
-    d.Plantillas().Actualizar();
-    EXPECT_TRUE(d.Plantillas().Items().isEmpty());
-    EXPECT_TRUE(QDir(plantillas).exists());
-}

@@ -30,8 +30,8 @@ class Paginas : public LibraryTest {
 protected:
     void SetUp() override {
         LibraryTest::SetUp();
-        pagPlantillas.SetPlantillas(&Datos().Plantillas());
-        pagFirmas.SetFirmas(&Datos().Firmas());
+        pagPlantillas.SetPlantillas(&Plantillas());
+        pagFirmas.SetFirmas(&Firmas());
     }
     TfraPlantillas pagPlantillas;
     TfraFirmas pagFirmas;

@@ -8,7 +8,12 @@
 #include "common/uUpdater.h"
 #include "data/dMain.h"
 #include "logging/uquilLogAuto.h"
+#include "session/uSesion.h"
 #include "shell/fMain.h"
+#include "shell/uComandoCorreo.h"
+#include "shell/uComandosBase.h"
+#include "shell/uComandosEmpresas.h"
+#include "shell/uPrograma.h"
 
 #include "CarpetasPrueba.h"
 #include "TestSupport.h"

@@ -53,10 +53,10 @@ TEST_F(ShellTest, Capturas) {
     TfrmMain& v = Ventana();
     v.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
-    v.fraInicio->grdBasesDBWEV->SetFilaActual(0);
+    v.PaginaInicio().grdBasesDBWEV->SetFilaActual(0);
     ASSERT_TRUE(Captura("backstage"));
-    ASSERT_TRUE(v.AbrirBase(clientes));
-    v.grdCorreos->IrAFila(2, true);
+    ASSERT_TRUE(v.ComandosBase().Abrir(clientes));
+    v.Grid().IrAFila(2, true);
     ASSERT_TRUE(Captura("ventana"));
 }
 
@@ -74,7 +74,7 @@ TEST_F(ShellTest, CapturasCuadricula) {
     v.resize(1280, 720);
     v.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
-    ASSERT_TRUE(v.AbrirBase(ruta));
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
     auto guardar = [&](const char* nombre) {
         for (int i = 0; i < 10; ++i) {
             QCoreApplication::processEvents();
@@ -82,7 +82,7 @@ TEST_F(ShellTest, CapturasCuadricula) {
         }
         return v.grab().save(QString::fromLocal8Bit(carpeta) + "/" + nombre + ".png");
     };
-    TGridBandas& g = *v.grdCorreos;
+    TGridBandas& g = v.Grid();
     g.setFocus();
     g.IrAFila(2, true);
     g.SeleccionarFila(3);
@@ -91,18 +91,18 @@ TEST_F(ShellTest, CapturasCuadricula) {
     g.SetColumnaActual(g.Modelo().IndiceColumna("EJECUTIVO_EMAIL_1"));
     ASSERT_TRUE(guardar("cuadricula-correos"));
     g.SetColumnaActual(g.Modelo().IndiceColumna("Calificacion"));
-    v.bbtFiltro->trigger();
-    v.bbtBusquedaRapida->trigger();
+    v.Accion("Filtro")->trigger();
+    v.Accion("Búsqueda rápida")->trigger();
     g.SetTextoBusqueda("Maya");
     g.SetFiltroColumna(g.Modelo().IndiceColumna("ESTADO"), "Jal");
     g.SeleccionarTodo();
     ASSERT_TRUE(guardar("cuadricula-filtro-busqueda"));
-    v.bbtQuitarFiltros->trigger();
+    v.Accion("Quitar filtros")->trigger();
     g.LimpiarSeleccion();
     g.IrAFila(2, true);
-    v.bbtFiltro->trigger();
-    v.bbtBusquedaRapida->trigger();
-    v.bbtAgrupar->trigger();
+    v.Accion("Filtro")->trigger();
+    v.Accion("Búsqueda rápida")->trigger();
+    v.Accion("Agrupar")->trigger();
     g.Agrupar(g.Modelo().IndiceColumna("ESTADO"));
     g.ExpandirGrupo(0, true);
     ASSERT_TRUE(guardar("cuadricula-agrupada"));

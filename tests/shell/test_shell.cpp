@@ -6,11 +6,11 @@
 #include "campaigns/uCampaigns.h"
 
 #include "common/uNombres.h"
-#include "editor/fHTMLEditor.h"
-#include "shell/uAplicacion.h"
 #include "data/uGral.h"
+#include "editor/fHTMLEditor.h"
 #include "shell/fInicio.h"
 #include "shell/fNuevaBase.h"
+#include "shell/uAplicacion.h"
 #include "shell/uDisposicion.h"
 #include "widgets/uBackstage.h"
 #include "widgets/uGridBandas.h"
@@ -103,12 +103,12 @@ void RevisarComandos(TfrmMain& v, Estado e) {
         EXPECT_EQ(a->isEnabled(), Esperado(c, e)) << c.caption << " " << Nombre(e);
     }
     const bool sel = e == Estado::ConSeleccion;
-    EXPECT_EQ(v.cmbColor->isEnabled(), sel) << "color " << Nombre(e);
-    EXPECT_EQ(v.ratCalificacion->isEnabled(), sel) << "calificación " << Nombre(e);
+    EXPECT_EQ(v.SelectorColor().isEnabled(), sel) << "color " << Nombre(e);
+    EXPECT_EQ(v.SelectorCalificacion().isEnabled(), sel) << "calificación " << Nombre(e);
     const bool base = e == Estado::ConBase || e == Estado::ConSeleccion;
-    EXPECT_TRUE(v.rbvMain->PaginaHabilitada(TfrmMain::bvtInicio));
+    EXPECT_TRUE(v.Backstage().PaginaHabilitada(TfrmMain::bvtInicio));
     for (int p = TfrmMain::bvtCerrar; p <= TfrmMain::bvtExportar; ++p)
-        EXPECT_EQ(v.rbvMain->PaginaHabilitada(p), base) << "página " << p << " " << Nombre(e);
+        EXPECT_EQ(v.Backstage().PaginaHabilitada(p), base) << "página " << p << " " << Nombre(e);
 }
 
 /// A message editor window that counts how often it is destroyed and may refuse to close.
@@ -145,30 +145,32 @@ TEST_F(ShellTest, ComandosSegunBaseYSeleccion) {
     TfrmMain& v = Ventana();
     RevisarComandos(v, Estado::Inicio);
 
-    ASSERT_TRUE(v.AbrirBase(ruta));
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
     RevisarComandos(v, Estado::ConBase);
 
-    v.grdCorreos->IrAFila(1, true);
+    v.Grid().IrAFila(1, true);
     RevisarComandos(v, Estado::ConSeleccion);
-    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnSeleccionadas), "Una empresa seleccionada");
+    EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnSeleccionadas),
+              "Una empresa seleccionada");
     v.Accion("Seleccionar todas las empresas")->trigger();
-    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnSeleccionadas), "3 empresas seleccionadas");
+    EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnSeleccionadas),
+              "3 empresas seleccionadas");
 
     v.Accion("Quitar selección")->trigger();
     RevisarComandos(v, Estado::ConBase);
-    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnSeleccionadas),
+    EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnSeleccionadas),
               "No hay empresas seleccionadas");
 
-    v.grdCorreos->IrAFila(0, true);
-    v.CerrarBase();
+    v.Grid().IrAFila(0, true);
+    v.ComandosBase().Cerrar();
     RevisarComandos(v, Estado::SinBase);
     EXPECT_TRUE(guion.Cajas().empty());
 }
 
 TEST_F(ShellTest, RibbonConSusGruposYAtajos) {
     TfrmMain& v = Ventana();
-    ASSERT_EQ(v.ribMain->Tabs().size(), 1);
-    TRibbonTab* tab = v.ribMain->Tabs().first();
+    ASSERT_EQ(v.Ribbon().Tabs().size(), 1);
+    TRibbonTab* tab = v.Ribbon().Tabs().first();
     EXPECT_EQ(tab->Caption(), "Inicio");
     QStringList grupos;
     for (TRibbonGroup* g : tab->Grupos())
@@ -192,8 +194,8 @@ TEST_F(ShellTest, RibbonConSusGruposYAtajos) {
         EXPECT_TRUE(v.Accion(QString::fromUtf8(toggle))->isCheckable()) << toggle;
 
     QStringList paginas;
-    for (int i = 0; i < v.rbvMain->Count(); ++i)
-        paginas << v.rbvMain->Pagina(i)->text();
+    for (int i = 0; i < v.Backstage().Count(); ++i)
+        paginas << v.Backstage().Pagina(i)->text();
     EXPECT_EQ(paginas, QStringList({"Inicio", "Cerrar", "Campañas", "Plantillas", "Firmas",
                                     "Importar", "Exportar"}));
 }
@@ -202,10 +204,10 @@ TEST_F(ShellTest, SinBaseAlMostrarse) {
     TfrmMain& v = Ventana();
     Mostrar(v);
     EXPECT_EQ(v.windowTitle(), "Tarvex Mailing ");
-    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnBase), "No hay base abierta");
-    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnVersion), dm->Version());
-    EXPECT_TRUE(v.rbvMain->EstaAbierto());
-    EXPECT_EQ(v.rbvMain->PaginaActiva(), TfrmMain::bvtInicio);
+    EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnBase), "No hay base abierta");
+    EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnVersion), dm->Version());
+    EXPECT_TRUE(v.Backstage().EstaAbierto());
+    EXPECT_EQ(v.Backstage().PaginaActiva(), TfrmMain::bvtInicio);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -214,7 +216,7 @@ TEST_F(ShellTest, SinBaseAlMostrarse) {
 TEST_F(ShellTest, CierreRechazadoMientrasHayEditores) {
     const QString ruta = NuevaBase("Clientes");
     TfrmMain& v = Ventana();
-    ASSERT_TRUE(v.AbrirBase(ruta));
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
     int destruidos = 0;
     QPointer<QWidget> editor = new TEditorPrueba(&destruidos);
     v.AgregarEditor(editor);
@@ -265,7 +267,7 @@ TEST_F(ShellTest, SalirYActualizarRechazadosConEditores) {
 
     v.Accion("Salir")->trigger();
     v.Accion("&Actualizar Tarvex Mailing")->trigger();
-    QTest::mouseDClick(v.lblVersion, Qt::LeftButton);
+    QTest::mouseDClick(&v.EtiquetaVersion(), Qt::LeftButton);
     EXPECT_EQ(terminado, 0);
     EXPECT_TRUE(lanzados.isEmpty());
     ASSERT_EQ(guion.Cajas().size(), 3u);
@@ -279,7 +281,7 @@ TEST_F(ShellTest, SalirYActualizarRechazadosConEditores) {
 TEST_F(ShellTest, SalirTerminaSinPreguntar) {
     const QString ruta = NuevaBase("Clientes");
     TfrmMain& v = Ventana();
-    ASSERT_TRUE(v.AbrirBase(ruta));
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
     v.Accion("Salir")->trigger();
     EXPECT_EQ(terminado, 1);
     EXPECT_TRUE(guion.Cajas().empty());
@@ -323,9 +325,9 @@ TEST_F(ShellTest, ActualizarIniciaElActualizadorYTermina) {
         if (QString(c.como) == "botón")
             v.Accion("&Actualizar Tarvex Mailing")->trigger();
         else if (QString(c.como) == "panel 5")
-            QTest::mouseDClick(v.lblVersion, Qt::LeftButton);
+            QTest::mouseDClick(&v.EtiquetaVersion(), Qt::LeftButton);
         else
-            QTest::mouseDClick(v.rsbMain->Panel(TStatusBarPaneles::pnExtra), Qt::LeftButton);
+            QTest::mouseDClick(v.BarraEstado().Panel(TStatusBarPaneles::pnExtra), Qt::LeftButton);
         EXPECT_EQ(lanzados, QStringList{RutaActualizador()});
         EXPECT_EQ(terminado, 1);
         if (c.arranca) {
@@ -357,11 +359,12 @@ TEST_F(ShellTest, PistaDeVersion) {
             ASSERT_TRUE(testsupport::WriteFile(app + "version.dat", c.contenido));
         }
         TfrmMain& v = Ventana();
-        EXPECT_TRUE(v.lblVersion->toolTip().startsWith(QString::fromUtf8(c.empieza)))
-            << v.lblVersion->toolTip().toStdString();
-        EXPECT_EQ(v.lblVersion->palette().color(QPalette::WindowText) == QColor(Qt::red), c.error);
+        EXPECT_TRUE(v.EtiquetaVersion().toolTip().startsWith(QString::fromUtf8(c.empieza)))
+            << v.EtiquetaVersion().toolTip().toStdString();
+        EXPECT_EQ(v.EtiquetaVersion().palette().color(QPalette::WindowText) == QColor(Qt::red),
+                  c.error);
         if (c.contenido && !c.error) {
-            EXPECT_TRUE(v.lblVersion->toolTip().endsWith("(2.1.0.5)"));
+            EXPECT_TRUE(v.EtiquetaVersion().toolTip().endsWith("(2.1.0.5)"));
         }
         CerrarVentana();
     }
@@ -373,9 +376,9 @@ TEST_F(ShellTest, PistaDeVersion) {
 TEST_F(ShellTest, AbrirCanceladoNoCambiaNada) {
     const QString ruta = NuevaBase("Clientes", 2);
     TfrmMain& v = Ventana();
-    ASSERT_TRUE(v.AbrirBase(ruta));
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
     respuestaAbrir.clear();
-    EXPECT_FALSE(v.AbrirBase());
+    EXPECT_FALSE(v.ComandosBase().Abrir());
     ASSERT_EQ(dialogos.size(), 1);
     EXPECT_EQ(dialogos[0][0], "Abrir base de datos");
     EXPECT_EQ(dialogos[0][1], Base());
@@ -383,19 +386,19 @@ TEST_F(ShellTest, AbrirCanceladoNoCambiaNada) {
     EXPECT_TRUE(dm->BaseActiva());
     EXPECT_EQ(dm->Base().Titulo(), "Clientes");
     RevisarComandos(v, Estado::ConBase);
-    EXPECT_EQ(v.grdCorreos->Modelo().FilasVista(), 2);
+    EXPECT_EQ(v.Grid().Modelo().FilasVista(), 2);
 }
 
 TEST_F(ShellTest, AbrirConElDialogo) {
     const QString ruta = NuevaBase("Proveedores", 1);
     TfrmMain& v = Ventana();
     respuestaAbrir = ruta;
-    EXPECT_TRUE(v.AbrirBase());
+    EXPECT_TRUE(v.ComandosBase().Abrir());
     EXPECT_EQ(v.windowTitle(), "Tarvex Mailing Proveedores");
-    EXPECT_EQ(v.ribMain->NombreDocumento(), "Proveedores");
-    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnBase), "Proveedores");
-    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnTotalEmpresas), "1 Empresas registradas");
-    EXPECT_EQ(v.grdCorreos->Modelo().FilasVista(), 1);
+    EXPECT_EQ(v.Ribbon().NombreDocumento(), "Proveedores");
+    EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnBase), "Proveedores");
+    EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnTotalEmpresas), "1 Empresas registradas");
+    EXPECT_EQ(v.Grid().Modelo().FilasVista(), 1);
     EXPECT_GE(dm->memBases().BuscarRuta(ruta), 0);
 }
 
@@ -403,17 +406,17 @@ TEST_F(ShellTest, PaginaCerrar) {
     const QString ruta = NuevaBase("Clientes");
     TfrmMain& v = Ventana();
     Mostrar(v);
-    ASSERT_TRUE(v.AbrirBase(ruta));
-    v.rbvMain->Popup();
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    v.Backstage().Popup();
     QSignalSpy recargas(dm.get(), &TdmMain::BasesRecientesCambiadas);
-    v.rbvMain->ClicPagina(TfrmMain::bvtCerrar);
+    v.Backstage().ClicPagina(TfrmMain::bvtCerrar);
     EXPECT_FALSE(dm->BaseActiva());
-    EXPECT_FALSE(v.rbvMain->EstaAbierto());
-    EXPECT_EQ(v.rbvMain->PaginaActiva(), TfrmMain::bvtInicio);
+    EXPECT_FALSE(v.Backstage().EstaAbierto());
+    EXPECT_EQ(v.Backstage().PaginaActiva(), TfrmMain::bvtInicio);
     EXPECT_GE(recargas.count(), 1);
-    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnBase), "No hay base abierta");
+    EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnBase), "No hay base abierta");
     RevisarComandos(v, Estado::SinBase);
-    EXPECT_EQ(v.grdCorreos->Modelo().FilasVista(), 0);
+    EXPECT_EQ(v.Grid().Modelo().FilasVista(), 0);
 }
 
 TEST_F(ShellTest, RecienteAbiertaPorSuRuta) {
@@ -425,17 +428,19 @@ TEST_F(ShellTest, RecienteAbiertaPorSuRuta) {
     dm->AgregarBaseReciente(ruta);
     TfrmMain& v = Ventana();
     Mostrar(v);
-    ASSERT_EQ(v.fraInicio->grdBasesDBWEV->Count(), 1);
-    EXPECT_EQ(v.fraInicio->grdBasesDBWEV->model()->index(0, 0).data().toString(), "Clientes.sdb");
-    EXPECT_EQ(v.fraInicio->grdBasesDBWEV->model()
+    ASSERT_EQ(v.PaginaInicio().grdBasesDBWEV->Count(), 1);
+    EXPECT_EQ(v.PaginaInicio().grdBasesDBWEV->model()->index(0, 0).data().toString(),
+              "Clientes.sdb");
+    EXPECT_EQ(v.PaginaInicio()
+                  .grdBasesDBWEV->model()
                   ->index(0, 0)
                   .data(TTileView::DescripcionRole)
                   .toString(),
               ruta);
-    v.fraInicio->grdBasesDBWEVDblClick(0);
+    v.PaginaInicio().grdBasesDBWEVDblClick(0);
     EXPECT_TRUE(dm->BaseActiva());
     EXPECT_EQ(dm->RutaBaseActiva(), ruta);
-    EXPECT_FALSE(v.rbvMain->EstaAbierto());
+    EXPECT_FALSE(v.Backstage().EstaAbierto());
     RevisarComandos(v, Estado::ConBase);
     EXPECT_TRUE(guion.Cajas().empty());
 }
@@ -447,18 +452,18 @@ TEST_F(ShellTest, RecienteCuyoArchivoYaNoExiste) {
     ASSERT_TRUE(QFile::remove(ruta));
     TfrmMain& v = Ventana();
     Mostrar(v);
-    ASSERT_TRUE(v.AbrirBase(abierta));
-    v.rbvMain->Popup();
+    ASSERT_TRUE(v.ComandosBase().Abrir(abierta));
+    v.Backstage().Popup();
     const int fila = dm->memBases().BuscarRuta(ruta);
     ASSERT_GE(fila, 0);
-    v.fraInicio->grdBasesDBWEVDblClick(fila);
+    v.PaginaInicio().grdBasesDBWEVDblClick(fila);
     ASSERT_EQ(guion.Cajas().size(), 1u);
     EXPECT_EQ(guion.Cajas()[0].flags, mb::Error);
     EXPECT_TRUE(guion.Cajas()[0].texto.contains(ruta));
     EXPECT_FALSE(dm->BaseActiva());
     EXPECT_FALSE(QFileInfo::exists(ruta)); // opening never creates the file
     RevisarComandos(v, Estado::SinBase);
-    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnBase), "No hay base abierta");
+    EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnBase), "No hay base abierta");
 }
 
 TEST_F(ShellTest, ArchivoQueNoEsBaseDejaLaVentanaSinBase) {
@@ -467,7 +472,7 @@ TEST_F(ShellTest, ArchivoQueNoEsBaseDejaLaVentanaSinBase) {
     ASSERT_TRUE(testsupport::WriteFile(ruta, "esto no es una base de datos"));
     TfrmMain& v = Ventana();
     respuestaAbrir = ruta;
-    v.fraInicio->btnAbrirClick();
+    v.PaginaInicio().btnAbrirClick();
     ASSERT_EQ(guion.Cajas().size(), 1u);
     EXPECT_EQ(guion.Cajas()[0].flags, mb::Error);
     EXPECT_FALSE(dm->BaseActiva());
@@ -527,14 +532,14 @@ TEST_F(ShellTest, NuevaBaseCreadaYAbierta) {
         EXPECT_TRUE(nb.btnCrear->isEnabled());
         return int(QDialog::Accepted);
     };
-    v.fraInicio->btnNuevaBaseClick();
+    v.PaginaInicio().btnNuevaBaseClick();
     EXPECT_TRUE(dm->BaseActiva());
     EXPECT_TRUE(QFileInfo::exists(Base() + "Prospectos.sdb"));
     EXPECT_EQ(v.windowTitle(), "Tarvex Mailing Prospectos");
-    EXPECT_EQ(v.rsbMain->Texto(TStatusBarPaneles::pnTotalEmpresas), "0 Empresas registradas");
+    EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnTotalEmpresas), "0 Empresas registradas");
     EXPECT_TRUE(dm->fdqEmpresas().Abierta());
     EXPECT_GE(dm->memBases().BuscarRuta(Base() + "Prospectos.sdb"), 0);
-    EXPECT_FALSE(v.rbvMain->EstaAbierto());
+    EXPECT_FALSE(v.Backstage().EstaAbierto());
     EXPECT_EQ(frmNuevaBase, nullptr);
     RevisarComandos(v, Estado::ConBase);
     EXPECT_TRUE(guion.Cajas().empty());
@@ -544,16 +549,16 @@ TEST_F(ShellTest, NuevaBaseCanceladaNoCierraNada) {
     const QString ruta = NuevaBase("Clientes");
     TfrmMain& v = Ventana();
     Mostrar(v);
-    ASSERT_TRUE(v.AbrirBase(ruta));
-    v.rbvMain->Popup();
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    v.Backstage().Popup();
     modal = [](QDialog& d) {
         static_cast<TfrmNuevaBase&>(d).bedNombre->setText("Otra");
         return int(QDialog::Rejected);
     };
-    EXPECT_FALSE(v.NuevaBase());
+    EXPECT_FALSE(v.ComandosBase().Nueva());
     EXPECT_TRUE(dm->BaseActiva());
     EXPECT_FALSE(QFileInfo::exists(Base() + "Otra.sdb"));
-    EXPECT_FALSE(v.rbvMain->EstaAbierto());
+    EXPECT_FALSE(v.Backstage().EstaAbierto());
     RevisarComandos(v, Estado::ConBase);
 }
 
@@ -570,7 +575,7 @@ TEST_F(ShellTest, ManualDeUsuario) {
 
     guion.Limpiar();
     ASSERT_TRUE(testsupport::WriteFile(app + "Manual de Usuario.pdf", "%PDF-1.4\n"));
-    v.ribMain->AccionAyuda()->trigger();
+    v.Ribbon().AccionAyuda()->trigger();
     EXPECT_EQ(abiertos, QStringList{app + "Manual de Usuario.pdf"});
     EXPECT_TRUE(guion.Cajas().empty());
 }
@@ -633,24 +638,24 @@ TEST_F(ShellTest, DisposicionDeLaCuadriculaRestauradaPorActualizarGUI) {
     int rs = -1, ciudad = -1;
     {
         TfrmMain& v = Ventana();
-        TGridModelo& m = v.grdCorreos->Modelo();
+        TGridModelo& m = v.Grid().Modelo();
         rs = m.IndiceColumna("RAZON_SOCIAL");
         ciudad = m.IndiceColumna("CIUDAD_MUNICIPIO");
-        v.grdCorreos->MoverColumna(ciudad, m.IndiceColumna("Calificacion"));
-        v.grdCorreos->SetAnchoColumna(rs, 333);
-        v.grdCorreos->SetFiltroColumna(rs, "Aceros");
+        v.Grid().MoverColumna(ciudad, m.IndiceColumna("Calificacion"));
+        v.Grid().SetAnchoColumna(rs, 333);
+        v.Grid().SetFiltroColumna(rs, "Aceros");
         CerrarVentana();
     }
     ASSERT_TRUE(QFile::exists(Base() + "empresas.dat"));
     TfrmMain& v = Ventana();
-    TGridModelo& m = v.grdCorreos->Modelo();
+    TGridModelo& m = v.Grid().Modelo();
     // a change made since the last exit is undone by the next refresh
-    v.grdCorreos->SetAnchoColumna(rs, 50);
+    v.Grid().SetAnchoColumna(rs, 50);
     v.ActualizarGUI();
     EXPECT_EQ(m.ColumnasVisibles().value(0), ciudad);
     EXPECT_EQ(m.Columnas()[rs].ancho, 333);
     // the layout never brings back a filter
-    EXPECT_FALSE(v.grdCorreos->HayFiltro());
+    EXPECT_FALSE(v.Grid().HayFiltro());
     EXPECT_TRUE(m.FiltroColumna(rs).isEmpty());
 }
 
@@ -658,7 +663,7 @@ TEST_F(ShellTest, PaginaCampanasRecargaYNuevaEsElComandoDeCorreo) {
     const QString ruta = NuevaBase("Clientes");
     TfrmMain& v = Ventana();
     Mostrar(v);
-    ASSERT_TRUE(v.AbrirBase(ruta));
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
     int editores = 0;
     v.Servicios().abrirEditorCorreo = [&](const TPersonaSeleccionados*,
                                           const TMapaCorreos* d) -> QWidget* {
@@ -667,7 +672,7 @@ TEST_F(ShellTest, PaginaCampanasRecargaYNuevaEsElComandoDeCorreo) {
         return nullptr;
     };
     {
-        TCampaign c(dm->PropietarioCampaigns(), QString::fromUtf8(rsNuevaCampaign));
+        TCampaign c(v.Sesion().PropietarioCampaigns(), QString::fromUtf8(rsNuevaCampaign));
         c.Nueva(dm->Base().NombreBase());
         c.SetAsunto("Ofertas de enero");
         c.SetNombreCampaign("Ofertas de enero");
@@ -676,13 +681,13 @@ TEST_F(ShellTest, PaginaCampanasRecargaYNuevaEsElComandoDeCorreo) {
         c.Lista(TTipoDireccion::tdPara).Add(d);
         ASSERT_TRUE(c.Guardar()) << c.UltimoError().toStdString();
     }
-    v.rbvMain->Popup();
-    v.rbvMain->ClicPagina(TfrmMain::bvtCampaigs);
-    ASSERT_EQ(v.fraCampaigns->grdCampaignsDBWEV->model()->rowCount(), 1);
+    v.Backstage().Popup();
+    v.Backstage().ClicPagina(TfrmMain::bvtCampaigs);
+    ASSERT_EQ(v.PaginaCampaigns().grdCampaignsDBWEV->model()->rowCount(), 1);
     // "Nueva" with no company selected opens an empty message editor and closes the view.
-    v.fraCampaigns->AlNueva();
+    v.PaginaCampaigns().AlNueva();
     EXPECT_EQ(editores, 1);
-    EXPECT_FALSE(v.rbvMain->EstaAbierto());
+    EXPECT_FALSE(v.Backstage().EstaAbierto());
 }
 
 TEST_F(ShellTest, ErrorSinAtenderVaALasBarrasDeLosEditoresAbiertos) {

@@ -1,0 +1,41 @@
+#include "session/uSesion.h"
+
+#include "campaigns/uCampaigns.h"
+#include "campaigns/uEditorCampaign.h"
+#include "data/dBase.h"
+#include "library/uFirmas.h"
+#include "library/uPlantillas.h"
+
+namespace {
+
+/// The session as the campaign model sees it.
+class TPropietarioCampaignsSesion : public TCampaignsOwner {
+public:
+    explicit TPropietarioCampaignsSesion(TSesion& ASesion) : FSesion(ASesion) {}
+    QString RutaCampaigns() const override { return FSesion.Datos().RutaCampaigns(); }
+    QString NombreBase() const override { return FSesion.Datos().Base().NombreBase(); }
+    bool EditarCampaign(TDatosCampaign& ADatos) override {
+        return ::EditarCampaign(FSesion.VentanaPrincipal(), ADatos);
+    }
+
+private:
+    TSesion& FSesion;
+};
+
+} // namespace
+
+TSesion::TSesion(TdmBase& ADatos, QObject* AOwner) : QObject(AOwner), FDatos(ADatos) {
+    FPropietarioCampaigns = std::make_unique<TPropietarioCampaignsSesion>(*this);
+    FCampaigns = std::make_unique<TCampaigns>(FPropietarioCampaigns.get());
+    FPlantillas =
+        std::make_unique<TPlantillas>(&FDatos, [this] { return FDatos.RutaPlantillas(); });
+    FFirmas = std::make_unique<TFirmas>(&FDatos, [this] { return FDatos.RutaFirmas(); });
+}
+
+TSesion::~TSesion() {
+    // The campaigns go before their owner.
+    FCampaigns.reset();
+    FPropietarioCampaigns.reset();
+    FPlantillas.reset();
+    FFirmas.reset();
+}

@@ -1,0 +1,59 @@
+#include "shell/uComandosBase.h"
+
+#include "common/uUtilerias.h"
+#include "data/dMain.h"
+#include "shell/uVentanaComandos.h"
+
+TComandosBase::TComandosBase(TdmMain& ADatos, IVentanaComandos& AVentana)
+    : FDatos(ADatos), FVentana(AVentana) {}
+
+bool TComandosBase::Abrir() {
+    const QString archivo = FVentana.Servicios().elegirBase(
+        FVentana.Ventana(), QStringLiteral("Abrir base de datos"), FDatos.RutaDocumentosBase(),
+        QStringLiteral("Base de datos de Tarvex (*.sdb);;Todos los "
+                       "archivos (*.*)"));
+    if (archivo.isEmpty())
+        return false;
+    return Abrir(archivo);
+}
+
+bool TComandosBase::Abrir(const QString& ABase) {
+    FVentana.CerrarBackstage();
+    return Preparar([&] { return FDatos.AbrirBase(ABase); }, ABase);
+}
+
+bool TComandosBase::Nueva() {
+    TDatosBase base(&FDatos);
+    if (!FVentana.PedirBaseNueva(base))
+        return false;
+    return Preparar([&] { return FDatos.CrearBase(base); }, base.RutaCompleta());
+}
+
+bool TComandosBase::Preparar(const std::function<bool()>& AAbrir, const QString& ARuta) {
+    Cerrar();
+    bool ok = false;
+    try {
+        TCursorOcupado cursor(FDatos.MyScreen);
+        ok = AAbrir();
+        if (ok) {
+            // The company table is read (empty for a new database), so the window works on it.
+            FDatos.AbrirTablas();
+            FVentana.EstadoBase(true);
+            FVentana.ActualizarGUI();
+            FDatos.RecordarBaseReciente(ARuta);
+        } else {
+            Cerrar();
+        }
+    } catch (...) {
+        // A database that cannot be read leaves the window without a database, not with its
+        // commands enabled over a half-open one.
+        Cerrar();
+        throw;
+    }
+    return ok;
+}
+
+void TComandosBase::Cerrar() {
+    FVentana.EstadoBase(false);
+    FDatos.CerrarBase();
+}

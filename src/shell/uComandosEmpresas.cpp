@@ -1,0 +1,114 @@
+#include "shell/uComandosEmpresas.h"
+
+#include "common/uUtilerias.h"
+#include "data/dMain.h"
+#include "shell/uVentanaComandos.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+TComandosEmpresas::TComandosEmpresas(TdmMain& ADatos, IVentanaComandos& AVentana)
+    : FDatos(ADatos), FVentana(AVentana) {}
+
+void TComandosEmpresas::Agregar() {
+    // No company has rowid 0: the editor adds one.
+    int32_t id = 0;
+    if (!FVentana.Servicios().editarEmpresa(FVentana.Ventana(), FDatos.RutaBaseActiva(),
+                                            QString(QLatin1String("")), id))
+        return;
+    FVentana.RefrescarEmpresas(int64_t(id));
+    FVentana.ActualizarGUI();
+    FVentana.SeleccionarEmpresa(id);
+}
+
+void TComandosEmpresas::Editar() {
+    // Only a company can be edited: a group row (or no row) is none.
+    int64_t rowid = 0;
+    if (!FVentana.RowidActual(rowid))
+        return;
+    if (rowid < 1 || rowid > std::numeric_limits<int32_t>::max()) {
+        FDatos.msg.ShowMsgError(
+            QStringLiteral("La empresa %1 no se puede editar: su identificador es demasiado "
+                           "grande para el editor de empresas.")
+                .arg(rowid));
+        return;
+    }
+    int32_t id = int32_t(rowid);
+    if (!FVentana.Servicios().editarEmpresa(FVentana.Ventana(), FDatos.RutaBaseActiva(),
+                                            QString(QLatin1String("")), id))
+        return;
+    FVentana.RefrescarEmpresas(rowid);
+    FVentana.ActualizarGUI();
+    FVentana.SeleccionarActual();
+}
+
+void TComandosEmpresas::Eliminar() {
+    try {
+        if (FDatos.msg.ShowMsg(QStringLiteral("¿Estas seguro de eliminar los registros?\r\nNo "
+                                              "podra recuperar las empresas"),
+                               QStringLiteral("Eliminar empresas"), mb::Confirm) == mb::IdYes) {
+            TCursorOcupado cursor(FDatos.MyScreen);
+            const std::vector<int64_t> rowids = FVentana.RowidsSeleccionados();
+            FDatos.Empresas().Eliminar(rowids);
+            FVentana.RefrescarEmpresas();
+        }
+        FVentana.ActualizarGUI();
+    } catch (const std::exception& e) {
+        FDatos.msg.ShowExcepcion(e, QStringLiteral("Ocurrió un problema al eliminar empresas"));
+    }
+}
+
+QUrl TComandosEmpresas::DireccionWhatsApp(QString ANumero) {
+    ANumero.remove(QLatin1Char('-'));
+    ANumero.remove(QLatin1Char(' '));
+    // The number is one path segment: a "/", "?" or "#" in it cannot change the address.
+    return QUrl::fromEncoded(QByteArrayLiteral("https://wa.me/") +
+                                 QUrl::toPercentEncoding(ANumero, QByteArrayLiteral("+")),
+                             QUrl::StrictMode);
+}
+
+void TComandosEmpresas::WhatsApp() {
+    const int fila = FVentana.FilaActual();
+    if (fila < 0)
+        return;
+    const QString numero = FDatos.fdqEmpresas().Texto(fila, ce::Whatsapp);
+    if (numero.isEmpty()) {
+        FDatos.msg.ShowMsg(QStringLiteral("El contacto no tiene un número de celular asignado"),
+                           FVentana.Titulo(), mb::Warning);
+        return;
+    }
+    FVentana.Servicios().abrirUrl(DireccionWhatsApp(numero));
+}
+
+void TComandosEmpresas::CambiarSeleccion(
+    const std::function<bool(std::span<const int64_t>)>& ACambio) {
+    TCursorOcupado cursor(FDatos.MyScreen);
+    struct TBarra {
+        IVentanaComandos& v;
+        explicit TBarra(IVentanaComandos& AVentana) : v(AVentana) { v.ProgresoContinuo(true); }
+        ~TBarra() { v.ProgresoContinuo(false); }
+    } barra(FVentana);
+    const std::vector<int64_t> rowids = FVentana.RowidsSeleccionados();
+    if (ACambio(rowids))
+        FVentana.RefrescarEmpresas();
+}
+
+void TComandosEmpresas::Calificar(int ACalificacion) {
+    const int valor = std::clamp(ACalificacion, 0, 5);
+    CambiarSeleccion([this, valor](std::span<const int64_t> rowids) {
+        return FDatos.Empresas().CalificarEmpresas(rowids, valor);
+    });
+}
+
+void TComandosEmpresas::QuitarCalificacion() {
+    CambiarSeleccion([this](std::span<const int64_t> rowids) {
+        return FDatos.Empresas().CalificarEmpresas(rowids, 0);
+    });
+}
+
+void TComandosEmpresas::Colorear(const QString& AColor) {
+    CambiarSeleccion([this, &AColor](std::span<const int64_t> rowids) {
+        return FDatos.Empresas().CambiarColor(AColor, rowids);
+    });
+}

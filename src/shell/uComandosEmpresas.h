@@ -1,0 +1,46 @@
+#pragma once
+// The company commands of the main window: add, edit and delete companies (through the
+// companion library's editor and the data module), WhatsApp on the current company, and the
+// rating and colour of the selected companies.
+#include <QString>
+#include <QUrl>
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+class IVentanaComandos;
+class TdmMain;
+
+class TComandosEmpresas {
+public:
+    TComandosEmpresas(TdmMain& ADatos, IVentanaComandos& AVentana);
+
+    /// "Agregar" (Insert).
+    void Agregar();
+    /// "Editar" (F2) and a double-click on a company.
+    void Editar();
+    /// "Eliminar": the selected companies, after the question.
+    void Eliminar();
+    /// "WhatsApp" (Ctrl+W), on the current company.
+    void WhatsApp();
+    /// A rating picked in the rating editor (0 to 5; other values are brought into range).
+    void Calificar(int ACalificacion);
+    /// "Quitar calificación".
+    void QuitarCalificacion();
+    /// A colour picked in the colour picker, as the colour text of the data set (empty: no
+    /// colour).
+    void Colorear(const QString& AColor);
+
+    /// The click-to-chat address of a WhatsApp number: "-" and " " are removed and the rest is
+    /// one path segment of the address.
+    static QUrl DireccionWhatsApp(QString ANumero);
+
+private:
+    /// Runs a rating or colour change on the selected companies with the busy cursor and the
+    /// moving progress bar; refreshes when a company changed.
+    void CambiarSeleccion(const std::function<bool(std::span<const int64_t>)>& ACambio);
+
+    TdmMain& FDatos;
+    IVentanaComandos& FVentana;
+};

@@ -1,0 +1,94 @@
+#pragma once
+// What the command units of the main window (databases, companies, mail) ask of the window, and
+// what the window does outside itself. The commands hold the data module and this interface; the
+// window implements it over its ribbon, backstage view, grid and status bar.
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QDialog;
+class QUrl;
+class QWidget;
+class TDatosBase;
+class TMapaCorreos;
+class TPersonaSeleccionados;
+
+/// What the window does outside itself. Tests replace the members.
+struct TServiciosVentana {
+    /// The open-database dialog: the chosen file, or an empty text when cancelled.
+    std::function<QString(QWidget* parent, const QString& titulo, const QString& carpeta,
+                          const QString& filtros)>
+        elegirBase;
+    /// Runs a modal dialog and returns its result (QDialog::Accepted or Rejected).
+    std::function<int(QDialog& dialogo)> ejecutarModal;
+    /// Opens a file with the desktop's program for it; false when that failed.
+    std::function<bool(const QString& archivo)> abrirArchivo;
+    /// Ends the program at once, without asking the window whether it may close.
+    std::function<void()> terminar;
+    /// Opens an address with the desktop's program for it ("open"); false when that failed.
+    std::function<bool(const QUrl& direccion)> abrirUrl;
+    /// The system's "asterisk" beep.
+    std::function<void()> beep;
+    /// The companion library's company editor (see EditarEmpresa of uDLL).
+    std::function<bool(QWidget* ventana, const QString& nombreBase, const QString& texto,
+                       int32_t& id)>
+        editarEmpresa;
+    /// The companion library's chooser of executives (see SeleccionarPersonas of uDLL).
+    std::function<bool(QWidget* ventana, int maximo, TPersonaSeleccionados& personas)>
+        seleccionarPersonas;
+    /// Opens a message editor for a new campaign, not modal, with the executives and the
+    /// recipients when given; returns its window, which the caller lists.
+    std::function<QWidget*(const TPersonaSeleccionados* personas,
+                           const TMapaCorreos* destinatarios)>
+        abrirEditorCorreo;
+};
+
+class IVentanaComandos {
+public:
+    virtual ~IVentanaComandos() = default;
+
+    /// The window the companion library's dialogs and the file dialog belong to.
+    virtual QWidget* Ventana() = 0;
+    virtual TServiciosVentana& Servicios() = 0;
+    /// The window's caption (the title of its warnings).
+    virtual QString Titulo() const = 0;
+
+    // ---- database state
+    /// Closes the backstage view.
+    virtual void CerrarBackstage() = 0;
+    /// The commands and pages that need an open database (and a selected company) follow it;
+    /// without one the status bar says so.
+    virtual void EstadoBase(bool AAbierta) = 0;
+    /// Refreshes the captions, the panels, the table layout and the command states.
+    virtual void ActualizarGUI() = 0;
+    /// The new-database dialog; true with the chosen identity in `ABase` when accepted. The
+    /// backstage view is closed either way.
+    virtual bool PedirBaseNueva(TDatosBase& ABase) = 0;
+
+    // ---- the companies of the grid
+    /// The rowids of the selected companies, in selection order.
+    virtual std::vector<int64_t> RowidsSeleccionados() const = 0;
+    /// The data-set rows of the selected companies, in the grid's order.
+    virtual std::vector<int> FilasSeleccionadas() const = 0;
+    virtual int Seleccionados() const = 0;
+    /// The rowid of the current company; false when the current row is no company.
+    virtual bool RowidActual(int64_t& ARowid) const = 0;
+    /// The data-set row of the current company, -1 when none.
+    virtual int FilaActual() const = 0;
+    /// Reads the companies again (only `ARowid` when given), keeping the current company and the
+    /// selected positions.
+    virtual void RefrescarEmpresas(std::optional<int64_t> ARowid = std::nullopt) = 0;
+    /// Makes the company current and adds it to the selection.
+    virtual void SeleccionarEmpresa(int64_t ARowid) = 0;
+    /// Adds the current row to the selection.
+    virtual void SeleccionarActual() = 0;
+    /// The moving progress bar of a command on many companies.
+    virtual void ProgresoContinuo(bool AVisible) = 0;
+
+    // ---- message editors
+    /// Lists an open message editor (the window frees it when it ends).
+    virtual void AgregarEditor(QWidget* AEditor) = 0;
+};
