@@ -1,0 +1,356 @@
+// Re-reading the grid model's source: the whole source, or one changed row.
+#include "uGridModelo.h"
+
+#include "uGridModeloPrivado.h"
+#include "uGridParalelo.h"
+#include "uGridTexto.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+
+#include <algorithm>
+#include <climits>
+#include <numeric>
+
+using namespace gridmodelo;
+
+// ---------------------------------------------------------------- refresh
+
+void TGridModelo::Refrescar(std::initializer_list<int*> filas) {
+    FCalentamiento.reset();
+    FFuenteEnCambio = false;
+    // The rowids of the selected rows and of the given rows, from the data before the change.
+    std::vector<int64_t> antes = std::move(FRowidFila);
+    TomarRowids();
+    const bool mismas = antes == FRowidFila;
+    const bool ordenValido = !FOrdenSucio;
+    if (mismas) {
+        // Every row kept its rowid and place: the selection and the given rows stay, and the
+        // caches are kept aside to be compared with their rebuilt ones.
+        std::vector<std::unique_ptr<TCache>> viejas = std::move(FCaches);
+        InvalidarCaches();
+        FAnteriores = std::move(viejas);
+        for (auto& c : FAnteriores)
+            if (c && !c->lista)
+                c.reset();
+        FOrdenReutilizable = ordenValido;
+        FFiltroValido = false;
+        return;
+    }
+    std::vector<int64_t> sel;
+    for (size_t i = 0; i < FSel.size(); ++i)
+        if (FSel[i])
+            sel.push_back(antes[i]);
+    std::vector<int64_t> ids;
+    for (int* f : filas)
+        ids.push_back(f && *f >= 0 && size_t(*f) < antes.size() ? antes[size_t(*f)] : INT64_MIN);
+    FSel.assign(FRowidFila.size(), 0);
+    InvalidarCaches();
+    SeleccionarRowids(sel);
+    size_t k = 0;
+    for (int* f : filas) {
+        if (f)
+            *f = ids[k] == INT64_MIN ? -1 : FilaDeRowid(ids[k]);
+        ++k;
+    }
+}
+
+// The entry of a row in a built cache, looked up among the entries (a new one is added with its
+// folded text, its rank and its matches). Only the row itself may have changed, and no entry's
+// sample row is the row.
+uint32_t TGridModelo::EntradaDeFila(int columna, TCache& c, int fila) {
+    const TGridColumna& col = FColumnas[columna];
+    const size_t antes = c.Entradas();
+    uint32_t id = 0;
+    if (col.tipo == TGridTipo::Texto) {
+        QByteArray tmp;
+        const std::string_view v = Exacto(FFuente, fila, col.campo, tmp);
+        if (v.empty())
+            return 0;
+        std::string f;
+        GridPlegarUtf8(v, f);
+        // The entries with the same folded text, then the exact bytes of a row holding each.
+        auto igual = [&](uint32_t e) {
+            if (c.muestra[size_t(e)] < 0)
+                return false;
+            QByteArray t;
+            return Exacto(FFuente, c.muestra[size_t(e)], col.campo, t) == v;
+        };
+        if (f.empty()) {
+            for (uint32_t e = 1; e < antes && !id; ++e)
+                if (c.inicio[e] == c.inicio[e + 1] && igual(e))
+                    id = e;
+        } else {
+            size_t desde = 0;
+            while (!id && desde < c.plegado.size()) {
+                const void* p =
+                    memmem(c.plegado.data() + desde, c.plegado.size() - desde, f.data(), f.size());
+                if (!p)
+                    break;
+                const uint32_t pos = uint32_t(static_cast<const char*>(p) - c.plegado.data());
+                const uint32_t e =
+                    uint32_t(std::upper_bound(c.inicio.begin(), c.inicio.end(), pos) -
+                             c.inicio.begin()) -
+                    1;
+                if (e >= 1 && e < antes && c.inicio[e] == pos &&
+                    c.inicio[e + 1] - pos == f.size() && igual(e))
+                    id = e;
+                desde = pos + 1;
+            }
+        }
+        if (id)
+            return id;
+        id = uint32_t(antes);
+        c.plegado.append(f);
+        c.numero.push_back(0);
+    } else {
+        const bool booleano = col.tipo == TGridTipo::Booleano;
+        const bool nulo = FFuente->EsNulo(fila, col.campo);
+        int64_t v = nulo ? 0 : FFuente->Numero(fila, col.campo);
+        if (booleano)
+            v = v ? 1 : 0;
+        if (nulo || (booleano && v == 0))
+            return 0;
+        if (col.tipo == TGridTipo::Fecha && FormatoSoloDia(col.formato))
+            v = Dia(v);
+        for (uint32_t e = 1; e < antes; ++e)
+            if (c.numero[e] == v)
+                return e;
+        id = uint32_t(antes);
+        c.numero.push_back(v);
+        if (!booleano)
+            c.plegado.append(GridPlegar(TextoEntradaDe(FFuente, col, c, id)));
+    }
+    c.muestra.push_back(fila);
+    c.inicio.push_back(uint32_t(c.plegado.size()));
+    if (c.rango.size() == antes)
+        InsertarRango(columna, c, id);
+    const std::string_view p = c.Plegado(id);
+    if (c.coincideValido && c.coincide.size() == antes)
+        c.coincide.push_back(Contiene(p, c.agujaCoincide));
+    if (c.filtroValido && c.coincideFiltro.size() == antes)
+        c.coincideFiltro.push_back(EmpiezaCon(p, c.agujaFiltro));
+    return id;
+}
+
+// Gives a new entry its rank among the entries that rows still hold, moving the later ranks on.
+void TGridModelo::InsertarRango(int columna, TCache& c, uint32_t nueva) const {
+    const size_t antes = c.rango.size();
+    std::vector<uint32_t> porRango(antes);
+    for (size_t e = 0; e < antes; ++e)
+        porRango[c.rango[e]] = uint32_t(e);
+    std::vector<uint32_t> vivas;
+    vivas.reserve(antes);
+    for (uint32_t e : porRango)
+        if (e != 0 && (c.numerico || c.muestra[e] >= 0))
+            vivas.push_back(e);
+    const int campo = FColumnas[columna].campo;
+    auto it = std::upper_bound(vivas.begin(), vivas.end(), nueva, [&](uint32_t a, uint32_t b) {
+        return c.Menor(a, b, FFuente, campo);
+    });
+    const uint32_t rango = it == vivas.end() ? uint32_t(antes) : c.rango[*it];
+    for (auto& r : c.rango)
+        if (r >= rango)
+            ++r;
+    c.rango.push_back(rango);
+}
+
+// Whether a row passes the criteria of the last filter pass.
+bool TGridModelo::PasaFiltroAnterior(int fila) const {
+    for (int i = 0; i < FColumnas.size(); ++i) {
+        const TCache* c = FCaches[size_t(i)].get();
+        const uint32_t id = c && c->lista ? c->ids[size_t(fila)] : 0;
+        if (FColumnas[i].tipo == TGridTipo::Booleano) {
+            if (i < FCasillasAnteriores.size() &&
+                FCasillasAnteriores[i] != TGridFiltroCasilla::Todos &&
+                (c->numero[id] != 0) != (FCasillasAnteriores[i] == TGridFiltroCasilla::Marcado))
+                return false;
+        } else if (size_t(i) < FFiltrosAnteriores.size() &&
+                   !FFiltrosAnteriores[size_t(i)].empty() &&
+                   !EmpiezaCon(c->Plegado(id), FFiltrosAnteriores[size_t(i)]))
+            return false;
+    }
+    if (FBusquedaAnterior.empty())
+        return true;
+    for (int col : FColumnasBusquedaAnterior) {
+        const TCache& c = *FCaches[size_t(col)];
+        const uint32_t id = c.ids[size_t(fila)];
+        if (id != 0 && Contiene(c.Plegado(id), FBusquedaAnterior))
+            return true;
+    }
+    return false;
+}
+
+bool TGridModelo::RefrescarFila(int64_t rowid, std::initializer_list<int*> filas) {
+    DetenerCalentamiento();
+    FFuenteEnCambio = false;
+    FAnteriores.clear();
+    FOrdenReutilizable = false;
+    const int nuevas = FFuente ? FFuente->Filas() : 0;
+    const int viejas = int(FRowidFila.size());
+    std::vector<int64_t>& ids = FRowidsNuevos; // kept between calls: no fresh memory each time
+    Reservar(ids, size_t(nuevas));
+    ids.resize(size_t(nuevas));
+    for (int r = 0; r < nuevas; ++r)
+        ids[size_t(r)] = FFuente->Rowid(r);
+    auto buscar = [&](const std::vector<int64_t>& v) {
+        auto it = std::find(v.begin(), v.end(), rowid);
+        return it == v.end() ? -1 : int(it - v.begin());
+    };
+    const int antes = buscar(FRowidFila);
+    const int ahora = buscar(ids);
+    // The kind of change, checked against every other row's rowid.
+    enum { kNinguno, kCambio, kAlta, kBaja, kOtro } tipo = kOtro;
+    // The old and new rowids agree but for one left out of the old (`qa`) or the new (`qb`)
+    // list at position k.
+    auto igualesSalvo = [&](size_t k, bool qa, bool qb) {
+        const auto& a = FRowidFila;
+        return a.size() - qa == ids.size() - qb && k <= a.size() && k <= ids.size() &&
+               std::equal(a.begin(), a.begin() + ptrdiff_t(k), ids.begin()) &&
+               std::equal(a.begin() + ptrdiff_t(k + qa), a.end(), ids.begin() + ptrdiff_t(k + qb));
+    };
+    if (nuevas == viejas && antes == ahora && igualesSalvo(0, false, false))
+        tipo = antes < 0 ? kNinguno : kCambio;
+    else if (nuevas == viejas + 1 && antes < 0 && ahora >= 0 &&
+             igualesSalvo(size_t(ahora), false, true))
+        tipo = kAlta;
+    else if (nuevas + 1 == viejas && antes >= 0 && ahora < 0 &&
+             igualesSalvo(size_t(antes), true, false))
+        tipo = kBaja;
+    if (tipo == kOtro) {
+        Refrescar(filas);
+        return false;
+    }
+    if (tipo == kNinguno)
+        return true;
+    const int k = tipo == kBaja ? antes : ahora;
+
+    // The given rows, the rowids and the selection.
+    for (int* f : filas)
+        if (f && *f >= 0) {
+            if (tipo == kAlta && *f >= k)
+                ++*f;
+            else if (tipo == kBaja)
+                *f = *f == k ? -1 : *f > k ? *f - 1 : *f;
+        }
+    FRowidFila.swap(ids);
+    if (tipo != kCambio) {
+        FRowids.clear();
+        FRowidsCrecientes =
+            std::is_sorted(FRowidFila.begin(), FRowidFila.end()) &&
+            std::adjacent_find(FRowidFila.begin(), FRowidFila.end()) == FRowidFila.end();
+        if (tipo == kAlta)
+            FSel.insert(FSel.begin() + k, 0);
+        else
+            FSel.erase(FSel.begin() + k);
+    }
+    // Renumbers the rows after k in a list of rows.
+    auto renumerar = [&](auto& v) {
+        if (tipo == kCambio)
+            return;
+        for (auto& r : v)
+            if (tipo == kAlta ? r >= k : r > k)
+                r += tipo == kAlta ? 1 : -1;
+    };
+    // The first row holding an entry, other than row `salvo`, or -1.
+    auto primeraCon = [](const TCache& c, uint32_t id, int salvo) {
+        for (size_t r = 0; r < c.ids.size(); ++r)
+            if (c.ids[r] == id && int(r) != salvo)
+                return int32_t(r);
+        return int32_t(-1);
+    };
+
+    // The built caches.
+    for (int col = 0; col < int(FCaches.size()); ++col) {
+        TCache* c = FCaches[size_t(col)].get();
+        if (!c || !c->lista)
+            continue;
+        c->igual = false;
+        if (tipo == kBaja) {
+            const uint32_t viejo = c->ids[size_t(k)];
+            c->ids.erase(c->ids.begin() + k);
+            const bool eraMuestra = c->muestra[viejo] == k;
+            renumerar(c->muestra);
+            if (eraMuestra)
+                c->muestra[viejo] = primeraCon(*c, viejo, -1);
+            continue;
+        }
+        if (tipo == kAlta) {
+            c->ids.insert(c->ids.begin() + k, 0);
+            renumerar(c->muestra);
+        } else {
+            const uint32_t viejo = c->ids[size_t(k)];
+            if (c->muestra[viejo] == k)
+                c->muestra[viejo] = primeraCon(*c, viejo, k);
+        }
+        const uint32_t id = EntradaDeFila(col, *c, k);
+        c->ids[size_t(k)] = id;
+        if (c->muestra[id] < 0 || c->muestra[id] > k)
+            c->muestra[id] = k;
+    }
+
+    // The filter: the row is tested against the criteria of the last pass, so that a later
+    // pass may still start from its result.
+    if (FFiltroValido && FFiltroActivo && FPasa.size() == size_t(viejas)) {
+        auto enPasan = [&] { return std::lower_bound(FPasan.begin(), FPasan.end(), k); };
+        if (tipo == kBaja) {
+            auto it = enPasan();
+            if (it != FPasan.end() && *it == k)
+                FPasan.erase(it);
+            FPasa.erase(FPasa.begin() + k);
+            renumerar(FPasan);
+        } else {
+            if (tipo == kAlta) {
+                renumerar(FPasan);
+                FPasa.insert(FPasa.begin() + k, 0);
+            }
+            const bool si = PasaFiltroAnterior(k);
+            auto it = enPasan();
+            const bool estaba = it != FPasan.end() && *it == k;
+            if (si && !estaba)
+                FPasan.insert(it, k);
+            else if (!si && estaba)
+                FPasan.erase(it);
+            FPasa[size_t(k)] = si;
+        }
+    } else if (!FFiltroActivo && !FFiltroSucio && FPasa.size() == size_t(viejas)) {
+        if (tipo == kAlta)
+            FPasa.insert(FPasa.begin() + k, 1);
+        else if (tipo == kBaja)
+            FPasa.erase(FPasa.begin() + k);
+    } else {
+        FFiltroValido = false;
+        MarcarFiltro();
+    }
+
+    // The sorted order: the row leaves its place and is put back by binary search.
+    if (!FOrdenSucio && FOrdenFilas.size() == size_t(viejas)) {
+        if (tipo != kAlta)
+            FOrdenFilas.erase(std::find(FOrdenFilas.begin(), FOrdenFilas.end(), k));
+        renumerar(FOrdenFilas);
+        if (tipo != kBaja) {
+            const QVector<TGridNivel> niveles = NivelesOrden();
+            std::vector<const TCache*> cs;
+            for (const auto& nv : niveles)
+                cs.push_back(FCaches[size_t(nv.columna)].get());
+            auto menor = [&](int32_t a, int32_t b) {
+                for (int l = 0; l < niveles.size(); ++l) {
+                    const TCache& c = *cs[size_t(l)];
+                    const uint32_t ra = c.rango[c.ids[size_t(a)]], rb = c.rango[c.ids[size_t(b)]];
+                    if (ra != rb)
+                        return niveles[l].descendente ? ra > rb : ra < rb;
+                }
+                return a < b;
+            };
+            FOrdenFilas.insert(
+                std::lower_bound(FOrdenFilas.begin(), FOrdenFilas.end(), int32_t(k), menor),
+                int32_t(k));
+        }
+    } else
+        MarcarOrden();
+    FVistaSucia = true;
+    return true;
+}
