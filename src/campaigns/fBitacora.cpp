@@ -210,31 +210,31 @@ QVariant TModeloCorreos::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         switch (index.column()) {
         case colRowid:
-            return QString::number(f->rowid);
+            return QString::number(f->rowid());
         case colTipoMail:
             return TextoTipoMail(f->TipoMail);
         case colTitulo:
-            return f->Titulo;
+            return f->Datos.Titulo();
         case colStatus:
             return TextoStatus(f->Status);
         case colNombre:
-            return f->Nombre;
+            return f->Datos.Nombre();
         case colApellido:
-            return f->Apellido;
+            return f->Datos.Apellido();
         case colCorreo:
-            return f->Correo;
+            return f->Datos.Correo();
         case colPuesto:
-            return f->Puesto;
+            return f->Datos.Puesto();
         case colGiro:
-            return f->Giro;
+            return f->Datos.Giro();
         case colError:
             return TextoVariante(f->Error);
         case colFechaEnvio:
             return TextoFecha(f->FechaEnvio);
         case colRazonSocial:
-            return f->RazonSocial;
+            return f->Datos.RazonSocial();
         case colRazonComercial:
-            return f->RazonComercial;
+            return f->Datos.RazonComercial();
         case colEnviadoDesde:
             return TextoVariante(f->EnviadoDesde);
         case colTipoError:
@@ -250,7 +250,7 @@ QVariant TModeloCorreos::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
         return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     case RowidRole:
-        return QVariant(qint64(f->rowid));
+        return QVariant(qint64(f->rowid()));
     case MensajeRole:
         return f->Mensaje;
     default:
@@ -305,14 +305,14 @@ Qt::ItemFlags TModeloCorreos::flags(const QModelIndex& index) const {
 
 int64_t TModeloCorreos::Rowid(int AFila) const {
     const TFilaCorreo* f = Datos(AFila);
-    return f ? f->rowid : 0;
+    return f ? f->rowid() : 0;
 }
 
 int TModeloCorreos::Fila(int64_t ARowid) const {
     if (!FFilas)
         return -1;
     for (int i = 0; i < FCuenta && size_t(i) < FFilas->size(); ++i)
-        if ((*FFilas)[size_t(i)].rowid == ARowid)
+        if ((*FFilas)[size_t(i)].rowid() == ARowid)
             return i;
     return -1;
 }
@@ -323,7 +323,7 @@ bool TModeloCorreos::Eliminar(int AFila) {
         return false;
     // The campaign takes the row out of its list when the file lost it; the views are told
     // right after, before anything reads the rows again.
-    if (!FCampaign->CorreoEliminar(f->rowid))
+    if (!FCampaign->CorreoEliminar(f->rowid()))
         return false;
     beginRemoveRows(QModelIndex(), AFila, AFila);
     FCuenta = int(FFilas->size());
@@ -335,7 +335,7 @@ bool TModeloCorreos::Reenviar(int AFila) {
     const TFilaCorreo* f = Datos(AFila);
     if (!f || !FCampaign)
         return false;
-    if (!FCampaign->CorreoReenviar(f->rowid))
+    if (!FCampaign->CorreoReenviar(f->rowid()))
         return false;
     emit dataChanged(index(AFila, 0), index(AFila, kColumnas - 1));
     return true;

@@ -19,9 +19,12 @@ constexpr int kNombre = 100;
 constexpr int kTexto = 255;
 constexpr int kRazonComercial = 200;
 
-void Cortar(QString& ATexto, int ALargo) {
-    if (ATexto.size() > ALargo)
-        ATexto.truncate(ALargo);
+/// Cuts one text of the record through its setter when it is longer than its stored size.
+void Cortar(TDatosCorreo& d, QString (TDatosCorreo::*leer)() const,
+            void (TDatosCorreo::*poner)(const QString&), int largo) {
+    const QString texto = (d.*leer)();
+    if (texto.size() > largo)
+        (d.*poner)(texto.left(largo));
 }
 
 QString SinComillas(QString ATexto) {
@@ -41,6 +44,11 @@ QString SinComillas(QString ATexto) {
 }
 
 } // namespace
+
+void TFilaDestinatario::SetCorreo(const QString& ACorreo) {
+    Datos.SetCorreo(ACorreo);
+    Escrita = Datos.Correo() == ACorreo ? QString() : ACorreo;
+}
 
 TDireccionCorreo TDireccionCorreo::Leer(const QString& ATexto) {
     const QString texto = ATexto.trimmed();
@@ -64,28 +72,29 @@ int TModeloDestinatarios::rowCount(const QModelIndex& parent) const {
 }
 
 QString TModeloDestinatarios::Completo(const TFilaDestinatario& AFila) {
-    if (AFila.Nombre.isEmpty())
-        return AFila.Correo;
-    return QStringLiteral("%1 <%2>").arg(AFila.Nombre, AFila.Correo);
+    if (AFila.Datos.Nombre().isEmpty())
+        return AFila.Correo();
+    return QStringLiteral("%1 <%2>").arg(AFila.Datos.Nombre(), AFila.Correo());
 }
 
 QVariant TModeloDestinatarios::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || index.row() >= Count())
         return QVariant();
-    const TFilaDestinatario& f = FFilas[size_t(index.row())];
+    const TFilaDestinatario& fila = FFilas[size_t(index.row())];
+    const TDatosCorreo& f = fila.Datos;
     switch (role) {
     case Qt::DisplayRole:
-        return Completo(f);
+        return Completo(fila);
     case Qt::ToolTipRole: {
-        QStringList lineas{Completo(f)};
+        QStringList lineas{Completo(fila)};
         const QString persona =
-            QStringList{f.Titulo, f.Nombre, f.Apellido}.join(QLatin1Char(' ')).simplified();
-        if (!persona.isEmpty() && persona != f.Nombre)
+            QStringList{f.Titulo(), f.Nombre(), f.Apellido()}.join(QLatin1Char(' ')).simplified();
+        if (!persona.isEmpty() && persona != f.Nombre())
             lineas << persona;
-        if (!f.Puesto.isEmpty())
-            lineas << f.Puesto;
-        if (!f.RazonSocial.isEmpty())
-            lineas << f.RazonSocial;
+        if (!f.Puesto().isEmpty())
+            lineas << f.Puesto();
+        if (!f.RazonSocial().isEmpty())
+            lineas << f.RazonSocial();
         return lineas.join(QLatin1Char('\n'));
     }
     default:
@@ -99,14 +108,14 @@ Qt::ItemFlags TModeloDestinatarios::flags(const QModelIndex& index) const {
 }
 
 void TModeloDestinatarios::Ajustar(TFilaDestinatario& AFila) {
-    Cortar(AFila.Nombre, kNombre);
-    Cortar(AFila.Puesto, kTexto);
-    Cortar(AFila.Titulo, kTexto);
-    Cortar(AFila.Apellido, kTexto);
-    Cortar(AFila.Giro, kTexto);
-    Cortar(AFila.RazonSocial, kTexto);
-    Cortar(AFila.RazonComercial, kRazonComercial);
-    AFila.Imagen = 0;
+    TDatosCorreo& d = AFila.Datos;
+    Cortar(d, &TDatosCorreo::Nombre, &TDatosCorreo::SetNombre, kNombre);
+    Cortar(d, &TDatosCorreo::Puesto, &TDatosCorreo::SetPuesto, kTexto);
+    Cortar(d, &TDatosCorreo::Titulo, &TDatosCorreo::SetTitulo, kTexto);
+    Cortar(d, &TDatosCorreo::Apellido, &TDatosCorreo::SetApellido, kTexto);
+    Cortar(d, &TDatosCorreo::Giro, &TDatosCorreo::SetGiro, kTexto);
+    Cortar(d, &TDatosCorreo::RazonSocial, &TDatosCorreo::SetRazonSocial, kTexto);
+    Cortar(d, &TDatosCorreo::RazonComercial, &TDatosCorreo::SetRazonComercial, kRazonComercial);
 }
 
 void TModeloDestinatarios::Agregar(std::vector<TFilaDestinatario> AFilas) {
@@ -243,22 +252,6 @@ void TfraDestinatarios::grdListaDBWEVDblClick() {
         Editar();
 }
 
-TFilaDestinatario TfraDestinatarios::FilaDe(const TDatosCorreo& ADatos) {
-    TFilaDestinatario f;
-    f.Nombre = ADatos.Nombre();
-    f.Apellido = ADatos.Apellido();
-    f.Titulo = ADatos.Titulo();
-    f.Correo = ADatos.Correo();
-    f.Puesto = ADatos.Puesto();
-    f.Status = ADatos.Status();
-    f.Giro = ADatos.Giro();
-    f.RazonSocial = ADatos.RazonSocial();
-    f.RazonComercial = ADatos.RazonComercial();
-    f.rowid = ADatos.rowid();
-    f.Cambiado = ADatos.CambiadoPorUsuario();
-    return f;
-}
-
 void TfraDestinatarios::AgregarFila(TFilaDestinatario AFila) {
     std::vector<TFilaDestinatario> filas;
     filas.push_back(std::move(AFila));
@@ -283,8 +276,8 @@ void TfraDestinatarios::Agregar(const QString& ANombre, const QString& ACorreo) 
         return;
     }
     TFilaDestinatario f;
-    f.Nombre = ANombre;
-    f.Correo = ACorreo;
+    f.Datos.SetNombre(ANombre);
+    f.SetCorreo(ACorreo);
     AgregarFila(std::move(f));
 }
 
@@ -293,7 +286,7 @@ void TfraDestinatarios::Agregar(const TDatosCorreo& ADatosCorreo) {
         msg.ShowMsgError(QString::fromUtf8(kSinDireccion));
         return;
     }
-    AgregarFila(FilaDe(ADatosCorreo));
+    AgregarFila(TFilaDestinatario{ADatosCorreo, {}});
 }
 
 void TfraDestinatarios::Agregar(const TMapaCorreos& ALista) {
@@ -304,7 +297,7 @@ void TfraDestinatarios::Agregar(const TMapaCorreos& ALista) {
         if (d.Correo().isEmpty())
             sinDireccion = true;
         else
-            filas.push_back(FilaDe(d));
+            filas.push_back(TFilaDestinatario{d, {}});
     }
     if (sinDireccion)
         msg.ShowMsgError(QString::fromUtf8(kSinDireccion));
@@ -318,9 +311,10 @@ void TfraDestinatarios::AgregarDesde(const TfraDestinatarios& AOtro) {
     std::vector<TFilaDestinatario> filas;
     filas.reserve(size_t(AOtro.Count()));
     for (int i = 0; i < AOtro.Count(); ++i) {
+        const TFilaDestinatario& otra = AOtro.FmemCorreos->Fila(i);
         TFilaDestinatario f;
-        f.Nombre = AOtro.FmemCorreos->Fila(i).Nombre;
-        f.Correo = AOtro.FmemCorreos->Fila(i).Correo;
+        f.Datos.SetNombre(otra.Datos.Nombre());
+        f.SetCorreo(otra.Correo());
         filas.push_back(std::move(f));
     }
     FmemCorreos->Agregar(std::move(filas));
@@ -331,15 +325,7 @@ void TfraDestinatarios::Editar() {
     TEditarCorreo editar(this);
     const int fila = Actual();
     if (fila >= 0) {
-        const TFilaDestinatario& f = FmemCorreos->Fila(fila);
-        editar.Correo.SetNombre(f.Nombre);
-        editar.Correo.SetApellido(f.Apellido);
-        editar.Correo.SetTitulo(f.Titulo);
-        editar.Correo.SetPuesto(f.Puesto);
-        editar.Correo.SetRazonSocial(f.RazonSocial);
-        editar.Correo.SetRazonComercial(f.RazonComercial);
-        editar.Correo.SetGiro(f.Giro);
-        editar.Correo.SetCorreo(f.Correo);
+        editar.Correo.Asignar(FmemCorreos->Fila(fila).Datos);
     }
     // The record's status is 0: an edited recipient is to be sent (again).
     if (editar.Mostrar() && fila >= 0)
@@ -351,9 +337,9 @@ void TfraDestinatarios::Editar(const TDireccionCorreo& ACorreo) {
     if (fila < 0)
         return;
     TFilaDestinatario f = FmemCorreos->Fila(fila);
-    f.Nombre = ACorreo.Nombre;
-    f.Correo = ACorreo.Correo;
-    f.Cambiado = true;
+    f.Datos.SetNombre(ACorreo.Nombre);
+    f.SetCorreo(ACorreo.Correo);
+    f.Datos.SetCambiadoPorUsuario(true);
     FmemCorreos->Reemplazar(fila, std::move(f));
 }
 
@@ -361,10 +347,10 @@ void TfraDestinatarios::Editar(const TDatosCorreo& ADatosCorreo) {
     const int fila = Actual();
     if (fila < 0)
         return;
-    TFilaDestinatario f = FilaDe(ADatosCorreo);
+    TFilaDestinatario f{ADatosCorreo, {}};
     // Still the row it was loaded from, now written whole at the next save.
-    f.rowid = FmemCorreos->Fila(fila).rowid;
-    f.Cambiado = true;
+    f.Datos.Setrowid(FmemCorreos->Fila(fila).Datos.rowid());
+    f.Datos.SetCambiadoPorUsuario(true);
     FmemCorreos->Reemplazar(fila, std::move(f));
 }
 
@@ -380,7 +366,7 @@ void TfraDestinatarios::Eliminar() {
 
 void TfraDestinatarios::Eliminar(const QString& ACorreo) {
     for (int i = 0; i < Count(); ++i) {
-        if (FmemCorreos->Fila(i).Correo == ACorreo) {
+        if (FmemCorreos->Fila(i).Correo() == ACorreo) {
             SetActual(i);
             Eliminar();
             return;
@@ -395,7 +381,7 @@ void TfraDestinatarios::QuitarTodos() {
 
 bool TfraDestinatarios::Existe(const QString& ACorreo) {
     for (int i = 0; i < Count(); ++i) {
-        if (FmemCorreos->Fila(i).Correo.compare(ACorreo, Qt::CaseInsensitive) == 0) {
+        if (FmemCorreos->Fila(i).Correo().compare(ACorreo, Qt::CaseInsensitive) == 0) {
             SetActual(i);
             return true;
         }
@@ -408,7 +394,7 @@ QString TfraDestinatarios::getItem(int AIndex) {
     if (AIndex < 0 || AIndex >= Count())
         throw EListError(Formato(QStringLiteral("Correo fuera de indice: %d"), {AIndex}));
     SetActual(AIndex);
-    return FmemCorreos->Fila(AIndex).Correo;
+    return FmemCorreos->Fila(AIndex).Correo();
 }
 
 int TfraDestinatarios::Count() const {
@@ -436,19 +422,7 @@ TDatosCorreo TfraDestinatarios::DatosCorreo() const {
 }
 
 TDatosCorreo TfraDestinatarios::DatosCorreo(int AFila) const {
-    const TFilaDestinatario& f = FmemCorreos->Fila(AFila);
-    TDatosCorreo d;
-    d.SetRazonSocial(f.RazonSocial);
-    d.SetRazonComercial(f.RazonComercial);
-    d.SetTitulo(f.Titulo);
-    d.SetNombre(f.Nombre);
-    d.SetApellido(f.Apellido);
-    d.SetCorreo(f.Correo);
-    d.SetPuesto(f.Puesto);
-    d.SetGiro(f.Giro);
-    d.SetStatus(f.Status);
-    d.Setrowid(f.rowid);
-    d.SetCambiadoPorUsuario(f.Cambiado);
+    TDatosCorreo d = FmemCorreos->Fila(AFila).Datos;
     d.SetTipoMail(TTipoDireccion::tdPara);
     return d;
 }
@@ -457,7 +431,7 @@ int TfraDestinatarios::PrimerRepetido() const {
     QSet<QString> vistas;
     vistas.reserve(Count());
     for (int i = 0; i < Count(); ++i) {
-        const QString llave = FmemCorreos->Fila(i).Correo.toLower();
+        const QString llave = FmemCorreos->Fila(i).Datos.Correo();
         if (vistas.contains(llave))
             return i;
         vistas.insert(llave);

@@ -34,20 +34,18 @@ struct TDireccionCorreo {
     static TDireccionCorreo Leer(const QString& ATexto);
 };
 
-/// One row of a recipient list.
+/// One row of a recipient list: the recipient record, as the mail command built it, a campaign
+/// loaded it or the address dialog made it, and the address as it was given when that differs
+/// from the record's (which is always in lower case).
 struct TFilaDestinatario {
-    QString Nombre;
-    QString Correo;
-    QString Puesto;
-    QString Titulo;
-    QString Apellido;
-    QString Giro;
-    QString RazonSocial;
-    QString RazonComercial;
-    int32_t Status = 0;
-    int16_t Imagen = 0;
-    int64_t rowid = 0;     ///< the row of the campaign file it was loaded from (0: none)
-    bool Cambiado = false; ///< changed in the address dialog since it was loaded
+    TDatosCorreo Datos;
+    /// The address as given; empty when it equals the record's.
+    QString Escrita;
+
+    /// The address as given.
+    QString Correo() const { return Escrita.isEmpty() ? Datos.Correo() : Escrita; }
+    /// Sets the address as given; the record keeps it in lower case.
+    void SetCorreo(const QString& ACorreo);
 };
 
 /// The recipients of one list, in the order added. The text of a row is its display text.
@@ -66,7 +64,7 @@ public:
     static QString Completo(const TFilaDestinatario& AFila);
 
     /// Appends rows in one insertion; each is stored as a posted row (texts cut to their
-    /// sizes, the address never).
+    /// stored sizes, the address never).
     void Agregar(std::vector<TFilaDestinatario> AFilas);
     void Reemplazar(int AFila, TFilaDestinatario ADatos);
     void Eliminar(int AFila);
@@ -154,7 +152,6 @@ protected:
     virtual void NotificarCambio(TDestinatarioAccion ADestinatarioAccion);
 
 private:
-    static TFilaDestinatario FilaDe(const TDatosCorreo& ADatos);
     void AgregarFila(TFilaDestinatario AFila);
     void grdListaDBWEVDblClick();
     void ppDestinatariosPopup();

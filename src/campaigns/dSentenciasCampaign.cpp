@@ -1,0 +1,422 @@
+#include "campaigns/dSentenciasCampaign.h"
+
+#include <algorithm>
+
+using sqlite::Database;
+using sqlite::Statement;
+using sqlite::Transaction;
+
+namespace {
+
+constexpr const char* kFilasAproximadas =
+    "select min(coalesce(max(rowid), 0), 1000000) from Correos";
+
+/// Binds a text; a null text is stored as the empty text, never as NULL.
+void BindTexto(Statement& st, int i, const QString& s) {
+    if (s.isNull())
+        st.bind(i, std::string_view(""));
+    else
+        st.bind(i, s);
+}
+
+void BindVariant(Statement& st, int i, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) {
+        st.bind(i, nullptr);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::Char:
+        st.bind(i, int64_t(v.toLongLong()));
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        st.bind(i, v.toDouble());
+        break;
+    case QMetaType::QDateTime:
+        st.bind(i, FechaHoraATexto(v.toDateTime()));
+        break;
+    case QMetaType::QByteArray:
+        st.bindBlob(i, v.toByteArray());
+        break;
+    default:
+        BindTexto(st, i, v.toString());
+        break;
+    }
+}
+
+QVariant LeerVariant(const Statement& st, int i) {
+    switch (st.columnType(i)) {
+    case 1: // SQLITE_INTEGER
+        return QVariant(qint64(st.getInt64(i)));
+    case 2: // SQLITE_FLOAT
+        return QVariant(st.getDouble(i));
+    case 3: // SQLITE_TEXT
+        return QVariant(st.getText(i));
+    case 4: // SQLITE_BLOB
+        return QVariant(st.getBlob(i));
+    default:
+        return QVariant();
+    }
+}
+
+/// A text column (NULL reads as the empty text). Plain ASCII, the usual case, takes a short way.
+QString LeerTexto(const Statement& st, int i) {
+    const std::string_view v = st.getTextView(i);
+    if (v.empty())
+        return QString("");
+    if (std::all_of(v.begin(), v.end(), [](char c) { return c > 0; }))
+        return QString::fromLatin1(v.data(), qsizetype(v.size()));
+    return st.getText(i);
+}
+
+/// Reads text columns row after row. A column that holds the same text as in the row before
+/// gives the same string again (the executives of one company follow each other), so repeated
+/// values are decoded once and share their memory.
+class TLectorTextos {
+public:
+    QString Leer(const Statement& st, int columna) {
+        Ultimo& u = FUltimos[size_t(columna)];
+        const std::string_view v = st.getTextView(columna);
+        if (u.valido && v == std::string_view(u.bytes))
+            return u.texto;
+        u.bytes.assign(v);
+        u.texto = LeerTexto(st, columna);
+        u.valido = true;
+        return u.texto;
+    }
+
+private:
+    struct Ultimo {
+        std::string bytes;
+        QString texto;
+        bool valido = false;
+    };
+    std::array<Ultimo, 16> FUltimos;
+};
+
+/// Binds the record's fields 2 to 8 in the column order Razon_Social, Razon_Comercial,
+/// Nombre, Apellido, Correo, Titulo, Puesto (the order every recipient statement uses).
+void BindDatos(Statement& st, const TDatosCorreo& d) {
+    BindTexto(st, 2, d.RazonSocial());
+    BindTexto(st, 3, d.RazonComercial());
+    BindTexto(st, 4, d.Nombre());
+    BindTexto(st, 5, d.Apellido());
+    BindTexto(st, 6, d.Correo());
+    BindTexto(st, 7, d.Titulo());
+    BindTexto(st, 8, d.Puesto());
+}
+
+} // namespace
+
+int IndiceColumnaCorreo(const QString& nombre) {
+    for (size_t i = 0; i < kColumnasCorreos.size(); ++i)
+        if (nombre.compare(QLatin1String(kColumnasCorreos[i]), Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+namespace sentencias {
+
+int64_t FilasAproximadas(Database& db) {
+    Statement st = db.prepare(kFilasAproximadas);
+    st.step();
+    return st.getInt64(0);
+}
+
+// ---- The campaign row
+
+std::optional<TFilaCampaign> LeerCampaign(Database& db) {
+    Statement st =
+        db.prepare("select UID, Status, Fecha, Fecha_Enviado, Base, Asunto, Cuerpo, Ejecutivos, "
+                   "Adjuntos from Campaigns order by rowid limit 1");
+    if (!st.step())
+        return std::nullopt;
+    TFilaCampaign f;
+    f.UID = LeerTexto(st, 0);
+    f.Status = st.getInt64(1);
+    f.Fecha = TextoAFechaHora(st.getTextView(2));
+    f.FechaEnviado = TextoAFechaHora(st.getTextView(3));
+    f.Base = LeerTexto(st, 4);
+    f.Asunto = LeerTexto(st, 5);
+    f.Cuerpo = LeerTexto(st, 6);
+    f.Ejecutivos = st.getInt64(7);
+    f.Adjuntos = LeerTexto(st, 8);
+    return f;
+}
+
+std::optional<TEstadoCampaign> LeerEstadoCampaign(Database& db) {
+    Statement st =
+        db.prepare("select rowid, Status, Fecha_Enviado from Campaigns order by rowid limit 1");
+    if (!st.step())
+        return std::nullopt;
+    return TEstadoCampaign{st.getInt64(0), st.getInt64(1), TextoAFechaHora(st.getTextView(2))};
+}
+
+std::optional<int64_t> LeerStatusCampaign(Database& db) {
+    Statement st = db.prepare("select Status from Campaigns order by rowid limit 1");
+    if (!st.step())
+        return std::nullopt;
+    return st.getInt64(0);
+}
+
+namespace {
+
+/// Binds parameters 1 to 9 of the campaign row statements.
+void BindCampaign(Statement& st, const TFilaCampaign& f) {
+    st.bind(1, f.UID);
+    st.bind(2, FechaHoraATexto(f.Fecha));
+    BindTexto(st, 3, f.NombreCampaign);
+    BindTexto(st, 4, f.Asunto);
+    BindTexto(st, 5, f.Cuerpo);
+    BindTexto(st, 6, f.ReplyTo);
+    st.bind(7, f.Ejecutivos);
+    BindTexto(st, 8, f.Base);
+    BindTexto(st, 9, f.Adjuntos);
+}
+
+} // namespace
+
+void InsertarCampaign(Database& db, const TFilaCampaign& f) {
+    Statement st = db.prepare("insert into Campaigns (UID, Fecha, Nombre_Campaign, Asunto, Cuerpo, "
+                              "ReplyTo, Ejecutivos, Base, Adjuntos, Status, Fecha_Enviado) values "
+                              "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+    BindCampaign(st, f);
+    st.bind(10, f.Status);
+    st.bind(11, FechaHoraATexto(f.FechaEnviado));
+    st.execute();
+}
+
+void ActualizarCampaign(Database& db, int64_t rowid, const TFilaCampaign& f) {
+    Statement st = db.prepare("update Campaigns set UID = ?1, Fecha = ?2, Nombre_Campaign = ?3, "
+                              "Asunto = ?4, Cuerpo = ?5, ReplyTo = ?6, Ejecutivos = ?7, "
+                              "Base = ?8, Adjuntos = ?9 where rowid = ?10");
+    BindCampaign(st, f);
+    st.bind(10, rowid);
+    st.execute();
+}
+
+void EscribirStatusCampaign(Database& db, int status) {
+    Statement st = db.prepare(
+        "update Campaigns set Status = ?1 where rowid = (select min(rowid) from Campaigns)");
+    st.bind(1, status).execute();
+}
+
+void EscribirFechaEnviado(Database& db, const QDateTime& fecha) {
+    Statement st = db.prepare("update Campaigns set Fecha_Enviado = ?1 "
+                              "where rowid = (select min(rowid) from Campaigns)");
+    st.bind(1, FechaHoraATexto(fecha)).execute();
+}
+
+// ---- Recipient rows
+
+struct TLectorDestinatarios::TTextos : TLectorTextos {};
+
+TLectorDestinatarios::TLectorDestinatarios(Database& db)
+    : FSt(db.prepare("select rowid, Tipo_Mail, Titulo, Nombre, Apellido, Correo, Puesto, Status, "
+                     "Giro, Razon_Social, Razon_Comercial from Correos")),
+      FTextos(std::make_unique<TTextos>()) {}
+
+TLectorDestinatarios::~TLectorDestinatarios() = default;
+
+bool TLectorDestinatarios::Siguiente(TDatosCorreo& d) {
+    while (FSt.step()) {
+        const int64_t tipo = FSt.getInt64(1);
+        if (FSt.isNull(1) || tipo < 0 || tipo > 2)
+            continue;
+        TLectorTextos& texto = *FTextos;
+        d.Setrowid(FSt.getInt64(0));
+        d.SetTipoMail(TTipoDireccion(tipo));
+        d.SetTitulo(texto.Leer(FSt, 2));
+        d.SetNombre(texto.Leer(FSt, 3));
+        d.SetApellido(texto.Leer(FSt, 4));
+        d.SetCorreo(LeerTexto(FSt, 5));
+        d.SetPuesto(texto.Leer(FSt, 6));
+        d.SetStatus(int32_t(FSt.getInt64(7)));
+        d.SetGiro(texto.Leer(FSt, 8));
+        d.SetRazonSocial(texto.Leer(FSt, 9));
+        d.SetRazonComercial(texto.Leer(FSt, 10));
+        d.SetCambiadoPorUsuario(false);
+        return true;
+    }
+    return false;
+}
+
+std::vector<TFilaCorreo> LeerFilasCorreos(Database& db) {
+    std::vector<TFilaCorreo> filas;
+    filas.reserve(size_t(FilasAproximadas(db)));
+    Statement st = db.prepare(
+        "select rowid, Tipo_Mail, Razon_Social, Razon_Comercial, Nombre, Apellido, Correo, "
+        "Titulo, Puesto, Status, Giro, FechaEnvio, Error, TipoError, Enviado_Desde, Mensaje "
+        "from Correos");
+    while (st.step()) {
+        TFilaCorreo f;
+        TDatosCorreo& d = f.Datos;
+        d.Setrowid(st.getInt64(ccRowid));
+        f.TipoMail = st.isNull(ccTipoMail) ? QVariant() : QVariant(qint64(st.getInt64(ccTipoMail)));
+        if (!st.isNull(ccTipoMail) && st.getInt64(ccTipoMail) >= 0 && st.getInt64(ccTipoMail) <= 2)
+            d.SetTipoMail(TTipoDireccion(st.getInt64(ccTipoMail)));
+        d.SetRazonSocial(LeerTexto(st, ccRazonSocial));
+        d.SetRazonComercial(LeerTexto(st, ccRazonComercial));
+        d.SetNombre(LeerTexto(st, ccNombre));
+        d.SetApellido(LeerTexto(st, ccApellido));
+        d.SetCorreo(LeerTexto(st, ccCorreo));
+        d.SetTitulo(LeerTexto(st, ccTitulo));
+        d.SetPuesto(LeerTexto(st, ccPuesto));
+        f.Status = st.isNull(ccStatus) ? QVariant() : QVariant(qint64(st.getInt64(ccStatus)));
+        d.SetStatus(int32_t(st.getInt64(ccStatus)));
+        d.SetGiro(LeerTexto(st, ccGiro));
+        f.FechaEnvio = TextoAFechaHora(st.getTextView(ccFechaEnvio));
+        f.Error = LeerVariant(st, ccError);
+        f.TipoError = LeerVariant(st, ccTipoError);
+        f.EnviadoDesde = LeerVariant(st, ccEnviadoDesde);
+        f.Mensaje = LeerTexto(st, ccMensaje);
+        filas.push_back(std::move(f));
+    }
+    return filas;
+}
+
+void TCorreosGuardados::Leer(Database& db) {
+    FFilas.clear();
+    FCorreos.clear();
+    for (auto& m : FPorCorreo)
+        m.clear();
+    FIndexado = false;
+    const int64_t aproximadas = FilasAproximadas(db);
+    FFilas.reserve(size_t(aproximadas));
+    FCorreos.reserve(size_t(aproximadas) * 40);
+    Statement st =
+        db.prepare("select rowid, Tipo_Mail, Correo, Status from Correos order by rowid");
+    while (st.step()) {
+        const int64_t tipo = st.getInt64(1);
+        const bool conocido = !st.isNull(1) && tipo >= 0 && tipo <= 2;
+        std::string_view correo = st.getTextView(2);
+        QByteArray normalizado;
+        if (std::any_of(correo.begin(), correo.end(), [](char c) {
+                return (c >= 'A' && c <= 'Z') || (static_cast<unsigned char>(c) & 0x80);
+            })) {
+            normalizado = LeerTexto(st, 2).toLower().toUtf8();
+            correo = std::string_view(normalizado.constData(), size_t(normalizado.size()));
+        }
+        FFilas.push_back({st.getInt64(0), int32_t(st.getInt64(3)), int8_t(conocido ? tipo : -1),
+                          false, uint32_t(FCorreos.size()), uint32_t(correo.size())});
+        FCorreos.append(correo);
+    }
+}
+
+int TCorreosGuardados::Buscar(const TDatosCorreo& d, int k) {
+    if (d.rowid() > 0) {
+        const auto it =
+            std::lower_bound(FFilas.begin(), FFilas.end(), d.rowid(),
+                             [](const TFila& f, int64_t rowid) { return f.rowid < rowid; });
+        if (it != FFilas.end() && it->rowid == d.rowid() && it->tipo == k && !it->usada &&
+            QAnyStringView::equal(d.Correo(), QUtf8StringView(Correo(*it))))
+            return int(it - FFilas.begin());
+    }
+    if (!FIndexado) {
+        for (int i = 0; i < int(FFilas.size()); ++i)
+            if (FFilas[size_t(i)].tipo >= 0)
+                FPorCorreo[size_t(FFilas[size_t(i)].tipo)].emplace(Correo(FFilas[size_t(i)]), i);
+        FIndexado = true;
+    }
+    const QByteArray u = d.Correo().toUtf8();
+    const auto it = FPorCorreo[size_t(k)].find(std::string_view(u.constData(), size_t(u.size())));
+    if (it == FPorCorreo[size_t(k)].end() || FFilas[size_t(it->second)].usada)
+        return -1;
+    return it->second;
+}
+
+int64_t TEscritorCorreos::Insertar(TTipoDireccion tipo, const TDatosCorreo& d) {
+    if (!FInsertar.isValid())
+        FInsertar = FDb.prepare("insert into Correos (Tipo_Mail, Razon_Social, Razon_Comercial, "
+                                "Nombre, Apellido, Correo, Titulo, Puesto, Status, Giro) values "
+                                "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    FInsertar.reset();
+    FInsertar.bind(1, int(tipo));
+    BindDatos(FInsertar, d);
+    FInsertar.bind(9, int(d.Status()));
+    BindTexto(FInsertar, 10, d.Giro());
+    FInsertar.execute();
+    return FDb.lastInsertRowid();
+}
+
+void TEscritorCorreos::Reescribir(int64_t rowid, const TDatosCorreo& d) {
+    if (!FReescribir.isValid())
+        FReescribir = FDb.prepare(
+            "update Correos set Razon_Social = ?2, Razon_Comercial = ?3, Nombre = ?4, "
+            "Apellido = ?5, Correo = ?6, Titulo = ?7, Puesto = ?8, Status = ?9, Giro = ?10, "
+            "FechaEnvio = null, Error = null, TipoError = null, Enviado_Desde = null, "
+            "Mensaje = null where rowid = ?1");
+    FReescribir.reset();
+    FReescribir.bind(1, rowid);
+    BindDatos(FReescribir, d);
+    FReescribir.bind(9, int(d.Status()));
+    BindTexto(FReescribir, 10, d.Giro());
+    FReescribir.execute();
+}
+
+void TEscritorCorreos::Actualizar(int64_t rowid, const TDatosCorreo& d) {
+    if (!FActualizar.isValid())
+        FActualizar = FDb.prepare(
+            "update Correos set Razon_Social = ?2, Razon_Comercial = ?3, Nombre = ?4, "
+            "Apellido = ?5, Correo = ?6, Titulo = ?7, Puesto = ?8, Giro = ?9 where rowid = ?1");
+    FActualizar.reset();
+    FActualizar.bind(1, rowid);
+    BindDatos(FActualizar, d);
+    BindTexto(FActualizar, 9, d.Giro());
+    FActualizar.execute();
+}
+
+void TEscritorCorreos::Borrar(int64_t rowid) {
+    if (!FBorrar.isValid())
+        FBorrar = FDb.prepare("delete from Correos where rowid = ?1");
+    FBorrar.reset();
+    FBorrar.bind(1, rowid).execute();
+}
+
+bool BorrarCorreo(Database& db, int64_t rowid) {
+    Statement st = db.prepare("delete from Correos where rowid = ?1");
+    st.bind(1, rowid).execute();
+    return db.changes() > 0;
+}
+
+bool EscribirColumnaCorreo(Database& db, TColumnaCorreo columna, int64_t rowid,
+                           const QVariant& valor) {
+    // The column name comes from the fixed list, never from the caller's text.
+    Statement st = db.prepare(std::string("update Correos set ") +
+                              kColumnasCorreos[size_t(columna)] + " = ?1 where rowid = ?2");
+    BindVariant(st, 1, valor);
+    st.bind(2, rowid).execute();
+    return db.changes() > 0;
+}
+
+std::vector<int64_t> CambiarStatusCorreo(Database& db, const QString& correo, int status) {
+    std::vector<int64_t> rowids;
+    Transaction tr(db, Transaction::Kind::Immediate);
+    Statement sel = db.prepare("select rowid from Correos where Correo = ?1");
+    sel.bind(1, correo);
+    while (sel.step())
+        rowids.push_back(sel.getInt64(0));
+    Statement st = db.prepare("update Correos set Status = ?1 where Correo = ?2");
+    st.bind(1, status).bind(2, correo).execute();
+    tr.commit();
+    return rowids;
+}
+
+int ContarCorreos(Database& db, int status) {
+    Statement st = status < 0
+                       ? db.prepare("select count(*) as Total from correos")
+                       : db.prepare("select count(*) as Total from correos where status = ?1");
+    if (status >= 0)
+        st.bind(1, status);
+    st.step();
+    return st.getInt(0);
+}
+
+} // namespace sentencias

@@ -1,0 +1,180 @@
+#pragma once
+// The statements of a campaign file: every read and write of tables Campaigns and Correos that
+// the campaign model makes. Values are always bound as parameters; the only names put into a
+// statement's text are the fixed column names below.
+#include "campaigns/uDestinatarios.h"
+#include "platform/uSQLite.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+/// The columns of table Correos, in the order the delivery log reads them.
+inline constexpr std::array<const char*, 16> kColumnasCorreos = {
+    "rowid",  "Tipo_Mail", "Razon_Social",  "Razon_Comercial", "Nombre", "Apellido",
+    "Correo", "Titulo",    "Puesto",        "Status",          "Giro",   "FechaEnvio",
+    "Error",  "TipoError", "Enviado_Desde", "Mensaje"};
+enum TColumnaCorreo {
+    ccRowid,
+    ccTipoMail,
+    ccRazonSocial,
+    ccRazonComercial,
+    ccNombre,
+    ccApellido,
+    ccCorreo,
+    ccTitulo,
+    ccPuesto,
+    ccStatus,
+    ccGiro,
+    ccFechaEnvio,
+    ccError,
+    ccTipoError,
+    ccEnviadoDesde,
+    ccMensaje
+};
+/// The index of the column of that name (letter case aside), or -1.
+int IndiceColumnaCorreo(const QString& ANombre);
+
+/// The campaign row (the first row of table Campaigns) as stored.
+struct TFilaCampaign {
+    QString UID;
+    int64_t Status = 0;
+    QDateTime Fecha;
+    QDateTime FechaEnviado;
+    QString NombreCampaign;
+    QString Asunto;
+    QString Cuerpo;
+    QString ReplyTo;
+    int64_t Ejecutivos = 0;
+    QString Base;
+    QString Adjuntos;
+};
+
+/// What the sender program owns of the campaign row, read back by a save.
+struct TEstadoCampaign {
+    int64_t rowid = 0;
+    int64_t Status = 0;
+    QDateTime FechaEnviado;
+};
+
+namespace sentencias {
+
+using sqlite::Database;
+
+/// About how many recipient rows the file holds (the highest rowid, capped at 1,000,000), to
+/// make room before reading them: found at once, where counting would read the whole table.
+int64_t FilasAproximadas(Database& ADb);
+
+// ---- The campaign row
+
+/// The campaign row as a load reads it (all but Nombre_Campaign and ReplyTo); none when the
+/// table is empty.
+std::optional<TFilaCampaign> LeerCampaign(Database& ADb);
+std::optional<TEstadoCampaign> LeerEstadoCampaign(Database& ADb);
+/// Only the campaign row's status (none when there is no row).
+std::optional<int64_t> LeerStatusCampaign(Database& ADb);
+/// Inserts the campaign row, every column.
+void InsertarCampaign(Database& ADb, const TFilaCampaign& AFila);
+/// Rewrites the campaign row at ARowid, every column but Status and Fecha_Enviado.
+void ActualizarCampaign(Database& ADb, int64_t ARowid, const TFilaCampaign& AFila);
+/// Writes one of the sender's columns of the campaign row.
+void EscribirStatusCampaign(Database& ADb, int AStatus);
+void EscribirFechaEnviado(Database& ADb, const QDateTime& AFecha);
+
+// ---- Recipient rows
+
+/// Reads the recipient rows into records, one after the other; rows of a kind this program does
+/// not know are skipped. Repeated texts of the rows that follow each other (the executives of
+/// one company) are decoded once and share their memory.
+class TLectorDestinatarios {
+public:
+    explicit TLectorDestinatarios(Database& ADb);
+    ~TLectorDestinatarios();
+    TLectorDestinatarios(const TLectorDestinatarios&) = delete;
+    TLectorDestinatarios& operator=(const TLectorDestinatarios&) = delete;
+    /// The next row into ADatos (every field set); False after the last.
+    bool Siguiente(TDatosCorreo& ADatos);
+
+private:
+    struct TTextos;
+    sqlite::Statement FSt;
+    std::unique_ptr<TTextos> FTextos;
+};
+
+/// Every recipient row with every column, for the delivery log.
+std::vector<TFilaCorreo> LeerFilasCorreos(Database& ADb);
+
+/// The recipient rows as a save finds them in the file, in rowid order: rowid, kind, status and
+/// the address in lower case. The addresses are kept as UTF-8 in one buffer, so that reading
+/// them allocates nothing per row.
+class TCorreosGuardados {
+public:
+    struct TFila {
+        int64_t rowid;
+        int32_t status;
+        int8_t tipo; ///< -1 for a kind this program does not know
+        bool usada;  ///< matched by a record of the lists
+        uint32_t inicio;
+        uint32_t largo;
+    };
+
+    void Leer(Database& ADb);
+    std::vector<TFila>& Filas() { return FFilas; }
+    /// The row of the record not used yet: by its rowid when it still holds that kind and
+    /// address, else by kind and address (an index made on first need; a repeated address
+    /// finds its first row). -1 when there is none.
+    int Buscar(const TDatosCorreo& ADatos, int ATipo);
+
+private:
+    std::string_view Correo(const TFila& AFila) const {
+        return std::string_view(FCorreos).substr(AFila.inicio, AFila.largo);
+    }
+    std::vector<TFila> FFilas;
+    std::string FCorreos;
+    std::array<std::unordered_map<std::string_view, int>, 3> FPorCorreo;
+    bool FIndexado = false;
+};
+
+/// Writes recipient rows inside the caller's transaction; each statement is prepared on its
+/// first use and kept.
+class TEscritorCorreos {
+public:
+    explicit TEscritorCorreos(Database& ADb) : FDb(ADb) {}
+    /// A new row with the record's fields and status; returns its rowid.
+    int64_t Insertar(TTipoDireccion ATipo, const TDatosCorreo& ADatos);
+    /// The row written whole from the record, status included; the sender's delivery columns
+    /// are cleared.
+    void Reescribir(int64_t ARowid, const TDatosCorreo& ADatos);
+    /// Only the descriptive fields and the address; status and delivery columns stay.
+    void Actualizar(int64_t ARowid, const TDatosCorreo& ADatos);
+    void Borrar(int64_t ARowid);
+
+private:
+    Database& FDb;
+    sqlite::Statement FInsertar;
+    sqlite::Statement FReescribir;
+    sqlite::Statement FActualizar;
+    sqlite::Statement FBorrar;
+};
+
+/// Deletes one row; False when there was no such row.
+bool BorrarCorreo(Database& ADb, int64_t ARowid);
+/// Writes one column of one row; False when there was no such row.
+bool EscribirColumnaCorreo(Database& ADb, TColumnaCorreo AColumna, int64_t ARowid,
+                           const QVariant& AValor);
+/// Sets the status of every row whose Correo equals ACorreo exactly, in one transaction;
+/// returns the rowids of the rows changed.
+std::vector<int64_t> CambiarStatusCorreo(Database& ADb, const QString& ACorreo, int AStatus);
+/// The number of rows, of one status or (AStatus < 0) of all.
+int ContarCorreos(Database& ADb, int AStatus);
+
+} // namespace sentencias

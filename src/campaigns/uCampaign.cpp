@@ -1,0 +1,626 @@
+#include "campaigns/uCampaign.h"
+
+#include "campaigns/uCampaigns.h"
+#include "common/uRutas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <unistd.h>
+
+using sqlite::Database;
+using sqlite::ESQLiteError;
+using sqlite::Transaction;
+
+namespace {
+
+void BorrarConDiario(const QString& archivo) {
+    ::unlink(QFile::encodeName(archivo).constData());
+    ::unlink(QFile::encodeName(archivo + "-journal").constData());
+}
+
+/// Raises a clear message for a lock of the sender program; other errors pass unchanged.
+[[noreturn]] void RelanzarCambio(const ESQLiteError& e) {
+    if (e.isBusy())
+        throw ECampaignError(QString::fromUtf8(
+            "El archivo de la campaña está en uso por otro programa (posiblemente el envío de la "
+            "campaña); el cambio no se hizo. Intente de nuevo en unos momentos."));
+    throw e;
+}
+
+TCampaignStatus StatusCampaign(int64_t valor) {
+    return TCampaignStatus(uint8_t(std::clamp<int64_t>(valor, 0, 255)));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TCampaign
+
+TCampaign::TCampaign(TCampaignsOwner* AOwner, const QString& ANombre)
+    : FOwner(AOwner), FFecha(FechaHoraCero()), FFechaEnviado(FechaHoraCero()) {
+    SetNombreCampaign(ANombre);
+    FNueva = !QFileInfo(ArchivoCampaign()).isFile();
+}
+
+TCampaign::~TCampaign() {
+    Cerrar();
+}
+
+QString TCampaign::RutaCampaigns() const {
+    return rutas::ConSeparador(FOwner ? FOwner->RutaCampaigns() : rutas::Campaigns());
+}
+
+void TCampaign::SetNombreCampaign(const QString& AValor) {
+    FNombreCampaign = AValor;
+    if (FAsunto.isEmpty())
+        FAsunto = AValor;
+}
+
+QString TCampaign::ArchivoCampaign() const {
+    const bool simple = !FNombreCampaign.contains('/') && !FNombreCampaign.contains(QChar(0));
+    return RutaCampaigns() + (simple ? FNombreCampaign : NombreArchivoSeguro(FNombreCampaign)) +
+           ".cam";
+}
+
+QString TCampaign::ArchivoCuerpo() const {
+    return RutaCampaigns() + UIDTexto() + ".html";
+}
+
+TMapaCorreos& TCampaign::Lista(TTipoDireccion ATipo) {
+    switch (ATipo) {
+    case TTipoDireccion::tdCC:
+        return FCCList;
+    case TTipoDireccion::tdCCO:
+        return FBCCList;
+    case TTipoDireccion::tdPara:
+        break;
+    }
+    return FRecipients;
+}
+
+void TCampaign::SetStatus(TCampaignStatus AValor) {
+    FStatus = AValor;
+    if (!Abierta())
+        return;
+    try {
+        sentencias::EscribirStatusCampaign(FdmCampaigns.Conexion(), int(AValor));
+    } catch (const ESQLiteError& e) {
+        RelanzarCambio(e);
+    }
+}
+
+void TCampaign::SetFechaEnviado(const QDateTime& AValor) {
+    FFechaEnviado = AValor;
+    if (!Abierta())
+        return;
+    try {
+        sentencias::EscribirFechaEnviado(FdmCampaigns.Conexion(), AValor);
+    } catch (const ESQLiteError& e) {
+        RelanzarCambio(e);
+    }
+}
+
+QString TCampaign::Texto() const {
+    QTextDocument documento;
+    documento.setHtml(BodyTexto());
+    return documento.toPlainText();
+}
+
+bool TCampaign::EsNueva() const {
+    return FNueva || !QFileInfo(ArchivoCampaign()).isFile();
+}
+
+bool TCampaign::Nueva(const QString& ABase) {
+    Cerrar();
+    FUID = QUuid::createUuid();
+    if (FUID.isNull())
+        throw ECampaignError(
+            QString::fromUtf8("No se pudo generar el identificador de la campaña"));
+    FID = 0;
+    SetNombreCampaign(QString::fromUtf8(rsNuevaCampaign));
+    FPersonas = TPersonas();
+    FFecha = QDateTime::currentDateTime();
+    FAsunto.clear();
+    FBody.clear();
+    FRecipients.Clear();
+    FCCList.Clear();
+    FBCCList.Clear();
+    for (TMapaCorreos& m : FCargados)
+        m.Clear();
+    FAttachments.clear();
+    FBase = ABase;
+    FNueva = true;
+    FCargaIncompleta = false;
+    return true;
+}
+
+void TCampaign::CargarCabecera() {
+    FdmCampaigns.AbrirCampaign(ArchivoCampaign());
+    FdmCampaigns.AbrirTablas();
+    FFilasLeidas = false;
+    LeerCabecera();
+    FNueva = false;
+}
+
+void TCampaign::Cargar() {
+    CargarCabecera();
+    FCargaIncompleta = true;
+    LeerCorreos();
+    Instantanea();
+    FCargaIncompleta = false;
+}
+
+void TCampaign::LeerCabecera() {
+    const std::optional<TFilaCampaign> fila = sentencias::LeerCampaign(FdmCampaigns.Conexion());
+    if (!fila)
+        throw ECampaignError(
+            QString::fromUtf8("El archivo de la campaña %1 no tiene los datos de la campaña")
+                .arg(FdmCampaigns.Archivo()));
+    FUID = TextoAGUID(fila->UID);
+    FStatus = StatusCampaign(fila->Status);
+    FFecha = fila->Fecha;
+    FFechaEnviado = fila->FechaEnviado;
+    FBase = fila->Base;
+    FAsunto = fila->Asunto;
+    FBody = TextoALineas(fila->Cuerpo);
+    FPersonas = TPersonas::FromStored(fila->Ejecutivos);
+    FAttachments = TextoComasALista(fila->Adjuntos);
+}
+
+void TCampaign::LeerCorreos() {
+    Database& db = FdmCampaigns.Conexion();
+    // Most recipients are To recipients: room for all rows is made in that list.
+    FRecipients.Reserve(FRecipients.Count() + int(sentencias::FilasAproximadas(db)));
+    sentencias::TLectorDestinatarios lector(db);
+    TDatosCorreo d;
+    while (lector.Siguiente(d))
+        Lista(d.TipoMail()).Add(std::move(d));
+}
+
+void TCampaign::Instantanea() {
+    FCargados[0] = FRecipients;
+    FCargados[1] = FCCList;
+    FCargados[2] = FBCCList;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCampaign: saving
+
+bool TCampaign::Guardar() {
+    FUltimoError.clear();
+    const QString nombreMostrado = FNombreCampaign;
+    auto fallo = [&](const QString& motivo) {
+        FUltimoError = QString::fromUtf8("No se pudo guardar la campaña \"%1\": %2")
+                           .arg(nombreMostrado, motivo);
+        return false;
+    };
+    if (FCargaIncompleta)
+        return fallo(QString::fromUtf8(
+            "la campaña no se terminó de leer de su archivo, y guardarla borraría los "
+            "destinatarios que faltan."));
+    try {
+        const bool nueva = EsNueva();
+        QString nombre = FNombreCampaign;
+        if (nueva)
+            nombre = CrearArchivoNuevo();
+        else
+            AbrirArchivoGuardado();
+        try {
+            GuardarEnArchivo(nueva, nombre);
+        } catch (...) {
+            if (nueva) {
+                const QString archivo = FdmCampaigns.Archivo();
+                FdmCampaigns.CerrarCampaign();
+                BorrarConDiario(archivo);
+            }
+            throw;
+        }
+        if (nueva) {
+            FNombreCampaign = nombre;
+            FNueva = false;
+        }
+        return true;
+    } catch (const ESQLiteError& e) {
+        if (e.isBusy())
+            return fallo(QString::fromUtf8(
+                "el archivo está en uso por otro programa (posiblemente el envío de la campaña). "
+                "La campaña quedó como estaba; intente guardar de nuevo en unos momentos."));
+        return fallo(QString::fromUtf8("error de la base de datos: %1").arg(e.mensaje()));
+    } catch (const ETarvexError& e) {
+        return fallo(e.mensaje());
+    }
+}
+
+QString TCampaign::CrearArchivoNuevo() {
+    // A new campaign never takes the file of another one: the first free name wins, and the
+    // file is created exclusively.
+    const QString base = NombreArchivoSeguro(FNombreCampaign);
+    const QString carpeta = RutaCampaigns();
+    QDir().mkpath(carpeta);
+    for (int n = 1;; ++n) {
+        const QString nombre = n == 1 ? base : QStringLiteral("%1 (%2)").arg(base).arg(n);
+        if (FdmCampaigns.CrearCampaign(nombre, carpeta + nombre + ".cam"))
+            return nombre;
+        if (n >= 10000)
+            throw ECampaignError(
+                QString::fromUtf8("no hay un nombre libre para el archivo de la campaña"));
+    }
+}
+
+void TCampaign::AbrirArchivoGuardado() {
+    if (!FdmCampaigns.Abierta() ||
+        QFileInfo(FdmCampaigns.Archivo()) != QFileInfo(ArchivoCampaign()))
+        FdmCampaigns.AbrirCampaign(ArchivoCampaign());
+}
+
+void TCampaign::GuardarEnArchivo(bool AArchivoNuevo, const QString& ANombre) {
+    Database& db = FdmCampaigns.Conexion();
+    Transaction tr(db, Transaction::Kind::Immediate);
+    const TEstadoCampaign estado = EscribirFilaCampaign(ANombre);
+    sentencias::TCorreosGuardados guardados;
+    if (!AArchivoNuevo)
+        guardados.Leer(db);
+    std::vector<std::pair<int64_t, int32_t>> despues;
+    {
+        sentencias::TEscritorCorreos escritor(db);
+        despues = EscribirDestinatarios(guardados, escritor);
+        BorrarQuitados(guardados, escritor);
+    }
+    tr.commit();
+    AsumirGuardado(despues, estado);
+}
+
+TEstadoCampaign TCampaign::EscribirFilaCampaign(const QString& ANombre) {
+    Database& db = FdmCampaigns.Conexion();
+    TFilaCampaign fila;
+    fila.UID = UIDTexto();
+    fila.Fecha = FFecha;
+    fila.NombreCampaign = ANombre;
+    fila.Asunto = FAsunto;
+    fila.Cuerpo = BodyTexto();
+    fila.ReplyTo = ReplyTo().Correo();
+    fila.Ejecutivos = int64_t(FPersonas.bits());
+    fila.Base = FBase;
+    fila.Adjuntos = ListaATextoComas(FAttachments);
+    // Status and Fecha_Enviado belong to the sender once the row exists: they are read back,
+    // never overwritten.
+    if (const std::optional<TEstadoCampaign> estado = sentencias::LeerEstadoCampaign(db)) {
+        sentencias::ActualizarCampaign(db, estado->rowid, fila);
+        return *estado;
+    }
+    fila.Status = int64_t(FStatus);
+    fila.FechaEnviado = FFechaEnviado;
+    sentencias::InsertarCampaign(db, fila);
+    return TEstadoCampaign{db.lastInsertRowid(), int64_t(FStatus), FFechaEnviado};
+}
+
+std::vector<std::pair<int64_t, int32_t>>
+TCampaign::EscribirDestinatarios(sentencias::TCorreosGuardados& AGuardados,
+                                 sentencias::TEscritorCorreos& AEscritor) {
+    std::vector<std::pair<int64_t, int32_t>> despues;
+    despues.reserve(size_t(FRecipients.Count() + FCCList.Count() + FBCCList.Count()));
+    for (int k = 0; k < 3; ++k) {
+        for (const TDatosCorreo& d : Lista(TTipoDireccion(k))) {
+            const int encontrada = AGuardados.Buscar(d, k);
+            if (encontrada < 0) {
+                despues.emplace_back(AEscritor.Insertar(TTipoDireccion(k), d), d.Status());
+                continue;
+            }
+            sentencias::TCorreosGuardados::TFila& fila = AGuardados.Filas()[size_t(encontrada)];
+            fila.usada = true;
+            if (d.CambiadoPorUsuario()) {
+                // Changed in the editor: written whole, as a new row would be.
+                AEscritor.Reescribir(fila.rowid, d);
+                despues.emplace_back(fila.rowid, d.Status());
+            } else {
+                // Kept as loaded: the sender's status and delivery columns stay; only
+                // descriptive fields that differ from what was loaded are written.
+                const TDatosCorreo* antes = FCargados[size_t(k)].Find(d.Correo());
+                if (!antes || !antes->MismosDatos(d))
+                    AEscritor.Actualizar(fila.rowid, d);
+                despues.emplace_back(fila.rowid, fila.status);
+            }
+        }
+    }
+    return despues;
+}
+
+void TCampaign::BorrarQuitados(sentencias::TCorreosGuardados& AGuardados,
+                               sentencias::TEscritorCorreos& AEscritor) {
+    for (const sentencias::TCorreosGuardados::TFila& fila : AGuardados.Filas())
+        if (!fila.usada)
+            AEscritor.Borrar(fila.rowid);
+}
+
+void TCampaign::AsumirGuardado(const std::vector<std::pair<int64_t, int32_t>>& ADespues,
+                               const TEstadoCampaign& AEstado) {
+    // The copy of what was loaded is let go first, so that the lists are changed in place.
+    for (TMapaCorreos& m : FCargados)
+        m.Clear();
+    size_t i = 0;
+    for (int k = 0; k < 3; ++k) {
+        QList<TDatosCorreo>& items = Lista(TTipoDireccion(k)).FItems;
+        for (qsizetype j = 0; j < items.size(); ++j, ++i) {
+            const TDatosCorreo& d = items.at(j);
+            if (d.rowid() == ADespues[i].first && d.Status() == ADespues[i].second &&
+                !d.CambiadoPorUsuario())
+                continue;
+            TDatosCorreo& e = items[j];
+            e.Setrowid(ADespues[i].first);
+            e.SetStatus(ADespues[i].second);
+            e.SetCambiadoPorUsuario(false);
+        }
+    }
+    FStatus = StatusCampaign(AEstado.Status);
+    FFechaEnviado = AEstado.FechaEnviado;
+    FFilasLeidas = false;
+    Instantanea();
+}
+
+void TCampaign::Cerrar() {
+    FdmCampaigns.CerrarCampaign();
+    FFilas.clear();
+    FFilasLeidas = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCampaign: the recipient rows as stored
+
+namespace {
+
+QVariant ValorFila(const TFilaCorreo& f, int columna) {
+    const TDatosCorreo& d = f.Datos;
+    switch (columna) {
+    case ccRowid:
+        return QVariant(qint64(d.rowid()));
+    case ccTipoMail:
+        return f.TipoMail;
+    case ccRazonSocial:
+        return d.RazonSocial();
+    case ccRazonComercial:
+        return d.RazonComercial();
+    case ccNombre:
+        return d.Nombre();
+    case ccApellido:
+        return d.Apellido();
+    case ccCorreo:
+        return d.Correo();
+    case ccTitulo:
+        return d.Titulo();
+    case ccPuesto:
+        return d.Puesto();
+    case ccStatus:
+        return f.Status;
+    case ccGiro:
+        return d.Giro();
+    case ccFechaEnvio:
+        return f.FechaEnvio;
+    case ccError:
+        return f.Error;
+    case ccTipoError:
+        return f.TipoError;
+    case ccEnviadoDesde:
+        return f.EnviadoDesde;
+    case ccMensaje:
+        return f.Mensaje;
+    }
+    return QVariant();
+}
+
+/// A change of one column on a recipient record, for the columns a record has, the value read
+/// back the way a load reads it.
+void AsignarDatos(TDatosCorreo& d, int columna, const QVariant& v) {
+    const QString texto = v.isNull() ? QString("") : v.toString();
+    switch (columna) {
+    case ccRazonSocial:
+        d.SetRazonSocial(texto);
+        break;
+    case ccRazonComercial:
+        d.SetRazonComercial(texto);
+        break;
+    case ccNombre:
+        d.SetNombre(texto);
+        break;
+    case ccApellido:
+        d.SetApellido(texto);
+        break;
+    case ccTitulo:
+        d.SetTitulo(texto);
+        break;
+    case ccPuesto:
+        d.SetPuesto(texto);
+        break;
+    case ccStatus:
+        d.SetStatus(int32_t(v.toLongLong()));
+        break;
+    case ccGiro:
+        d.SetGiro(texto);
+        break;
+    default:
+        break;
+    }
+}
+
+/// The same change on a stored row: its record and the sender's columns.
+void AsignarFila(TFilaCorreo& f, int columna, const QVariant& v) {
+    AsignarDatos(f.Datos, columna, v);
+    const QString texto = v.isNull() ? QString("") : v.toString();
+    switch (columna) {
+    case ccStatus:
+        f.Status = v.isNull() ? QVariant() : QVariant(v.toLongLong());
+        break;
+    case ccFechaEnvio:
+        f.FechaEnvio = v.typeId() == QMetaType::QDateTime ? v.toDateTime() : TextoAFechaHora(texto);
+        break;
+    case ccError:
+        f.Error = v;
+        break;
+    case ccTipoError:
+        f.TipoError = v;
+        break;
+    case ccEnviadoDesde:
+        f.EnviadoDesde = v;
+        break;
+    case ccMensaje:
+        f.Mensaje = texto;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+const std::vector<TFilaCorreo>& TCampaign::FilasCorreos() {
+    if (!FFilasLeidas)
+        CorreosActualizar();
+    return FFilas;
+}
+
+void TCampaign::CorreosActualizar() {
+    FFilas = sentencias::LeerFilasCorreos(FdmCampaigns.Conexion());
+    FFilasLeidas = true;
+}
+
+TFilaCorreo* TCampaign::Fila(int64_t ARowID) {
+    for (TFilaCorreo& f : FFilas)
+        if (f.rowid() == ARowID)
+            return &f;
+    return nullptr;
+}
+
+void TCampaign::AplicarCambio(int64_t ARowID, const std::function<void(TDatosCorreo&)>& ACambio,
+                              bool AQuitar) {
+    for (int k = 0; k < 3; ++k) {
+        TMapaCorreos& lista = Lista(TTipoDireccion(k));
+        for (qsizetype j = 0; j < lista.FItems.size(); ++j) {
+            if (lista.FItems.at(j).rowid() != ARowID)
+                continue;
+            const QString correo = lista.FItems.at(j).Correo();
+            if (AQuitar) {
+                lista.Remove(correo);
+                FCargados[size_t(k)].Remove(correo);
+            } else {
+                ACambio(lista.FItems[j]);
+                if (TDatosCorreo* s = FCargados[size_t(k)].BuscarEditable(correo))
+                    ACambio(*s);
+            }
+            return;
+        }
+    }
+}
+
+bool TCampaign::CorreoEliminar(int64_t ARowID) {
+    bool borrada = false;
+    try {
+        borrada = sentencias::BorrarCorreo(FdmCampaigns.Conexion(), ARowID);
+    } catch (const ESQLiteError& e) {
+        RelanzarCambio(e);
+    }
+    if (!borrada)
+        return false;
+    FFilas.erase(std::remove_if(FFilas.begin(), FFilas.end(),
+                                [ARowID](const TFilaCorreo& f) { return f.rowid() == ARowID; }),
+                 FFilas.end());
+    AplicarCambio(ARowID, {}, true);
+    return true;
+}
+
+bool TCampaign::CorreoReenviar(int64_t ARowID) {
+    return CambiarStatus(ARowID, TCorreoStatus::csPorEnviar);
+}
+
+QVariant TCampaign::CorreoValor(int64_t ARowID, const QString& AColumna) {
+    const int columna = IndiceColumnaCorreo(AColumna);
+    if (columna < 0 || !Abierta())
+        return QVariant();
+    FilasCorreos();
+    const TFilaCorreo* f = Fila(ARowID);
+    return f ? ValorFila(*f, columna) : QVariant();
+}
+
+bool TCampaign::SetCorreoValor(int64_t ARowID, const QString& AColumna, const QVariant& AValor) {
+    const int columna = IndiceColumnaCorreo(AColumna);
+    if (columna < 0)
+        throw ECampaignError(
+            QString::fromUtf8("La tabla Correos no tiene la columna %1").arg(AColumna));
+    if (columna == ccRowid || columna == ccTipoMail || columna == ccCorreo)
+        throw ECampaignError(
+            QString::fromUtf8("La columna %1 de un destinatario no se puede cambiar")
+                .arg(QLatin1String(kColumnasCorreos[size_t(columna)])));
+    bool cambiada = false;
+    try {
+        cambiada = sentencias::EscribirColumnaCorreo(FdmCampaigns.Conexion(),
+                                                     TColumnaCorreo(columna), ARowID, AValor);
+    } catch (const ESQLiteError& e) {
+        RelanzarCambio(e);
+    }
+    if (!cambiada)
+        return false;
+    if (TFilaCorreo* f = Fila(ARowID))
+        AsignarFila(*f, columna, AValor);
+    AplicarCambio(
+        ARowID, [&](TDatosCorreo& d) { AsignarDatos(d, columna, AValor); }, false);
+    return true;
+}
+
+std::optional<int64_t> TCampaign::Find(const QString& ACorreo) {
+    if (!Abierta())
+        return std::nullopt;
+    for (const TFilaCorreo& f : FilasCorreos())
+        if (f.Datos.Correo() == ACorreo)
+            return f.rowid();
+    return std::nullopt;
+}
+
+bool TCampaign::CambiarStatus(int64_t ARowID, TCorreoStatus AStatus) {
+    return SetCorreoValor(ARowID, "Status", QVariant(int(AStatus)));
+}
+
+bool TCampaign::CambiarStatus(const QString& ACorreo, TCorreoStatus AStatus) {
+    std::vector<int64_t> rowids;
+    try {
+        rowids = sentencias::CambiarStatusCorreo(FdmCampaigns.Conexion(), ACorreo, int(AStatus));
+    } catch (const ESQLiteError& e) {
+        RelanzarCambio(e);
+    }
+    for (int64_t rowid : rowids) {
+        if (TFilaCorreo* f = Fila(rowid)) {
+            f->Status = QVariant(qint64(AStatus));
+            f->Datos.SetStatus(AStatus);
+        }
+        AplicarCambio(
+            rowid, [AStatus](TDatosCorreo& d) { d.SetStatus(AStatus); }, false);
+    }
+    return !rowids.empty();
+}
+
+int TCampaign::ContarCorreos(int AStatus) {
+    return sentencias::ContarCorreos(FdmCampaigns.Conexion(), AStatus);
+}
+
+int TCampaign::TotalCorreos() {
+    return ContarCorreos(-1);
+}
+int TCampaign::TotalCorreosSinEnviar() {
+    return ContarCorreos(0);
+}
+int TCampaign::TotalCorreosEnviados() {
+    return ContarCorreos(1);
+}
+int TCampaign::TotalCorreosError() {
+    return ContarCorreos(2);
+}
+
+bool TCampaign::ShowEditCampaign() {
+    if (!FOwner)
+        return false;
+    TDatosCampaign datos;
+    datos.SetEsNueva(true);
+    datos.SetNombre(RutaCampaigns());
+    return FOwner->EditarCampaign(datos);
+}

@@ -1,0 +1,212 @@
+#pragma once
+// One campaign: the campaign row and the recipients of one campaign file ("<name>.cam" in the
+// campaigns folder) plus its body file ("<UID>.html" beside it). The file is shared with the
+// sender program: it marks recipients sent or failed while the campaign may be open here, so a
+// save rewrites only what this program owns (see TCampaign::Guardar).
+#include "campaigns/dCampaigns.h"
+#include "campaigns/dSentenciasCampaign.h"
+#include "campaigns/uDestinatarios.h"
+#include "campaigns/uValoresCampaign.h"
+#include "data/uGral.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <QVariant>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class TCampaignsOwner;
+
+/// One campaign bound to its campaign file.
+class TCampaign {
+public:
+    /// A campaign of that name; new when no campaign file of that name exists yet.
+    TCampaign(TCampaignsOwner* AOwner, const QString& ANombre);
+    ~TCampaign();
+    TCampaign(const TCampaign&) = delete;
+    TCampaign& operator=(const TCampaign&) = delete;
+
+    TCampaignsOwner* Owner() const { return FOwner; }
+    uint64_t ID() const { return FID; }
+    QUuid UID() const { return FUID; }
+    /// The UID as the 38-character upper-case GUID text.
+    QString UIDTexto() const { return GUIDATexto(FUID); }
+
+    QString NombreCampaign() const { return FNombreCampaign; }
+    /// Sets the name; when the subject is empty it becomes the name too.
+    void SetNombreCampaign(const QString& AValor);
+    /// The campaigns folder, the name and ".cam". A name that is not a plain file name (it holds
+    /// a path separator) is replaced by its safe form, so the path never leaves the folder.
+    QString ArchivoCampaign() const;
+    /// The body file: the campaigns folder, the UID text and ".html".
+    QString ArchivoCuerpo() const;
+
+    QDateTime Fecha() const { return FFecha; }
+    void SetFecha(const QDateTime& AValor) { FFecha = AValor; }
+    TCampaignStatus Status() const { return FStatus; }
+    /// Sets the status; when the campaign file is open the campaign row is written at once.
+    void SetStatus(TCampaignStatus AValor);
+    QDateTime FechaEnviado() const { return FFechaEnviado; }
+    /// Sets the end of sending; when the campaign file is open the campaign row is written at once.
+    void SetFechaEnviado(const QDateTime& AValor);
+    TPersonas Personas() const { return FPersonas; }
+    void SetPersonas(TPersonas AValor) { FPersonas = AValor; }
+    QString Asunto() const { return FAsunto; }
+    void SetAsunto(const QString& AValor) { FAsunto = AValor; }
+    const QStringList& Body() const { return FBody; }
+    void SetBody(const QStringList& AValor) { FBody = AValor; }
+    /// The body as one text (lines joined by CR LF, with one after the last); setting it splits
+    /// the text into lines.
+    QString BodyTexto() const { return LineasATexto(FBody); }
+    void SetBodyTexto(const QString& AValor) { FBody = TextoALineas(AValor); }
+    /// The body as plain text (the text of the HTML document's body).
+    QString Texto() const;
+    /// From, sender and reply-to of the message: this program never sets them, so they are empty.
+    TDatosCorreo From() const { return {}; }
+    TDatosCorreo Sender() const { return {}; }
+    TDatosCorreo ReplyTo() const { return {}; }
+
+    TMapaCorreos& Recipients() { return FRecipients; }
+    TMapaCorreos& CCList() { return FCCList; }
+    TMapaCorreos& BCCList() { return FBCCList; }
+    const TMapaCorreos& Recipients() const { return FRecipients; }
+    const TMapaCorreos& CCList() const { return FCCList; }
+    const TMapaCorreos& BCCList() const { return FBCCList; }
+    /// The list of one kind of address.
+    TMapaCorreos& Lista(TTipoDireccion ATipo);
+    QStringList& Attachments() { return FAttachments; }
+    const QStringList& Attachments() const { return FAttachments; }
+    QString Base() const { return FBase; }
+    void SetBase(const QString& AValor) { FBase = AValor; }
+
+    /// True until the first successful save of a campaign made new (and whenever its file is
+    /// missing).
+    bool EsNueva() const;
+    /// Resets to a new campaign: new UID, the name "Nueva campaña", now as the date, empty
+    /// subject, body, executives, lists and attachments, ABase as the database. Always True.
+    bool Nueva(const QString& ABase);
+    /// Loads the campaign row and every recipient from the campaign file, which stays open.
+    /// Rows of an unknown kind are skipped; an address repeated within one kind raises
+    /// ECorreoDuplicado (the recipients read before it stay in the lists, and the campaign
+    /// refuses to be saved). The lists are not emptied first; the attachments are replaced.
+    void Cargar();
+    /// Loads only the campaign row (no recipients) and checks the recipients table; the file
+    /// stays open.
+    void CargarCabecera();
+    /// Writes the campaign file in one transaction; False when it failed, with the reason in
+    /// UltimoError() and the file as it was before. A new campaign gets a file name made from
+    /// its name (made safe, never one that exists) and is no longer new afterwards.
+    bool Guardar();
+    /// The reason of the last failed Guardar.
+    QString UltimoError() const { return FUltimoError; }
+    /// Closes the campaign file.
+    void Cerrar();
+    bool Abierta() const { return FdmCampaigns.Abierta(); }
+    TdmCampaigns& dmCampaigns() { return FdmCampaigns; }
+
+    // The recipient rows as stored, for the delivery log. Every change below is written to the
+    // file at once, as one statement, and touches only the column it names.
+
+    /// The rows as of the last load, save or CorreosActualizar (read on first use).
+    const std::vector<TFilaCorreo>& FilasCorreos();
+    /// Reads the rows again, so that what the sender program wrote since becomes visible.
+    void CorreosActualizar();
+    /// Deletes the recipient's row; False when no such row exists (any more).
+    bool CorreoEliminar(int64_t ARowID);
+    /// Sets the recipient's Status back to 0 (to send) and keeps its delivery columns; False
+    /// when no such row exists.
+    bool CorreoReenviar(int64_t ARowID);
+    /// One column of one row as last read (null when the row or the column is unknown).
+    QVariant CorreoValor(int64_t ARowID, const QString& AColumna);
+    /// Writes one column of one row. The address and the kind cannot be changed this way.
+    /// False when no such row exists.
+    bool SetCorreoValor(int64_t ARowID, const QString& AColumna, const QVariant& AValor);
+    /// The rowid of the first row whose Correo equals ACorreo exactly.
+    std::optional<int64_t> Find(const QString& ACorreo);
+    /// Sets the status of one row; True when a row changed.
+    bool CambiarStatus(int64_t ARowID, TCorreoStatus AStatus);
+    /// Sets the status of every row of that address; True when a row changed.
+    bool CambiarStatus(const QString& ACorreo, TCorreoStatus AStatus);
+
+    int TotalCorreos();
+    int TotalCorreosSinEnviar();
+    int TotalCorreosEnviados();
+    int TotalCorreosError();
+
+    /// Does nothing; False.
+    bool Editar() { return false; }
+    /// Hands a new campaign's data (named after the campaigns folder) to the companion library's
+    /// campaign editor through the owner.
+    bool ShowEditCampaign();
+
+private:
+    void LeerCabecera();
+    void LeerCorreos();
+    void Instantanea();
+
+    // The steps of Guardar.
+    /// A new campaign's file, created under the first free name made from its name; returns
+    /// that name.
+    QString CrearArchivoNuevo();
+    /// Opens the file of a campaign that has one, unless it is open already.
+    void AbrirArchivoGuardado();
+    /// Writes everything in one transaction and, once committed, makes the records follow the
+    /// file.
+    void GuardarEnArchivo(bool AArchivoNuevo, const QString& ANombre);
+    /// Writes the campaign row; returns what the sender program owns of it (the status and the
+    /// end of sending as the file holds them, or this campaign's for a new row).
+    TEstadoCampaign EscribirFilaCampaign(const QString& ANombre);
+    /// Writes the recipient rows of the lists, matched against the rows in the file; returns
+    /// what each record gets once committed (its rowid and its status), in list order.
+    std::vector<std::pair<int64_t, int32_t>>
+    EscribirDestinatarios(sentencias::TCorreosGuardados& AGuardados,
+                          sentencias::TEscritorCorreos& AEscritor);
+    /// Deletes the rows that no record of the lists matched.
+    static void BorrarQuitados(sentencias::TCorreosGuardados& AGuardados,
+                               sentencias::TEscritorCorreos& AEscritor);
+    /// After the commit: rowids and statuses into the records, the change marks cleared, the
+    /// sender's campaign values taken, and the snapshot of what was saved made.
+    void AsumirGuardado(const std::vector<std::pair<int64_t, int32_t>>& ADespues,
+                        const TEstadoCampaign& AEstado);
+
+    int ContarCorreos(int AStatus);
+    QString RutaCampaigns() const;
+    /// Applies a single-column change to the loaded records (lists and the loaded snapshot).
+    void AplicarCambio(int64_t ARowID, const std::function<void(TDatosCorreo&)>& ACambio,
+                       bool AQuitar);
+    TFilaCorreo* Fila(int64_t ARowID);
+
+    TCampaignsOwner* FOwner;
+    TdmCampaigns FdmCampaigns;
+    QString FNombreCampaign;
+    QDateTime FFecha;
+    QUuid FUID;
+    uint64_t FID = 0;
+    TCampaignStatus FStatus = TCampaignStatus::csPendiente;
+    QDateTime FFechaEnviado;
+    QStringList FAttachments;
+    TPersonas FPersonas;
+    TMapaCorreos FCCList{TTipoDireccion::tdCC};
+    TMapaCorreos FRecipients{TTipoDireccion::tdPara};
+    TMapaCorreos FBCCList{TTipoDireccion::tdCCO};
+    QString FBase;
+    QString FAsunto;
+    QStringList FBody;
+
+    bool FNueva = false;
+    bool FCargaIncompleta = false; ///< a load that failed part-way: saving is refused
+    QString FUltimoError;
+    /// The recipients as last loaded or saved, per kind: what a save compares against.
+    std::array<TMapaCorreos, 3> FCargados{TMapaCorreos(TTipoDireccion::tdPara),
+                                          TMapaCorreos(TTipoDireccion::tdCC),
+                                          TMapaCorreos(TTipoDireccion::tdCCO)};
+    std::vector<TFilaCorreo> FFilas;
+    bool FFilasLeidas = false;
+};

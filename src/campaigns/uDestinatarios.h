@@ -1,0 +1,146 @@
+#pragma once
+// The recipients of a campaign: one record per recipient, from the mail command of the company
+// grid through the message editor's lists to the campaign file and back; the lists of one kind
+// of address; and a stored row with the sender program's columns, for the delivery log.
+#include "campaigns/dCampaigns.h"
+#include "campaigns/uValoresCampaign.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+
+/// One recipient. The address is always kept in lower case.
+class TDatosCorreo {
+public:
+    QString Titulo() const { return FTitulo; }
+    void SetTitulo(const QString& v) { FTitulo = v; }
+    /// The rowid of the recipient's row in the campaign file (0 when it has none yet).
+    int64_t rowid() const { return Frowid; }
+    void Setrowid(int64_t v) { Frowid = v; }
+    QString RazonComercial() const { return FRazonComercial; }
+    void SetRazonComercial(const QString& v) { FRazonComercial = v; }
+    QString Giro() const { return FGiro; }
+    void SetGiro(const QString& v) { FGiro = v; }
+    QString Correo() const { return FCorreo; }
+    /// Stores the address in lower case.
+    void SetCorreo(const QString& AValor);
+    QString RazonSocial() const { return FRazonSocial; }
+    void SetRazonSocial(const QString& v) { FRazonSocial = v; }
+    QString Apellido() const { return FApellido; }
+    void SetApellido(const QString& v) { FApellido = v; }
+    /// The TCorreoStatus ordinal (a value the sender wrote outside 0 to 2 is kept as it is).
+    int32_t Status() const { return FStatus; }
+    void SetStatus(int32_t v) { FStatus = v; }
+    void SetStatus(TCorreoStatus v) { FStatus = int32_t(v); }
+    TTipoDireccion TipoMail() const { return FTipoMail; }
+    void SetTipoMail(TTipoDireccion v) { FTipoMail = v; }
+    QString Nombre() const { return FNombre; }
+    void SetNombre(const QString& v) { FNombre = v; }
+    QString Puesto() const { return FPuesto; }
+    void SetPuesto(const QString& v) { FPuesto = v; }
+
+    /// Whether the user changed this recipient in the message editor since it was loaded (an
+    /// edit in the address dialog, sending it again). A save writes a changed recipient whole,
+    /// status included, and clears what the sender program recorded for it; an unchanged one
+    /// keeps the status and the delivery columns that the sender program wrote. The editor sets
+    /// the flag; loading and a successful save clear it.
+    bool CambiadoPorUsuario() const { return FCambiadoPorUsuario; }
+    void SetCambiadoPorUsuario(bool v) { FCambiadoPorUsuario = v; }
+
+    /// Copies name, surname, title, position, company name, trade name, line of business and
+    /// the address; the rowid, the status, the kind and the change flag are not copied.
+    void Asignar(const TDatosCorreo& ADatosCorreo);
+
+    /// The address rule (DireccionCorreoValida): not empty, exactly one "@", none of the
+    /// characters of InvalidEmailChars(), no control character, at most 254 characters.
+    static bool Validar(const QString& ACorreo);
+    bool Validar() const { return Validar(FCorreo); }
+
+    /// The descriptive fields (everything but rowid, status, kind and the change flag) are equal.
+    bool MismosDatos(const TDatosCorreo& AOtro) const;
+
+private:
+    QString FTitulo;
+    int64_t Frowid = 0;
+    QString FRazonComercial;
+    QString FGiro;
+    QString FCorreo;
+    QString FRazonSocial;
+    QString FApellido;
+    int32_t FStatus = 0;
+    TTipoDireccion FTipoMail = TTipoDireccion::tdPara;
+    QString FNombre;
+    QString FPuesto;
+    bool FCambiadoPorUsuario = false;
+};
+
+Q_DECLARE_TYPEINFO(TDatosCorreo, Q_RELOCATABLE_TYPE);
+
+/// Adding an address that a recipient list already holds.
+class ECorreoDuplicado : public ECampaignError {
+public:
+    using ECampaignError::ECampaignError;
+};
+
+/// The recipients of one kind of address, keyed by their lower-case address, in the order they
+/// were added. Lookups by address are constant time.
+class TMapaCorreos {
+public:
+    explicit TMapaCorreos(TTipoDireccion ATipo) : FTipo(ATipo) {}
+
+    TTipoDireccion Tipo() const { return FTipo; }
+    int Count() const { return int(FItems.size()); }
+    bool isEmpty() const { return FItems.empty(); }
+    void Clear();
+    void Reserve(int ACount);
+
+    /// Adds the record under its address, with its kind set to this list's kind. Raises
+    /// ECorreoDuplicado when the address is already in the list.
+    void Add(const TDatosCorreo& ADatos);
+    void Add(TDatosCorreo&& ADatos);
+    /// Replaces the record of the same address (keeping its place), or adds it at the end.
+    void AddOrSetValue(const TDatosCorreo& ADatos);
+    /// Removes the record of that address; False when there was none.
+    bool Remove(const QString& ACorreo);
+
+    bool ContainsKey(const QString& ACorreo) const;
+    /// The record of that address (compared in lower case), or null.
+    const TDatosCorreo* Find(const QString& ACorreo) const;
+    const TDatosCorreo& operator[](int AIndex) const { return FItems.at(AIndex); }
+
+    QList<TDatosCorreo>::const_iterator begin() const { return FItems.cbegin(); }
+    QList<TDatosCorreo>::const_iterator end() const { return FItems.cend(); }
+
+private:
+    friend class TCampaign;
+    static QString Llave(const QString& ACorreo);
+    TDatosCorreo* BuscarEditable(const QString& ACorreo);
+
+    TTipoDireccion FTipo;
+    /// Shared between copies until one of them changes (a campaign keeps a copy of what it
+    /// loaded, which costs nothing until the lists are edited).
+    QList<TDatosCorreo> FItems;
+    QHash<QString, int> FIndice;
+};
+
+/// One row of table Correos as stored, for the delivery log: the recipient record and the
+/// sender program's columns. Kind and status are also kept as the stored values (the log shows
+/// every row, also one of a kind or a status this program does not know).
+struct TFilaCorreo {
+    /// The rowid, the descriptive fields and the address; the kind and the status when they are
+    /// values this program knows.
+    TDatosCorreo Datos;
+    QVariant TipoMail;    ///< the stored kind: an integer, or null
+    QVariant Status;      ///< the stored status: an integer, or null
+    QDateTime FechaEnvio; ///< the zero date-time when the sender has written none
+    QVariant Error;
+    QVariant TipoError;
+    QVariant EnviadoDesde;
+    QString Mensaje;
+
+    int64_t rowid() const { return Datos.rowid(); }
+};
