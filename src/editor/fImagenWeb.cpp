@@ -18,6 +18,19 @@
 
 namespace {
 
+/// A picture and its preview, made on the download's worker thread.
+struct TVistaWeb {
+    QImage imagen;
+    QImage vista;
+};
+
+/// The picture fitted into the area when it is larger; as it is otherwise.
+QImage Ajustada(const QImage& img, const QSize& area) {
+    if (img.width() <= area.width() && img.height() <= area.height())
+        return img;
+    return img.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 void SonarError() {
     if (ServiciosEditor().sonido)
         ServiciosEditor().sonido(TSonido::Predeterminado);
@@ -26,6 +39,8 @@ void SonarError() {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(TVistaWeb)
 
 TfrmImagenWeb::TfrmImagenWeb(QWidget* AOwner) : QDialog(AOwner) {
     setObjectName(QStringLiteral("frmImagenWeb"));
@@ -146,12 +161,21 @@ void TfrmImagenWeb::MostrarImagen() {
     webBeforeNavigate2();
     FlblMsg->setText(QStringLiteral("Cargando la imagen..."));
     setCursor(Qt::BusyCursor);
-    FDescarga->Iniciar(url, Limites);
+    // The picture is decoded and fitted to the preview on the worker thread as well.
+    const QSize area = FareaWeb->viewport()->size();
+    FDescarga->Iniciar(url, Limites, [area](const QByteArray& bytes) {
+        TVistaWeb v;
+        v.imagen = DecodificarImagen(bytes);
+        if (!v.imagen.isNull())
+            v.vista = Ajustada(v.imagen, area);
+        return QVariant::fromValue(v);
+    });
 }
 
 void TfrmImagenWeb::Terminada(const TRespuestaWeb& ARespuesta) {
     unsetCursor();
     FVista = QImage();
+    FVistaAjustada = QImage();
     if (ARespuesta.falla == TFallaWeb::Estado) {
         FError = QString::number(ARespuesta.estado);
         FlblMsg->setText(QStringLiteral("Error al cargar la imagen: %1").arg(FError));
@@ -161,7 +185,7 @@ void TfrmImagenWeb::Terminada(const TRespuestaWeb& ARespuesta) {
         FlblMsg->setText(
             QStringLiteral("Ocurrió un problema al cargar la imagen: %1").arg(ARespuesta.error));
         FbtnAceptar->setEnabled(false);
-    } else if (FormatoDeBytes(ARespuesta.cuerpo).isEmpty()) {
+    } else if (ARespuesta.procesado.value<TVistaWeb>().imagen.isNull()) {
         // A page answered in place of a picture: it would be stored as one.
         SonarError();
         FlblMsg->setText(QStringLiteral("Ocurrió un problema al cargar la imagen: %1")
@@ -169,7 +193,9 @@ void TfrmImagenWeb::Terminada(const TRespuestaWeb& ARespuesta) {
                                                  "PNG; revise que sea la de la imagen")));
         FbtnAceptar->setEnabled(false);
     } else {
-        FVista = QImage::fromData(ARespuesta.cuerpo);
+        const TVistaWeb v = ARespuesta.procesado.value<TVistaWeb>();
+        FVista = v.imagen;
+        FVistaAjustada = v.vista;
         FlblMsg->clear();
         FbtnAceptar->setEnabled(FError.isEmpty());
     }
@@ -183,10 +209,12 @@ void TfrmImagenWeb::MostrarVista() {
         return;
     }
     const QSize area = FareaWeb->viewport()->size();
-    QImage vista = FVista;
-    if (vista.width() > area.width() || vista.height() > area.height())
-        vista = vista.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    Fweb->setPixmap(QPixmap::fromImage(vista));
+    QSize esperado = FVista.size();
+    if (esperado.width() > area.width() || esperado.height() > area.height())
+        esperado = esperado.scaled(area, Qt::KeepAspectRatio);
+    if (FVistaAjustada.size() != esperado)
+        FVistaAjustada = Ajustada(FVista, area);
+    Fweb->setPixmap(QPixmap::fromImage(FVistaAjustada));
 }
 
 void TfrmImagenWeb::resizeEvent(QResizeEvent* event) {

@@ -54,6 +54,7 @@ private:
 
     QString FError;
     QImage FVista;
+    QImage FVistaAjustada; ///< FVista fitted into the preview
     TDescargadorWeb* FDescarga = nullptr;
     QLineEdit* FbedURL = nullptr;
     QToolButton* FbtnPegar = nullptr;

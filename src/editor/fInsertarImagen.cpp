@@ -306,7 +306,9 @@ QString TfrmInsertarImagen::DescargarImagen(const QString& AURL) {
     }
     FCancelado = false;
     OnProgress(0);
-    FDescarga->Iniciar(AURL, Limites);
+    // What the bytes are is found on the worker thread too.
+    FDescarga->Iniciar(AURL, Limites,
+                       [](const QByteArray& bytes) { return QVariant(FormatoDeBytes(bytes)); });
     const TRespuestaWeb r = FDescarga->Esperar();
     OnProgress(100);
     for (int i = 0; i < bloqueados.size(); ++i)
@@ -317,7 +319,7 @@ QString TfrmInsertarImagen::DescargarImagen(const QString& AURL) {
         TMyMessage().ShowMsgError(r.error);
         return {};
     }
-    const QByteArray formato = FormatoDeBytes(r.cuerpo);
+    const QByteArray formato = r.procesado.toByteArray();
     if (formato.isEmpty()) {
         TMyMessage().ShowMsgError(QStringLiteral("La dirección \"%1\" no devolvió una imagen JPEG "
                                                  "ni PNG; revise que sea la de la imagen")

@@ -64,6 +64,8 @@ public:
 
     // ---- parts of the dialog ----------------------------------------------------------------
     QLabel* lblImagen() const { return FlblImagen; }
+    QToolButton* btnImagen() const { return FbtnImagen; }
+    QToolButton* btnImagenWeb() const { return FbtnImagenWeb; }
     QLabel* lblInfo() const { return FlblInfo; }
     QComboBox* cmbVer() const { return FcmbVer; }
     QProgressBar* pb() const { return Fpb; }

@@ -138,7 +138,7 @@ QString NombreDeDireccion(const QString& url) {
     return url.mid(url.lastIndexOf('/') + 1);
 }
 
-QByteArray FormatoDeBytes(const QByteArray& bytes) {
+QImage DecodificarImagen(const QByteArray& bytes, QByteArray* formato) {
     QBuffer b;
     b.setData(bytes);
     b.open(QIODevice::ReadOnly);
@@ -149,7 +149,15 @@ QByteArray FormatoDeBytes(const QByteArray& bytes) {
     QImage img;
     if (!r.read(&img) || img.isNull())
         return {};
-    return f == "jpeg" ? QByteArray("JPEG") : QByteArray("PNG");
+    if (formato)
+        *formato = f == "jpeg" ? QByteArray("JPEG") : QByteArray("PNG");
+    return img;
+}
+
+QByteArray FormatoDeBytes(const QByteArray& bytes) {
+    QByteArray formato;
+    DecodificarImagen(bytes, &formato);
+    return formato;
 }
 
 QByteArray FormatoDeExtension(const QString& archivo) {

@@ -25,6 +25,9 @@ QString NombreUnico(const QString& nombre);
 /// The text after the last "/" of a web address.
 QString NombreDeDireccion(const QString& url);
 
+/// The picture when the bytes decode as JPEG or PNG (its format, "JPEG" or "PNG", into
+/// `formato`), else a null image.
+QImage DecodificarImagen(const QByteArray& bytes, QByteArray* formato = nullptr);
 /// "JPEG" or "PNG" when the bytes decode as such a picture, else empty.
 QByteArray FormatoDeBytes(const QByteArray& bytes);
 /// "JPEG" for ".jpg"/".jpeg", "PNG" for ".png" (any letter case), else empty.

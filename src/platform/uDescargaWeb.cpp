@@ -179,13 +179,14 @@ void TDescargadorWeb::Detener() {
     FCancelar.reset();
 }
 
-void TDescargadorWeb::Iniciar(const QString& url, const TLimitesWeb& limites) {
+void TDescargadorWeb::Iniciar(const QString& url, const TLimitesWeb& limites,
+                              TProcesoWeb procesar) {
     Detener();
     const unsigned generacion = ++FGeneracion;
     FActiva = true;
     auto cancelar = std::make_shared<std::atomic<bool>>(false);
     FCancelar = cancelar;
-    FHilo = std::thread([this, url, limites, cancelar, generacion] {
+    FHilo = std::thread([this, url, limites, cancelar, generacion, procesar] {
         QElapsedTimer ultimo;
         ultimo.start();
         const TProgresoWeb progreso = [this, cancelar, &ultimo](qint64 recibidos, qint64 total) {
@@ -198,6 +199,8 @@ void TDescargadorWeb::Iniciar(const QString& url, const TLimitesWeb& limites) {
             return !cancelar->load();
         };
         TRespuestaWeb r = DescargarWeb(url, limites, progreso);
+        if (r.Ok() && procesar)
+            r.procesado = procesar(r.cuerpo);
         QMetaObject::invokeMethod(
             this,
             [this, r = std::move(r), generacion]() mutable {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 #include <atomic>
 #include <functional>
@@ -35,13 +36,18 @@ struct TRespuestaWeb {
     TFallaWeb falla = TFallaWeb::Ninguna;
     int estado = 0; ///< HTTP status of the last answer (0 when none came)
     QByteArray cuerpo;
-    QString error; ///< a Spanish sentence naming the address and what to do; empty when Ok
+    QString error;      ///< a Spanish sentence naming the address and what to do; empty when Ok
+    QVariant procesado; ///< what the worker's processing made of the body (see TProcesoWeb)
     bool Ok() const { return falla == TFallaWeb::Ninguna; }
 };
 
 /// Called while the body arrives: bytes received and the announced total (0 when unknown).
 /// Returning false cancels the download.
 using TProgresoWeb = std::function<bool(qint64 recibidos, qint64 total)>;
+
+/// Work done on the worker thread with a body that arrived well (decoding a picture, ...), so
+/// that the window's thread gets the result ready; it goes into TRespuestaWeb::procesado.
+using TProcesoWeb = std::function<QVariant(const QByteArray& cuerpo)>;
 
 /// The request headers every download carries.
 inline constexpr const char* AcceptWeb =
@@ -65,7 +71,7 @@ public:
 
     /// Starts a download (a running one is cancelled first). Terminada follows, also for an
     /// address that is refused at once.
-    void Iniciar(const QString& url, const TLimitesWeb& limites = {});
+    void Iniciar(const QString& url, const TLimitesWeb& limites = {}, TProcesoWeb procesar = {});
     /// Asks the running download to stop; Terminada follows with TFallaWeb::Cancelada.
     void Cancelar();
     bool Activa() const { return FActiva; }
