@@ -69,7 +69,9 @@ TfrmImagenRedimensionar::TfrmImagenRedimensionar(TfrmInsertarImagen* AOwner)
     }
     FsedTamano = Caja(this, "sedTamano", 100, QStringLiteral("Porcentaje"));
     FsedTamano->setSuffix(QStringLiteral(" %"));
+    FsedTamano->setValue(100); // before it is connected: the picture as it is
     porcentajes->addWidget(FsedTamano, 1);
+    porcentajes->addWidget(FbtnDeshacer);
 
     FsedAncho = Caja(this, "sedAncho", kLadoMaximo, QStringLiteral("Ancho"));
     FsedAlto = Caja(this, "sedAlto", kLadoMaximo, QStringLiteral("Alto"));
@@ -98,9 +100,6 @@ TfrmImagenRedimensionar::TfrmImagenRedimensionar(TfrmInsertarImagen* AOwner)
     FbtnCambiar->setObjectName(QStringLiteral("btnCambiar"));
     FbtnCambiar->setAutoDefault(false);
 
-    auto* arriba = new QHBoxLayout;
-    arriba->addWidget(FlblInfo, 1);
-    arriba->addWidget(FbtnDeshacer);
     auto* rejilla = new QGridLayout;
     rejilla->setVerticalSpacing(4);
     rejilla->addWidget(lblAncho, 0, 0);
@@ -115,7 +114,7 @@ TfrmImagenRedimensionar::TfrmImagenRedimensionar(TfrmInsertarImagen* AOwner)
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(8, 4, 8, 6);
     l->setSpacing(3);
-    l->addLayout(arriba);
+    l->addWidget(FlblInfo);
     l->addLayout(porcentajes);
     l->addLayout(rejilla);
     setFixedSize(300, 172);

@@ -104,8 +104,9 @@ TfrmInsertarImagen::TfrmInsertarImagen(TfraHTMLEditor* AOwner) : QDialog(AOwner)
     FcmbVer->setAccessibleName(QStringLiteral("Zoom"));
     FcmbVer->addItems({QStringLiteral("Ajustar a la ventana"), QStringLiteral("Tamaño original")});
     FcmbVer->setCurrentIndex(0);
-    FbtnRotar = BotonPlano(this, "btnRotar", QIcon(), QString(), QStringLiteral("Rotar"));
-    FbtnRotar->setPopupMode(QToolButton::InstantPopup);
+    FbtnRotar = new QPushButton(QStringLiteral("Rotar"), this);
+    FbtnRotar->setObjectName(QStringLiteral("btnRotar"));
+    FbtnRotar->setAutoDefault(false);
     auto* mnRotar = new QMenu(FbtnRotar);
     for (int grados : {90, 180, 270}) {
         QAction* a = mnRotar->addAction(QStringLiteral("%1 grados").arg(grados));
@@ -117,8 +118,9 @@ TfrmInsertarImagen::TfrmInsertarImagen(TfraHTMLEditor* AOwner) : QDialog(AOwner)
     connect(mnRotar->addAction(QStringLiteral("Manualmente...")), &QAction::triggered, this,
             [this] { Proteger([this] { mnRotarManualClick(); }); });
     FbtnRotar->setMenu(mnRotar);
-    FbtnVoltear = BotonPlano(this, "btnVoltear", QIcon(), QString(), QStringLiteral("Voltear"));
-    FbtnVoltear->setPopupMode(QToolButton::InstantPopup);
+    FbtnVoltear = new QPushButton(QStringLiteral("Voltear"), this);
+    FbtnVoltear->setObjectName(QStringLiteral("btnVoltear"));
+    FbtnVoltear->setAutoDefault(false);
     auto* mnVoltear = new QMenu(FbtnVoltear);
     connect(mnVoltear->addAction(QStringLiteral("Horizontal")), &QAction::triggered, this,
             [this] { Proteger([this] { mnVoltearClick(true); }); });
@@ -171,7 +173,7 @@ TfrmInsertarImagen::TfrmInsertarImagen(TfraHTMLEditor* AOwner) : QDialog(AOwner)
     herramientas->addWidget(FbtnRedimensionar);
     herramientas->addStretch(1);
     auto* abajo = new QHBoxLayout;
-    abajo->addWidget(FlblInfo, 1);
+    abajo->addStretch(1);
     abajo->addWidget(FbtnAceptar);
     abajo->addWidget(FbtnCancelar);
     auto* l = new QVBoxLayout(this);
@@ -181,6 +183,7 @@ TfrmInsertarImagen::TfrmInsertarImagen(TfraHTMLEditor* AOwner) : QDialog(AOwner)
     l->addLayout(herramientas);
     l->addWidget(Fims, 1);
     l->addWidget(Fpb);
+    l->addWidget(FlblInfo);
     l->addLayout(abajo);
     setFixedSize(704, 441);
 

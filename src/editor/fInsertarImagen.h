@@ -72,8 +72,8 @@ public:
     QPushButton* btnAceptar() const { return FbtnAceptar; }
     QPushButton* btnCancelar() const { return FbtnCancelar; }
     QToolButton* btnDeshacer() const { return FbtnDeshacer; }
-    QToolButton* btnRotar() const { return FbtnRotar; }
-    QToolButton* btnVoltear() const { return FbtnVoltear; }
+    QPushButton* btnRotar() const { return FbtnRotar; }
+    QPushButton* btnVoltear() const { return FbtnVoltear; }
     QPushButton* btnRedimensionar() const { return FbtnRedimensionar; }
     TfrmImagenRedimensionar* VentanaRedimensionar() const { return FRedimensionar; }
     TfrmImagenRotar* VentanaRotar() const { return FRotar; }
@@ -105,8 +105,8 @@ private:
     QToolButton* FbtnImagenWeb = nullptr;
     QToolButton* FbtnDeshacer = nullptr;
     QComboBox* FcmbVer = nullptr;
-    QToolButton* FbtnRotar = nullptr;
-    QToolButton* FbtnVoltear = nullptr;
+    QPushButton* FbtnRotar = nullptr;
+    QPushButton* FbtnVoltear = nullptr;
     QPushButton* FbtnRedimensionar = nullptr;
     QScrollArea* Fims = nullptr;
     QLabel* FVisor = nullptr;
