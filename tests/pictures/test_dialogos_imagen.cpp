@@ -27,6 +27,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace imagenes;
@@ -474,4 +475,43 @@ TEST_F(Dialogos, VentanaRotacionManual) {
     EXPECT_EQ(d.Mostrada(), antes);
     d.mnRotarManualClick();
     EXPECT_EQ(d.VentanaRotar(), r);
+}
+
+TEST_F(Dialogos, EscBorraLaCopiaYElCierreLaDeja) {
+    struct Caso {
+        const char* como;
+        bool queda;
+    } casos[] = {{"esc", false}, {"cierre", true}};
+    for (const Caso& c : casos) {
+        Elegir("a.png", Foto(20, 10), "PNG");
+        TfrmInsertarImagen d(&editor);
+        d.show();
+        d.btnImagenClick();
+        const QString copia = d.Imagen();
+        if (QString(c.como) == "esc")
+            QTest::keyClick(&d, Qt::Key_Escape);
+        else
+            d.close();
+        EXPECT_EQ(d.result(), QDialog::Rejected) << c.como;
+        EXPECT_EQ(QFileInfo::exists(copia), c.queda) << c.como;
+        QFile::remove(copia);
+    }
+}
+
+TEST_F(Dialogos, CancelarDuranteLaDescarga) {
+    auto& srv = TServidorImagenes::Instancia();
+    srv.Servir("lenta.png", Codificada(Foto(300, 200), "PNG"));
+    TfrmInsertarImagen d(&editor);
+    d.Limites = Cortos();
+    d.show();
+    bool bloqueado = false;
+    QTimer::singleShot(150, &d, [&] {
+        bloqueado = !d.btnImagen()->isEnabled() && d.btnCancelar()->isEnabled();
+        d.btnCancelar()->click();
+    });
+    EXPECT_EQ(d.DescargarImagen(srv.Url("lenta/lenta.png")), "");
+    EXPECT_TRUE(bloqueado) << "while the picture comes only \"Cancelar\" works";
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_TRUE(cajas.Cajas().empty()) << "a cancelled download is no error";
+    EXPECT_TRUE(Copias().isEmpty());
 }
