@@ -3,8 +3,10 @@
 #include "campaigns/uCampaigns.h"
 #include "common/uMyMessage.h"
 #include "common/uUtilerias.h"
+#include "editor/fComandosImagen.h"
 #include "editor/fInsertarTabla.h"
 #include "editor/uIconosEditor.h"
+#include "editor/uIconosImagen.h"
 #include "widgets/uEstilo.h"
 
 #include <QAction>
@@ -421,6 +423,22 @@ QWidget* TfraHTMLEditor::ConstruirBarra2() {
     l->addWidget(Separador(pnl));
     l->addWidget(FcedLetra);
     l->addWidget(FcedFondo);
+    // Link and picture: their dialogs and commands live in fComandosImagen.
+    auto* btnEnlace = Boton(pnl, "btnEnlace", QString(),
+                            "Create a link to a Web page, a picture, an e-mail address, or a "
+                            "program.");
+    btnEnlace->setIcon(iconosimagen::Icono("enlace"));
+    btnEnlace->setAccessibleName(QStringLiteral("Enlace"));
+    auto* btnImagen = Boton(pnl, "btnImagen", QString(), "Insert inline picture from a file.");
+    btnImagen->setIcon(iconosimagen::Icono("imagen"));
+    btnImagen->setAccessibleName(QStringLiteral("Imagen"));
+    l->addWidget(Separador(pnl));
+    l->addWidget(btnEnlace);
+    l->addWidget(btnImagen);
+    connect(btnEnlace, &QToolButton::clicked, this,
+            [this] { Proteger([this] { ComandoEnlace(*this); }); });
+    connect(btnImagen, &QToolButton::clicked, this,
+            [this] { Proteger([this] { ComandoImagen(*this); }); });
     l->addStretch(1);
     ActualizarMuestrasColor();
 

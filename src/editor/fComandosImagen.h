@@ -1,0 +1,11 @@
+#pragma once
+// The link and picture commands of the HTML editor's second toolbar.
+class TfraHTMLEditor;
+
+/// The link dialog; on "Aceptar" the selection (or, with none, the address itself) becomes a
+/// link to the composed address.
+void ComandoEnlace(TfraHTMLEditor& AEditor);
+/// The insert-picture dialog, with the editor's routing of uncaught errors suspended so that the
+/// dialog's errors appear in error boxes; on "Aceptar" its picture goes in at the caret at its
+/// own size.
+void ComandoImagen(TfraHTMLEditor& AEditor);

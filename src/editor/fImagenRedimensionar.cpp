@@ -1,0 +1,216 @@
+#include "editor/fImagenRedimensionar.h"
+
+#include "common/uMyMessage.h"
+#include "editor/fHTMLEditor.h"
+#include "editor/fInsertarImagen.h"
+#include "editor/uIconosEditor.h"
+#include "editor/uImagenEdicion.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kLadoMaximo = 1000000;
+
+QSpinBox* Caja(QWidget* padre, const char* nombre, int maximo, const QString& accesible) {
+    auto* s = new QSpinBox(padre);
+    s->setObjectName(QString::fromLatin1(nombre));
+    s->setRange(0, maximo);
+    s->setAccessibleName(accesible);
+    return s;
+}
+
+} // namespace
+
+TfrmImagenRedimensionar::TfrmImagenRedimensionar(TfrmInsertarImagen* AOwner)
+    : QDialog(AOwner, Qt::Tool | Qt::WindowStaysOnTopHint), FDialogo(AOwner) {
+    setObjectName(QStringLiteral("frmImagenRedimensionar"));
+    setWindowTitle(QStringLiteral("Redimensionar"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setFont(QFont(QStringLiteral("Segoe UI"), font().pointSize()));
+
+    FlblInfo = new QLabel(this);
+    FlblInfo->setObjectName(QStringLiteral("lblInfo"));
+    FlblInfo->setTextFormat(Qt::PlainText);
+    FbtnDeshacer = new QToolButton(this);
+    FbtnDeshacer->setObjectName(QStringLiteral("btnDeshacer"));
+    FbtnDeshacer->setAutoRaise(true);
+    FbtnDeshacer->setIcon(iconoseditor::Icono(QStringLiteral("deshacer")));
+    FbtnDeshacer->setToolTip(QStringLiteral("Undo the last operation."));
+    FbtnDeshacer->setAccessibleName(QStringLiteral("Deshacer"));
+
+    auto* porcentajes = new QHBoxLayout;
+    porcentajes->setSpacing(2);
+    for (int tag : {25, 50, 75}) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QStringLiteral("btn%1").arg(tag));
+        b->setText(QStringLiteral("%1 %").arg(tag));
+        b->setAutoRaise(true);
+        b->setProperty("Tag", tag);
+        porcentajes->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, b] {
+            Proteger([this, b] { btnPorcentajeClick(b->property("Tag").toInt()); });
+        });
+    }
+    FsedTamano = Caja(this, "sedTamano", 100, QStringLiteral("Porcentaje"));
+    FsedTamano->setSuffix(QStringLiteral(" %"));
+    FsedTamano->setValue(100); // before it is connected: the picture as it is
+    porcentajes->addWidget(FsedTamano, 1);
+    porcentajes->addWidget(FbtnDeshacer);
+
+    FsedAncho = Caja(this, "sedAncho", kLadoMaximo, QStringLiteral("Ancho"));
+    FsedAlto = Caja(this, "sedAlto", kLadoMaximo, QStringLiteral("Alto"));
+    FsedAlto->setEnabled(false);
+    auto* lblAncho = new QLabel(QStringLiteral("&Ancho:"), this);
+    lblAncho->setBuddy(FsedAncho);
+    auto* lblAlto = new QLabel(QStringLiteral("A&lto:"), this);
+    lblAlto->setBuddy(FsedAlto);
+    FbtnIguales = new QToolButton(this);
+    FbtnIguales->setObjectName(QStringLiteral("btnIguales"));
+    FbtnIguales->setCheckable(true);
+    FbtnIguales->setChecked(true);
+    FbtnIguales->setAutoRaise(true);
+    FbtnIguales->setText(QStringLiteral("="));
+    FbtnIguales->setToolTip(QStringLiteral("Mantener aspecto"));
+    FbtnIguales->setAccessibleName(QStringLiteral("Mantener aspecto"));
+
+    FcmbFormato = new QComboBox(this);
+    FcmbFormato->setObjectName(QStringLiteral("cmbFormato"));
+    FcmbFormato->addItems({QStringLiteral("Black and white"), QStringLiteral("Gray scale 16"),
+                           QStringLiteral("Gray scale 256"), QStringLiteral("Color 16"),
+                           QStringLiteral("Color 256"), QStringLiteral("True Color")});
+    auto* lblFormato = new QLabel(QStringLiteral("&Formato:"), this);
+    lblFormato->setBuddy(FcmbFormato);
+    FbtnCambiar = new QPushButton(QStringLiteral("Cambiar"), this);
+    FbtnCambiar->setObjectName(QStringLiteral("btnCambiar"));
+    FbtnCambiar->setAutoDefault(false);
+
+    auto* rejilla = new QGridLayout;
+    rejilla->setVerticalSpacing(4);
+    rejilla->addWidget(lblAncho, 0, 0);
+    rejilla->addWidget(FsedAncho, 0, 1);
+    rejilla->addWidget(FbtnIguales, 0, 2, 2, 1);
+    rejilla->addWidget(lblAlto, 1, 0);
+    rejilla->addWidget(FsedAlto, 1, 1);
+    rejilla->addWidget(lblFormato, 2, 0);
+    rejilla->addWidget(FcmbFormato, 2, 1);
+    rejilla->addWidget(FbtnCambiar, 2, 2, 1, 2);
+    rejilla->setColumnStretch(1, 1);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(8, 4, 8, 6);
+    l->setSpacing(3);
+    l->addWidget(FlblInfo);
+    l->addLayout(porcentajes);
+    l->addLayout(rejilla);
+    setFixedSize(300, 172);
+
+    connect(FbtnDeshacer, &QToolButton::clicked, this,
+            [this] { Proteger([this] { btnDeshacerClick(); }); });
+    connect(FsedTamano, &QSpinBox::valueChanged, this,
+            [this](int v) { Proteger([this, v] { btnPorcentajeClick(v); }); });
+    connect(FsedAncho, &QSpinBox::valueChanged, this,
+            [this] { Proteger([this] { sedAnchoPropertiesChange(); }); });
+    connect(FbtnIguales, &QToolButton::toggled, this,
+            [this](bool pulsado) { FsedAlto->setEnabled(!pulsado); });
+    connect(FbtnCambiar, &QPushButton::clicked, this,
+            [this] { Proteger([this] { CambiarTamano(FsedAncho->value(), FsedAlto->value()); }); });
+}
+
+void TfrmImagenRedimensionar::Proteger(const std::function<void()>& AComando) {
+    try {
+        AComando();
+    } catch (const std::exception& e) {
+        TMyMessage().ShowMsgError(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmImagenRedimensionar::showEvent(QShowEvent* event) {
+    FcmbFormato->setCurrentIndex(FormatoPixel(FDialogo->Mostrada()));
+    QDialog::showEvent(event);
+}
+
+void TfrmImagenRedimensionar::closeEvent(QCloseEvent* event) {
+    QDialog::closeEvent(event);
+    FDialogo->ActualizarInfo();
+}
+
+double TfrmImagenRedimensionar::Tamano() const {
+    return FDialogo->Edicion().TamanoKb();
+}
+
+void TfrmImagenRedimensionar::SetAncho(qint64 AAncho) {
+    FAncho = AAncho;
+    FsedAncho->setValue(int(std::min<qint64>(AAncho, kLadoMaximo)));
+    EscribirInfo();
+}
+
+void TfrmImagenRedimensionar::SetAlto(qint64 AAlto) {
+    FAlto = AAlto;
+    FsedAlto->setValue(int(std::min<qint64>(AAlto, kLadoMaximo)));
+    EscribirInfo();
+}
+
+void TfrmImagenRedimensionar::EscribirInfo() {
+    FlblInfo->setText(QStringLiteral("Dimensiones: %1 \u2022 %2. Tamaño: %3 kb")
+                          .arg(FAncho)
+                          .arg(FAlto)
+                          .arg(QLocale().toString(Tamano(), 'f', 2)));
+}
+
+void TfrmImagenRedimensionar::CambiarTamano(qint64 AAncho, qint64 AAlto) {
+    const qint64 ancho = std::clamp<qint64>(AAncho, 1, kLadoMaximo);
+    const qint64 alto = std::clamp<qint64>(AAlto, 1, kLadoMaximo);
+    FDialogo->Edicion().Redimensionar(int(ancho), int(alto), FcmbFormato->currentIndex());
+    FDialogo->Redibujar();
+    MostrarTamano(ancho, alto);
+}
+
+void TfrmImagenRedimensionar::MostrarTamano(qint64 AAncho, qint64 AAlto) {
+    // Width first: while the aspect is kept its box recomputes the height, and the height set
+    // here wins.
+    FAncho = AAncho;
+    FsedAncho->setValue(int(std::min<qint64>(AAncho, kLadoMaximo)));
+    FAlto = AAlto;
+    FsedAlto->setValue(int(std::min<qint64>(AAlto, kLadoMaximo)));
+    EscribirInfo();
+}
+
+void TfrmImagenRedimensionar::btnPorcentajeClick(int APorcentaje) {
+    const QImage& s = FDialogo->UndoGraphic();
+    if (s.isNull())
+        return;
+    CambiarTamano(Porcentaje(s.width(), APorcentaje), Porcentaje(s.height(), APorcentaje));
+}
+
+void TfrmImagenRedimensionar::sedAnchoPropertiesChange() {
+    const QImage& s = FDialogo->UndoGraphic();
+    if (!FbtnIguales->isChecked() || s.isNull() || s.width() == 0)
+        return;
+    FsedAlto->setValue(Proporcion(s.height(), FsedAncho->value(), s.width()));
+}
+
+void TfrmImagenRedimensionar::btnDeshacerClick() {
+    if (!FDialogo->Edicion().MostrarInstantanea()) {
+        if (ServiciosEditor().sonido)
+            ServiciosEditor().sonido(TSonido::Exclamacion);
+        else
+            QApplication::beep();
+        return;
+    }
+    FDialogo->Redibujar();
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The resize tool window of the insert-picture dialog: the snapshot stretched by a percentage or
+// to a width and height, optionally in another pixel format. Each change starts again from the
+// snapshot, so successive changes replace each other.
+#include <QDialog>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+class TfrmInsertarImagen;
+
+class TfrmImagenRedimensionar : public QDialog {
+    Q_OBJECT
+public:
+    /// Not modal, above its dialog; freed when closed, which updates the dialog's information.
+    explicit TfrmImagenRedimensionar(TfrmInsertarImagen* AOwner);
+
+    qint64 Ancho() const { return FAncho; }
+    qint64 Alto() const { return FAlto; }
+    /// Stores the value, shows it in its box and rewrites the information line.
+    void SetAncho(qint64 AAncho);
+    void SetAlto(qint64 AAlto);
+    /// Both at once, with one information line.
+    void MostrarTamano(qint64 AAncho, qint64 AAlto);
+    /// The shown picture encoded in its own format, in kilobytes.
+    double Tamano() const;
+    /// The snapshot stretched to the size (in the format of the list) becomes the shown picture.
+    void CambiarTamano(qint64 AAncho, qint64 AAlto);
+
+    void btnPorcentajeClick(int APorcentaje);
+    void btnDeshacerClick();
+
+    QLabel* lblInfo() const { return FlblInfo; }
+    QSpinBox* sedTamano() const { return FsedTamano; }
+    QSpinBox* sedAncho() const { return FsedAncho; }
+    QSpinBox* sedAlto() const { return FsedAlto; }
+    QComboBox* cmbFormato() const { return FcmbFormato; }
+    QToolButton* btnIguales() const { return FbtnIguales; }
+    QPushButton* btnCambiar() const { return FbtnCambiar; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void sedAnchoPropertiesChange();
+    void EscribirInfo();
+    void Proteger(const std::function<void()>& AComando);
+
+    qint64 FAlto = 0;
+    qint64 FAncho = 0;
+    TfrmInsertarImagen* FDialogo;
+    QLabel* FlblInfo = nullptr;
+    QToolButton* FbtnDeshacer = nullptr;
+    QSpinBox* FsedTamano = nullptr;
+    QSpinBox* FsedAncho = nullptr;
+    QSpinBox* FsedAlto = nullptr;
+    QComboBox* FcmbFormato = nullptr;
+    QToolButton* FbtnIguales = nullptr;
+    QPushButton* FbtnCambiar = nullptr;
+};

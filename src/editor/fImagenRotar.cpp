@@ -1,0 +1,49 @@
+#include "editor/fImagenRotar.h"
+
+#include "common/uMyMessage.h"
+#include "editor/fInsertarImagen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+TfrmImagenRotar::TfrmImagenRotar(TfrmInsertarImagen* AOwner)
+    : QDialog(AOwner, Qt::Tool), FDialogo(AOwner) {
+    setObjectName(QStringLiteral("frmImagenRotar"));
+    setWindowTitle(QStringLiteral("Rotación manual"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setFont(QFont(QStringLiteral("Segoe UI"), font().pointSize()));
+
+    auto* etiqueta = new QLabel(QStringLiteral("&Rotar"), this);
+    FsedRotacion = new QSpinBox(this);
+    FsedRotacion->setObjectName(QStringLiteral("sedRotacion"));
+    FsedRotacion->setRange(0, 360);
+    FsedRotacion->setAccessibleName(QStringLiteral("Grados de rotación"));
+    etiqueta->setBuddy(FsedRotacion);
+    FbtnRotar = new QPushButton(QStringLiteral("Rotar"), this);
+    FbtnRotar->setObjectName(QStringLiteral("btnRotar"));
+    FbtnRotar->setDefault(true);
+    auto* l = new QHBoxLayout(this);
+    l->setContentsMargins(8, 6, 8, 6);
+    l->addWidget(etiqueta);
+    l->addWidget(FsedRotacion, 1);
+    l->addWidget(FbtnRotar);
+    setFixedSize(214, 42);
+    connect(FbtnRotar, &QPushButton::clicked, this, [this] {
+        try {
+            btnRotarClick();
+        } catch (const std::exception& e) {
+            TMyMessage().ShowMsgError(QString::fromUtf8(e.what()));
+        }
+    });
+}
+
+void TfrmImagenRotar::btnRotarClick() {
+    FDialogo->Rotar(FsedRotacion->value());
+}

@@ -1,0 +1,484 @@
+#include "editor/fInsertarImagen.h"
+
+#include "common/uMyMessage.h"
+#include "common/uRutas.h"
+#include "editor/fHTMLEditor.h"
+#include "editor/fImagenRedimensionar.h"
+#include "editor/fImagenRotar.h"
+#include "editor/fImagenWeb.h"
+#include "editor/uIconosEditor.h"
+#include "editor/uIconosImagen.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSeleccione =
+    QStringLiteral("Seleccione la imagen, haciendo clic en los siguientes botones");
+
+void Sonar(TSonido s) {
+    if (ServiciosEditor().sonido)
+        ServiciosEditor().sonido(s);
+    else
+        QApplication::beep();
+}
+
+QString ElegirImagenReal(QWidget* padre, const TDialogoArchivo& d) {
+    QFileDialog dlg(padre, d.titulo, d.carpeta, d.filtro);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setDefaultSuffix(d.extension);
+    dlg.setLabelText(QFileDialog::FileName, d.etiqueta);
+    dlg.setLabelText(QFileDialog::Accept, QStringLiteral("&Abrir"));
+    dlg.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    return dlg.selectedFiles().constFirst();
+}
+
+QToolButton* BotonPlano(QWidget* padre, const char* nombre, const QIcon& icono, const QString& hint,
+                        const QString& texto = QString()) {
+    auto* b = new QToolButton(padre);
+    b->setObjectName(QString::fromLatin1(nombre));
+    b->setAutoRaise(true);
+    b->setIcon(icono);
+    b->setIconSize(QSize(16, 16));
+    b->setToolTip(hint);
+    b->setAccessibleName(texto.isEmpty() ? hint : texto);
+    if (!texto.isEmpty()) {
+        b->setText(texto);
+        b->setToolButtonStyle(icono.isNull() ? Qt::ToolButtonTextOnly
+                                             : Qt::ToolButtonTextBesideIcon);
+    }
+    return b;
+}
+
+} // namespace
+
+TfrmInsertarImagen::TfrmInsertarImagen(TfraHTMLEditor* AOwner) : QDialog(AOwner) {
+    setObjectName(QStringLiteral("frmInsertarImagen"));
+    setWindowTitle(QStringLiteral("Insertar imagen"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setFont(QFont(QStringLiteral("Segoe UI"), font().pointSize()));
+    FCarpeta = rutas::ConSeparador(
+        AOwner && !AOwner->RutaImagenes().isEmpty() ? AOwner->RutaImagenes() : rutas::Imagenes());
+
+    FlblImagen = new QLabel(kSeleccione, this);
+    FlblImagen->setObjectName(QStringLiteral("lblImagen"));
+    FlblImagen->setTextFormat(Qt::PlainText);
+    FlblImagen->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FlblImagen->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    FbtnImagen = BotonPlano(this, "btnImagen", iconosimagen::Icono("imagen"),
+                            QStringLiteral("Insert inline picture from a file."));
+    FbtnImagen->setAccessibleName(QStringLiteral("Imagen desde un archivo"));
+    FbtnImagenWeb = BotonPlano(this, "btnImagenWeb", iconosimagen::Icono("imagenweb"),
+                               QStringLiteral("Imagen web"));
+
+    FbtnDeshacer = BotonPlano(this, "btnDeshacer", iconoseditor::Icono("deshacer"),
+                              QStringLiteral("Undo the last operation."));
+    FbtnDeshacer->setAccessibleName(QStringLiteral("Deshacer"));
+    FcmbVer = new QComboBox(this);
+    FcmbVer->setObjectName(QStringLiteral("cmbVer"));
+    FcmbVer->setToolTip(QStringLiteral("Zoom"));
+    FcmbVer->setAccessibleName(QStringLiteral("Zoom"));
+    FcmbVer->addItems({QStringLiteral("Ajustar a la ventana"), QStringLiteral("Tamaño original")});
+    FcmbVer->setCurrentIndex(0);
+    FbtnRotar = new QPushButton(QStringLiteral("Rotar"), this);
+    FbtnRotar->setObjectName(QStringLiteral("btnRotar"));
+    FbtnRotar->setAutoDefault(false);
+    auto* mnRotar = new QMenu(FbtnRotar);
+    for (int grados : {90, 180, 270}) {
+        QAction* a = mnRotar->addAction(QStringLiteral("%1 grados").arg(grados));
+        a->setData(grados); // the item's tag
+        connect(a, &QAction::triggered, this,
+                [this, grados] { Proteger([this, grados] { mnRotarClick(grados); }); });
+    }
+    mnRotar->addSeparator();
+    connect(mnRotar->addAction(QStringLiteral("Manualmente...")), &QAction::triggered, this,
+            [this] { Proteger([this] { mnRotarManualClick(); }); });
+    FbtnRotar->setMenu(mnRotar);
+    FbtnVoltear = new QPushButton(QStringLiteral("Voltear"), this);
+    FbtnVoltear->setObjectName(QStringLiteral("btnVoltear"));
+    FbtnVoltear->setAutoDefault(false);
+    auto* mnVoltear = new QMenu(FbtnVoltear);
+    connect(mnVoltear->addAction(QStringLiteral("Horizontal")), &QAction::triggered, this,
+            [this] { Proteger([this] { mnVoltearClick(true); }); });
+    connect(mnVoltear->addAction(QStringLiteral("Vertical")), &QAction::triggered, this,
+            [this] { Proteger([this] { mnVoltearClick(false); }); });
+    FbtnVoltear->setMenu(mnVoltear);
+    FbtnRedimensionar = new QPushButton(QStringLiteral("Redimensionar"), this);
+    FbtnRedimensionar->setObjectName(QStringLiteral("btnRedimensionar"));
+    FbtnRedimensionar->setAutoDefault(false);
+
+    FVisor = new QLabel;
+    FVisor->setObjectName(QStringLiteral("imsImagen"));
+    FVisor->setAlignment(Qt::AlignCenter);
+    FVisor->setAccessibleName(QStringLiteral("Imagen"));
+    Fims = new QScrollArea(this);
+    Fims->setObjectName(QStringLiteral("ims"));
+    Fims->setWidget(FVisor);
+    Fims->setWidgetResizable(true);
+    Fims->setAlignment(Qt::AlignCenter);
+    Fims->setFocusPolicy(Qt::StrongFocus);
+    Fims->viewport()->installEventFilter(this);
+    Fpb = new QProgressBar(this);
+    Fpb->setObjectName(QStringLiteral("pb"));
+    Fpb->setRange(0, 100);
+    Fpb->setFixedHeight(12);
+    Fpb->setTextVisible(false);
+    Fpb->hide();
+    FlblInfo = new QLabel(this);
+    FlblInfo->setObjectName(QStringLiteral("lblInfo"));
+    FlblInfo->setTextFormat(Qt::PlainText);
+    FlblInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    FlblInfo->clear();
+    FbtnAceptar = new QPushButton(QStringLiteral("Aceptar"), this);
+    FbtnAceptar->setObjectName(QStringLiteral("btnAceptar"));
+    FbtnAceptar->setAutoDefault(false);
+    FbtnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    FbtnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+    FbtnCancelar->setAutoDefault(false);
+
+    auto* arriba = new QHBoxLayout;
+    arriba->addWidget(FlblImagen, 1);
+    arriba->addWidget(FbtnImagen);
+    arriba->addWidget(FbtnImagenWeb);
+    auto* herramientas = new QHBoxLayout;
+    herramientas->setSpacing(4);
+    herramientas->addWidget(FbtnDeshacer);
+    herramientas->addWidget(FcmbVer);
+    herramientas->addWidget(FbtnRotar);
+    herramientas->addWidget(FbtnVoltear);
+    herramientas->addWidget(FbtnRedimensionar);
+    herramientas->addStretch(1);
+    auto* abajo = new QHBoxLayout;
+    abajo->addStretch(1);
+    abajo->addWidget(FbtnAceptar);
+    abajo->addWidget(FbtnCancelar);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(8, 6, 8, 8);
+    l->setSpacing(4);
+    l->addLayout(arriba);
+    l->addLayout(herramientas);
+    l->addWidget(Fims, 1);
+    l->addWidget(Fpb);
+    l->addWidget(FlblInfo);
+    l->addLayout(abajo);
+    setFixedSize(704, 441);
+
+    FDescarga = new TDescargadorWeb(this);
+    connect(FDescarga, &TDescargadorWeb::Progreso, this, [this](qint64 recibidos, qint64 total) {
+        if (total > 0)
+            OnProgress(int(std::min<qint64>(99, recibidos * 100 / total)));
+    });
+    FEdicion.OnProgress = [this](int p) { OnProgress(p); };
+
+    connect(FbtnImagen, &QToolButton::clicked, this,
+            [this] { Proteger([this] { btnImagenClick(); }); });
+    connect(FbtnImagenWeb, &QToolButton::clicked, this,
+            [this] { Proteger([this] { btnImagenWebClick(); }); });
+    connect(FbtnDeshacer, &QToolButton::clicked, this,
+            [this] { Proteger([this] { btnDeshacerClick(); }); });
+    connect(FcmbVer, &QComboBox::activated, this,
+            [this](int i) { Proteger([this, i] { Zoom(i); }); });
+    connect(FbtnRedimensionar, &QPushButton::clicked, this,
+            [this] { Proteger([this] { btnRedimensionarClick(); }); });
+    connect(FbtnAceptar, &QPushButton::clicked, this,
+            [this] { Proteger([this] { btnAceptarClick(); }); });
+    connect(FbtnCancelar, &QPushButton::clicked, this,
+            [this] { Proteger([this] { btnCancelarClick(); }); });
+
+    HabilitarEdicion(false);
+    FbtnAceptar->setEnabled(false);
+}
+
+TfrmInsertarImagen::~TfrmInsertarImagen() {
+    // The tool windows are children of the dialog and go with it.
+    FEdicion.OnProgress = nullptr;
+}
+
+void TfrmInsertarImagen::Proteger(const std::function<void()>& AComando) {
+    try {
+        AComando();
+    } catch (const std::exception& e) {
+        TMyMessage().ShowMsgError(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmInsertarImagen::SetImagen(const QString& AImagen) {
+    FImagen = AImagen;
+    FlblImagen->setText(AImagen.isEmpty() ? kSeleccione : QDir::toNativeSeparators(AImagen));
+}
+
+void TfrmInsertarImagen::HabilitarEdicion(bool AHabilitar) {
+    for (QWidget* w : std::initializer_list<QWidget*>{FcmbVer, FbtnRotar, FbtnDeshacer,
+                                                      FbtnRedimensionar, FbtnVoltear})
+        w->setEnabled(AHabilitar);
+}
+
+void TfrmInsertarImagen::BorrarCopia() {
+    if (!FImagen.isEmpty() && QFileInfo::exists(FImagen))
+        QFile::remove(FImagen);
+}
+
+// ---- choosing the picture -----------------------------------------------------------------------
+
+void TfrmInsertarImagen::btnImagenClick() {
+    FbtnAceptar->setEnabled(false);
+    TDialogoArchivo d;
+    d.titulo = QStringLiteral("Insertar imagen");
+    d.carpeta = QDir::homePath();
+    d.etiqueta = QStringLiteral("Imagen");
+    d.filtro = QStringLiteral("Imagenes JPEG (*.jpg);;Imagen PNG (*.png)");
+    d.extension = QStringLiteral("jpg");
+    const QString elegido = ServiciosEditor().elegirArchivo
+                                ? ServiciosEditor().elegirArchivo(this, d)
+                                : ElegirImagenReal(this, d);
+    if (elegido.isEmpty())
+        return;
+    BorrarCopia();
+    SetImagen(QString());
+    QFile origen(elegido);
+    if (!origen.open(QIODevice::ReadOnly))
+        throw EImagenError(QStringLiteral("No se pudo leer la imagen \"%1\": %2. Elija otro "
+                                          "archivo")
+                               .arg(QDir::toNativeSeparators(elegido), origen.errorString()));
+    const QByteArray bytes = origen.readAll();
+    CarpetaPrivada(FCarpeta);
+    const QString copia = FCarpeta + NombreUnico(QFileInfo(elegido).fileName());
+    EscribirArchivoPrivado(copia, bytes, false);
+    SetImagen(copia);
+    CargarImagen();
+    FbtnAceptar->setEnabled(true);
+}
+
+void TfrmInsertarImagen::btnImagenWebClick() {
+    FbtnAceptar->setEnabled(false);
+    QString url;
+    {
+        TfrmImagenWeb web(this);
+        web.Limites = Limites;
+        if (web.exec() != QDialog::Accepted)
+            return;
+        url = web.URL().trimmed();
+    }
+    BorrarCopia();
+    SetImagen(QString());
+    const QString archivo = DescargarImagen(url);
+    if (archivo.isEmpty())
+        return;
+    SetImagen(archivo);
+    CargarImagen();
+    FbtnAceptar->setEnabled(true);
+}
+
+QString TfrmInsertarImagen::DescargarImagen(const QString& AURL) {
+    if (!EsDireccionWeb(AURL)) {
+        TMyMessage().ShowMsg(QStringLiteral("\"http://\" or \"https://\" is required"),
+                             QStringLiteral("Error"), mb::Ok);
+        return {};
+    }
+    // While the picture comes the window paints and "Cancelar" stops the download.
+    const QList<QWidget*> bloqueados{FbtnImagen,  FbtnImagenWeb, FcmbVer,          FbtnRotar,
+                                     FbtnVoltear, FbtnDeshacer,  FbtnRedimensionar};
+    QList<bool> antes;
+    for (QWidget* w : bloqueados) {
+        antes << w->isEnabled();
+        w->setEnabled(false);
+    }
+    FCancelado = false;
+    OnProgress(0);
+    // What the bytes are is found on the worker thread too.
+    FDescarga->Iniciar(AURL, Limites,
+                       [](const QByteArray& bytes) { return QVariant(FormatoDeBytes(bytes)); });
+    const TRespuestaWeb r = FDescarga->Esperar();
+    OnProgress(100);
+    for (int i = 0; i < bloqueados.size(); ++i)
+        bloqueados[i]->setEnabled(antes[i]);
+    if (FCancelado || r.falla == TFallaWeb::Cancelada)
+        return {};
+    if (!r.Ok()) {
+        TMyMessage().ShowMsgError(r.error);
+        return {};
+    }
+    const QByteArray formato = r.procesado.toByteArray();
+    if (formato.isEmpty()) {
+        TMyMessage().ShowMsgError(QStringLiteral("La dirección \"%1\" no devolvió una imagen JPEG "
+                                                 "ni PNG; revise que sea la de la imagen")
+                                      .arg(AURL));
+        return {};
+    }
+    // The name comes from the address, its extension from what the bytes are.
+    QString nombre = NombreUnico(NombreDeDireccion(AURL));
+    nombre = nombre.left(38) + ExtensionDeFormato(formato);
+    CarpetaPrivada(FCarpeta);
+    const QString archivo = FCarpeta + nombre;
+    EscribirArchivoPrivado(archivo, r.cuerpo, false);
+    return archivo;
+}
+
+void TfrmInsertarImagen::CargarImagen() {
+    if (!FEdicion.Cargar(FImagen))
+        throw EImagenError(QStringLiteral("No se pudo leer \"%1\" como imagen: no es un archivo "
+                                          "JPEG ni PNG válido. Elija otra imagen")
+                               .arg(QDir::toNativeSeparators(FImagen)));
+    Zoom(FcmbVer->currentIndex());
+    ActualizarInfo();
+    FcmbVer->setCurrentIndex(1);
+    Zoom(1);
+    HabilitarEdicion(!FEdicion.Vacia());
+}
+
+// ---- viewing -----------------------------------------------------------------------------------
+
+void TfrmInsertarImagen::Zoom(int AIndice) {
+    Redibujar();
+    if (AIndice >= 0 && isVisible())
+        Fims->setFocus();
+}
+
+void TfrmInsertarImagen::Redibujar() {
+    const QImage& img = FEdicion.Imagen();
+    if (img.isNull()) {
+        FVisor->clear();
+        return;
+    }
+    if (FcmbVer->currentIndex() == 0) {
+        const QSize area = Fims->viewport()->size();
+        FVisor->setPixmap(
+            QPixmap::fromImage(img.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        Fims->setWidgetResizable(true);
+    } else {
+        FVisor->setPixmap(QPixmap::fromImage(img));
+        Fims->setWidgetResizable(true);
+    }
+}
+
+bool TfrmInsertarImagen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Fims->viewport() && event->type() == QEvent::Resize &&
+        FcmbVer->currentIndex() == 0 && !FEdicion.Vacia())
+        Redibujar();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmInsertarImagen::ActualizarInfo() {
+    const QImage& img = FEdicion.Imagen();
+    if (img.isNull()) {
+        FlblInfo->clear();
+        return;
+    }
+    const int ppp = qRound(Fims->screen() ? Fims->screen()->logicalDotsPerInch() : 96.0);
+    FlblInfo->setText(QStringLiteral("Información de la imagen: dimensiones %1px \u2022 %2px, "
+                                     "tamaño %3kb, resolución %4ppp")
+                          .arg(img.width())
+                          .arg(img.height())
+                          .arg(QLocale().toString(FEdicion.TamanoKb(), 'f', 2))
+                          .arg(ppp));
+}
+
+void TfrmInsertarImagen::OnProgress(int APorcentaje) {
+    if (APorcentaje < 100) {
+        Fpb->setValue(APorcentaje);
+        Fpb->show();
+    } else {
+        Fpb->hide();
+    }
+}
+
+// ---- editing -----------------------------------------------------------------------------------
+
+void TfrmInsertarImagen::Rotar(int AGrados) {
+    FEdicion.Rotar(AGrados);
+    Redibujar();
+}
+
+void TfrmInsertarImagen::mnRotarClick(int AGrados) {
+    FEdicion.TomarInstantanea();
+    Rotar(AGrados);
+}
+
+void TfrmInsertarImagen::mnRotarManualClick() {
+    FEdicion.TomarInstantanea();
+    if (!FRotar)
+        FRotar = new TfrmImagenRotar(this);
+    FRotar->show();
+    FRotar->raise();
+    FRotar->activateWindow();
+}
+
+void TfrmInsertarImagen::mnVoltearClick(bool AHorizontal) {
+    FEdicion.TomarInstantanea();
+    FEdicion.Voltear(AHorizontal);
+    Redibujar();
+}
+
+void TfrmInsertarImagen::btnDeshacerClick() {
+    if (!FEdicion.Deshacer()) {
+        Sonar(TSonido::Exclamacion);
+        return;
+    }
+    Redibujar();
+}
+
+void TfrmInsertarImagen::btnRedimensionarClick() {
+    FEdicion.TomarInstantanea();
+    if (!FRedimensionar)
+        FRedimensionar = new TfrmImagenRedimensionar(this);
+    FRedimensionar->MostrarTamano(FEdicion.Imagen().width(), FEdicion.Imagen().height());
+    FRedimensionar->show();
+    FRedimensionar->raise();
+    FRedimensionar->activateWindow();
+}
+
+void TfrmInsertarImagen::btnAceptarClick() {
+    FEdicion.Guardar(FImagen);
+    accept();
+}
+
+void TfrmInsertarImagen::btnCancelarClick() {
+    if (FDescarga->Activa()) {
+        FCancelado = true;
+        FDescarga->Cancelar();
+    }
+    BorrarCopia();
+    reject();
+}
+
+void TfrmInsertarImagen::keyPressEvent(QKeyEvent* event) {
+    // Esc works as "Cancelar" (the working copy goes); the close box keeps it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        FbtnCancelar->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmInsertarImagen::closeEvent(QCloseEvent* event) {
+    // Closed while a picture comes: the download stops and nothing is written.
+    if (FDescarga->Activa()) {
+        FCancelado = true;
+        FDescarga->Cancelar();
+    }
+    QDialog::closeEvent(event);
+}

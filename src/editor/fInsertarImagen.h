@@ -1,0 +1,117 @@
+#pragma once
+// The insert-picture dialog of the HTML editor: a JPEG or PNG picture from a file or from the
+// web becomes a working copy in the pictures folder under a new GUID name; the user turns,
+// mirrors and resizes it with a one-step undo; "Aceptar" writes the edited picture back into
+// the working copy (named by Imagen), "Cancelar" deletes it.
+#include "editor/fImagenRedimensionar.h"
+#include "editor/fImagenRotar.h"
+#include "editor/uImagenEdicion.h"
+#include "platform/uDescargaWeb.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QToolButton;
+class TfraHTMLEditor;
+class TfrmImagenWeb;
+
+class TfrmInsertarImagen : public QDialog {
+    Q_OBJECT
+public:
+    /// The pictures folder is the editor's RutaImagenes (the campaigns' pictures folder when the
+    /// editor names none).
+    explicit TfrmInsertarImagen(TfraHTMLEditor* AOwner);
+    ~TfrmInsertarImagen() override;
+
+    /// The working copy's full path (empty until a picture was chosen).
+    QString Imagen() const { return FImagen; }
+    void SetImagen(const QString& AImagen);
+    QString Carpeta() const { return FCarpeta; }
+
+    /// The snapshot the steps start from, and the shown picture.
+    const QImage& UndoGraphic() const { return FEdicion.Instantanea(); }
+    const QImage& Mostrada() const { return FEdicion.Imagen(); }
+    TEdicionImagen& Edicion() { return FEdicion; }
+
+    // ---- commands (the buttons and menus) -----------------------------------------------------
+    void btnImagenClick();
+    void btnImagenWebClick();
+    /// Downloads the address into a new working copy: its full path, or empty when the address
+    /// was refused or the download failed (the reason was shown).
+    QString DescargarImagen(const QString& AURL);
+    /// Loads the working copy into the viewer; raises EImagenError when it is not a picture.
+    void CargarImagen();
+    /// 0: fit to the window; 1: original size.
+    void Zoom(int AIndice);
+    void Rotar(int AGrados);
+    /// The menu items: snapshot, then the turn by 90, 180 or 270 degrees.
+    void mnRotarClick(int AGrados);
+    void mnRotarManualClick();
+    void mnVoltearClick(bool AHorizontal);
+    void btnDeshacerClick();
+    void btnRedimensionarClick();
+    void btnAceptarClick();
+    void btnCancelarClick();
+    void ActualizarInfo();
+    void OnProgress(int APorcentaje);
+    /// Shows the shown picture again at the chosen zoom.
+    void Redibujar();
+
+    // ---- parts of the dialog ----------------------------------------------------------------
+    QLabel* lblImagen() const { return FlblImagen; }
+    QToolButton* btnImagen() const { return FbtnImagen; }
+    QToolButton* btnImagenWeb() const { return FbtnImagenWeb; }
+    QLabel* lblInfo() const { return FlblInfo; }
+    QComboBox* cmbVer() const { return FcmbVer; }
+    QProgressBar* pb() const { return Fpb; }
+    QPushButton* btnAceptar() const { return FbtnAceptar; }
+    QPushButton* btnCancelar() const { return FbtnCancelar; }
+    QToolButton* btnDeshacer() const { return FbtnDeshacer; }
+    QPushButton* btnRotar() const { return FbtnRotar; }
+    QPushButton* btnVoltear() const { return FbtnVoltear; }
+    QPushButton* btnRedimensionar() const { return FbtnRedimensionar; }
+    TfrmImagenRedimensionar* VentanaRedimensionar() const { return FRedimensionar; }
+    TfrmImagenRotar* VentanaRotar() const { return FRotar; }
+
+    /// What a web download may take (tests make it smaller).
+    TLimitesWeb Limites;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BorrarCopia();
+    void HabilitarEdicion(bool AHabilitar);
+    /// Runs a command; its error is shown in an error box and the dialog stays open.
+    void Proteger(const std::function<void()>& AComando);
+
+    QString FImagen;
+    QString FCarpeta;
+    TEdicionImagen FEdicion;
+    TDescargadorWeb* FDescarga = nullptr;
+    bool FCancelado = false;
+    QPointer<TfrmImagenRedimensionar> FRedimensionar;
+    QPointer<TfrmImagenRotar> FRotar;
+
+    QLabel* FlblImagen = nullptr;
+    QToolButton* FbtnImagen = nullptr;
+    QToolButton* FbtnImagenWeb = nullptr;
+    QToolButton* FbtnDeshacer = nullptr;
+    QComboBox* FcmbVer = nullptr;
+    QPushButton* FbtnRotar = nullptr;
+    QPushButton* FbtnVoltear = nullptr;
+    QPushButton* FbtnRedimensionar = nullptr;
+    QScrollArea* Fims = nullptr;
+    QLabel* FVisor = nullptr;
+    QProgressBar* Fpb = nullptr;
+    QLabel* FlblInfo = nullptr;
+    QPushButton* FbtnAceptar = nullptr;
+    QPushButton* FbtnCancelar = nullptr;
+};

@@ -1,0 +1,257 @@
+// The link and picture buttons of the HTML editor, and pictures that survive saving and loading
+// a campaign body and a template.
+#include "GuionModal.h"
+#include "ayuda_imagenes.h"
+#include "common/uMyMessage.h"
+#include "editor/fEnlace.h"
+#include "editor/fHTMLEditor.h"
+#include "editor/fInsertarImagen.h"
+#include "editor/uImagenEdicion.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextFragment>
+#include <QToolButton>
+
+using namespace imagenes;
+using testsupport::TGuionModal;
+
+namespace {
+
+class Comandos : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        ServiciosEditor() = {};
+        ServiciosEditor().sonido = [](TSonido) {};
+        ServiciosEditor().abrirUrl = [this](const QUrl& u) {
+            abiertas << u.toString();
+            return true;
+        };
+        ServiciosEditor().elegirArchivo = [this](QWidget*, const TDialogoArchivo&) {
+            return elegido;
+        };
+        QDir().mkpath(tmp.filePath("Imagenes"));
+        ed.SetRutaImagenes(tmp.filePath("Imagenes"));
+        ed.resize(900, 500);
+        ed.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&ed));
+    }
+    void TearDown() override { ServiciosEditor() = {}; }
+
+    void Escribir(const QString& texto) {
+        ed.red()->setFocus();
+        ed.red()->insertPlainText(texto);
+    }
+    void Seleccionar(int desde, int hasta) {
+        QTextCursor c = ed.red()->textCursor();
+        c.setPosition(desde);
+        c.setPosition(hasta, QTextCursor::KeepAnchor);
+        ed.red()->setTextCursor(c);
+    }
+    QToolButton* Boton(const char* nombre) { return ed.findChild<QToolButton*>(nombre); }
+    /// The character format at a position of the document.
+    QTextCharFormat FormatoEn(int posicion) {
+        QTextCursor c(ed.red()->document());
+        c.setPosition(posicion + 1);
+        return c.charFormat();
+    }
+    /// The pictures of the document: name and size shown.
+    QList<QTextImageFormat> Imagenes(const QTextDocument& doc) {
+        QList<QTextImageFormat> r;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat())
+                    r << it.fragment().charFormat().toImageFormat();
+        return r;
+    }
+
+    QTemporaryDir tmp;
+    TPresentadorGuion cajas;
+    TfraHTMLEditor ed;
+    QStringList abiertas;
+    QString elegido;
+};
+
+} // namespace
+
+TEST_F(Comandos, BotonesTrasElColorDeFondo) {
+    QToolButton* enlace = Boton("btnEnlace");
+    QToolButton* imagen = Boton("btnImagen");
+    ASSERT_NE(enlace, nullptr);
+    ASSERT_NE(imagen, nullptr);
+    EXPECT_EQ(enlace->toolTip(),
+              "Create a link to a Web page, a picture, an e-mail address, or a program.");
+    EXPECT_EQ(imagen->toolTip(), "Insert inline picture from a file.");
+    QWidget* fondo = ed.findChild<QWidget*>("cedFondo");
+    ASSERT_NE(fondo, nullptr);
+    EXPECT_EQ(enlace->parentWidget(), fondo->parentWidget()) << "on the second toolbar";
+    EXPECT_GT(enlace->x(), fondo->x());
+    EXPECT_GT(imagen->x(), enlace->x());
+    EXPECT_FALSE(enlace->accessibleName().isEmpty());
+    EXPECT_FALSE(imagen->accessibleName().isEmpty());
+}
+
+TEST_F(Comandos, EnlaceSobreLaSeleccionVisibleYActivable) {
+    Escribir("Visite abc hoy");
+    const int abc = int(ed.red()->toPlainText().indexOf("abc"));
+    Seleccionar(abc, abc + 3);
+    TGuionModal guion;
+    guion.Dialogo("frmEnlace", [](QDialog* d) {
+        auto* e = static_cast<TfrmEnlace*>(d);
+        e->cmbTipo()->setCurrentIndex(1);
+        QTest::keyClicks(e->txtURL(), "x.com");
+        e->btnAceptar()->click();
+    });
+    Boton("btnEnlace")->click();
+    EXPECT_TRUE(guion.Terminado());
+    for (int i = abc; i < abc + 3; ++i) {
+        const QTextCharFormat f = FormatoEn(i);
+        EXPECT_TRUE(f.isAnchor()) << i;
+        EXPECT_EQ(f.anchorHref(), "https://x.com");
+        EXPECT_TRUE(f.fontUnderline()) << "a link looks like one";
+        EXPECT_TRUE(f.hasProperty(QTextFormat::ForegroundBrush));
+    }
+    EXPECT_FALSE(FormatoEn(abc - 1).isAnchor()) << "only the selection";
+    EXPECT_FALSE(FormatoEn(abc + 3).isAnchor());
+    EXPECT_TRUE(ed.HTML().contains("<a href=\"https://x.com\"")) << ed.HTML().toStdString();
+
+    // Ctrl+click on the link opens its address; a plain click does not.
+    QTextCursor c(ed.red()->document());
+    c.setPosition(abc + 1);
+    const QPoint punto = ed.red()->cursorRect(c).center() + QPoint(1, 0);
+    QTest::mouseClick(ed.red()->viewport(), Qt::LeftButton, Qt::NoModifier, punto);
+    EXPECT_TRUE(abiertas.isEmpty());
+    QTest::mouseClick(ed.red()->viewport(), Qt::LeftButton, Qt::ControlModifier, punto);
+    EXPECT_EQ(abiertas, QStringList{"https://x.com"});
+}
+
+TEST_F(Comandos, EnlaceSinSeleccionYCancelado) {
+    Escribir("Escriba: ");
+    TGuionModal guion;
+    guion.Dialogo("frmEnlace", [](QDialog* d) {
+        auto* e = static_cast<TfrmEnlace*>(d);
+        e->cmbTipo()->setCurrentIndex(2);
+        e->SetURL("ventas@x.mx");
+        e->btnAceptar()->click();
+    });
+    Boton("btnEnlace")->click();
+    EXPECT_EQ(ed.red()->toPlainText().trimmed(), "Escriba: mailto:ventas@x.mx")
+        << "with no selection the address is the link's text";
+    EXPECT_EQ(FormatoEn(int(ed.red()->toPlainText().indexOf("mailto"))).anchorHref(),
+              "mailto:ventas@x.mx");
+    ed.red()->insertPlainText(" gracias");
+    EXPECT_FALSE(FormatoEn(int(ed.red()->toPlainText().size()) - 2).isAnchor())
+        << "text typed after the link is plain";
+
+    const QString antes = ed.HTML();
+    guion.Dialogo("frmEnlace", [](QDialog* d) {
+        static_cast<TfrmEnlace*>(d)->SetURL("x.com");
+        static_cast<TfrmEnlace*>(d)->btnCancelar()->click();
+    });
+    Boton("btnEnlace")->click();
+    EXPECT_EQ(ed.HTML(), antes) << "cancelling leaves the document unchanged";
+}
+
+TEST_F(Comandos, ImagenEnElCaretASuTamanoYErroresEnCajas) {
+    const QImage src = Distinta(30, 20);
+    imagenes::Escribir(tmp.filePath("logo.png"), Codificada(src, "PNG"));
+    elegido = tmp.filePath("logo.png");
+    Escribir("ab");
+    const int caret = int(ed.red()->toPlainText().indexOf("b"));
+    Seleccionar(caret, caret);
+    bool enrutado = true;
+    QString copia;
+    TGuionModal guion;
+    guion.Dialogo("frmInsertarImagen", [&](QDialog* d) {
+        auto* i = static_cast<TfrmInsertarImagen*>(d);
+        enrutado = TfraHTMLEditor::MostrarErrorNoAtrapado("prueba");
+        i->btnImagenClick();
+        i->mnRotarClick(90);
+        copia = i->Imagen();
+        i->btnAceptar()->click();
+    });
+    Boton("btnImagen")->click();
+    EXPECT_TRUE(guion.Terminado());
+    EXPECT_FALSE(enrutado) << "errors inside the dialog go to error boxes";
+    EXPECT_TRUE(TfraHTMLEditor::MostrarErrorNoAtrapado("despues")) << "routing is restored";
+    EXPECT_EQ(ed.TextoEstado(1), "despues");
+
+    const QList<QTextImageFormat> imgs = Imagenes(*ed.red()->document());
+    ASSERT_EQ(imgs.size(), 1);
+    EXPECT_FALSE(imgs[0].hasProperty(QTextFormat::ImageWidth)) << "no scaling is asked for";
+    const QImage enDoc = ed.Imagenes().Imagen(imgs[0].name());
+    EXPECT_EQ(enDoc.size(), QSize(20, 30)) << "the edited picture at its own size";
+    EXPECT_EQ(ed.red()->toPlainText().indexOf(QChar::ObjectReplacementCharacter), caret)
+        << "at the caret";
+    EXPECT_TRUE(QFileInfo::exists(copia)) << "the working copy stays in the pictures folder";
+    // The document keeps its own copy of the picture's data.
+    QFile::remove(copia);
+    EXPECT_EQ(ed.Imagenes().Imagen(imgs[0].name()).size(), QSize(20, 30));
+}
+
+TEST_F(Comandos, ImagenCanceladaNoCambiaNada) {
+    imagenes::Escribir(tmp.filePath("logo.png"), Codificada(Distinta(5, 5), "PNG"));
+    elegido = tmp.filePath("logo.png");
+    Escribir("texto");
+    const QString antes = ed.HTML();
+    TGuionModal guion;
+    guion.Dialogo("frmInsertarImagen", [&](QDialog* d) {
+        auto* i = static_cast<TfrmInsertarImagen*>(d);
+        i->btnImagenClick();
+        i->btnCancelar()->click();
+    });
+    Boton("btnImagen")->click();
+    EXPECT_EQ(ed.HTML(), antes);
+    EXPECT_TRUE(QDir(tmp.filePath("Imagenes")).isEmpty());
+}
+
+TEST_F(Comandos, ImagenSobreviveAlCuerpoYALaPlantilla) {
+    const QImage src = Foto(64, 40);
+    imagenes::Escribir(tmp.filePath("oferta.jpg"), Codificada(src, "JPG"));
+    elegido = tmp.filePath("oferta.jpg");
+    Escribir("Oferta ");
+    TGuionModal guion;
+    guion.Dialogo("frmInsertarImagen", [](QDialog* d) {
+        auto* i = static_cast<TfrmInsertarImagen*>(d);
+        i->btnImagenClick();
+        i->mnVoltearClick(true);
+        i->btnAceptar()->click();
+    });
+    Boton("btnImagen")->click();
+    ASSERT_EQ(Imagenes(*ed.red()->document()).size(), 1);
+    const QImage insertada = ed.Imagenes()
+                                 .Imagen(Imagenes(*ed.red()->document())[0].name())
+                                 .convertToFormat(QImage::Format_RGB32);
+
+    const QString guid = GuidTexto();
+    const QString cuerpo = tmp.filePath("Campañas/" + guid + ".html");
+    const QString plantilla = tmp.filePath("Plantillas/oferta.htm");
+    QDir().mkpath(QFileInfo(cuerpo).absolutePath());
+    QDir().mkpath(QFileInfo(plantilla).absolutePath());
+    for (const QString& archivo : {cuerpo, plantilla}) {
+        ASSERT_TRUE(ed.GuardarHTML(archivo)) << archivo.toStdString();
+        const QString carpeta = QFileInfo(archivo).absolutePath() + "/" +
+                                QFileInfo(archivo).completeBaseName() + "_files";
+        EXPECT_EQ(QDir(carpeta).entryList(QDir::Files).size(), 1) << carpeta.toStdString();
+        TfraHTMLEditor otro;
+        ASSERT_TRUE(otro.CargarHTML(archivo));
+        const QList<QTextImageFormat> imgs = Imagenes(*otro.red()->document());
+        ASSERT_EQ(imgs.size(), 1) << archivo.toStdString();
+        const QImage leida =
+            otro.Imagenes().Imagen(imgs[0].name()).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(leida, insertada)
+            << "the same picture after saving and loading " << archivo.toStdString();
+        EXPECT_TRUE(otro.red()->toPlainText().contains("Oferta "));
+    }
+}

@@ -1,0 +1,517 @@
+// The link dialog, the web-picture dialog, the insert-picture dialog and its two tool windows.
+#include "GuionModal.h"
+#include "ServidorImagenes.h"
+#include "ayuda_imagenes.h"
+#include "common/uMyMessage.h"
+#include "editor/fEnlace.h"
+#include "editor/fHTMLEditor.h"
+#include "editor/fImagenRedimensionar.h"
+#include "editor/fImagenRotar.h"
+#include "editor/fImagenWeb.h"
+#include "editor/fInsertarImagen.h"
+#include "editor/uEnlace.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace imagenes;
+using testsupport::TGuionModal;
+
+namespace {
+
+const QString kCopia = QStringLiteral("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}\\.%1$");
+
+TLimitesWeb Cortos() {
+    TLimitesWeb l;
+    l.SegundosConexion = 5;
+    l.SegundosTotal = 30;
+    return l;
+}
+
+class Dialogos : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        ServiciosEditor() = {};
+        ServiciosEditor().sonido = [this](TSonido s) { sonidos.push_back(s); };
+        ServiciosEditor().elegirArchivo = [this](QWidget*, const TDialogoArchivo& d) {
+            dialogos.push_back(d);
+            return elegido;
+        };
+        QDir().mkpath(Carpeta());
+        editor.SetRutaImagenes(Carpeta());
+    }
+    void TearDown() override { ServiciosEditor() = {}; }
+
+    QString Carpeta() const { return tmp.filePath("Imagenes/"); }
+    QString Ruta(const QString& n) const { return tmp.filePath(n); }
+    QStringList Copias() const { return QDir(Carpeta()).entryList(QDir::Files | QDir::Hidden); }
+    /// Writes a picture file and makes it the one the file dialog answers.
+    void Elegir(const QString& nombre, const QImage& img, const char* formato) {
+        Escribir(Ruta(nombre), Codificada(img, formato));
+        elegido = Ruta(nombre);
+    }
+    static bool EsperarVista(TfrmImagenWeb& w) {
+        if (!w.Cargando())
+            return true;
+        QSignalSpy spy(&w, &TfrmImagenWeb::VistaTerminada);
+        return spy.wait(30000);
+    }
+
+    QTemporaryDir tmp;
+    TPresentadorGuion cajas;
+    TfraHTMLEditor editor;
+    std::vector<TSonido> sonidos;
+    std::vector<TDialogoArchivo> dialogos;
+    QString elegido;
+};
+
+} // namespace
+
+// ---- link dialog --------------------------------------------------------------------------------
+
+TEST(Enlace, ComponerURL) {
+    struct Caso {
+        const char* esquema;
+        const char* direccion;
+        const char* resultado;
+    } casos[] = {
+        {"http://", "x.com", "http://x.com"},
+        {"http://", "a/http://b", "a/http://b"},
+        {"http://", "http://x.com", "http://x.com"},
+        {"http://", "https://x", "http://https://x"},
+        {"https://", "HTTPS://x", "https://HTTPS://x"},
+        {"mailto:", "ana@x.mx", "mailto:ana@x.mx"},
+        {"mailto:", "ana@x.mx?subject=mailto:", "ana@x.mx?subject=mailto:"},
+        {"", "x", "x"},
+        {"http://", "", "http://"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(ComponerURL(c.esquema, c.direccion), c.resultado) << c.esquema << c.direccion;
+}
+
+TEST(Enlace, VistaPreviaYAceptar) {
+    TfrmEnlace d;
+    EXPECT_EQ(d.windowTitle(), "Enlace o hipertexto");
+    EXPECT_EQ(d.size(), QSize(645, 92));
+    EXPECT_EQ(d.lblURL()->text(), "");
+    EXPECT_EQ(d.cmbTipo()->currentText(), "http://");
+    EXPECT_FALSE(d.btnAceptar()->isEnabled());
+    EXPECT_TRUE(d.btnAceptar()->isDefault());
+    d.cmbTipo()->setCurrentIndex(1);
+    EXPECT_EQ(d.lblURL()->text(), "https://") << "changing only the scheme recomposes at once";
+    EXPECT_FALSE(d.btnAceptar()->isEnabled()) << "the address box is still empty";
+    QTest::keyClicks(d.txtURL(), "x.com");
+    EXPECT_EQ(d.URL(), "https://x.com");
+    EXPECT_TRUE(d.btnAceptar()->isEnabled());
+    QTest::keyClick(d.cmbTipo(), Qt::Key_Delete);
+    EXPECT_EQ(d.cmbTipo()->currentText(), "");
+    EXPECT_EQ(d.URL(), "x.com") << "with no scheme the address stays as typed";
+    d.cmbTipo()->setCurrentIndex(2);
+    d.SetURL("ventas@x.mx");
+    EXPECT_EQ(d.URL(), "mailto:ventas@x.mx");
+    d.txtURL()->clear();
+    EXPECT_FALSE(d.btnAceptar()->isEnabled());
+}
+
+// ---- web-picture dialog -------------------------------------------------------------------------
+
+TEST_F(Dialogos, ImagenWebSoloConImagenesQueSeDecodifican) {
+    auto& srv = TServidorImagenes::Instancia();
+    srv.Servir("logo.png", Codificada(Foto(120, 80), "PNG"));
+    TfrmImagenWeb w;
+    w.Limites = Cortos();
+    EXPECT_EQ(w.windowTitle(), "Imagen desde Internet");
+    EXPECT_EQ(w.lblMsg()->text(), "");
+    EXPECT_FALSE(w.btnAceptar()->isEnabled()) << "not before a preview";
+
+    w.SetURL(srv.Url("logo.png"));
+    EXPECT_FALSE(w.btnAceptar()->isEnabled()) << "not while the preview loads";
+    ASSERT_TRUE(EsperarVista(w));
+    EXPECT_TRUE(w.btnAceptar()->isEnabled());
+    EXPECT_EQ(w.Vista().size(), QSize(120, 80));
+    EXPECT_EQ(w.Error(), "");
+
+    w.SetURL(srv.Url("estado/404"));
+    ASSERT_TRUE(EsperarVista(w));
+    EXPECT_EQ(w.lblMsg()->text(), "Error al cargar la imagen: 404");
+    EXPECT_EQ(w.Error(), "404");
+    EXPECT_FALSE(w.btnAceptar()->isEnabled());
+
+    w.SetURL(srv.Url("logo.png"));
+    ASSERT_TRUE(EsperarVista(w));
+    EXPECT_TRUE(w.btnAceptar()->isEnabled()) << "a good address after a bad one";
+    EXPECT_EQ(w.Error(), "");
+
+    struct Caso {
+        QString url;
+        bool descarga;
+    } rechazadas[] = {{srv.Url("pagina"), true},
+                      {srv.Url("a-archivo"), true},
+                      {"file:///etc/passwd", false},
+                      {"javascript:alert(1)", false}};
+    for (const Caso& c : rechazadas) {
+        sonidos.clear();
+        w.SetURL(c.url);
+        EXPECT_EQ(w.Cargando(), c.descarga) << c.url.toStdString();
+        ASSERT_TRUE(EsperarVista(w));
+        EXPECT_FALSE(w.btnAceptar()->isEnabled()) << c.url.toStdString();
+        EXPECT_TRUE(w.lblMsg()->text().startsWith("Ocurrió un problema al cargar la imagen: "))
+            << w.lblMsg()->text().toStdString();
+        EXPECT_EQ(sonidos.size(), 1u) << c.url.toStdString();
+        EXPECT_TRUE(w.Vista().isNull());
+    }
+
+    QApplication::clipboard()->setText(srv.Url("logo.png"));
+    w.Pegar();
+    EXPECT_EQ(w.URL(), srv.Url("logo.png"));
+    ASSERT_TRUE(EsperarVista(w));
+    EXPECT_TRUE(w.btnAceptar()->isEnabled()) << "\"Pegar\" previews at once";
+}
+
+// ---- insert-picture dialog ----------------------------------------------------------------------
+
+TEST_F(Dialogos, ImagenDeArchivoCopiaYCancelar) {
+    TfrmInsertarImagen d(&editor);
+    EXPECT_EQ(d.windowTitle(), "Insertar imagen");
+    EXPECT_EQ(d.size(), QSize(704, 441));
+    EXPECT_EQ(d.lblImagen()->text(),
+              "Seleccione la imagen, haciendo clic en los siguientes botones");
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{d.btnAceptar(), d.btnDeshacer(), d.cmbVer(), d.btnRotar(),
+                                         d.btnVoltear(), d.btnRedimensionar()})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_TRUE(d.btnCancelar()->isEnabled());
+    EXPECT_TRUE(d.pb()->isHidden());
+
+    Elegir("playa.png", Foto(800, 600), "PNG");
+    d.btnImagenClick();
+    ASSERT_EQ(dialogos.size(), 1u);
+    EXPECT_EQ(dialogos[0].titulo, "Insertar imagen");
+    EXPECT_EQ(dialogos[0].etiqueta, "Imagen");
+    EXPECT_EQ(dialogos[0].filtro, "Imagenes JPEG (*.jpg);;Imagen PNG (*.png)");
+    EXPECT_EQ(dialogos[0].extension, "jpg");
+    const QString primera = d.Imagen();
+    EXPECT_EQ(QFileInfo(primera).absolutePath() + "/", Carpeta());
+    EXPECT_TRUE(
+        QRegularExpression(kCopia.arg("png")).match(QFileInfo(primera).fileName()).hasMatch())
+        << primera.toStdString();
+    EXPECT_EQ(Leer(primera), Leer(Ruta("playa.png")));
+    EXPECT_EQ(QFileInfo(primera).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+              QFile::Permissions());
+    EXPECT_EQ(d.lblImagen()->text(), QDir::toNativeSeparators(primera));
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{d.btnAceptar(), d.btnDeshacer(), d.cmbVer(), d.btnRotar(),
+                                         d.btnVoltear(), d.btnRedimensionar()})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(d.cmbVer()->currentText(), "Tamaño original");
+    EXPECT_TRUE(QRegularExpression("^Información de la imagen: dimensiones 800px \u2022 600px, "
+                                   "tamaño [0-9,]+\\.[0-9]{2}kb, resolución 96ppp$")
+                    .match(d.lblInfo()->text())
+                    .hasMatch())
+        << d.lblInfo()->text().toStdString();
+
+    Elegir("logo.jpg", Foto(40, 30), "JPG");
+    d.btnImagenClick();
+    EXPECT_FALSE(QFileInfo::exists(primera)) << "a second choice removes the first copy";
+    EXPECT_TRUE(
+        QRegularExpression(kCopia.arg("jpg")).match(QFileInfo(d.Imagen()).fileName()).hasMatch());
+    EXPECT_EQ(Copias().size(), 1);
+
+    // A cancelled choice keeps the copy but disables "Aceptar" until a new picture is loaded.
+    elegido.clear();
+    d.btnImagenClick();
+    EXPECT_FALSE(d.btnAceptar()->isEnabled());
+    EXPECT_EQ(Copias().size(), 1);
+
+    d.btnCancelar()->click();
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_TRUE(Copias().isEmpty()) << "\"Cancelar\" deletes the working copy";
+}
+
+TEST_F(Dialogos, ArchivoQueNoEsImagen) {
+    TfrmInsertarImagen d(&editor);
+    Escribir(Ruta("falsa.png"), "no soy una imagen");
+    elegido = Ruta("falsa.png");
+    d.btnImagen()->click();
+    ASSERT_EQ(cajas.Cajas().size(), 1u) << "the viewer's error in an error box";
+    EXPECT_TRUE(cajas.Cajas()[0].texto.contains("JPEG ni PNG"))
+        << cajas.Cajas()[0].texto.toStdString();
+    EXPECT_EQ(cajas.Cajas()[0].icono, TIconoMensaje::Error);
+    EXPECT_FALSE(d.btnAceptar()->isEnabled());
+    EXPECT_FALSE(d.btnRotar()->isEnabled()) << "the buttons keep their state";
+    EXPECT_TRUE(d.isEnabled());
+}
+
+TEST_F(Dialogos, GirarVoltearDeshacerYAceptar) {
+    const QImage src = Distinta(3, 2);
+    Elegir("p.png", src, "PNG");
+    TfrmInsertarImagen d(&editor);
+    d.btnImagenClick();
+    const QImage cargada = d.Mostrada();
+
+    d.mnRotarClick(90);
+    d.mnRotarClick(90);
+    EXPECT_EQ(d.Mostrada(), RotarImagen(cargada, 180)) << "two turns of 90 make 180";
+    d.btnDeshacerClick();
+    EXPECT_EQ(d.Mostrada(), RotarImagen(cargada, 90)) << "undo gives the picture before";
+    EXPECT_TRUE(sonidos.empty());
+    d.btnDeshacerClick();
+    EXPECT_EQ(sonidos, std::vector<TSonido>{TSonido::Exclamacion}) << "a second undo only beeps";
+    EXPECT_EQ(d.Mostrada(), RotarImagen(cargada, 90));
+
+    d.mnVoltearClick(true);
+    d.mnVoltearClick(true);
+    EXPECT_EQ(d.Mostrada(), RotarImagen(cargada, 90)) << "flipping twice gives it back";
+    const QString info = d.lblInfo()->text();
+    d.mnRotarClick(270);
+    EXPECT_EQ(d.Mostrada(), cargada);
+    EXPECT_EQ(d.lblInfo()->text(), info) << "turns do not update the information line";
+
+    d.OnProgress(40);
+    EXPECT_FALSE(d.pb()->isHidden());
+    EXPECT_EQ(d.pb()->value(), 40);
+    d.OnProgress(100);
+    EXPECT_TRUE(d.pb()->isHidden());
+
+    d.mnRotarClick(90);
+    const QString copia = d.Imagen();
+    d.btnAceptar()->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    const QImage escrita = QImage::fromData(Leer(copia));
+    EXPECT_EQ(escrita.size(), QSize(2, 3)) << "the edited picture is written back";
+    EXPECT_EQ(EntrelazadoPNG(Leer(copia)), 1);
+}
+
+TEST_F(Dialogos, AceptarEscribeJPEGCalidad80) {
+    Elegir("foto.jpg", Foto(64, 48), "JPG");
+    TfrmInsertarImagen d(&editor);
+    d.btnImagenClick();
+    d.mnVoltearClick(false);
+    d.btnAceptar()->click();
+    const QByteArray j = Leer(d.Imagen());
+    const std::vector<int> m = MarcadoresJPEG(j);
+    EXPECT_NE(std::find(m.begin(), m.end(), 0xC0), m.end());
+    EXPECT_EQ(std::find(m.begin(), m.end(), 0xC2), m.end());
+    EXPECT_EQ(PrimerCuantizador(j), 6);
+}
+
+TEST_F(Dialogos, AceptarQueNoPuedeEscribirDejaElDialogoAbierto) {
+    Elegir("foto.png", Foto(20, 10), "PNG");
+    TfrmInsertarImagen d(&editor);
+    d.btnImagenClick();
+    QDir(Carpeta()).removeRecursively(); // gone: the write must fail even as root
+    d.btnAceptar()->click();
+    EXPECT_EQ(cajas.Cajas().size(), 1u);
+    EXPECT_NE(d.result(), QDialog::Accepted);
+}
+
+TEST_F(Dialogos, ImagenDeLaWeb) {
+    auto& srv = TServidorImagenes::Instancia();
+    const QByteArray png = Codificada(Foto(90, 60), "PNG");
+    srv.Servir("banner.png", png);
+    TfrmInsertarImagen d(&editor);
+    d.Limites = Cortos();
+
+    // The scheme in capitals is a web address; the extension comes from what the bytes are.
+    const QString a = d.DescargarImagen(srv.Url("banner.png?v=2.sh").replace("http:", "HTTP:"));
+    ASSERT_FALSE(a.isEmpty()) << (cajas.Cajas().empty() ? ""
+                                                        : cajas.Cajas()[0].texto.toStdString());
+    EXPECT_TRUE(QRegularExpression(kCopia.arg("png")).match(QFileInfo(a).fileName()).hasMatch())
+        << a.toStdString();
+    EXPECT_EQ(Leer(a), png);
+    EXPECT_TRUE(d.pb()->isHidden());
+    QFile::remove(a);
+
+    for (const QString& url : {QString("ftp://127.0.0.1/banner.png"), QString("www.x.mx/a.png"),
+                               QString("file:///etc/passwd")}) {
+        cajas.Limpiar();
+        EXPECT_EQ(d.DescargarImagen(url), "");
+        ASSERT_EQ(cajas.Cajas().size(), 1u);
+        EXPECT_EQ(cajas.Cajas()[0].texto, "\"http://\" or \"https://\" is required");
+        EXPECT_EQ(cajas.Cajas()[0].titulo, "Error");
+        EXPECT_EQ(cajas.Cajas()[0].botones, std::vector<int>{mb::IdOk});
+    }
+    for (const QString& ruta : {QString("estado/404"), QString("pagina"), QString("grande")}) {
+        cajas.Limpiar();
+        EXPECT_EQ(d.DescargarImagen(srv.Url(ruta)), "") << ruta.toStdString();
+        ASSERT_EQ(cajas.Cajas().size(), 1u);
+        EXPECT_EQ(cajas.Cajas()[0].icono, TIconoMensaje::Error);
+        EXPECT_TRUE(cajas.Cajas()[0].texto.contains(srv.Url(ruta)))
+            << cajas.Cajas()[0].texto.toStdString();
+    }
+    EXPECT_TRUE(Copias().isEmpty()) << "a failed download leaves no file";
+}
+
+TEST_F(Dialogos, ImagenWebDesdeElBoton) {
+    auto& srv = TServidorImagenes::Instancia();
+    srv.Servir("web.jpg", Codificada(Foto(50, 40), "JPG"));
+    Elegir("antes.png", Foto(10, 10), "PNG");
+    TfrmInsertarImagen d(&editor);
+    d.Limites = Cortos();
+    d.btnImagenClick();
+    const QString antes = d.Imagen();
+    TGuionModal guion;
+    guion.Dialogo("frmImagenWeb", [&](QDialog* w) {
+        auto* web = static_cast<TfrmImagenWeb*>(w);
+        web->SetURL(srv.Url("web.jpg"));
+        ASSERT_TRUE(EsperarVista(*web));
+        web->btnAceptar()->click();
+    });
+    d.btnImagenWebClick();
+    EXPECT_TRUE(guion.Terminado());
+    EXPECT_FALSE(QFileInfo::exists(antes));
+    EXPECT_TRUE(
+        QRegularExpression(kCopia.arg("jpg")).match(QFileInfo(d.Imagen()).fileName()).hasMatch());
+    EXPECT_EQ(d.Mostrada().size(), QSize(50, 40));
+    EXPECT_TRUE(d.btnAceptar()->isEnabled());
+
+    // Cancelled web dialog: nothing changes but "Aceptar" waits for a new picture.
+    guion.Dialogo("frmImagenWeb", [](QDialog* w) { w->reject(); });
+    d.btnImagenWebClick();
+    EXPECT_FALSE(d.btnAceptar()->isEnabled());
+    EXPECT_EQ(Copias().size(), 1);
+}
+
+// ---- tool windows -------------------------------------------------------------------------------
+
+TEST_F(Dialogos, VentanaRedimensionar) {
+    Elegir("a.png", Foto(801, 600), "PNG");
+    TfrmInsertarImagen d(&editor);
+    d.btnImagenClick();
+    d.btnRedimensionar()->click();
+    TfrmImagenRedimensionar* r = d.VentanaRedimensionar();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->windowTitle(), "Redimensionar");
+    EXPECT_TRUE(r->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(r->sedAncho()->value(), 801);
+    EXPECT_EQ(r->sedAlto()->value(), 600);
+    EXPECT_TRUE(r->btnIguales()->isChecked());
+    EXPECT_FALSE(r->sedAlto()->isEnabled());
+    EXPECT_EQ(r->cmbFormato()->currentIndex(), fpColorReal);
+
+    r->findChild<QToolButton*>("btn50")->click();
+    EXPECT_EQ(d.Mostrada().size(), QSize(400, 300)) << "400.5 goes to the even 400";
+    EXPECT_EQ(r->sedAncho()->value(), 400);
+    EXPECT_EQ(r->sedAlto()->value(), 300);
+    EXPECT_TRUE(r->lblInfo()->text().startsWith("Dimensiones: 400 \u2022 300. Tamaño: "))
+        << r->lblInfo()->text().toStdString();
+    r->findChild<QToolButton*>("btn75")->click();
+    EXPECT_EQ(d.Mostrada().size(), QSize(601, 450)) << "75 percent of the snapshot";
+    r->sedTamano()->setValue(10);
+    EXPECT_EQ(d.Mostrada().size(), QSize(80, 60)) << "the picture follows the percentage box";
+
+    r->btnDeshacerClick();
+    r->btnDeshacerClick();
+    EXPECT_EQ(d.Mostrada().size(), QSize(801, 600)) << "undo shows the snapshot each time";
+    EXPECT_TRUE(sonidos.empty());
+
+    r->btnIguales()->click();
+    EXPECT_TRUE(r->sedAlto()->isEnabled());
+    r->btnIguales()->click();
+    r->cmbFormato()->setCurrentIndex(fpGris256);
+    r->sedAncho()->setValue(500);
+    EXPECT_EQ(r->sedAlto()->value(), 375) << "600 × 500 / 801 = 374.53";
+    r->btnCambiar()->click();
+    EXPECT_EQ(d.Mostrada().size(), QSize(500, r->sedAlto()->value()));
+    EXPECT_EQ(FormatoPixel(d.Mostrada()), fpGris256);
+
+    d.btnRedimensionar()->click();
+    EXPECT_EQ(d.VentanaRedimensionar(), r) << "one window per dialog";
+    r->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(d.VentanaRedimensionar(), nullptr);
+    EXPECT_TRUE(d.lblInfo()->text().contains("dimensiones 500px \u2022 "))
+        << "closing updates the dialog's information: " << d.lblInfo()->text().toStdString();
+}
+
+TEST_F(Dialogos, AspectoConInstantaneaDe800x600) {
+    Elegir("a.png", Foto(800, 600), "PNG");
+    TfrmInsertarImagen d(&editor);
+    d.btnImagenClick();
+    d.btnRedimensionarClick();
+    TfrmImagenRedimensionar* r = d.VentanaRedimensionar();
+    r->sedAncho()->setValue(400);
+    EXPECT_EQ(r->sedAlto()->value(), 300);
+    r->btnCambiar()->click();
+    EXPECT_EQ(d.Mostrada().size(), QSize(400, 300));
+    r->sedTamano()->setValue(10);
+    r->sedTamano()->setValue(0);
+    EXPECT_EQ(d.Mostrada().size(), QSize(1, 1)) << "zero pixels become one";
+}
+
+TEST_F(Dialogos, VentanaRotacionManual) {
+    Elegir("a.png", Distinta(30, 20), "PNG");
+    TfrmInsertarImagen d(&editor);
+    d.btnImagenClick();
+    const QImage antes = d.Mostrada();
+    d.mnRotarManualClick();
+    TfrmImagenRotar* r = d.VentanaRotar();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->windowTitle(), "Rotación manual");
+    EXPECT_EQ(r->sedRotacion()->maximum(), 360);
+    r->sedRotacion()->setValue(45);
+    r->btnRotar()->click();
+    r->sedRotacion()->setValue(30);
+    r->btnRotar()->click();
+    EXPECT_EQ(d.Mostrada(), RotarImagen(antes, 30)) << "the second turn replaces the first";
+    d.btnDeshacerClick();
+    EXPECT_EQ(d.Mostrada(), antes);
+    d.mnRotarManualClick();
+    EXPECT_EQ(d.VentanaRotar(), r);
+}
+
+TEST_F(Dialogos, EscBorraLaCopiaYElCierreLaDeja) {
+    struct Caso {
+        const char* como;
+        bool queda;
+    } casos[] = {{"esc", false}, {"cierre", true}};
+    for (const Caso& c : casos) {
+        Elegir("a.png", Foto(20, 10), "PNG");
+        TfrmInsertarImagen d(&editor);
+        d.show();
+        d.btnImagenClick();
+        const QString copia = d.Imagen();
+        if (QString(c.como) == "esc")
+            QTest::keyClick(&d, Qt::Key_Escape);
+        else
+            d.close();
+        EXPECT_EQ(d.result(), QDialog::Rejected) << c.como;
+        EXPECT_EQ(QFileInfo::exists(copia), c.queda) << c.como;
+        QFile::remove(copia);
+    }
+}
+
+TEST_F(Dialogos, CancelarDuranteLaDescarga) {
+    auto& srv = TServidorImagenes::Instancia();
+    srv.Servir("lenta.png", Codificada(Foto(300, 200), "PNG"));
+    TfrmInsertarImagen d(&editor);
+    d.Limites = Cortos();
+    d.show();
+    bool bloqueado = false;
+    QTimer::singleShot(150, &d, [&] {
+        bloqueado = !d.btnImagen()->isEnabled() && d.btnCancelar()->isEnabled();
+        d.btnCancelar()->click();
+    });
+    EXPECT_EQ(d.DescargarImagen(srv.Url("lenta/lenta.png")), "");
+    EXPECT_TRUE(bloqueado) << "while the picture comes only \"Cancelar\" works";
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_TRUE(cajas.Cajas().empty()) << "a cancelled download is no error";
+    EXPECT_TRUE(Copias().isEmpty());
+}
