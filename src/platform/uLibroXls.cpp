@@ -58,7 +58,8 @@ public:
             Danado(ruta, r);
         }
         unsigned int valor = 0;
-        if (freexl_get_info(FHandle, FREEXL_BIFF_PASSWORD, &valor) == FREEXL_OK && valor) {
+        if (freexl_get_info(FHandle, FREEXL_BIFF_PASSWORD, &valor) == FREEXL_OK &&
+            valor == FREEXL_BIFF_OBFUSCATED) {
             Cerrar();
             throw ELibroError(
                 QString::fromUtf8("El libro \"%1\" está protegido con contraseña. "

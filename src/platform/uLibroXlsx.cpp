@@ -149,7 +149,7 @@ public:
             zip_error_init_with_code(&ze, error);
             const QString razon = QString::fromUtf8(zip_error_strerror(&ze));
             zip_error_fini(&ze);
-            if (error == ZIP_ER_OPEN || error == ZIP_ER_READ)
+            if (error == ZIP_ER_OPEN || error == ZIP_ER_READ || error == ZIP_ER_NOENT)
                 throw ELibroError(QString::fromUtf8("No se pudo abrir el libro \"%1\": %2. "
                                                     "Revise que exista y que pueda leerlo.")
                                       .arg(Archivo(ruta), razon));
