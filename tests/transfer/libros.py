@@ -1,7 +1,7 @@
 """Workbooks for the transfer tests, made by other programs (openpyxl, xlwt) or by hand as a zip,
 and the reading back of an exported workbook with openpyxl.
 
-    libros.py basico-xlsx OUT | basico-xls OUT | manual OUT | bomba OUT | leer IN
+    libros.py basico-xlsx OUT | basico-xls OUT | manual OUT | roto OUT | bomba OUT | leer IN
 """
 import datetime
 import json
@@ -105,17 +105,23 @@ HOJA_OTRA = """<?xml version="1.0" encoding="UTF-8"?>
 </sheetData></worksheet>"""
 
 
-def manual(salida):
+def manual(salida, hoja=HOJA_DATOS):
     with zipfile.ZipFile(salida, "w", zipfile.ZIP_DEFLATED) as z:
         z.writestr("[Content_Types].xml", TIPOS)
         z.writestr("_rels/.rels", RELS)
         z.writestr("xl/libro.xml", LIBRO)
         z.writestr("xl/_rels/libro.xml.rels", LIBRO_RELS)
-        z.writestr("xl/worksheets/hoja2.xml", HOJA_DATOS)
+        z.writestr("xl/worksheets/hoja2.xml", hoja)
         z.writestr("xl/worksheets/hoja1.xml", HOJA_OTRA)
         z.writestr("xl/estilos.xml", ESTILOS)
         # The shared strings at the end of the package, after the sheets that use them.
         z.writestr("xl/textos.xml", TEXTOS)
+
+
+def roto(salida):
+    """The hand-written workbook whose last row names a shared string that does not exist."""
+    manual(salida, HOJA_DATOS.replace(
+        "</x:sheetData>", '<x:row r="5"><x:c t="s"><x:v>99</x:v></x:c></x:row></x:sheetData>'))
 
 
 def bomba(salida):
@@ -145,5 +151,5 @@ def leer(entrada):
 
 if __name__ == "__main__":
     orden, ruta = sys.argv[1], sys.argv[2]
-    {"basico-xlsx": basico_xlsx, "basico-xls": basico_xls, "manual": manual, "bomba": bomba,
+    {"basico-xlsx": basico_xlsx, "basico-xls": basico_xls, "manual": manual, "roto": roto, "bomba": bomba,
      "leer": leer}[orden](ruta)
