@@ -218,7 +218,10 @@ bool TExportador::Exportar(const TTablaEmpresas& AEmpresas, std::span<const int6
         temporal.clear();
         resultado = QFileInfo::exists(FFileName);
     } catch (const std::exception& e) {
-        FUltimoError = QString::fromUtf8(e.what());
+        FUltimoError = QString::fromUtf8("No se pudo escribir el libro \"%1\": %2. Revise que la "
+                                         "carpeta exista, que pueda escribir en ella y que el "
+                                         "archivo no esté abierto en otro programa.")
+                           .arg(QFileInfo(FFileName).fileName(), QString::fromUtf8(e.what()));
         resultado = false;
     }
     if (!temporal.isEmpty())

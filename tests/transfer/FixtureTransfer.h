@@ -20,6 +20,14 @@
 
 #include <memory>
 
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '{' << l.join("\", \"").toStdString() << '}';
+}
+
 namespace transfertest {
 
 /// Runs libros.py with /usr/bin/python3; the standard output, or a failed test.
