@@ -22,6 +22,15 @@ std::unique_ptr<TLibroExcel> TLibroExcel::Abrir(const QString& ruta, const TLimi
     return nullptr;
 }
 
+int64_t TLibroExcel::ContarFilas(const QString& hoja) {
+    int64_t n = 0;
+    LeerHoja(hoja, [&n](TFilaLibro&) {
+        ++n;
+        return true;
+    });
+    return n;
+}
+
 void TLibroExcel::HojaInexistente(const QString& hoja) const {
     throw ELibroError(QString::fromUtf8("El libro \"%1\" no tiene una hoja llamada \"%2\". "
                                         "Elija una de las hojas de la lista.")

@@ -60,6 +60,8 @@ public:
     /// Reads the rows of the sheet named `hoja` (exact name) in order; `fila` returns false to
     /// stop. A missing sheet or a damaged one raises ELibroError.
     virtual void LeerHoja(const QString& hoja, const std::function<bool(TFilaLibro&)>& fila) = 0;
+    /// The number of rows the sheet holds (empty ones included), without reading their cells.
+    virtual int64_t ContarFilas(const QString& hoja);
 
     QString Ruta() const { return FRuta; }
 

@@ -132,6 +132,20 @@ public:
         }
     }
 
+    int64_t ContarFilas(const QString& hoja) override {
+        const qsizetype i = FHojas.indexOf(hoja);
+        if (i < 0)
+            HojaInexistente(hoja);
+        int r = freexl_select_active_worksheet(FHandle, (unsigned short)i);
+        unsigned int filas = 0;
+        unsigned short columnas = 0;
+        if (r == FREEXL_OK)
+            r = freexl_worksheet_dimensions(FHandle, &filas, &columnas);
+        if (r != FREEXL_OK)
+            Danado(Ruta(), r);
+        return int64_t(filas);
+    }
+
 private:
     void Cerrar() {
         if (FHandle)

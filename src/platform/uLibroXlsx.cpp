@@ -12,6 +12,7 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -360,6 +361,57 @@ public:
         } catch (const EXmlError& e) {
             Danado(Ruta(), QString::fromUtf8("hoja \"%1\": %2").arg(hoja, e.mensaje()));
         }
+    }
+
+    int64_t ContarFilas(const QString& hoja) override {
+        const qsizetype i = FHojas.indexOf(hoja);
+        if (i < 0)
+            HojaInexistente(hoja);
+        // Only the start tags of rows are looked for ("<row" or "<prefix:row" followed by a
+        // blank, '>' or '/'); the cells are not parsed.
+        TZip::TEntrada e(FZip, FPartes[size_t(i)], FZip.Limites().maxHoja);
+        std::string buffer;
+        std::vector<char> bloque(256 * 1024);
+        int64_t n = 0;
+        for (;;) {
+            const size_t leidos = e.Leer(bloque.data(), bloque.size());
+            if (leidos == 0)
+                break;
+            buffer.append(bloque.data(), leidos);
+            size_t p = 0;
+            const size_t limite = buffer.size() > 40 ? buffer.size() - 40 : 0;
+            while (p < limite) {
+                const char* lt =
+                    static_cast<const char*>(std::memchr(buffer.data() + p, '<', limite - p));
+                if (!lt)
+                    break;
+                p = size_t(lt - buffer.data()) + 1;
+                size_t q = p;
+                while (q < p + 32 && q < buffer.size() &&
+                       (std::isalnum((unsigned char)buffer[q]) || buffer[q] == '_' ||
+                        buffer[q] == '-' || buffer[q] == '.'))
+                    ++q;
+                if (q < buffer.size() && buffer[q] == ':')
+                    p = q + 1;
+                if (buffer.compare(p, 3, "row") == 0) {
+                    const char c = buffer[p + 3];
+                    if (c == ' ' || c == '>' || c == '/' || c == '\t' || c == '\r' || c == '\n')
+                        ++n;
+                }
+            }
+            buffer.erase(0, std::min(p, limite));
+        }
+        // The tail held back at the end of each chunk.
+        for (size_t p = buffer.find('<'); p != std::string::npos; p = buffer.find('<', p + 1)) {
+            size_t q = p + 1;
+            while (q < buffer.size() && std::isalnum((unsigned char)buffer[q]))
+                ++q;
+            const size_t r = q < buffer.size() && buffer[q] == ':' ? q + 1 : p + 1;
+            if (buffer.compare(r, 3, "row") == 0 && r + 3 < buffer.size() &&
+                std::strchr(" >/\t\r\n", buffer[r + 3]))
+                ++n;
+        }
+        return n;
     }
 
 private:

@@ -92,11 +92,14 @@ bool TdmImportar::AbrirHojaExcel(const QString& AHoja) {
     FColumnas.clear();
     FRecordCount = 0;
     FFilaEncabezado = 0;
+    FFilasHastaEncabezado = 0;
     if (!FLibro)
         return false;
     QStringList columnas;
     int64_t encabezado = 0;
+    int64_t filas = 0;
     FLibro->LeerHoja(AHoja, [&](TFilaLibro& fila) {
+        ++filas;
         if (fila.Vacia())
             return true;
         encabezado = fila.numero;
@@ -116,6 +119,7 @@ bool TdmImportar::AbrirHojaExcel(const QString& AHoja) {
     FHoja = AHoja;
     FColumnas = columnas;
     FFilaEncabezado = encabezado;
+    FFilasHastaEncabezado = encabezado > 0 ? filas : 0;
     return true;
 }
 
@@ -131,14 +135,8 @@ int64_t TdmImportar::CompletarConteo() {
     FRecordCount = 0;
     if (!FLibro || FHoja.isEmpty())
         return 0;
-    int64_t n = 0;
-    FLibro->LeerHoja(FHoja, [&](TFilaLibro& fila) {
-        if (FFilaEncabezado > 0 && fila.numero > FFilaEncabezado)
-            ++n;
-        return true;
-    });
-    FRecordCount = n;
-    return n;
+    FRecordCount = std::max<int64_t>(FLibro->ContarFilas(FHoja) - FFilasHastaEncabezado, 0);
+    return FRecordCount;
 }
 
 void TdmImportar::PrepararMapeo() {

@@ -89,7 +89,7 @@ public:
     bool ObtenerCamposHojaExcel(QStringList& AColumnas) const;
     /// The rows below the header, counted by the last run (or CompletarConteo).
     int64_t RecordCount() const { return FRecordCount; }
-    /// Reads the whole sheet once to count its rows.
+    /// Counts the rows of the sheet (its cells are not read).
     int64_t CompletarConteo();
 
     /// The mapping, one row per importable company field, in the data set's order; emptied.
@@ -138,9 +138,10 @@ private:
     QString FHoja;
     QStringList FColumnas;
     int64_t FFilaEncabezado = 0;
+    int64_t FFilasHastaEncabezado = 0; ///< rows the reader gives up to the header, included
     int64_t FRecordCount = 0;
     std::vector<TFilaMapeo> FMapeo;
     std::function<void(TRegistroImportado&)> FAntesDeGuardar;
-    int FLoteFilas = 500;
-    int FLoteMs = 250;
+    int FLoteFilas = 5000;
+    int FLoteMs = 1000;
 };

@@ -232,19 +232,20 @@ TEST_F(ImportarTest, AStoppedRunKeepsTheCommittedRowsAndNoOpenTransaction) {
     EXPECT_TRUE(texto.contains("cancelada por el usuario")) << texto.toStdString();
 }
 
-TEST_F(ImportarTest, ADamagedSheetIsRefusedBeforeAnythingIsWritten) {
+TEST_F(ImportarTest, ASheetDamagedPastItsFirstRowsKeepsAndReportsTheRowsWritten) {
     Importar().PrepararMapeo();
     ASSERT_TRUE(Importar().AbrirExcel(Libro("roto", "roto.xlsx")));
     ASSERT_TRUE(Importar().AbrirHojaExcel("Datos")); // the header is sound
     Importar().RelacionarCampos();
     EXPECT_EQ(Fila("RAZON_SOCIAL").CampoExcel, "RAZON_SOCIAL");
-    try {
-        Importar().Ejecutar();
-        ADD_FAILURE() << "a damaged sheet was imported";
-    } catch (const ELibroError& e) {
-        EXPECT_TRUE(e.mensaje().contains("roto.xlsx")) << e.what();
-        EXPECT_TRUE(e.mensaje().contains("texto compartido 99")) << e.what();
-    }
-    EXPECT_EQ(Cuenta(), 0);
+    const TResultadoImportacion res = Importar().Ejecutar();
+    EXPECT_FALSE(res.completa);
+    EXPECT_TRUE(res.error.contains("roto.xlsx")) << res.error.toStdString();
+    EXPECT_TRUE(res.error.contains("texto compartido 99")) << res.error.toStdString();
+    EXPECT_EQ(res.copiadas, 2);
+    EXPECT_EQ(Cuenta(), 2) << "the rows before the damage stay, committed";
     EXPECT_FALSE(dm->fdcMain().inTransaction());
+    EXPECT_EQ(Valor("RAZON_SOCIAL", QString::fromUtf8("Ñandú & Cía"), "CP").toString(), "44100");
+    const QString texto = QString::fromUtf8(testsupport::ReadFile(Importar().ArchivoLog()));
+    EXPECT_TRUE(texto.contains("Empresas copiadas: 2")) << texto.toStdString();
 }

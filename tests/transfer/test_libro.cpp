@@ -57,6 +57,8 @@ TEST_F(LibroTest, XlsxAndXlsOfOneSheetGiveTheSameRows) {
     EXPECT_EQ(filas[2][3], "12");
     EXPECT_EQ(filas[4][6], "3.5");
     EXPECT_TRUE(ConDatos(*a, QString::fromUtf8("Vacía")).empty());
+    EXPECT_EQ(a->ContarFilas("Empresas"), 6);
+    EXPECT_EQ(b->ContarFilas("Empresas"), 6);
 }
 
 TEST_F(LibroTest, HandWrittenPackageWithoutReferencesAndStringsAtTheEnd) {
@@ -74,6 +76,9 @@ TEST_F(LibroTest, HandWrittenPackageWithoutReferencesAndStringsAtTheEnd) {
     EXPECT_EQ(filas[2].first, 4);
     EXPECT_EQ(filas[2].second, (QStringList{" Zeta ", "", "", "", "", "", "0.001"}));
     EXPECT_EQ(ConDatos(*libro, "Otra"), (std::vector<QStringList>{{"Solo"}}));
+    // Counting finds the prefixed row tags without reading the cells.
+    EXPECT_EQ(libro->ContarFilas("Datos"), 3);
+    EXPECT_EQ(libro->ContarFilas("Otra"), 1);
 }
 
 TEST_F(LibroTest, ReadingStopsWhenAsked) {
