@@ -355,12 +355,18 @@ void TfrmImportar::bedLibroPropertiesValidate() {
             btnGuardar->setEnabled(false);
             if (cmbLibro->isEnabled())
                 cmbLibro->setFocus();
-        } else if (!FdmImportar.ExcelAbierto() && QFileInfo::exists(ruta)) {
-            SetMsg(
-                QString::fromUtf8("Error: %1")
-                    .arg(QString::fromUtf8(
-                             "el archivo \"%1\" no es un libro de Microsoft Excel (.xlsx o .xls)")
-                             .arg(QFileInfo(ruta).fileName())));
+        } else if (!FdmImportar.ExcelAbierto()) {
+            // Nothing of the workbook read before is offered any longer.
+            const QSignalBlocker b(cmbLibro);
+            cmbLibro->clear();
+            cmbLibro->setEnabled(false);
+            grdExcel->setEnabled(false);
+            btnGuardar->setEnabled(false);
+            SetMsg(QString::fromUtf8("Error: %1")
+                       .arg(QString::fromUtf8(
+                                "el archivo \"%1\" no es un libro de Microsoft Excel (.xlsx o "
+                                ".xls). Elija un libro de Excel.")
+                                .arg(QFileInfo(ruta).fileName())));
         }
     } catch (const std::exception& e) {
         SetMsg(QString::fromUtf8("Error: %1").arg(QString::fromUtf8(e.what())));

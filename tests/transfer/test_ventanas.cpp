@@ -101,6 +101,13 @@ TEST_F(VentanasTest, ImportWindowFromWorkbookToFinishedRun) {
     EXPECT_FALSE(f.btnGuardar->isEnabled());
     EXPECT_EQ(f.Msg(), QString());
 
+    // A file that is no workbook: said so, nothing offered.
+    const QString csv = dir.filePath("datos.csv");
+    ASSERT_TRUE(testsupport::WriteFile(csv, "a,b\n"));
+    Elegir(f, csv, QString());
+    EXPECT_TRUE(f.Msg().startsWith("Error: ")) << f.Msg().toStdString();
+    EXPECT_FALSE(f.cmbLibro->isEnabled());
+
     Elegir(f, Libro("basico-xlsx", "basico.xlsx"), QString());
     EXPECT_EQ(f.Msg(), "Seleccione la hoja del Libro de Microsoft Excel");
     EXPECT_TRUE(f.cmbLibro->isEnabled());
