@@ -144,7 +144,7 @@ class TZip {
 public:
     TZip(const QString& ruta, const TLimitesLibro& limites) : FRuta(ruta), FLimites(limites) {
         int error = 0;
-        FZip = zip_open(QFile::encodeName(ruta).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        FZip = zip_open(QFile::encodeName(ruta).constData(), ZIP_RDONLY, &error);
         if (!FZip) {
             zip_error_t ze;
             zip_error_init_with_code(&ze, error);

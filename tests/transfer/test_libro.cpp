@@ -1,10 +1,14 @@
 // The workbook reader: what each kind of cell reads as, the two formats giving the same rows, and
 // the files it refuses.
 #include "platform/uLibroExcel.h"
+#include "platform/uXmlFlujo.h"
 
 #include "FixtureTransfer.h"
 
 #include <QFile>
+
+#include <algorithm>
+#include <cstring>
 
 using namespace transfertest;
 
@@ -169,4 +173,59 @@ TEST(TextoLibro, NumbersAndDates) {
     EXPECT_EQ(TextoFechaLibro(1), "01/01/1900");
     EXPECT_EQ(TextoFechaLibro(61), "01/03/1900");
     EXPECT_EQ(TextoFechaLibro(0, true), "01/01/1904");
+}
+
+namespace {
+
+/// The events of a document fed `trozo` bytes at a time, as "<name a=v>", "</name>", "'text'".
+QStringList Eventos(const std::string& xml, size_t trozo, size_t maxToken = 1 << 20) {
+    size_t pos = 0;
+    TXmlFlujo x(
+        [&](char* d, size_t n) {
+            const size_t k = std::min({n, trozo, xml.size() - pos});
+            std::memcpy(d, xml.data() + pos, k);
+            pos += k;
+            return k;
+        },
+        maxToken);
+    QStringList r;
+    for (;;) {
+        const TXmlFlujo::TEvento e = x.Siguiente();
+        if (e == TXmlFlujo::TEvento::FinDocumento)
+            return r;
+        if (e == TXmlFlujo::TEvento::Texto) {
+            if (!QString::fromStdString(x.Texto()).trimmed().isEmpty())
+                r << "'" + QString::fromStdString(x.Texto()) + "'";
+        } else if (e == TXmlFlujo::TEvento::Fin) {
+            r << "</" + QString::fromStdString(std::string(x.Nombre())) + ">";
+        } else {
+            const std::string* a = x.Atributo("a");
+            r << "<" + QString::fromStdString(std::string(x.Nombre())) +
+                     (a ? " a=" + QString::fromStdString(*a) : QString()) + ">";
+        }
+    }
+}
+
+} // namespace
+
+TEST(XmlFlujo, SameEventsWhateverTheChunkSize) {
+    const std::string xml = "<?xml version=\"1.0\"?><!-- a > comment --><p:r xmlns:p=\"u\">"
+                            "<c a='x &gt; y'>uno &amp; &#241;&#x41;</c><v a=\"1\"/>"
+                            "<![CDATA[<no es etiqueta>]]></p:r>";
+    const QStringList esperados = {"<r>",     "<c a=x > y>", "'uno & ñA'",         "</c>",
+                                   "<v a=1>", "</v>",        "'<no es etiqueta>'", "</r>"};
+    for (size_t trozo : {size_t(1), size_t(2), size_t(7), size_t(64 * 1024)})
+        EXPECT_EQ(Eventos(xml, trozo), esperados) << trozo;
+}
+
+TEST(XmlFlujo, RefusesWhatItMustNotRead) {
+    const std::string casos[] = {
+        "<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>", // entities of the file
+        "<r>&desconocida;</r>",
+        "<r a=sin-comillas/>",
+        "<r><c",                                 // ends inside a tag
+        "<r>" + std::string(4096, 'x') + "</r>", // a text past the limit
+    };
+    for (const std::string& xml : casos)
+        EXPECT_THROW(Eventos(xml, 3, 1024), EXmlError) << xml.substr(0, 40);
 }
