@@ -1,0 +1,649 @@
+// The ".xlsx" reader: the package (a zip file) through libzip, the small parts (package and
+// workbook relationships, workbook, styles) through pugixml, and the shared strings and the
+// worksheets through the pull parser, so a sheet is never held whole.
+#include "platform/uLibroExcel.h"
+#include "platform/uXmlFlujo.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <pugixml.hpp>
+#include <zip.h>
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+QString Archivo(const QString& ruta) {
+    return QFileInfo(ruta).fileName();
+}
+
+[[noreturn]] void Danado(const QString& ruta, const QString& razon) {
+    throw ELibroError(QString::fromUtf8("El archivo \"%1\" no es un libro de Microsoft Excel "
+                                        "válido o está dañado. Ábralo en Excel, guárdelo de "
+                                        "nuevo e inténtelo otra vez. (%2)")
+                          .arg(Archivo(ruta), razon));
+}
+
+[[noreturn]] void Excede(const QString& ruta, const QString& razon) {
+    throw ELibroError(QString::fromUtf8("El libro \"%1\" pasa de lo que el programa puede leer: "
+                                        "%2. Divida el libro en archivos más pequeños.")
+                          .arg(Archivo(ruta), razon));
+}
+
+bool TerminaEn(std::string_view s, std::string_view fin) {
+    return s.size() >= fin.size() && s.substr(s.size() - fin.size()) == fin;
+}
+
+/// The folder of a part name ("xl/workbook.xml" gives "xl/").
+std::string Carpeta(const std::string& parte) {
+    const size_t p = parte.rfind('/');
+    return p == std::string::npos ? std::string() : parte.substr(0, p + 1);
+}
+
+/// A relationship target resolved against the folder of its source part.
+std::string Resolver(const std::string& carpeta, std::string destino) {
+    std::string ruta =
+        !destino.empty() && destino[0] == '/' ? destino.substr(1) : carpeta + destino;
+    std::vector<std::string> partes;
+    size_t i = 0;
+    while (i <= ruta.size()) {
+        size_t j = ruta.find('/', i);
+        if (j == std::string::npos)
+            j = ruta.size();
+        const std::string p = ruta.substr(i, j - i);
+        if (p == "..") {
+            if (!partes.empty())
+                partes.pop_back();
+        } else if (!p.empty() && p != ".") {
+            partes.push_back(p);
+        }
+        i = j + 1;
+    }
+    std::string r;
+    for (const std::string& p : partes)
+        r += (r.empty() ? "" : "/") + p;
+    return r;
+}
+
+/// Column (0-based) and row (1-based) of a reference like "AB12"; false when it is not one.
+bool Referencia(std::string_view ref, int& columna, int64_t& fila, int maxColumnas) {
+    size_t i = 0;
+    int64_t col = 0;
+    while (i < ref.size() &&
+           ((ref[i] >= 'A' && ref[i] <= 'Z') || (ref[i] >= 'a' && ref[i] <= 'z'))) {
+        col = col * 26 + ((ref[i] | 0x20) - 'a' + 1);
+        if (col > maxColumnas)
+            return false;
+        ++i;
+    }
+    if (i == 0)
+        return false;
+    int64_t f = 0;
+    for (; i < ref.size(); ++i) {
+        if (ref[i] < '0' || ref[i] > '9')
+            return false;
+        f = f * 10 + (ref[i] - '0');
+        if (f > (int64_t(1) << 40))
+            return false;
+    }
+    columna = int(col - 1);
+    fila = f;
+    return true;
+}
+
+/// Built-in number formats that show dates or times.
+bool FormatoFechaIncorporado(int id) {
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
+           (id >= 50 && id <= 58);
+}
+
+/// A custom format code shows a date or a time when it has a d, m, y, h or s outside quotes,
+/// brackets (colours, conditions; "[h]" counts) and escaped characters.
+bool CodigoEsFecha(std::string_view codigo) {
+    bool comillas = false;
+    for (size_t i = 0; i < codigo.size(); ++i) {
+        const char c = codigo[i];
+        if (comillas) {
+            if (c == '"')
+                comillas = false;
+            continue;
+        }
+        if (c == '"') {
+            comillas = true;
+        } else if (c == '\\' || c == '_' || c == '*') {
+            ++i;
+        } else if (c == '[') {
+            const size_t fin = codigo.find(']', i);
+            if (fin == std::string_view::npos)
+                return false;
+            const std::string_view dentro = codigo.substr(i + 1, fin - i - 1);
+            if (dentro == "h" || dentro == "hh" || dentro == "m" || dentro == "mm" ||
+                dentro == "s" || dentro == "ss")
+                return true;
+            i = fin;
+        } else {
+            const char l = char(c | 0x20);
+            if (l == 'd' || l == 'm' || l == 'y' || l == 'h' || l == 's')
+                return true;
+            if (l == 'e' || l == 'g') // General / exponent: not a date
+                return false;
+        }
+    }
+    return false;
+}
+
+class TZip {
+public:
+    TZip(const QString& ruta, const TLimitesLibro& limites) : FRuta(ruta), FLimites(limites) {
+        int error = 0;
+        FZip = zip_open(QFile::encodeName(ruta).constData(), ZIP_RDONLY, &error);
+        if (!FZip) {
+            zip_error_t ze;
+            zip_error_init_with_code(&ze, error);
+            const QString razon = QString::fromUtf8(zip_error_strerror(&ze));
+            zip_error_fini(&ze);
+            if (error == ZIP_ER_OPEN || error == ZIP_ER_READ || error == ZIP_ER_NOENT)
+                throw ELibroError(QString::fromUtf8("No se pudo abrir el libro \"%1\": %2. "
+                                                    "Revise que exista y que pueda leerlo.")
+                                      .arg(Archivo(ruta), razon));
+            Danado(ruta, razon);
+        }
+    }
+    ~TZip() {
+        if (FZip)
+            zip_discard(FZip);
+    }
+    TZip(const TZip&) = delete;
+    TZip& operator=(const TZip&) = delete;
+
+    bool Existe(const std::string& nombre) const {
+        return zip_name_locate(FZip, nombre.c_str(), ZIP_FL_NOCASE) >= 0;
+    }
+
+    /// An open entry, read in chunks, with its size checked against the limits.
+    class TEntrada {
+    public:
+        TEntrada(TZip& zip, const std::string& nombre, uint64_t max) : FZip(zip), FMax(max) {
+            const zip_int64_t idx = zip_name_locate(zip.FZip, nombre.c_str(), ZIP_FL_NOCASE);
+            if (idx < 0)
+                Danado(zip.FRuta, QString::fromUtf8("falta la parte %1").arg(nombre.c_str()));
+            zip_stat_t st;
+            zip_stat_init(&st);
+            if (zip_stat_index(zip.FZip, zip_uint64_t(idx), 0, &st) != 0)
+                Danado(zip.FRuta, QString::fromUtf8(zip_strerror(zip.FZip)));
+            if ((st.valid & ZIP_STAT_SIZE) && st.size > max)
+                Excede(zip.FRuta, QString::fromUtf8("la parte %1 ocupa %2 MB sin comprimir")
+                                      .arg(nombre.c_str())
+                                      .arg(st.size >> 20));
+            if ((st.valid & ZIP_STAT_SIZE) && (st.valid & ZIP_STAT_COMP_SIZE) &&
+                st.size > zip.FLimites.minRazon &&
+                st.size / std::max<zip_uint64_t>(st.comp_size, 1) > zip.FLimites.maxRazon)
+                Excede(zip.FRuta, QString::fromUtf8("la parte %1 está comprimida más de %2 veces")
+                                      .arg(nombre.c_str())
+                                      .arg(zip.FLimites.maxRazon));
+            FArchivo = zip_fopen_index(zip.FZip, zip_uint64_t(idx), 0);
+            if (!FArchivo)
+                Danado(zip.FRuta, QString::fromUtf8(zip_strerror(zip.FZip)));
+            FNombre = nombre;
+        }
+        ~TEntrada() {
+            if (FArchivo)
+                zip_fclose(FArchivo);
+        }
+        TEntrada(const TEntrada&) = delete;
+        TEntrada& operator=(const TEntrada&) = delete;
+
+        size_t Leer(char* destino, size_t max) {
+            const zip_int64_t n = zip_fread(FArchivo, destino, max);
+            if (n < 0)
+                Danado(FZip.FRuta, QString::fromUtf8(zip_file_strerror(FArchivo)));
+            FLeidos += uint64_t(n);
+            if (FLeidos > FMax) // a size that the directory understated
+                Excede(FZip.FRuta, QString::fromUtf8("la parte %1 pasa de %2 MB sin comprimir")
+                                       .arg(FNombre.c_str())
+                                       .arg(FMax >> 20));
+            return size_t(n);
+        }
+
+    private:
+        TZip& FZip;
+        uint64_t FMax;
+        uint64_t FLeidos = 0;
+        zip_file_t* FArchivo = nullptr;
+        std::string FNombre;
+    };
+
+    std::string LeerTodo(const std::string& nombre) {
+        TEntrada e(*this, nombre, FLimites.maxParte);
+        std::string r;
+        char bloque[65536];
+        for (;;) {
+            const size_t n = e.Leer(bloque, sizeof bloque);
+            if (n == 0)
+                break;
+            r.append(bloque, n);
+        }
+        return r;
+    }
+
+    void Documento(const std::string& nombre, pugi::xml_document& doc) {
+        const std::string texto = LeerTodo(nombre);
+        const pugi::xml_parse_result r =
+            doc.load_buffer(texto.data(), texto.size(), pugi::parse_default, pugi::encoding_utf8);
+        if (!r)
+            Danado(FRuta, QString::fromUtf8("%1: %2").arg(nombre.c_str(), r.description()));
+    }
+
+    const QString& Ruta() const { return FRuta; }
+    const TLimitesLibro& Limites() const { return FLimites; }
+
+private:
+    zip_t* FZip = nullptr;
+    QString FRuta;
+    TLimitesLibro FLimites;
+};
+
+/// The local name of a pugixml node ("x:sheet" gives "sheet").
+std::string_view Local(const pugi::xml_node& n) {
+    std::string_view s = n.name();
+    const size_t p = s.find(':');
+    return p == std::string_view::npos ? s : s.substr(p + 1);
+}
+
+pugi::xml_node Hijo(const pugi::xml_node& n, std::string_view nombre) {
+    for (pugi::xml_node h : n.children())
+        if (Local(h) == nombre)
+            return h;
+    return {};
+}
+
+/// An attribute by local name ("r:id" answers to "id").
+const char* Attr(const pugi::xml_node& n, std::string_view nombre) {
+    for (pugi::xml_attribute a : n.attributes()) {
+        std::string_view s = a.name();
+        const size_t p = s.find(':');
+        if ((p == std::string_view::npos ? s : s.substr(p + 1)) == nombre)
+            return a.value();
+    }
+    return nullptr;
+}
+
+struct TRelacion {
+    std::string tipo;
+    std::string destino;
+};
+
+QHash<QString, TRelacion> Relaciones(TZip& zip, const std::string& parte) {
+    QHash<QString, TRelacion> r;
+    // An empty part stands for the package itself.
+    const std::string carpeta = Carpeta(parte);
+    const std::string nombre = parte.empty()
+                                   ? std::string("_rels/.rels")
+                                   : carpeta + "_rels/" + parte.substr(carpeta.size()) + ".rels";
+    if (!zip.Existe(nombre))
+        return r;
+    pugi::xml_document doc;
+    zip.Documento(nombre, doc);
+    for (pugi::xml_node rel : Hijo(doc, "Relationships").children()) {
+        if (Local(rel) != "Relationship")
+            continue;
+        const char* id = Attr(rel, "Id");
+        const char* destino = Attr(rel, "Target");
+        const char* modo = Attr(rel, "TargetMode");
+        if (!id || !destino || (modo && std::strcmp(modo, "External") == 0))
+            continue;
+        r.insert(QString::fromUtf8(id),
+                 {Attr(rel, "Type") ? Attr(rel, "Type") : "", Resolver(carpeta, destino)});
+    }
+    return r;
+}
+
+class TLibroXlsx : public TLibroExcel {
+public:
+    TLibroXlsx(const QString& ruta, const TLimitesLibro& limites)
+        : TLibroExcel(ruta), FZip(ruta, limites) {
+        // The workbook part, as the package's relationships name it.
+        std::string libro = "xl/workbook.xml";
+        for (const TRelacion& r : Relaciones(FZip, std::string()))
+            if (TerminaEn(r.tipo, "/officeDocument"))
+                libro = r.destino;
+        if (!FZip.Existe(libro))
+            Danado(ruta, QString::fromUtf8("no tiene la parte del libro"));
+        pugi::xml_document doc;
+        FZip.Documento(libro, doc);
+        const pugi::xml_node wb = Hijo(doc, "workbook");
+        if (!wb)
+            Danado(ruta, QString::fromUtf8("la parte del libro no es un libro"));
+        if (pugi::xml_node pr = Hijo(wb, "workbookPr")) {
+            const char* d = Attr(pr, "date1904");
+            F1904 = d && (std::strcmp(d, "1") == 0 || std::strcmp(d, "true") == 0);
+        }
+        const QHash<QString, TRelacion> rels = Relaciones(FZip, libro);
+        for (pugi::xml_node hoja : Hijo(wb, "sheets").children()) {
+            if (Local(hoja) != "sheet")
+                continue;
+            const char* nombre = Attr(hoja, "name");
+            const char* id = Attr(hoja, "id");
+            if (!nombre || !id)
+                continue;
+            const auto it = rels.find(QString::fromUtf8(id));
+            if (it == rels.end() || !TerminaEn(it->tipo, "/worksheet"))
+                continue; // chart sheets and dialog sheets have no rows
+            FHojas << QString::fromUtf8(nombre);
+            FPartes.push_back(it->destino);
+        }
+        for (const TRelacion& r : rels) {
+            if (TerminaEn(r.tipo, "/sharedStrings"))
+                FTextosParte = r.destino;
+            else if (TerminaEn(r.tipo, "/styles"))
+                FEstilosParte = r.destino;
+        }
+        LeerEstilos();
+    }
+
+    QStringList Hojas() const override { return FHojas; }
+
+    void LeerHoja(const QString& hoja, const std::function<bool(TFilaLibro&)>& alFila) override {
+        const qsizetype i = FHojas.indexOf(hoja);
+        if (i < 0)
+            HojaInexistente(hoja);
+        LeerTextos();
+        try {
+            Recorrer(FPartes[size_t(i)], alFila);
+        } catch (const EXmlError& e) {
+            Danado(Ruta(), QString::fromUtf8("hoja \"%1\": %2").arg(hoja, e.mensaje()));
+        }
+    }
+
+    int64_t ContarFilas(const QString& hoja) override {
+        const qsizetype i = FHojas.indexOf(hoja);
+        if (i < 0)
+            HojaInexistente(hoja);
+        // Only the start tags of rows are looked for ("<row" or "<prefix:row" followed by a
+        // blank, '>' or '/'); the cells are not parsed.
+        TZip::TEntrada e(FZip, FPartes[size_t(i)], FZip.Limites().maxHoja);
+        std::string buffer;
+        std::vector<char> bloque(256 * 1024);
+        int64_t n = 0;
+        for (;;) {
+            const size_t leidos = e.Leer(bloque.data(), bloque.size());
+            if (leidos == 0)
+                break;
+            buffer.append(bloque.data(), leidos);
+            size_t p = 0;
+            const size_t limite = buffer.size() > 40 ? buffer.size() - 40 : 0;
+            while (p < limite) {
+                const char* lt =
+                    static_cast<const char*>(std::memchr(buffer.data() + p, '<', limite - p));
+                if (!lt)
+                    break;
+                p = size_t(lt - buffer.data()) + 1;
+                size_t q = p;
+                while (q < p + 32 && q < buffer.size() &&
+                       (std::isalnum((unsigned char)buffer[q]) || buffer[q] == '_' ||
+                        buffer[q] == '-' || buffer[q] == '.'))
+                    ++q;
+                if (q < buffer.size() && buffer[q] == ':')
+                    p = q + 1;
+                if (buffer.compare(p, 3, "row") == 0) {
+                    const char c = buffer[p + 3];
+                    if (c == ' ' || c == '>' || c == '/' || c == '\t' || c == '\r' || c == '\n')
+                        ++n;
+                }
+            }
+            buffer.erase(0, std::min(p, limite));
+        }
+        // The tail held back at the end of each chunk.
+        for (size_t p = buffer.find('<'); p != std::string::npos; p = buffer.find('<', p + 1)) {
+            size_t q = p + 1;
+            while (q < buffer.size() && std::isalnum((unsigned char)buffer[q]))
+                ++q;
+            const size_t r = q < buffer.size() && buffer[q] == ':' ? q + 1 : p + 1;
+            if (buffer.compare(r, 3, "row") == 0 && r + 3 < buffer.size() &&
+                std::strchr(" >/\t\r\n", buffer[r + 3]))
+                ++n;
+        }
+        return n;
+    }
+
+private:
+    void LeerEstilos() {
+        if (FEstilosParte.empty() || !FZip.Existe(FEstilosParte))
+            return;
+        pugi::xml_document doc;
+        FZip.Documento(FEstilosParte, doc);
+        const pugi::xml_node ss = Hijo(doc, "styleSheet");
+        QHash<int, bool> propios;
+        for (pugi::xml_node f : Hijo(ss, "numFmts").children()) {
+            const char* id = Attr(f, "numFmtId");
+            const char* codigo = Attr(f, "formatCode");
+            if (id && codigo)
+                propios.insert(std::atoi(id), CodigoEsFecha(codigo));
+        }
+        for (pugi::xml_node xf : Hijo(ss, "cellXfs").children()) {
+            if (Local(xf) != "xf")
+                continue;
+            const char* id = Attr(xf, "numFmtId");
+            const int n = id ? std::atoi(id) : 0;
+            FEstiloFecha.push_back(propios.contains(n) ? propios.value(n)
+                                                       : FormatoFechaIncorporado(n));
+        }
+    }
+
+    /// The shared strings, read once (a string is the text of its runs; phonetic hints are not
+    /// part of it).
+    void LeerTextos() {
+        if (FTextosLeidos)
+            return;
+        FTextosLeidos = true;
+        if (FTextosParte.empty() || !FZip.Existe(FTextosParte))
+            return;
+        TZip::TEntrada e(FZip, FTextosParte, FZip.Limites().maxParte);
+        TXmlFlujo x([&e](char* d, size_t n) { return e.Leer(d, n); });
+        int profundidadFonetica = 0;
+        bool enT = false;
+        bool enSi = false;
+        std::string actual;
+        try {
+            for (;;) {
+                const TXmlFlujo::TEvento ev = x.Siguiente();
+                if (ev == TXmlFlujo::TEvento::FinDocumento)
+                    break;
+                if (ev == TXmlFlujo::TEvento::Inicio) {
+                    const std::string_view n = x.Nombre();
+                    if (n == "si") {
+                        enSi = true;
+                        actual.clear();
+                    } else if (n == "rPh") {
+                        ++profundidadFonetica;
+                    } else if (n == "t") {
+                        enT = true;
+                    }
+                } else if (ev == TXmlFlujo::TEvento::Fin) {
+                    const std::string_view n = x.Nombre();
+                    if (n == "si" && enSi) {
+                        enSi = false;
+                        if (int64_t(FTextos.size()) >= FZip.Limites().maxTextos)
+                            Excede(Ruta(), QString::fromUtf8("más de %1 textos compartidos")
+                                               .arg(FZip.Limites().maxTextos));
+                        FTextos.push_back(
+                            QString::fromUtf8(actual.data(), qsizetype(actual.size())));
+                    } else if (n == "rPh") {
+                        --profundidadFonetica;
+                    } else if (n == "t") {
+                        enT = false;
+                    }
+                } else if (enSi && enT && profundidadFonetica == 0) {
+                    actual += x.Texto();
+                }
+            }
+        } catch (const EXmlError& ex) {
+            Danado(Ruta(), QString::fromUtf8("textos compartidos: %1").arg(ex.mensaje()));
+        }
+    }
+
+    void Recorrer(const std::string& parte, const std::function<bool(TFilaLibro&)>& alFila) {
+        const TLimitesLibro& lim = FZip.Limites();
+        TZip::TEntrada e(FZip, parte, lim.maxHoja);
+        TXmlFlujo x([&e](char* d, size_t n) { return e.Leer(d, n); });
+
+        TFilaLibro fila;
+        bool enFila = false, enCelda = false, enValor = false, enTextoEnLinea = false;
+        int profundidadFonetica = 0;
+        int64_t ultimaFila = 0;
+        int64_t celdas = 0;
+        int columna = -1;
+        std::string tipo;
+        int estilo = 0;
+        std::string valor;
+        std::string enLinea;
+
+        for (;;) {
+            const TXmlFlujo::TEvento ev = x.Siguiente();
+            if (ev == TXmlFlujo::TEvento::FinDocumento)
+                break;
+            if (ev == TXmlFlujo::TEvento::Texto) {
+                if (enValor)
+                    valor += x.Texto();
+                else if (enTextoEnLinea && profundidadFonetica == 0)
+                    enLinea += x.Texto();
+                continue;
+            }
+            const std::string_view n = x.Nombre();
+            if (ev == TXmlFlujo::TEvento::Inicio) {
+                if (n == "row") {
+                    const std::string* r = x.Atributo("r");
+                    int64_t numero = r ? std::strtoll(r->c_str(), nullptr, 10) : ultimaFila + 1;
+                    if (numero <= ultimaFila || numero > lim.maxFilas)
+                        Danado(Ruta(), QString::fromUtf8("número de fila %1 fuera de orden o "
+                                                         "del límite")
+                                           .arg(numero));
+                    ultimaFila = numero;
+                    fila.numero = numero;
+                    fila.celdas.clear();
+                    enFila = true;
+                    columna = -1;
+                } else if (n == "c" && enFila) {
+                    const std::string* r = x.Atributo("r");
+                    if (r) {
+                        int64_t f = 0;
+                        if (!Referencia(*r, columna, f, lim.maxColumnas))
+                            Danado(Ruta(), QString::fromUtf8("referencia de celda \"%1\" no "
+                                                             "válida")
+                                               .arg(r->c_str()));
+                    } else {
+                        ++columna; // cells without a reference follow the previous one
+                    }
+                    if (columna >= lim.maxColumnas)
+                        Danado(Ruta(),
+                               QString::fromUtf8("más de %1 columnas").arg(lim.maxColumnas));
+                    const std::string* t = x.Atributo("t");
+                    tipo = t ? *t : std::string();
+                    const std::string* s = x.Atributo("s");
+                    estilo = s ? std::atoi(s->c_str()) : 0;
+                    valor.clear();
+                    enLinea.clear();
+                    enCelda = true;
+                } else if (enCelda && n == "v") {
+                    enValor = true;
+                } else if (enCelda && n == "is") {
+                    enTextoEnLinea = true;
+                } else if (enTextoEnLinea && n == "rPh") {
+                    ++profundidadFonetica;
+                }
+            } else { // Fin
+                if (n == "v") {
+                    enValor = false;
+                } else if (n == "rPh" && enTextoEnLinea) {
+                    --profundidadFonetica;
+                } else if (n == "is") {
+                    enTextoEnLinea = false;
+                } else if (n == "c" && enCelda) {
+                    enCelda = false;
+                    QString texto = TextoCelda(tipo, estilo, valor, enLinea);
+                    if (!texto.isEmpty()) {
+                        if (++celdas > lim.maxCeldas)
+                            Excede(Ruta(), QString::fromUtf8("más de %1 celdas en una hoja")
+                                               .arg(lim.maxCeldas));
+                        if (fila.celdas.size() <= size_t(columna))
+                            fila.celdas.resize(size_t(columna) + 1);
+                        fila.celdas[size_t(columna)] = std::move(texto);
+                    }
+                } else if (n == "row" && enFila) {
+                    enFila = false;
+                    if (!alFila(fila))
+                        return;
+                }
+            }
+        }
+    }
+
+    QString TextoCelda(const std::string& tipo, int estilo, const std::string& valor,
+                       const std::string& enLinea) const {
+        if (tipo == "s") {
+            char* fin = nullptr;
+            const long long i = std::strtoll(valor.c_str(), &fin, 10);
+            if (valor.empty() || *fin || i < 0 || size_t(i) >= FTextos.size())
+                Danado(Ruta(), QString::fromUtf8("la celda nombra el texto compartido %1, que no "
+                                                 "existe")
+                                   .arg(valor.c_str()));
+            return FTextos[size_t(i)];
+        }
+        if (tipo == "inlineStr")
+            return QString::fromUtf8(enLinea.data(), qsizetype(enLinea.size()));
+        if (tipo == "str" || tipo == "e")
+            return QString::fromUtf8(valor.data(), qsizetype(valor.size()));
+        if (tipo == "b")
+            return valor.empty()                        ? QString()
+                   : (valor == "0" || valor == "false") ? QStringLiteral("False")
+                                                        : QStringLiteral("True");
+        if (tipo == "d") {
+            // An ISO 8601 date, optionally with a time.
+            const QString iso = QString::fromLatin1(valor.c_str());
+            const QDateTime dt = QDateTime::fromString(iso.left(19), Qt::ISODate);
+            if (dt.isValid())
+                return dt.time() == QTime(0, 0)
+                           ? dt.date().toString(QStringLiteral("dd/MM/yyyy"))
+                           : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+            const QDate d = QDate::fromString(iso.left(10), Qt::ISODate);
+            return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : iso;
+        }
+        if (valor.empty())
+            return QString();
+        double numero = 0;
+        const auto [fin, ec] = std::from_chars(valor.data(), valor.data() + valor.size(), numero);
+        if (ec != std::errc() || fin != valor.data() + valor.size())
+            return QString::fromUtf8(valor.data(), qsizetype(valor.size()));
+        if (estilo >= 0 && size_t(estilo) < FEstiloFecha.size() && FEstiloFecha[size_t(estilo)])
+            return TextoFechaLibro(numero, F1904);
+        return TextoNumeroLibro(numero);
+    }
+
+    TZip FZip;
+    QStringList FHojas;
+    std::vector<std::string> FPartes;
+    std::string FTextosParte;
+    std::string FEstilosParte;
+    std::vector<bool> FEstiloFecha;
+    std::vector<QString> FTextos;
+    bool FTextosLeidos = false;
+    bool F1904 = false;
+};
+
+} // namespace
+
+std::unique_ptr<TLibroExcel> AbrirLibroXlsx(const QString& ruta, const TLimitesLibro& limites) {
+    try {
+        return std::make_unique<TLibroXlsx>(ruta, limites);
+    } catch (const EXmlError& e) {
+        Danado(ruta, e.mensaje());
+    }
+}

@@ -1,0 +1,123 @@
+#include "transfer/uComandosTransfer.h"
+
+#include "common/uDLL.h"
+#include "common/uFormato.h"
+#include "common/uMyMessage.h"
+#include "data/dBase.h"
+#include "transfer/fImportar.h"
+#include "transfer/uExportar.h"
+#include "transfer/uImportador.h"
+#include "widgets/uMyProgress.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QUrl>
+
+TServiciosTransfer ServiciosTransfer() {
+    TServiciosTransfer s;
+    s.seleccionarPersonas = [](QWidget* v, int maximo, TPersonaSeleccionados& p) {
+        return ::SeleccionarPersonas(v, maximo, p);
+    };
+    s.cambiarEmailStatus = [](QWidget* v, const QString& base, const QString& texto) {
+        return ::CambiarEmailStatus(v, base, texto);
+    };
+    s.elegirArchivoExportar = [](QWidget* v) {
+        QFileDialog d(v, QString::fromUtf8("Exportar a Microsoft Excel"));
+        d.setAcceptMode(QFileDialog::AcceptSave);
+        d.setFileMode(QFileDialog::AnyFile);
+        d.setNameFilter(QString::fromUtf8("Libro de Microsoft Excel (*.xlsx)"));
+        d.setDefaultSuffix(QStringLiteral("xlsx"));
+        d.setOption(QFileDialog::DontConfirmOverwrite, false);
+        return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty()
+                   ? d.selectedFiles().constFirst()
+                   : QString();
+    };
+    s.abrirArchivo = [](const QString& archivo) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(archivo));
+    };
+    s.dialogoImportar = [](QWidget* v, TdmImportar& d) { return TfrmImportar::Ejecutar(v, d); };
+    return s;
+}
+
+bool ExportarEmpresas(QWidget* AVentana, TdmBase& ADm, std::span<const int64_t> ARowids,
+                      const TServiciosTransfer& AServicios) {
+    if (ARowids.empty()) {
+        ADm.msg.ShowMsgError(QString::fromUtf8("Seleccione las empresas a exportar"));
+        return false;
+    }
+    struct TRestaurar {
+        const TServiciosTransfer& s;
+        ~TRestaurar() {
+            if (s.progreso)
+                s.progreso->Ocultar();
+            if (s.habilitar)
+                s.habilitar(true);
+        }
+    };
+    TPersonaSeleccionados personas;
+    if (AServicios.habilitar)
+        AServicios.habilitar(false);
+    TRestaurar restaurar{AServicios};
+    if (AServicios.progreso)
+        AServicios.progreso->Mostrar(QString::fromUtf8("Exportar registros"), 0);
+
+    if (!AServicios.seleccionarPersonas(AVentana, 2, personas))
+        return false;
+    const QString archivo = AServicios.elegirArchivoExportar(AVentana);
+    if (archivo.isEmpty())
+        return false;
+    TExportador frmExportar(AServicios.progreso);
+    frmExportar.SetFileName(archivo);
+    frmExportar.SetTotal(int(ARowids.size()));
+    frmExportar.SetPersonas(personas);
+    if (frmExportar.Exportar(ADm.fdqEmpresas(), ARowids)) {
+        if (AServicios.abrirArchivo)
+            AServicios.abrirArchivo(frmExportar.FileName()); // its result does not matter
+        return true;
+    }
+    ADm.msg.ShowMsgError(QString::fromUtf8("Ocurrió un problema al exportar: %s%s"),
+                         TValores{QStringLiteral("\r\n"), frmExportar.UltimoError()});
+    return false;
+}
+
+bool ImportarEmpresas(QWidget* AVentana, TdmBase& ADm, TImportador& AImportador,
+                      const TServiciosTransfer& AServicios) {
+    const bool r = AImportador.Importar(
+        [&](TdmImportar& d) { return AServicios.dialogoImportar(AVentana, d); });
+    if (r) {
+        ADm.AbrirEmpresas(true);
+        if (AServicios.actualizarGUI)
+            AServicios.actualizarGUI();
+    }
+    return r;
+}
+
+bool EliminarCorreos(QWidget* AVentana, TdmBase& ADm, const TServiciosTransfer& AServicios) {
+    // The library gets the database that is actually open.
+    if (!AServicios.cambiarEmailStatus(AVentana, ADm.RutaBaseActiva(), QString()))
+        return false;
+    ADm.AbrirEmpresas(true);
+    if (AServicios.actualizarGUI)
+        AServicios.actualizarGUI();
+    ADm.msg.ShowMsg(QString::fromUtf8("Los correos han sido deshabilitados"),
+                    QString::fromUtf8("Eliminar correos"), mb::Information);
+    return true;
+}
+
+void TProgresoBarra::Mostrar(const QString&, int64_t total) {
+    if (!FProgress)
+        return;
+    FProgress->SetTotal(int(total));
+    FProgress->SetPosicion(0);
+    FProgress->Show();
+}
+
+void TProgresoBarra::Avance(int64_t hecho) {
+    if (FProgress)
+        FProgress->SetPosicion(int(hecho));
+}
+
+void TProgresoBarra::Ocultar() {
+    if (FProgress)
+        FProgress->Hide();
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The main window's commands on workbooks and addresses, callable without the window: the export
+// of the selected companies, the import, and "Eliminar correos" (the companion library disables
+// e-mail addresses of the open database).
+#include "common/uProgreso.h"
+#include "data/uGral.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+class QWidget;
+class TdmBase;
+class TdmImportar;
+class TImportador;
+class TMyProgress;
+
+/// What the commands do outside themselves; the defaults are the real ones, tests replace them.
+struct TServiciosTransfer {
+    /// The companion library's chooser of executives.
+    std::function<bool(QWidget* ventana, int maximo, TPersonaSeleccionados& personas)>
+        seleccionarPersonas;
+    /// The companion library's command that disables addresses.
+    std::function<bool(QWidget* ventana, const QString& base, const QString& texto)>
+        cambiarEmailStatus;
+    /// The save dialog of the export: the chosen file, or an empty text when cancelled.
+    std::function<QString(QWidget* ventana)> elegirArchivoExportar;
+    /// Opens a written workbook with the desktop's program for it.
+    std::function<bool(const QString& archivo)> abrirArchivo;
+    /// The import window over the import; true when it wrote companies.
+    std::function<bool(QWidget* ventana, TdmImportar& importar)> dialogoImportar;
+    /// Disables (false) and enables again (true) the company grid and the ribbon.
+    std::function<void(bool habilitado)> habilitar;
+    /// Refreshes the main window after the companies were read again.
+    std::function<void()> actualizarGUI;
+    /// The main window's progress indicator (not owned; may be null).
+    IProgreso* progreso = nullptr;
+};
+
+/// The real services (companion library, file dialogs, the desktop); habilitar, actualizarGUI
+/// and progreso are left for the caller.
+TServiciosTransfer ServiciosTransfer();
+
+/// "Exportar": `ARowids` are the selected data rows of the grid in grid order. With none, the
+/// error box "Seleccione las empresas a exportar". True when a workbook was written (and opened).
+bool ExportarEmpresas(QWidget* AVentana, TdmBase& ADm, std::span<const int64_t> ARowids,
+                      const TServiciosTransfer& AServicios);
+
+/// "Importar": runs the import window; when companies were written, the data set is read again
+/// and the window refreshed. True then.
+bool ImportarEmpresas(QWidget* AVentana, TdmBase& ADm, TImportador& AImportador,
+                      const TServiciosTransfer& AServicios);
+
+/// "Eliminar correos": the companion library on the open database; when it changed addresses,
+/// the data set is read again, the window refreshed and "Los correos han sido deshabilitados"
+/// shown. True then.
+bool EliminarCorreos(QWidget* AVentana, TdmBase& ADm, const TServiciosTransfer& AServicios);
+
+/// The main window's progress indicator seen as the progress of a long step.
+class TProgresoBarra : public IProgreso {
+public:
+    explicit TProgresoBarra(TMyProgress* AProgress) : FProgress(AProgress) {}
+    void Mostrar(const QString& titulo, int64_t total) override;
+    void Avance(int64_t hecho) override;
+    void Ocultar() override;
+
+private:
+    TMyProgress* FProgress;
+};

@@ -1,0 +1,231 @@
+#include "transfer/uExportar.h"
+
+#include "common/uMyScreen.h"
+#include "common/uProgreso.h"
+#include "data/uCamposEmpresa.h"
+#include "data/uTablaEmpresas.h"
+#include "platform/uExcepcion.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <xlsxwriter.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+/// Column width in characters that shows as 150 pixels.
+constexpr double kAncho150px = (150.0 - 5.0) / 7.0;
+
+/// The four fields of an executive slot, by pattern ("EJECUTIVO_TITULO_%d" ...).
+constexpr std::array<const char*, 4> kCamposEjecutivo = {
+    "EJECUTIVO_TITULO_", "EJECUTIVO_NOMBRE_", "EJECUTIVO_APELLIDO_", "EJECUTIVO_PUESTO_"};
+
+class EEscritura : public ETarvexError {
+public:
+    using ETarvexError::ETarvexError;
+};
+
+void Comprobar(lxw_error e, const char* que) {
+    if (e != LXW_NO_ERROR)
+        throw EEscritura(QString::fromUtf8("%1: %2").arg(QString::fromUtf8(que),
+                                                         QString::fromUtf8(lxw_strerror(e))));
+}
+
+/// The workbook being written; discarded (and its file removed) unless closed.
+class TLibroSalida {
+public:
+    explicit TLibroSalida(const QString& temporal) : FTemporal(temporal) {
+        lxw_workbook_options opciones{};
+        opciones.constant_memory = LXW_TRUE;
+        FNombre = QFile::encodeName(temporal).toStdString();
+        FLibro = workbook_new_opt(FNombre.c_str(), &opciones);
+        if (!FLibro)
+            throw EEscritura(QString::fromUtf8("no se pudo preparar el libro"));
+        FHoja = workbook_add_worksheet(FLibro, "Empresas");
+        if (!FHoja)
+            throw EEscritura(QString::fromUtf8("no se pudo agregar la hoja"));
+    }
+    ~TLibroSalida() {
+        if (FLibro)
+            workbook_close(FLibro);
+        if (!FCerrado)
+            QFile::remove(FTemporal);
+    }
+    lxw_worksheet* Hoja() { return FHoja; }
+    void Cerrar() {
+        lxw_workbook* l = FLibro;
+        FLibro = nullptr;
+        Comprobar(workbook_close(l), "al cerrar el libro");
+        FCerrado = true;
+    }
+
+private:
+    QString FTemporal;
+    std::string FNombre;
+    lxw_workbook* FLibro = nullptr;
+    lxw_worksheet* FHoja = nullptr;
+    bool FCerrado = false;
+};
+
+QString RazonSistema() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+} // namespace
+
+TExportador::TExportador(IProgreso* AProgreso) : FProgreso(AProgreso) {}
+
+void TExportador::SetTotal(int ATotal) {
+    FTotal = ATotal;
+    if (FProgreso)
+        FProgreso->Mostrar(QString::fromUtf8("Exportar registros"), ATotal);
+}
+
+void TExportador::SetPosition(int APosicion) {
+    FPosition = APosicion;
+    if (FProgreso)
+        FProgreso->Avance(APosicion);
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+QList<TColumnaExportada> TExportador::Columnas() const {
+    QList<TColumnaExportada> r;
+    for (const char* c : CamposGenerales)
+        r.append({QString::fromLatin1(c),
+                  CamposEmpresa[size_t(IndiceCampoEmpresa(std::string_view(c)))].Etiqueta()});
+    const int elegidos = FPersonas.Count();
+    for (int slot = 1; slot <= (elegidos > 1 ? 2 : 1); ++slot)
+        for (const char* patron : kCamposEjecutivo) {
+            const QString campo = QString::fromLatin1(patron) + QString::number(slot);
+            // With nobody chosen the headers were never set and show the field names.
+            r.append({campo, elegidos == 0
+                                 ? campo
+                                 : CamposEmpresa[size_t(IndiceCampoEmpresa(campo))].Etiqueta()});
+        }
+    return r;
+}
+
+bool TExportador::Exportar(const TTablaEmpresas& AEmpresas, std::span<const int64_t> ARowids) {
+    TMyScreen& pantalla = MyScreenGlobal();
+    pantalla.Reloj();
+    FUltimoError.clear();
+    bool resultado = false;
+    QString temporal;
+    try {
+        SetPosition(0);
+        // The final path: always ".xlsx", whatever the dialog gave.
+        QFileInfo info(FFileName);
+        if (info.suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
+            FFileName = info.path() + QLatin1Char('/') +
+                        (info.suffix().isEmpty() ? info.fileName() : info.completeBaseName()) +
+                        QStringLiteral(".xlsx");
+        info = QFileInfo(FFileName);
+        if (FFileName.isEmpty() || info.fileName().isEmpty())
+            throw EEscritura(QString::fromUtf8("no se indicó el archivo"));
+        if (!QFileInfo(info.absolutePath()).isDir())
+            throw EEscritura(
+                QString::fromUtf8("no existe la carpeta \"%1\"").arg(info.absolutePath()));
+
+        // A temporary name beside the final one, reserved with mkstemp.
+        QByteArray plantilla = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") +
+                                                 info.fileName() + QStringLiteral(".XXXXXX"));
+        const int fd = ::mkstemp(plantilla.data());
+        if (fd < 0)
+            throw EEscritura(QString::fromUtf8("no se pudo escribir en la carpeta \"%1\": %2")
+                                 .arg(info.absolutePath(), RazonSistema()));
+        ::close(fd);
+        temporal = QFile::decodeName(plantilla);
+
+        const QList<TColumnaExportada> columnas = Columnas();
+        std::vector<int> origen; // data-set column of each exported column, -1 when empty
+        TArrayPersona elegidos;
+        FPersonas.Seleccionados(elegidos);
+        for (const char* c : CamposGenerales)
+            origen.push_back(IndiceCampoEmpresa(std::string_view(c)));
+        // The lowest chosen executive fills slot 1; each further one overwrites slot 2.
+        const int slot1 = elegidos.empty() ? 0 : elegidos.front();
+        const int slot2 = elegidos.size() > 1 ? elegidos.back() : 0;
+        for (int slot = 1; slot <= (elegidos.size() > 1 ? 2 : 1); ++slot) {
+            const int n = slot == 1 ? slot1 : slot2;
+            for (const char* patron : kCamposEjecutivo)
+                origen.push_back(
+                    n ? IndiceCampoEmpresa(QString::fromLatin1(patron) + QString::number(n)) : -1);
+        }
+
+        {
+            TLibroSalida libro(temporal);
+            lxw_worksheet* hoja = libro.Hoja();
+            Comprobar(
+                worksheet_set_column(hoja, 0, lxw_col_t(columnas.size() - 1), kAncho150px, nullptr),
+                "al dar el ancho a las columnas");
+            for (int c = 0; c < columnas.size(); ++c)
+                Comprobar(worksheet_write_string(hoja, 0, lxw_col_t(c),
+                                                 columnas[c].encabezado.toUtf8().constData(),
+                                                 nullptr),
+                          "al escribir los encabezados");
+            std::string celda;
+            QElapsedTimer reloj;
+            reloj.start();
+            lxw_row_t renglon = 1;
+            const size_t total = std::min(ARowids.size(), size_t(std::max(FTotal, 0)));
+            for (size_t i = 0; i < total; ++i) {
+                const int fila = AEmpresas.FilaDeRowid(ARowids[i]);
+                if (fila >= 0) {
+                    for (size_t c = 0; c < origen.size(); ++c) {
+                        if (origen[c] < 0 || AEmpresas.EsNulo(fila, origen[c]))
+                            continue;
+                        const std::string_view v = AEmpresas.TextoUtf8(fila, origen[c]);
+                        if (v.empty())
+                            continue;
+                        celda.assign(v);
+                        const lxw_error e = worksheet_write_string(hoja, renglon, lxw_col_t(c),
+                                                                   celda.c_str(), nullptr);
+                        if (e != LXW_NO_ERROR)
+                            throw EEscritura(QString::fromUtf8("la empresa %1, campo %2: %3")
+                                                 .arg(ARowids[i])
+                                                 .arg(columnas[int(c)].campo,
+                                                      QString::fromUtf8(lxw_strerror(e))));
+                    }
+                    ++renglon;
+                }
+                // The progress moves a few times a second, not after every company.
+                if (reloj.elapsed() >= 50) {
+                    reloj.restart();
+                    SetPosition(int(i));
+                }
+            }
+            SetPosition(FTotal);
+            libro.Cerrar();
+        }
+        ::chmod(plantilla.constData(), 0600);
+        if (std::rename(plantilla.constData(), QFile::encodeName(FFileName).constData()) != 0)
+            throw EEscritura(
+                QString::fromUtf8("no se pudo guardar \"%1\": %2").arg(FFileName, RazonSistema()));
+        temporal.clear();
+        resultado = QFileInfo::exists(FFileName);
+    } catch (const std::exception& e) {
+        FUltimoError = QString::fromUtf8("No se pudo escribir el libro \"%1\": %2. Revise que la "
+                                         "carpeta exista, que pueda escribir en ella y que el "
+                                         "archivo no esté abierto en otro programa.")
+                           .arg(QFileInfo(FFileName).fileName(), QString::fromUtf8(e.what()));
+        resultado = false;
+    }
+    if (!temporal.isEmpty())
+        QFile::remove(temporal);
+    pantalla.Normal();
+    return resultado;
+}

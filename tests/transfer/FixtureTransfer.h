@@ -1,0 +1,96 @@
+#pragma once
+// The transfer tests: workbooks made at test time by other programs (openpyxl, xlwt, a zip by
+// hand) through libros.py, and a data module over temporary folders with an open company
+// database.
+#include "common/uMyMessage.h"
+#include "common/uRutas.h"
+#include "data/dMain.h"
+#include "logging/uquilLogAuto.h"
+
+#include "CarpetasPrueba.h"
+#include "TestSupport.h"
+
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '{' << l.join("\", \"").toStdString() << '}';
+}
+
+namespace transfertest {
+
+/// Runs libros.py with /usr/bin/python3; the standard output, or a failed test.
+inline QByteArray Libros(const QStringList& argumentos) {
+    QProcess p;
+    p.setProgram(QStringLiteral("/usr/bin/python3"));
+    p.setArguments(QStringList{testsupport::SourceDir() + "/tests/transfer/libros.py"} +
+                   argumentos);
+    p.start();
+    const bool fin = p.waitForFinished(120000);
+    EXPECT_TRUE(fin) << "libros.py did not end";
+    if (!fin)
+        p.kill();
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput();
+}
+
+/// The sheet of a workbook as openpyxl reads it.
+inline QJsonObject LeerConOpenpyxl(const QString& archivo) {
+    return QJsonDocument::fromJson(Libros({"leer", archivo})).object();
+}
+
+class TransferTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { quil::initGlobalLog(false); }
+    static void TearDownTestSuite() { quil::doneGlobalLog(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        QGuiApplication::setApplicationDisplayName("Tarvex Mailing");
+        ASSERT_TRUE(testsupport::PrepararCarpetas(dir, {"tarvex.sql", "update.sql", "cxsp.ini"},
+                                                  docs, app));
+        dm = std::make_unique<TdmMain>();
+        TDatosBase d(dm.get());
+        d.SetNombreBase(QStringLiteral("Clientes"));
+        ASSERT_TRUE(dm->CrearBase(d));
+        dm->CerrarBase();
+        ASSERT_TRUE(dm->AbrirBase(d.RutaCompleta()));
+        dm->AbrirEmpresas(false);
+    }
+
+    void TearDown() override {
+        dm.reset();
+        testsupport::RestaurarCarpetas();
+    }
+
+    /// A workbook made by libros.py in the test's folder.
+    QString Libro(const QString& orden, const QString& nombre) {
+        const QString ruta = dir.filePath(nombre);
+        Libros({orden, ruta});
+        return ruta;
+    }
+
+    int Cuenta() {
+        sqlite::Statement st = dm->fdcMain().prepare("select count(*) from Empresas");
+        st.step();
+        return int(st.getInt64(0));
+    }
+
+    QTemporaryDir dir;
+    QString docs, app;
+    TPresentadorGuion guion;
+    std::unique_ptr<TdmMain> dm;
+};
+
+} // namespace transfertest

@@ -1,0 +1,176 @@
+// The export, read back with openpyxl: the columns for each choice of executives, their headers
+// and widths, texts only, the final path and the files it leaves behind.
+#include "transfer/uExportar.h"
+
+#include "common/uProgreso.h"
+#include "data/uTablaEmpresas.h"
+
+#include "FixtureTransfer.h"
+
+#include <QDir>
+#include <QJsonArray>
+
+#include <sys/stat.h>
+
+using namespace transfertest;
+
+namespace {
+
+const char* const kEmpresas =
+    "insert into Empresas (rowid, RAZON_SOCIAL, CP, TELEFONOS, "
+    "EJECUTIVO_TITULO_1, EJECUTIVO_NOMBRE_1, EJECUTIVO_APELLIDO_1, EJECUTIVO_PUESTO_1, "
+    "EJECUTIVO_TITULO_2, EJECUTIVO_NOMBRE_2, EJECUTIVO_APELLIDO_2, EJECUTIVO_PUESTO_2, "
+    "EJECUTIVO_NOMBRE_4, EJECUTIVO_NOMBRE_5, EJECUTIVO_PUESTO_5, EJECUTIVO_EMAIL_1, RFC) values "
+    "(1, 'Acme', '01234', '=1+2', 'Ing.', 'Ana', 'Ruiz', 'Directora', 'Lic.', 'Beto', 'Luna', "
+    "'Ventas', 'Carla', 'Dario', 'Finanzas', 'ana@acme.mx', 'RFC1'),"
+    "(2, 'Beta', null, '', null, null, null, null, null, null, null, null, null, null, null, "
+    "null, null),"
+    "(3, 'Gamma', null, null, null, 'Eva', null, null, null, null, null, null, null, null, null, "
+    "null, null)";
+
+/// The progress the exporter drives.
+class TProgresoRegistro : public IProgreso {
+public:
+    void Mostrar(const QString&, int64_t total) override {
+        eventos << QString("total %1").arg(total);
+    }
+    void Avance(int64_t hecho) override { ultimo = hecho; }
+    void Ocultar() override { eventos << "ocultar"; }
+    QStringList eventos;
+    int64_t ultimo = -1;
+};
+
+QStringList Textos(const QJsonArray& fila) {
+    QStringList r;
+    for (const QJsonValue& v : fila)
+        r << (v.isNull() ? QStringLiteral("<vacía>") : v.toString());
+    return r;
+}
+
+class ExportarTest : public TransferTest {
+protected:
+    void SetUp() override {
+        TransferTest::SetUp();
+        dm->fdcMain().exec(kEmpresas);
+        dm->AbrirEmpresas(false);
+    }
+    bool Exportar(TExportador& e, const QString& archivo, TPersonas personas,
+                  std::vector<int64_t> rowids = {1, 2, 3}) {
+        TPersonaSeleccionados p;
+        p.Assign(personas);
+        e.SetFileName(archivo);
+        e.SetTotal(int(rowids.size()));
+        e.SetPersonas(p);
+        return e.Exportar(dm->fdqEmpresas(), rowids);
+    }
+};
+
+} // namespace
+
+TEST_F(ExportarTest, ColumnsHeadersAndSlotsForEachChoiceOfExecutives) {
+    const QStringList generales = {QString::fromUtf8("Razón social"),
+                                   QString::fromUtf8("Razón comercial"),
+                                   QString::fromUtf8("Dirección"),
+                                   "Colonia",
+                                   "Ciudad / Municipio",
+                                   "Estado",
+                                   "CP",
+                                   QString::fromUtf8("Teléfono (s)")};
+    const QStringList slot1 = {QString::fromUtf8("Título 1"), "Nombre 1", "Apellido 1", "Puesto 1"};
+    const QStringList slot2 = {QString::fromUtf8("Título 2"), "Nombre 2", "Apellido 2", "Puesto 2"};
+    const QString v = "<vacía>";
+    struct TCaso {
+        const char* nombre;
+        TPersonas personas;
+        QStringList encabezados;
+        QStringList acme; // the first company's row
+    };
+    const TCaso casos[] = {
+        {"one",
+         {ePersona1},
+         generales + slot1,
+         {"Acme", v, v, v, v, v, "01234", "=1+2", "Ing.", "Ana", "Ruiz", "Directora"}},
+        {"two",
+         {ePersona1, ePersona2},
+         generales + slot1 + slot2,
+         {"Acme", v, v, v, v, v, "01234", "=1+2", "Ing.", "Ana", "Ruiz", "Directora", "Lic.",
+          "Beto", "Luna", "Ventas"}},
+        // The lowest fills slot 1; each further one overwrites slot 2, under the slot's headers.
+        {"2,4,5",
+         {ePersona2, ePersona4, ePersona5},
+         generales + slot1 + slot2,
+         {"Acme", v, v, v, v, v, "01234", "=1+2", "Lic.", "Beto", "Luna", "Ventas", v, "Dario", v,
+          "Finanzas"}},
+        {"none",
+         {},
+         generales + QStringList{"EJECUTIVO_TITULO_1", "EJECUTIVO_NOMBRE_1", "EJECUTIVO_APELLIDO_1",
+                                 "EJECUTIVO_PUESTO_1"},
+         {"Acme", v, v, v, v, v, "01234", "=1+2", v, v, v, v}},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TProgresoRegistro progreso;
+        TExportador e(&progreso);
+        const QString archivo = dir.filePath(QString("salida-%1.xlsx").arg(c.nombre));
+        ASSERT_TRUE(Exportar(e, archivo, c.personas)) << e.UltimoError().toStdString();
+        EXPECT_TRUE(e.UltimoError().isEmpty());
+        EXPECT_EQ(progreso.eventos, QStringList{"total 3"});
+        EXPECT_EQ(progreso.ultimo, 3);
+
+        const QJsonObject libro = LeerConOpenpyxl(archivo);
+        const QJsonArray filas = libro["filas"].toArray();
+        ASSERT_EQ(filas.size(), 4) << "header and three companies, empty ones too";
+        EXPECT_EQ(libro["columnas"].toInt(), c.encabezados.size());
+        EXPECT_EQ(Textos(filas[0].toArray()), c.encabezados);
+        EXPECT_EQ(Textos(filas[1].toArray()), c.acme);
+        EXPECT_EQ(Textos(filas[2].toArray()).value(0), "Beta");
+        EXPECT_EQ(Textos(filas[2].toArray()).value(7), v) << "an empty text is an empty cell";
+        // Every value is a text: no number, no formula.
+        for (const QJsonValue& fila : libro["tipos"].toArray())
+            for (const QJsonValue& t : fila.toArray())
+                EXPECT_TRUE(t.toString() == "s" || t.toString() == "n")
+                    << t.toString().toStdString();
+        for (const QJsonValue& fila : filas)
+            for (const QJsonValue& celda : fila.toArray())
+                EXPECT_TRUE(celda.isNull() || celda.isString());
+        // 150 pixels: the file keeps the width in characters of 7 pixels, padding included.
+        EXPECT_EQ(qRound(libro["anchos"].toObject()["A"].toDouble() * 7), 150);
+    }
+}
+
+TEST_F(ExportarTest, CompaniesInTheOrderGivenAndMissingOnesLeftOut) {
+    TExportador e;
+    const QString archivo = dir.filePath("orden.xlsx");
+    ASSERT_TRUE(Exportar(e, archivo, {ePersona1}, {3, 99, 1}));
+    const QJsonArray filas = LeerConOpenpyxl(archivo)["filas"].toArray();
+    ASSERT_EQ(filas.size(), 3);
+    EXPECT_EQ(filas[1].toArray()[0].toString(), "Gamma");
+    EXPECT_EQ(filas[1].toArray()[9].toString(), "Eva");
+    EXPECT_EQ(filas[2].toArray()[0].toString(), "Acme");
+}
+
+TEST_F(ExportarTest, TheFileIsWrittenWholeUnderItsXlsxNameForTheUserAlone) {
+    // An older file of the same name is replaced; a name with another extension becomes .xlsx.
+    const QString viejo = dir.filePath("clientes.xlsx");
+    ASSERT_TRUE(testsupport::WriteFile(viejo, "viejo"));
+    TExportador e;
+    ASSERT_TRUE(Exportar(e, dir.filePath("clientes.xls"), {ePersona1}));
+    EXPECT_EQ(e.FileName(), viejo);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("clientes.xls")));
+    EXPECT_EQ(Textos(LeerConOpenpyxl(viejo)["filas"].toArray()[1].toArray()).value(0), "Acme");
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(viejo).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    for (const QString& f : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(f.startsWith(".clientes")) << "temporary file left: " << f.toStdString();
+}
+
+TEST_F(ExportarTest, AFolderThatCannotBeWrittenGivesFalseAndAMessage) {
+    TExportador e;
+    EXPECT_FALSE(Exportar(e, dir.filePath("no/existe/salida.xlsx"), {ePersona1}));
+    EXPECT_TRUE(e.UltimoError().contains("no existe la carpeta")) << e.UltimoError().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("no/existe/salida.xlsx")));
+    // The message of one run does not survive into the next.
+    EXPECT_TRUE(Exportar(e, dir.filePath("bien.xlsx"), {ePersona1}));
+    EXPECT_TRUE(e.UltimoError().isEmpty());
+}

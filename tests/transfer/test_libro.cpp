@@ -1,0 +1,231 @@
+// The workbook reader: what each kind of cell reads as, the two formats giving the same rows, and
+// the files it refuses.
+#include "platform/uLibroExcel.h"
+#include "platform/uXmlFlujo.h"
+
+#include "FixtureTransfer.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+
+using namespace transfertest;
+
+namespace {
+
+/// Every row of a sheet, with its number.
+std::vector<std::pair<int64_t, QStringList>> Filas(TLibroExcel& libro, const QString& hoja) {
+    std::vector<std::pair<int64_t, QStringList>> r;
+    libro.LeerHoja(hoja, [&](TFilaLibro& f) {
+        QStringList celdas;
+        for (const QString& c : f.celdas)
+            celdas << c;
+        while (!celdas.isEmpty() && celdas.last().isEmpty())
+            celdas.removeLast();
+        r.emplace_back(f.numero, celdas);
+        return true;
+    });
+    return r;
+}
+
+/// The rows that hold something.
+std::vector<QStringList> ConDatos(TLibroExcel& libro, const QString& hoja) {
+    std::vector<QStringList> r;
+    for (auto& [n, celdas] : Filas(libro, hoja))
+        if (!celdas.isEmpty())
+            r.push_back(celdas);
+    return r;
+}
+
+class LibroTest : public TransferTest {};
+
+} // namespace
+
+TEST_F(LibroTest, XlsxAndXlsOfOneSheetGiveTheSameRows) {
+    const QString xlsx = Libro("basico-xlsx", "basico.xlsx");
+    const QString xls = Libro("basico-xls", "basico.xls");
+    auto a = TLibroExcel::Abrir(xlsx);
+    auto b = TLibroExcel::Abrir(xls);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->Hojas(), (QStringList{"Empresas", QString::fromUtf8("Vacía")}));
+    EXPECT_EQ(b->Hojas(), a->Hojas());
+    const auto filas = ConDatos(*a, "Empresas");
+    EXPECT_EQ(ConDatos(*b, "Empresas"), filas);
+    ASSERT_EQ(filas.size(), 5u);
+    EXPECT_EQ(filas[0][1], " RAZON_COMERCIAL ");
+    // Texts as written, whole numbers without ".0" or exponent, dates by the cell's format.
+    EXPECT_EQ(filas[1], (QStringList{"Acme SA", " x ", "01234", "1,250", "True", "False",
+                                     "5512345678", "05/03/2024", "a@acme.mx", "nada"}));
+    EXPECT_EQ(filas[2][2], "44100");
+    EXPECT_EQ(filas[2][3], "12");
+    EXPECT_EQ(filas[4][6], "3.5");
+    EXPECT_TRUE(ConDatos(*a, QString::fromUtf8("Vacía")).empty());
+    EXPECT_EQ(a->ContarFilas("Empresas"), 6);
+    EXPECT_EQ(b->ContarFilas("Empresas"), 6);
+}
+
+TEST_F(LibroTest, HandWrittenPackageWithoutReferencesAndStringsAtTheEnd) {
+    auto libro = TLibroExcel::Abrir(Libro("manual", "manual.XLSX"));
+    ASSERT_TRUE(libro);
+    // Sheets in workbook order, not in the order of the package's parts.
+    EXPECT_EQ(libro->Hojas(), (QStringList{"Datos", "Otra"}));
+    const auto filas = Filas(*libro, "Datos");
+    ASSERT_EQ(filas.size(), 3u);
+    EXPECT_EQ(filas[0].second,
+              (QStringList{"RAZON_SOCIAL", "CP", "Fecha", "Formula", "Bool", "Err", "Num"}));
+    const QString nandu = QString::fromUtf8("Ñandú & Cía");
+    EXPECT_EQ(filas[1].second,
+              (QStringList{nandu, "44100", "05/03/2024", nandu + "!", "True", "#N/A", "1234.5"}));
+    EXPECT_EQ(filas[2].first, 4);
+    EXPECT_EQ(filas[2].second, (QStringList{" Zeta ", "", "", "", "", "", "0.001"}));
+    EXPECT_EQ(ConDatos(*libro, "Otra"), (std::vector<QStringList>{{"Solo"}}));
+    // Counting finds the prefixed row tags without reading the cells.
+    EXPECT_EQ(libro->ContarFilas("Datos"), 3);
+    EXPECT_EQ(libro->ContarFilas("Otra"), 1);
+}
+
+TEST_F(LibroTest, ReadingStopsWhenAsked) {
+    auto libro = TLibroExcel::Abrir(Libro("basico-xlsx", "basico.xlsx"));
+    int filas = 0;
+    libro->LeerHoja("Empresas", [&](TFilaLibro&) { return ++filas < 2; });
+    EXPECT_EQ(filas, 2);
+}
+
+TEST_F(LibroTest, OtherExtensionsOpenNothing) {
+    const QString csv = dir.filePath("datos.csv");
+    ASSERT_TRUE(testsupport::WriteFile(csv, "a,b\n"));
+    EXPECT_EQ(TLibroExcel::Abrir(csv), nullptr);
+}
+
+TEST_F(LibroTest, RefusedFilesGiveASpanishMessageNamingTheFile) {
+    const QString bueno = Libro("basico-xlsx", "bueno.xlsx");
+    const QByteArray bytes = testsupport::ReadFile(bueno);
+    const QString truncado = dir.filePath("truncado.xlsx");
+    ASSERT_TRUE(testsupport::WriteFile(truncado, bytes.left(bytes.size() / 2)));
+    const QString texto = dir.filePath("texto.xlsx");
+    ASSERT_TRUE(testsupport::WriteFile(texto, "no soy un libro"));
+    const QString textoXls = dir.filePath("texto.xls");
+    ASSERT_TRUE(testsupport::WriteFile(textoXls, QByteArray(4096, 'x')));
+    const QString bomba = Libro("bomba", "bomba.xlsx");
+
+    struct TCaso {
+        QString archivo;
+        const char* parte; // of the message
+        bool alLeer;       // refused when the sheet is read, not when the file is opened
+    };
+    const TCaso casos[] = {
+        {truncado, "dañado", false},        {texto, "dañado", false},
+        {textoXls, "dañado", false},        {dir.filePath("falta.xlsx"), "No se pudo abrir", false},
+        {bomba, "comprimida más de", true},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.archivo.toStdString());
+        try {
+            auto libro = TLibroExcel::Abrir(c.archivo);
+            ASSERT_TRUE(c.alLeer);
+            libro->LeerHoja(libro->Hojas().value(0), [](TFilaLibro&) { return true; });
+            ADD_FAILURE() << "not refused";
+        } catch (const ELibroError& e) {
+            EXPECT_TRUE(e.mensaje().contains(QString::fromUtf8(c.parte))) << e.what();
+            EXPECT_TRUE(e.mensaje().contains(QFileInfo(c.archivo).fileName())) << e.what();
+        }
+    }
+}
+
+TEST_F(LibroTest, LimitsOnSizeAndCellsAreKept) {
+    const QString xlsx = Libro("basico-xlsx", "basico.xlsx");
+    TLimitesLibro limites;
+    limites.maxCeldas = 10;
+    auto libro = TLibroExcel::Abrir(xlsx, limites);
+    EXPECT_THROW(libro->LeerHoja("Empresas", [](TFilaLibro&) { return true; }), ELibroError);
+    limites = {};
+    limites.maxHoja = 100;
+    libro = TLibroExcel::Abrir(xlsx, limites);
+    EXPECT_THROW(libro->LeerHoja("Empresas", [](TFilaLibro&) { return true; }), ELibroError);
+}
+
+TEST_F(LibroTest, AMissingSheetIsRefusedByName) {
+    auto libro = TLibroExcel::Abrir(Libro("basico-xlsx", "basico.xlsx"));
+    try {
+        libro->LeerHoja("Empresas]; drop table x", [](TFilaLibro&) { return true; });
+        ADD_FAILURE();
+    } catch (const ELibroError& e) {
+        EXPECT_TRUE(e.mensaje().contains("no tiene una hoja llamada")) << e.what();
+    }
+}
+
+TEST(TextoLibro, NumbersAndDates) {
+    struct {
+        double v;
+        const char* texto;
+    } numeros[] = {{5512345678.0, "5512345678"},
+                   {12.0, "12"},
+                   {-3.0, "-3"},
+                   {3.5, "3.5"},
+                   {0.1 + 0.2, "0.3"},
+                   {1e-3, "0.001"},
+                   {1e20, "100000000000000000000"}};
+    for (auto& n : numeros)
+        EXPECT_EQ(TextoNumeroLibro(n.v), n.texto) << n.v;
+    EXPECT_EQ(TextoFechaLibro(45356), "05/03/2024");
+    EXPECT_EQ(TextoFechaLibro(45356.5), "05/03/2024 12:00:00");
+    EXPECT_EQ(TextoFechaLibro(1), "01/01/1900");
+    EXPECT_EQ(TextoFechaLibro(61), "01/03/1900");
+    EXPECT_EQ(TextoFechaLibro(0, true), "01/01/1904");
+}
+
+namespace {
+
+/// The events of a document fed `trozo` bytes at a time, as "<name a=v>", "</name>", "'text'".
+QStringList Eventos(const std::string& xml, size_t trozo, size_t maxToken = 1 << 20) {
+    size_t pos = 0;
+    TXmlFlujo x(
+        [&](char* d, size_t n) {
+            const size_t k = std::min({n, trozo, xml.size() - pos});
+            std::memcpy(d, xml.data() + pos, k);
+            pos += k;
+            return k;
+        },
+        maxToken);
+    QStringList r;
+    for (;;) {
+        const TXmlFlujo::TEvento e = x.Siguiente();
+        if (e == TXmlFlujo::TEvento::FinDocumento)
+            return r;
+        if (e == TXmlFlujo::TEvento::Texto) {
+            if (!QString::fromStdString(x.Texto()).trimmed().isEmpty())
+                r << "'" + QString::fromStdString(x.Texto()) + "'";
+        } else if (e == TXmlFlujo::TEvento::Fin) {
+            r << "</" + QString::fromStdString(std::string(x.Nombre())) + ">";
+        } else {
+            const std::string* a = x.Atributo("a");
+            r << "<" + QString::fromStdString(std::string(x.Nombre())) +
+                     (a ? " a=" + QString::fromStdString(*a) : QString()) + ">";
+        }
+    }
+}
+
+} // namespace
+
+TEST(XmlFlujo, SameEventsWhateverTheChunkSize) {
+    const std::string xml = "<?xml version=\"1.0\"?><!-- a > comment --><p:r xmlns:p=\"u\">"
+                            "<c a='x &gt; y'>uno &amp; &#241;&#x41;</c><v a=\"1\"/>"
+                            "<![CDATA[<no es etiqueta>]]></p:r>";
+    const QStringList esperados = {"<r>",     "<c a=x > y>", "'uno & ñA'",         "</c>",
+                                   "<v a=1>", "</v>",        "'<no es etiqueta>'", "</r>"};
+    for (size_t trozo : {size_t(1), size_t(2), size_t(7), size_t(64 * 1024)})
+        EXPECT_EQ(Eventos(xml, trozo), esperados) << trozo;
+}
+
+TEST(XmlFlujo, RefusesWhatItMustNotRead) {
+    const std::string casos[] = {
+        "<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>", // entities of the file
+        "<r>&desconocida;</r>",
+        "<r a=sin-comillas/>",
+        "<r><c",                                 // ends inside a tag
+        "<r>" + std::string(4096, 'x') + "</r>", // a text past the limit
+    };
+    for (const std::string& xml : casos)
+        EXPECT_THROW(Eventos(xml, 3, 1024), EXmlError) << xml.substr(0, 40);
+}

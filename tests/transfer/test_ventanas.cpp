@@ -1,0 +1,334 @@
+// The import window driven offscreen, and the three commands with their services replaced (the
+// import command also through its modal window, "Eliminar correos" also through the companion
+// library).
+#include "transfer/fImportar.h"
+#include "transfer/uComandosTransfer.h"
+#include "transfer/uImportador.h"
+
+#include "common/uDLL.h"
+#include "data/uTablaEmpresas.h"
+
+#include "FixtureTransfer.h"
+#include "GuionModal.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace transfertest;
+
+namespace {
+
+/// The main window's progress, recorded among the other steps.
+class TProgresoRegistro : public IProgreso {
+public:
+    explicit TProgresoRegistro(QStringList& pasos) : FPasos(pasos) {}
+    void Mostrar(const QString&, int64_t total) override {
+        FPasos << QString("mostrar %1").arg(total);
+    }
+    void Avance(int64_t) override {}
+    void Ocultar() override { FPasos << "ocultar"; }
+
+private:
+    QStringList& FPasos;
+};
+
+class VentanasTest : public TransferTest {
+protected:
+    /// Types the workbook's path and chooses the sheet, as a user does with the keyboard.
+    static void Elegir(TfrmImportar& f, const QString& libro, const QString& hoja) {
+        f.bedLibro->setFocus();
+        f.bedLibro->setText(libro);
+        QTest::keyClick(f.bedLibro, Qt::Key_Return);
+        if (!hoja.isEmpty())
+            emit f.cmbLibro->textActivated(hoja);
+    }
+    QString MapeoExcel(TfrmImportar& f, int fila) {
+        return f.grdExcel->model()->index(fila, TModeloMapeo::colCampoExcel).data().toString();
+    }
+    /// Services that record what the commands do.
+    TServiciosTransfer Servicios() {
+        TServiciosTransfer s;
+        s.seleccionarPersonas = [this](QWidget*, int maximo, TPersonaSeleccionados& p) {
+            pasos << QString("elegir %1").arg(maximo);
+            p.Assign(personas);
+            return respuestaPersonas;
+        };
+        s.elegirArchivoExportar = [this](QWidget*) {
+            pasos << "guardar";
+            return archivo;
+        };
+        s.abrirArchivo = [this](const QString& a) {
+            pasos << "abrir " + QFileInfo(a).fileName();
+            return true;
+        };
+        s.cambiarEmailStatus = [this](QWidget*, const QString& base, const QString& texto) {
+            pasos << "correos " + base + "|" + texto;
+            return respuestaCorreos;
+        };
+        s.habilitar = [this](bool h) { pasos << (h ? "habilitar" : "deshabilitar"); };
+        s.actualizarGUI = [this] {
+            pasos
+                << QString("gui %1 cajas %2").arg(dm->Empresas().Total()).arg(guion.Cajas().size());
+        };
+        s.progreso = &progreso;
+        return s;
+    }
+
+    QStringList pasos;
+    TPersonas personas{ePersona1};
+    bool respuestaPersonas = true;
+    bool respuestaCorreos = true;
+    QString archivo;
+    TProgresoRegistro progreso{pasos};
+};
+
+} // namespace
+
+TEST_F(VentanasTest, ImportWindowFromWorkbookToFinishedRun) {
+    TImportador imp(*dm);
+    imp.dmImportar().PrepararMapeo();
+    TfrmImportar f(imp.dmImportar());
+    f.show();
+    EXPECT_EQ(f.windowTitle(), "Importar desde Libro de Microsoft Excel");
+    EXPECT_FALSE(f.cmbLibro->isEnabled());
+    EXPECT_FALSE(f.grdExcel->isEnabled());
+    EXPECT_FALSE(f.btnGuardar->isEnabled());
+    EXPECT_EQ(f.Msg(), QString());
+
+    // A file that is no workbook: said so, nothing offered.
+    const QString csv = dir.filePath("datos.csv");
+    ASSERT_TRUE(testsupport::WriteFile(csv, "a,b\n"));
+    Elegir(f, csv, QString());
+    EXPECT_TRUE(f.Msg().startsWith("Error: ")) << f.Msg().toStdString();
+    EXPECT_FALSE(f.cmbLibro->isEnabled());
+
+    Elegir(f, Libro("basico-xlsx", "basico.xlsx"), QString());
+    EXPECT_EQ(f.Msg(), "Seleccione la hoja del Libro de Microsoft Excel");
+    EXPECT_TRUE(f.cmbLibro->isEnabled());
+    EXPECT_EQ(f.cmbLibro->count(), 2);
+    EXPECT_FALSE(f.btnGuardar->isEnabled()) << "nothing to import before a sheet is read";
+
+    // A sheet name that is not in the workbook: the error, and the sheets listed anew.
+    emit f.cmbLibro->textActivated("Hoja9");
+    EXPECT_TRUE(f.Msg().startsWith("Error: ")) << f.Msg().toStdString();
+    EXPECT_TRUE(f.Msg().contains("Hoja9"));
+    EXPECT_EQ(f.cmbLibro->count(), 2);
+
+    emit f.cmbLibro->textActivated("Empresas");
+    EXPECT_EQ(f.Msg(), "Haga clic en Importar para iniciar ->");
+    EXPECT_TRUE(f.grdExcel->isEnabled());
+    EXPECT_TRUE(f.btnGuardar->isEnabled());
+    EXPECT_EQ(MapeoExcel(f, 0), "RAZON_SOCIAL") << "the lower-case column, in the field's spelling";
+    EXPECT_EQ(f.grdExcel->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    // A choice in the grid; clearing it clears Usar.
+    auto* m = f.grdExcel->model();
+    EXPECT_TRUE(m->setData(m->index(3, TModeloMapeo::colCampoExcel), "Otra", Qt::EditRole));
+    EXPECT_EQ(m->index(3, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_TRUE(m->setData(m->index(3, TModeloMapeo::colCampoExcel), QString(), Qt::EditRole));
+    EXPECT_EQ(m->index(3, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+
+    QString logMostrado;
+    f.mostrarLog = [&](QWidget*, const QString& a) { logMostrado = a; };
+    f.chkMostrarLog->setChecked(true);
+    int senales = 0;
+    QObject::connect(&f, &TfrmImportar::Copiado, [&] { ++senales; });
+    QTest::mouseClick(f.btnGuardar, Qt::LeftButton);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(senales, 4);
+    EXPECT_EQ(f.Msg(), "Copiando 3 de 5") << "counts written rows, so it ends below the rows";
+    EXPECT_EQ(Cuenta(), 3);
+    EXPECT_EQ(logMostrado, dm->RutaDocumentos() + "basico.xlsx.log");
+    ASSERT_EQ(guion.Cajas().size(), 1u) << "the rejected row is reported";
+    EXPECT_TRUE(guion.Cajas()[0].texto.contains("1 filas no se pudieron importar"));
+}
+
+TEST_F(VentanasTest, ClosingTheWindowDuringARunStopsItAndKeepsWhatWasWritten) {
+    TImportador imp(*dm);
+    imp.dmImportar().PrepararMapeo();
+    imp.dmImportar().SetLote(1, 60000);
+    TfrmImportar f(imp.dmImportar());
+    f.show();
+    Elegir(f, Libro("basico-xlsx", "basico.xlsx"), "Empresas");
+    QObject::connect(&f, &TfrmImportar::Copiado, &f, [&](qint64 copiadas) {
+        if (copiadas == 1) {
+            EXPECT_TRUE(f.EnProceso());
+            EXPECT_FALSE(f.btnGuardar->isEnabled());
+            EXPECT_FALSE(f.cmbLibro->isEnabled());
+            f.close(); // the close box
+        }
+    });
+    QTest::mouseClick(f.btnGuardar, Qt::LeftButton);
+    EXPECT_FALSE(f.EnProceso());
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+    EXPECT_TRUE(f.CopioEmpresas());
+    EXPECT_EQ(Cuenta(), 1);
+    EXPECT_FALSE(dm->fdcMain().inTransaction());
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_TRUE(guion.Cajas()[0].texto.contains("Se copiaron 1 de 5 empresas"))
+        << guion.Cajas()[0].texto.toStdString();
+}
+
+TEST_F(VentanasTest, AMappingThatCannotBeUsedIsReportedAndTheWindowStaysUsable) {
+    TImportador imp(*dm);
+    imp.dmImportar().PrepararMapeo();
+    TfrmImportar f(imp.dmImportar());
+    f.show();
+    Elegir(f, Libro("basico-xlsx", "basico.xlsx"), QString::fromUtf8("Vacía"));
+    EXPECT_TRUE(f.Msg().startsWith("Error: "));
+    EXPECT_FALSE(f.btnGuardar->isEnabled());
+    emit f.cmbLibro->textActivated("Empresas");
+    auto* m = f.grdExcel->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        m->setData(m->index(r, TModeloMapeo::colCampoExcel), QString(), Qt::EditRole);
+    QTest::mouseClick(f.btnGuardar, Qt::LeftButton);
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_TRUE(guion.Cajas()[0].texto.contains("No hay columnas asignadas"));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.btnGuardar->isEnabled());
+    EXPECT_EQ(Cuenta(), 0);
+}
+
+TEST_F(VentanasTest, ImportCommandRunsTheModalWindowAndRefreshesAfterARun) {
+    TImportador imp(*dm);
+    TServiciosTransfer s = Servicios();
+    s.dialogoImportar = [](QWidget* v, TdmImportar& d) { return TfrmImportar::Ejecutar(v, d); };
+    const QString libro = Libro("basico-xls", "basico.xls");
+    {
+        testsupport::TGuionModal guionModal;
+        guionModal.Dialogo("frmImportar", [&](QDialog* d) {
+            auto* f = static_cast<TfrmImportar*>(d);
+            EXPECT_TRUE(imp.dmImportar().TieneAntesDeGuardar());
+            Elegir(*f, libro, "Empresas");
+            f->btnGuardar->click();
+        });
+        EXPECT_TRUE(ImportarEmpresas(nullptr, *dm, imp, s));
+    }
+    EXPECT_EQ(pasos, QStringList{"gui 3 cajas 1"}) << "the data set was read again";
+    EXPECT_FALSE(imp.dmImportar().TieneAntesDeGuardar());
+
+    // Closed without a run: no refresh.
+    pasos.clear();
+    {
+        testsupport::TGuionModal guionModal;
+        guionModal.Dialogo("frmImportar", [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+        EXPECT_FALSE(ImportarEmpresas(nullptr, *dm, imp, s));
+    }
+    EXPECT_TRUE(pasos.isEmpty());
+}
+
+TEST_F(VentanasTest, ExportCommandRoads) {
+    dm->fdcMain().exec(
+        "insert into Empresas (rowid, RAZON_SOCIAL) values (1, 'Acme'), (2, 'Beta')");
+    dm->AbrirEmpresas(false);
+    const std::vector<int64_t> dos = {2, 1};
+    struct TCaso {
+        const char* nombre;
+        std::vector<int64_t> rowids;
+        bool personas;
+        QString archivo;
+        bool resultado;
+        QStringList pasos;
+        const char* caja; // part of the error box, or nullptr
+    };
+    const QString bien = dir.filePath("export.xls");
+    const TCaso casos[] = {
+        {"no selection", {}, true, bien, false, {}, "Seleccione las empresas a exportar"},
+        {"chooser cancelled",
+         dos,
+         false,
+         bien,
+         false,
+         {"deshabilitar", "mostrar 0", "elegir 2", "ocultar", "habilitar"},
+         nullptr},
+        {"save cancelled",
+         dos,
+         true,
+         QString(),
+         false,
+         {"deshabilitar", "mostrar 0", "elegir 2", "guardar", "ocultar", "habilitar"},
+         nullptr},
+        {"written",
+         dos,
+         true,
+         bien,
+         true,
+         {"deshabilitar", "mostrar 0", "elegir 2", "guardar", "mostrar 2", "abrir export.xlsx",
+          "ocultar", "habilitar"},
+         nullptr},
+        {"failed",
+         dos,
+         true,
+         dir.filePath("falta/x.xlsx"),
+         false,
+         {"deshabilitar", "mostrar 0", "elegir 2", "guardar", "mostrar 2", "ocultar", "habilitar"},
+         "Ocurrió un problema al exportar: \r\nNo se pudo"},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        pasos.clear();
+        guion.Limpiar();
+        respuestaPersonas = c.personas;
+        archivo = c.archivo;
+        EXPECT_EQ(ExportarEmpresas(nullptr, *dm, c.rowids, Servicios()), c.resultado);
+        EXPECT_EQ(pasos, c.pasos);
+        if (c.caja) {
+            ASSERT_EQ(guion.Cajas().size(), 1u);
+            EXPECT_TRUE(guion.Cajas()[0].texto.startsWith(QString::fromUtf8(c.caja)))
+                << guion.Cajas()[0].texto.toStdString();
+            EXPECT_EQ(guion.Cajas()[0].flags, mb::Error);
+        } else {
+            EXPECT_TRUE(guion.Cajas().empty());
+        }
+    }
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("export.xlsx")));
+}
+
+TEST_F(VentanasTest, DisablingAddressesRefreshesBeforeItsMessage) {
+    TServiciosTransfer s = Servicios();
+    respuestaCorreos = false;
+    EXPECT_FALSE(EliminarCorreos(nullptr, *dm, s));
+    EXPECT_EQ(pasos, QStringList{"correos " + dm->RutaBaseActiva() + "|"});
+    EXPECT_TRUE(guion.Cajas().empty());
+
+    pasos.clear();
+    respuestaCorreos = true;
+    EXPECT_TRUE(EliminarCorreos(nullptr, *dm, s));
+    EXPECT_EQ(pasos, (QStringList{"correos " + dm->RutaBaseActiva() + "|", "gui 0 cajas 0"}));
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_EQ(guion.Cajas()[0].texto, "Los correos han sido deshabilitados");
+    EXPECT_EQ(guion.Cajas()[0].titulo, "Eliminar correos");
+    EXPECT_EQ(guion.Cajas()[0].flags, mb::Information);
+}
+
+TEST_F(VentanasTest, DisablingAddressesThroughTheCompanionLibrary) {
+    rutas::SetApp(testsupport::BinDir());
+    dm->fdcMain().exec("insert into Empresas (RAZON_SOCIAL, EJECUTIVO_EMAIL_1, "
+                       "EJECUTIVO_EMAIL_STATUS_1) values ('Acme', 'ana@acme.mx', 1)");
+    dm->AbrirEmpresas(false);
+    TServiciosTransfer s = ServiciosTransfer();
+    int refrescos = 0;
+    s.actualizarGUI = [&] { ++refrescos; };
+    {
+        testsupport::TGuionModal guionModal;
+        guionModal.Dialogo("frmCambiarEmailStatus", [](QDialog* d) {
+            d->findChild<QPlainTextEdit*>("memCorreos")->setPlainText("ana@acme.mx");
+            testsupport::TGuionModal::Pulsar(d, QDialogButtonBox::Ok);
+        });
+        guionModal.Caja(); // the library's own count
+        EXPECT_TRUE(EliminarCorreos(nullptr, *dm, s));
+    }
+    EXPECT_EQ(refrescos, 1);
+    const int fila = dm->fdqEmpresas().FilaDeRowid(1);
+    EXPECT_EQ(dm->fdqEmpresas().Booleano(fila, ce::EjecutivoEmailStatus(1)),
+              std::optional<bool>(false))
+        << "the data set shows the change";
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_EQ(guion.Cajas()[0].texto, "Los correos han sido deshabilitados");
+    rutas::SetApp(app);
+}
