@@ -5,6 +5,7 @@
 #include "data/dBase.h"
 #include "library/uFirmas.h"
 #include "library/uPlantillas.h"
+#include "transfer/uImportador.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ TSesion::TSesion(TdmBase& ADatos, QObject* AOwner) : QObject(AOwner), FDatos(ADa
     FPlantillas =
         std::make_unique<TPlantillas>(&FDatos, [this] { return FDatos.RutaPlantillas(); });
     FFirmas = std::make_unique<TFirmas>(&FDatos, [this] { return FDatos.RutaFirmas(); });
+    FImportador = std::make_unique<TImportador>(FDatos);
 }
 
 TSesion::~TSesion() {
@@ -38,4 +40,5 @@ TSesion::~TSesion() {
     FPropietarioCampaigns.reset();
     FPlantillas.reset();
     FFirmas.reset();
+    FImportador.reset();
 }

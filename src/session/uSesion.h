@@ -16,6 +16,7 @@ class TCampaigns;
 class TCampaignsOwner;
 class TdmBase;
 class TFirmas;
+class TImportador;
 class TPlantillas;
 
 class TSesion : public QObject {
@@ -33,6 +34,8 @@ public:
     TPlantillas& Plantillas() { return *FPlantillas; }
     /// The signature files of the signatures folder.
     TFirmas& Firmas() { return *FFirmas; }
+    /// The import of companies from workbooks into the open database.
+    TImportador& Importador() { return *FImportador; }
     /// What the campaign model asks of the program (folder, database name, campaign editor);
     /// campaigns made elsewhere (the message editor, the delivery log) take it as their owner.
     TCampaignsOwner* PropietarioCampaigns() { return FPropietarioCampaigns.get(); }
@@ -48,4 +51,5 @@ private:
     std::unique_ptr<TCampaigns> FCampaigns;
     std::unique_ptr<TPlantillas> FPlantillas;
     std::unique_ptr<TFirmas> FFirmas;
+    std::unique_ptr<TImportador> FImportador;
 };

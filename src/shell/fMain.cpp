@@ -18,6 +18,7 @@
 #include "shell/uComandoCorreo.h"
 #include "shell/uComandosBase.h"
 #include "shell/uComandosEmpresas.h"
+#include "shell/uComandosTransferencia.h"
 #include "shell/uDisposicion.h"
 #include "shell/uGridEmpresas.h"
 #include "shell/uPrograma.h"
@@ -135,6 +136,12 @@ TfrmMain::TfrmMain(QWidget* AOwner) : QMainWindow(AOwner), FDatos(*dmMain) {
     tbMain = new TTaskbarProgress(this);
     FProgress = new TMyProgress(rsbMain->BarraProgreso(), tbMain, this);
     FProgress->SetPosicion(0);
+    // The workbook commands switch the grid and the ribbon off while they run.
+    FComandosTransferencia = std::make_unique<TComandosTransferencia>(
+        FDatos, *FSesion, ventana, FProgress, [this](bool AHabilitado) {
+            ribMain->setEnabled(AHabilitado);
+            grdCorreos->setEnabled(AHabilitado);
+        });
 
     RestaurarColocacion();
 
@@ -657,8 +664,16 @@ void TfrmMain::rbvMainTabClick(int AIndice) {
     case bvtFirmas:
         fraFirmas->Actualizar();
         break;
+    case rvtImportar:
+        rbvMain->ClosePopup();
+        FComandosTransferencia->Importar();
+        break;
+    case bvtExportar:
+        rbvMain->ClosePopup();
+        FComandosTransferencia->Exportar();
+        break;
     default:
-        // "Inicio" does nothing; import and export are commands of their own.
+        // "Inicio" does nothing.
         break;
     }
 }
@@ -815,6 +830,7 @@ void TfrmMain::ConectarComandos() {
     al(lbtWhatsApp, [&empresas] { empresas.WhatsApp(); });
     al(actQuitarCalificacion, [&empresas] { empresas.QuitarCalificacion(); });
     al(lbtCorreo, [this] { FComandoCorreo->Ejecutar(); });
+    al(bbtEliminarCorreos, [this] { FComandosTransferencia->EliminarCorreos(); });
     al(actActualizar, [this] { FormShow(); });
     al(lbtManualUsuario, [this] { ribMainHelpButtonClick(); });
     al(ribMain->AccionAyuda(), [this] { ribMainHelpButtonClick(); });

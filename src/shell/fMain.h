@@ -26,6 +26,7 @@ class TColorPickerAction;
 class TComandoCorreo;
 class TComandosBase;
 class TComandosEmpresas;
+class TComandosTransferencia;
 class TdmMain;
 class TfraCampaigns;
 class TfraFirmas;
@@ -69,6 +70,7 @@ public:
     TComandosBase& ComandosBase() { return *FComandosBase; }
     TComandosEmpresas& ComandosEmpresas() { return *FComandosEmpresas; }
     TComandoCorreo& ComandoCorreo() { return *FComandoCorreo; }
+    TComandosTransferencia& ComandosTransferencia() { return *FComandosTransferencia; }
 
     /// When the window is first shown, and the command "Actualizar" (F5).
     void FormShow();
@@ -205,6 +207,7 @@ private:
     std::unique_ptr<TComandosBase> FComandosBase;
     std::unique_ptr<TComandosEmpresas> FComandosEmpresas;
     std::unique_ptr<TComandoCorreo> FComandoCorreo;
+    std::unique_ptr<TComandosTransferencia> FComandosTransferencia;
 
     TRibbon* ribMain = nullptr;
     TBackstageView* rbvMain = nullptr;

@@ -13,6 +13,7 @@
 #include "shell/uComandoCorreo.h"
 #include "shell/uComandosBase.h"
 #include "shell/uComandosEmpresas.h"
+#include "shell/uComandosTransferencia.h"
 #include "shell/uPrograma.h"
 
 #include "CarpetasPrueba.h"

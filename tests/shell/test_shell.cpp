@@ -703,3 +703,56 @@ TEST_F(ShellTest, ErrorSinAtenderVaALasBarrasDeLosEditoresAbiertos) {
         EXPECT_EQ(editor.TextoEstado(1), "Fallo con un editor");
     }
 }
+
+// The workbook pages of the backstage view and "Eliminar correos" of the ribbon reach their
+// commands: no selection stops the export at its message; a chosen file is written, reported
+// and opened; disabled addresses are announced after the refresh.
+TEST_F(ShellTest, PaginasDeLibrosYEliminarCorreos) {
+    const QString ruta = NuevaBase("Clientes", 3);
+    TfrmMain& v = Ventana();
+    Mostrar(v);
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    TServiciosTransfer& s = v.ComandosTransferencia().Servicios();
+    int elecciones = 0;
+    s.seleccionarPersonas = [&](QWidget*, int maximo, TPersonaSeleccionados&) {
+        ++elecciones;
+        EXPECT_EQ(maximo, 2);
+        return true;
+    };
+    const QString libro = dir.filePath("empresas.xlsx");
+    s.elegirArchivoExportar = [&](QWidget*) { return libro; };
+    QStringList abiertosLibro;
+    s.abrirArchivo = [&](const QString& archivo) {
+        abiertosLibro << archivo;
+        return true;
+    };
+    QString baseDeshabilitada;
+    s.cambiarEmailStatus = [&](QWidget*, const QString& base, const QString&) {
+        baseDeshabilitada = base;
+        return true;
+    };
+
+    v.Backstage().Popup();
+    v.Backstage().ClicPagina(TfrmMain::bvtExportar);
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_EQ(guion.Cajas()[0].texto, "Seleccione las empresas a exportar");
+    EXPECT_EQ(elecciones, 0);
+    EXPECT_TRUE(v.Ribbon().isEnabled());
+    EXPECT_FALSE(QFile::exists(libro));
+
+    guion.Limpiar();
+    v.Grid().SeleccionarTodo();
+    v.Backstage().Popup();
+    v.Backstage().ClicPagina(TfrmMain::bvtExportar);
+    EXPECT_EQ(elecciones, 1);
+    EXPECT_TRUE(QFile::exists(libro));
+    EXPECT_EQ(abiertosLibro, QStringList{libro});
+    EXPECT_TRUE(v.Ribbon().isEnabled());
+    EXPECT_TRUE(v.Grid().isEnabled());
+
+    guion.Limpiar();
+    v.Accion(QStringLiteral("Eliminar correos"))->trigger();
+    EXPECT_EQ(baseDeshabilitada, dm->RutaBaseActiva());
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_EQ(guion.Cajas()[0].texto, "Los correos han sido deshabilitados");
+}
