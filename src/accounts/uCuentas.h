@@ -243,6 +243,9 @@ public:
     /// The error text of the last test (empty after one that passed).
     QString LastMsgError() const { return FLastMsgError; }
 
+    /// The connection the accounts are read from (ECuentas when no database is open).
+    sqlite::Database& Conexion() const { return Db(); }
+
     /// The windows (supplied by the window library; owned).
     void SetVentanas(std::unique_ptr<IVentanasCuentas> AVentanas);
     IVentanasCuentas* Ventanas() const { return FVentanas.get(); }

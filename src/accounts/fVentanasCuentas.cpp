@@ -1,0 +1,55 @@
+#include "accounts/fVentanasCuentas.h"
+
+#include "accounts/fCuentaEditar.h"
+#include "accounts/fCuentas.h"
+
+#include <QLineEdit>
+
+TVentanasCuentas::TVentanasCuentas(QWidget* AOwner) : FOwner(AOwner) {}
+
+TVentanasCuentas::~TVentanasCuentas() = default;
+
+void TVentanasCuentas::Mostrar(TCuentas& ACuentas) {
+    if (!FfrmCuentas)
+        FfrmCuentas = std::make_unique<TfrmCuentas>(ACuentas, FOwner.data());
+    FfrmCuentas->SetfqyCuentas(ACuentas.Dataset());
+    FfrmCuentas->exec();
+}
+
+bool TVentanasCuentas::Editar(TCuentas& ACuentas, TCuenta& ACuenta, bool ALimpiarCorreo) {
+    QWidget* padre = FfrmCuentas && FfrmCuentas->isVisible() ? FfrmCuentas.get() : FOwner.data();
+    TfrmCuentaEditar editor(ACuentas, padre);
+    editor.SetCuenta(ACuenta);
+    if (ALimpiarCorreo) {
+        editor.txtEMail->clear();
+        editor.txtUsuario->clear();
+    }
+    if (editor.exec() != QDialog::Accepted)
+        return false;
+    ACuenta = editor.Cuenta();
+    return true;
+}
+
+bool TVentanasCuentas::Asistente(TCuentas& ACuentas, TCuenta& ACuenta) {
+    TCuenta nueva;
+    nueva.Activa = true;
+    nueva.Puerto = 25;
+    nueva.Orden = ACuentas.Count() + 1;
+    if (!Editar(ACuentas, nueva, false))
+        return false;
+    ACuenta = nueva;
+    return true;
+}
+
+void InstalarVentanasCuentas(TCuentas& ACuentas, QWidget* AOwner) {
+    if (!ACuentas.Ventanas())
+        ACuentas.SetVentanas(std::make_unique<TVentanasCuentas>(AOwner));
+}
+
+bool MostrarCuentas(QWidget* AOwner, TCuentas& ACuentas) {
+    if (!ACuentas.Conexion().isOpen())
+        return false;
+    InstalarVentanasCuentas(ACuentas, AOwner);
+    ACuentas.Show();
+    return true;
+}
