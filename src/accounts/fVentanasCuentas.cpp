@@ -1,5 +1,6 @@
 #include "accounts/fVentanasCuentas.h"
 
+#include "accounts/fCuentaAsistente.h"
 #include "accounts/fCuentaEditar.h"
 #include "accounts/fCuentas.h"
 
@@ -31,13 +32,11 @@ bool TVentanasCuentas::Editar(TCuentas& ACuentas, TCuenta& ACuenta, bool ALimpia
 }
 
 bool TVentanasCuentas::Asistente(TCuentas& ACuentas, TCuenta& ACuenta) {
-    TCuenta nueva;
-    nueva.Activa = true;
-    nueva.Puerto = 25;
-    nueva.Orden = ACuentas.Count() + 1;
-    if (!Editar(ACuentas, nueva, false))
+    QWidget* padre = FfrmCuentas && FfrmCuentas->isVisible() ? FfrmCuentas.get() : FOwner.data();
+    TfrmCuentaAsistente asistente(ACuentas, padre);
+    if (asistente.exec() != QDialog::Accepted)
         return false;
-    ACuenta = nueva;
+    ACuenta = asistente.Cuenta();
     return true;
 }
 

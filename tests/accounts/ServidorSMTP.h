@@ -24,7 +24,8 @@ public:
     static void Detener();
 
     bool Activo() const { return !FPuertos.isEmpty(); }
-    /// The port of a kind of server ("plano", "auth", "starttls", "starttls454", "implicito",
+    /// The port of a kind of server ("plano", "auth", "starttls", "starttlsauth" (login required),
+    /// "starttls454", "implicito",
     /// "tls13", "otrohost", "autofirmado", "rcpt550", "data554", "mudo", "mudo2").
     uint16_t Puerto(const QString& tipo) const { return uint16_t(FPuertos.value(tipo)); }
     /// A port of 127.0.0.1 on which nothing listens.

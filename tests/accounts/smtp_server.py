@@ -205,6 +205,16 @@ def main():
             ),
             None,
         ),
+        "starttlsauth": (
+            lambda: SMTP(
+                Manejador("starttlsauth", registro),
+                hostname=HOST,
+                tls_context=tls_starttls,
+                auth_required=True,
+                authenticator=autenticador("starttlsauth"),
+            ),
+            None,
+        ),
         "starttls454": (
             lambda: SinSTARTTLS(
                 Manejador("starttls454", registro),
