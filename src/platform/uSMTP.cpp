@@ -188,6 +188,11 @@ QString frase(CURLcode r, bool enEnvio, const TServidor& s) {
                               "la conexión se canceló.")
             .arg(srv);
     case CURLE_SSL_CONNECT_ERROR:
+        if (s.Version == int(TVersionTLS::TLSv1) || s.Version == int(TVersionTLS::TLSv1_1))
+            return QStringLiteral("No se pudo establecer la conexión cifrada (%1) con el servidor "
+                                  "%2; es posible que el sistema ya no permita esa versión: elija "
+                                  "\"SSL v2.3\" o \"TLS v1.2\".")
+                .arg(NombreVersion(s.Version), srv);
         return QStringLiteral("No se pudo establecer la conexión cifrada (%1) con el servidor %2.")
             .arg(NombreVersion(s.Version), srv);
     case CURLE_SSL_CACERT_BADFILE:

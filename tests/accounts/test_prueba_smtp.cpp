@@ -267,3 +267,30 @@ TEST_F(PruebaSMTP, AGuessedServerNeverGetsThePasswordInTheClear) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PruebaSMTP, TheLookAtThePortsTellsSilenceFromAnswers) {
+    smtp::TAjustes a = srv->Ajustes();
+    const uint16_t cerrado = TServidorSMTP::PuertoCerrado();
+    a.ConectarA = {QString("mail.example.test:1:127.0.0.1:%1").arg(srv->Puerto("mudo")),
+                   QString("mail.example.test:2:127.0.0.1:%1").arg(srv->Puerto("plano")),
+                   QString("mail.example.test:3:127.0.0.1:%1").arg(srv->Puerto("implicito")),
+                   QString("mail.example.test:4:127.0.0.1:%1").arg(cerrado)};
+    marca = srv->Marca();
+    const auto r = smtp::SondearPuertos(TServidorSMTP::Host(), {1, 2, 3, 4}, a, 1500);
+    ASSERT_EQ(r.size(), 4u);
+    using E = smtp::TEstadoPuerto;
+    EXPECT_EQ(r.at(1).Plano, E::Silencioso);
+    EXPECT_EQ(r.at(1).TLS, E::Silencioso);
+    EXPECT_EQ(r.at(2).Plano, E::Responde);
+    EXPECT_EQ(r.at(2).TLS, E::Responde); // a greeting where a handshake was expected
+    EXPECT_EQ(r.at(3).Plano, E::Silencioso);
+    EXPECT_EQ(r.at(3).TLS, E::Responde);
+    EXPECT_EQ(r.at(4).Plano, E::Rechazado);
+    EXPECT_EQ(r.at(4).TLS, E::Rechazado);
+    // Nothing but greetings: no login, no mail.
+    EXPECT_TRUE(srv->EventosDesde(marca).isEmpty());
+}
+
+} // namespace

@@ -258,8 +258,9 @@ TEST_F(DialogoCuentas, DuplicateThenAcceptKeepsNameAndPassword) {
 TEST_F(DialogoCuentas, EditWithoutAccountsOpensTheNewAccountWindow) {
     EXPECT_EQ(Dialogo().grdCuentasDBCV->TextoVacio(), "<No hay cuentas dadas de alta>");
     testsupport::TGuionModal g;
-    g.Dialogo("frmCuentaEditar", [](QDialog* d) { static_cast<TfrmCuentaEditar*>(d)->reject(); });
+    g.Dialogo("frmCuentaAsistente", [](QDialog* d) { d->reject(); });
     Dialogo().btnEditarClick();
+    EXPECT_EQ(cuentas->Count(), 0);
 }
 
 TEST_F(DialogoCuentas, DeleteAsksAndLeavesGaps) {
