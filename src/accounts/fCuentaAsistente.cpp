@@ -105,7 +105,7 @@ TfrmCuentaAsistente::TfrmCuentaAsistente(TCuentas& ACuentas, QWidget* AOwner,
     txtUsuario = Linea(p1, "txtUsuario");
     txtClaveManual = Linea(p1, "txtClaveManual");
     txtClaveManual->setEchoMode(QLineEdit::Password);
-    chlAutenticacion = new QCheckBox(QStringLiteral("Requiere &autenticación"), p1);
+    chlAutenticacion = new QCheckBox(QStringLiteral("Requiere auten&ticación"), p1);
     chlAutenticacion->setObjectName(QStringLiteral("chlAutenticacion"));
     txtServidor = Linea(p1, "txtServidor");
     sedPuerto = new QLineEdit(p1);
@@ -128,12 +128,12 @@ TfrmCuentaAsistente::TfrmCuentaAsistente(TCuentas& ACuentas, QWidget* AOwner,
     f1->addRow(QStringLiteral("&Usuario:"), txtUsuario);
     f1->addRow(QStringLiteral("C&lave:"), txtClaveManual);
     f1->addRow(QString(), chlAutenticacion);
-    f1->addRow(QStringLiteral("&Servidor:"), txtServidor);
+    f1->addRow(QStringLiteral("Ser&vidor:"), txtServidor);
     f1->addRow(QStringLiteral("&Puerto:"), sedPuerto);
     auto* cifrado = new QHBoxLayout;
     cifrado->addWidget(cmbUseTLS, 1);
     cifrado->addWidget(cmbSSLVersion, 1);
-    f1->addRow(QStringLiteral("Conexión ci&frada:"), cifrado);
+    f1->addRow(QStringLiteral("Conexión cif&rada:"), cifrado);
     if (auto* l = qobject_cast<QLabel*>(f1->labelForField(cifrado)))
         l->setBuddy(cmbUseTLS);
 

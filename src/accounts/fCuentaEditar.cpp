@@ -102,7 +102,7 @@ TfrmCuentaEditar::TfrmCuentaEditar(TCuentas& ACuentas, QWidget* AOwner)
     forma->addRow(QStringLiteral("C&lave:"), txtClave);
     forma->addRow(QString(), chkAutenticacion);
     forma->addRow(QStringLiteral("&Servidor:"), txtServidor);
-    forma->addRow(QStringLiteral("P&uerto:"), sedPuerto);
+    forma->addRow(QStringLiteral("Pue&rto:"), sedPuerto);
     auto* cifrado = new QHBoxLayout;
     cifrado->addWidget(cmbUseTLS, 1);
     cifrado->addWidget(cmbSSLVersion, 1);

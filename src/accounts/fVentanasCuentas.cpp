@@ -8,17 +8,19 @@
 
 TVentanasCuentas::TVentanasCuentas(QWidget* AOwner) : FOwner(AOwner) {}
 
-TVentanasCuentas::~TVentanasCuentas() = default;
+TVentanasCuentas::~TVentanasCuentas() {
+    delete FfrmCuentas.data();
+}
 
 void TVentanasCuentas::Mostrar(TCuentas& ACuentas) {
     if (!FfrmCuentas)
-        FfrmCuentas = std::make_unique<TfrmCuentas>(ACuentas, FOwner.data());
+        FfrmCuentas = new TfrmCuentas(ACuentas, FOwner.data());
     FfrmCuentas->SetfqyCuentas(ACuentas.Dataset());
     FfrmCuentas->exec();
 }
 
 bool TVentanasCuentas::Editar(TCuentas& ACuentas, TCuenta& ACuenta, bool ALimpiarCorreo) {
-    QWidget* padre = FfrmCuentas && FfrmCuentas->isVisible() ? FfrmCuentas.get() : FOwner.data();
+    QWidget* padre = FfrmCuentas && FfrmCuentas->isVisible() ? FfrmCuentas.data() : FOwner.data();
     TfrmCuentaEditar editor(ACuentas, padre);
     editor.SetCuenta(ACuenta);
     if (ALimpiarCorreo) {
@@ -32,7 +34,7 @@ bool TVentanasCuentas::Editar(TCuentas& ACuentas, TCuenta& ACuenta, bool ALimpia
 }
 
 bool TVentanasCuentas::Asistente(TCuentas& ACuentas, TCuenta& ACuenta) {
-    QWidget* padre = FfrmCuentas && FfrmCuentas->isVisible() ? FfrmCuentas.get() : FOwner.data();
+    QWidget* padre = FfrmCuentas && FfrmCuentas->isVisible() ? FfrmCuentas.data() : FOwner.data();
     TfrmCuentaAsistente asistente(ACuentas, padre);
     if (asistente.exec() != QDialog::Accepted)
         return false;

@@ -2,14 +2,13 @@
 // The windows over the accounts, handed to TCuentas: the accounts dialog (made once and kept),
 // the account editor and the new-account wizard (made per use), and the entries the main window
 // calls.
+#include "accounts/fCuentas.h"
 #include "accounts/uCuentas.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
-
-class TfrmCuentas;
 
 class TVentanasCuentas : public IVentanasCuentas {
 public:
@@ -22,12 +21,13 @@ public:
     bool Asistente(TCuentas& ACuentas, TCuenta& ACuenta) override;
 
     /// The accounts dialog (null before the first Mostrar).
-    TfrmCuentas* frmCuentas() const { return FfrmCuentas.get(); }
+    TfrmCuentas* frmCuentas() const { return FfrmCuentas.data(); }
     QWidget* Owner() const { return FOwner; }
 
 private:
     QPointer<QWidget> FOwner;
-    std::unique_ptr<TfrmCuentas> FfrmCuentas;
+    /// Owned; its parent window may delete it first.
+    QPointer<TfrmCuentas> FfrmCuentas;
 };
 
 /// Gives the accounts their windows over `AOwner` (once; later calls keep the windows).
