@@ -75,8 +75,7 @@ bool TSMTPPrueba::EnviarPrueba(const TCuenta& ACuenta) {
     FResultado = r;
     if (!r.Ok) {
         FLastMsgError = r.Error;
-        if (FServidorSupuesto && r.Fase == smtp::TFase::Conexion &&
-            FServidor.Modo == smtp::TModoTLS::Requerido && r.CodigoCurl == 64 /* USE_SSL_FAILED */)
+        if (FServidorSupuesto && r.SinSTARTTLS)
             FLastMsgError += QStringLiteral(" Por seguridad no se envía la contraseña sin cifrar.");
     }
     return r.Ok;

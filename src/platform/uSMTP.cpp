@@ -418,6 +418,7 @@ TResultado Enviar(const TServidor& s, const TMensaje& AMensaje, const TAjustes& 
     TResultado res;
     res.CodigoCurl = int(r);
     res.UsoTLS = traza.tls;
+    res.SinSTARTTLS = r == CURLE_USE_SSL_FAILED;
     res.UltimaRespuesta = sinClave(QString::fromUtf8(traza.ultimaRespuesta), s.Clave);
     if (r == CURLE_OK) {
         res.Ok = true;

@@ -91,7 +91,8 @@ struct TResultado {
     QString Error;           ///< the text for the user (empty on success)
     QString UltimaRespuesta; ///< the server's last reply line, if any
     int CodigoCurl = 0;
-    bool UsoTLS = false; ///< the session ran over TLS (implicit or after STARTTLS)
+    bool UsoTLS = false;      ///< the session ran over TLS (implicit or after STARTTLS)
+    bool SinSTARTTLS = false; ///< STARTTLS was required and the server did not offer or refused it
 };
 
 /// The control characters a header or an SMTP command must never carry.
