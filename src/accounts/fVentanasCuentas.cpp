@@ -1,0 +1,56 @@
+#include "accounts/fVentanasCuentas.h"
+
+#include "accounts/fCuentaAsistente.h"
+#include "accounts/fCuentaEditar.h"
+#include "accounts/fCuentas.h"
+
+#include <QLineEdit>
+
+TVentanasCuentas::TVentanasCuentas(QWidget* AOwner) : FOwner(AOwner) {}
+
+TVentanasCuentas::~TVentanasCuentas() {
+    delete FfrmCuentas.data();
+}
+
+void TVentanasCuentas::Mostrar(TCuentas& ACuentas) {
+    if (!FfrmCuentas)
+        FfrmCuentas = new TfrmCuentas(ACuentas, FOwner.data());
+    FfrmCuentas->SetfqyCuentas(ACuentas.Dataset());
+    FfrmCuentas->exec();
+}
+
+bool TVentanasCuentas::Editar(TCuentas& ACuentas, TCuenta& ACuenta, bool ALimpiarCorreo) {
+    QWidget* padre = FfrmCuentas && FfrmCuentas->isVisible() ? FfrmCuentas.data() : FOwner.data();
+    TfrmCuentaEditar editor(ACuentas, padre);
+    editor.SetCuenta(ACuenta);
+    if (ALimpiarCorreo) {
+        editor.txtEMail->clear();
+        editor.txtUsuario->clear();
+    }
+    if (editor.exec() != QDialog::Accepted)
+        return false;
+    ACuenta = editor.Cuenta();
+    return true;
+}
+
+bool TVentanasCuentas::Asistente(TCuentas& ACuentas, TCuenta& ACuenta) {
+    QWidget* padre = FfrmCuentas && FfrmCuentas->isVisible() ? FfrmCuentas.data() : FOwner.data();
+    TfrmCuentaAsistente asistente(ACuentas, padre);
+    if (asistente.exec() != QDialog::Accepted)
+        return false;
+    ACuenta = asistente.Cuenta();
+    return true;
+}
+
+void InstalarVentanasCuentas(TCuentas& ACuentas, QWidget* AOwner) {
+    if (!ACuentas.Ventanas())
+        ACuentas.SetVentanas(std::make_unique<TVentanasCuentas>(AOwner));
+}
+
+bool MostrarCuentas(QWidget* AOwner, TCuentas& ACuentas) {
+    if (!ACuentas.Conexion().isOpen())
+        return false;
+    InstalarVentanasCuentas(ACuentas, AOwner);
+    ACuentas.Show();
+    return true;
+}

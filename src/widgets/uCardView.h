@@ -1,0 +1,80 @@
+#pragma once
+// The card view: one card per row of a table model, cards stacked vertically, each card showing
+// some columns of its row without captions (a column as text or as a check box). Read-only: it
+// edits, inserts and deletes nothing and copies nothing to the clipboard. Typing finds the next
+// card whose search column starts with what was typed (ignoring case and accents). A double click
+// or Enter activates the current card; the text given for an empty model shows when there is no
+// row.
+#include <QElapsedTimer>
+#include <QListView>
+#include <QStyledItemDelegate>
+
+#include <vector>
+
+/// One line of a card.
+struct TCampoTarjeta {
+    int Columna = 0;
+    bool Casilla = false; ///< shown as a check box (Qt::CheckStateRole of the column)
+    bool Negrita = false;
+};
+
+class TCardDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit TCardDelegate(QObject* parent = nullptr);
+    void SetCampos(std::vector<TCampoTarjeta> campos) { FCampos = std::move(campos); }
+    const std::vector<TCampoTarjeta>& Campos() const { return FCampos; }
+    void SetSangria(int sangria) { FSangria = sangria; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    std::vector<TCampoTarjeta> FCampos;
+    int FSangria = 7;
+};
+
+class TCardView : public QListView {
+    Q_OBJECT
+public:
+    explicit TCardView(QWidget* parent = nullptr);
+
+    /// The lines of every card, top to bottom.
+    void SetCampos(std::vector<TCampoTarjeta> campos);
+    /// The column that typing searches.
+    void SetColumnaBusqueda(int columna) { FColumnaBusqueda = columna; }
+    /// The indent of the cards from the view's edges.
+    void SetSangria(int sangria);
+    void SetTextoVacio(const QString& texto);
+    QString TextoVacio() const { return FTextoVacio; }
+
+    /// The current card's row, or -1.
+    int FilaActual() const;
+    /// Makes a row current (-1 clears).
+    void SetFilaActual(int fila);
+
+    /// Adds text to the incremental search and moves to the card found; returns its row or -1.
+    int BuscarIncremental(const QString& texto);
+    void keyboardSearch(const QString& search) override;
+
+signals:
+    /// A double click on a card, or Enter on the current card.
+    void Activado(int fila);
+    /// A double click anywhere in the view (also on the empty space).
+    void DobleClic();
+    void FilaActualCambiada(int fila);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    TCardDelegate* FDelegate;
+    QString FTextoVacio;
+    int FColumnaBusqueda = 0;
+    QString FBuscado;
+    QElapsedTimer FUltimaTecla;
+};

@@ -1,0 +1,83 @@
+#include "ServidorSMTP.h"
+
+#include "TestSupport.h"
+
+#include <QJsonDocument>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<TServidorSMTP> gServidor;
+
+class TFinServidor : public ::testing::Environment {
+public:
+    void TearDown() override { TServidorSMTP::Detener(); }
+};
+[[maybe_unused]] ::testing::Environment* const gFin =
+    ::testing::AddGlobalTestEnvironment(new TFinServidor);
+
+} // namespace
+
+TServidorSMTP::TServidorSMTP() {
+    FProceso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    FProceso.start("/usr/bin/python3",
+                   {QStringLiteral(TARVEX_SMTP_SERVER), "--ca", ArchivoCA(), "--eventos",
+                    FRaiz.filePath("eventos.jsonl"), "--clave", Clave()});
+    if (!FProceso.waitForStarted(10000))
+        return;
+    QByteArray linea;
+    while (!linea.contains('\n') && FProceso.state() == QProcess::Running &&
+           FProceso.waitForReadyRead(30000))
+        linea += FProceso.readAllStandardOutput();
+    const QJsonObject o = QJsonDocument::fromJson(linea.trimmed()).object();
+    for (auto it = o.begin(); it != o.end(); ++it)
+        FPuertos[it.key()] = it.value().toInt();
+}
+
+TServidorSMTP& TServidorSMTP::Instancia() {
+    if (!gServidor)
+        gServidor.reset(new TServidorSMTP);
+    EXPECT_TRUE(gServidor->Activo()) << "the local SMTP servers did not start";
+    return *gServidor;
+}
+
+void TServidorSMTP::Detener() {
+    if (!gServidor)
+        return;
+    gServidor->FProceso.closeWriteChannel();
+    if (!gServidor->FProceso.waitForFinished(5000)) {
+        gServidor->FProceso.kill();
+        gServidor->FProceso.waitForFinished(5000);
+    }
+    gServidor.reset();
+}
+
+uint16_t TServidorSMTP::PuertoCerrado() {
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    const uint16_t p = s.serverPort();
+    s.close();
+    return p;
+}
+
+smtp::TAjustes TServidorSMTP::Ajustes() const {
+    smtp::TAjustes a;
+    a.ArchivoCA = ArchivoCA();
+    a.ConectarA = {QStringLiteral("mail.example.test::127.0.0.1:"),
+                   QStringLiteral("otro.example.test::127.0.0.1:")};
+    a.Tiempos.ConexionMs = 1500;
+    a.Tiempos.RespuestaS = 2;
+    a.Tiempos.TotalMs = 8000;
+    return a;
+}
+
+QList<QJsonObject> TServidorSMTP::Eventos() const {
+    QList<QJsonObject> r;
+    const QByteArray todo = testsupport::ReadFile(FRaiz.filePath("eventos.jsonl"));
+    for (const QByteArray& l : todo.split('\n'))
+        if (!l.trimmed().isEmpty())
+            r << QJsonDocument::fromJson(l).object();
+    return r;
+}

@@ -1,0 +1,282 @@
+// The new-account wizard: against loopback servers reached through the guessed host name (the
+// address mapping of the test send), and with a scripted prober for the timing of Cancel.
+#include "accounts/fCuentaAsistente.h"
+#include "accounts/fCuentas.h"
+#include "accounts/fVentanasCuentas.h"
+
+#include "FixtureDatos.h"
+#include "GuionModal.h"
+#include "ServidorSMTP.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Asistente : public datostest::DatosTest {
+protected:
+    void SetUp() override {
+        DatosTest::SetUp();
+        const QString ruta = NuevaBase("Clientes");
+        ASSERT_TRUE(dm->AbrirBase(ruta));
+        cuentas = std::make_unique<TCuentas>(*dm);
+        cuentas->Abrir();
+        InstalarVentanasCuentas(*cuentas, nullptr);
+    }
+    void TearDown() override {
+        cuentas.reset();
+        DatosTest::TearDown();
+    }
+
+    /// Points the guessed server's ports 25, 587 and 465 at loopback servers (0: refused).
+    void Puertos(uint16_t p25, uint16_t p587, uint16_t p465) {
+        TServidorSMTP& s = TServidorSMTP::Instancia();
+        smtp::TAjustes a = s.Ajustes();
+        const uint16_t cerrado = TServidorSMTP::PuertoCerrado();
+        a.ConectarA.clear();
+        for (auto [guess, real] : {std::pair{25, p25}, {587, p587}, {465, p465}})
+            a.ConectarA << QString("mail.example.test:%1:127.0.0.1:%2")
+                               .arg(guess)
+                               .arg(real ? real : cerrado);
+        a.ConectarA << "mail.example.test::127.0.0.1:";
+        cuentas->SetAjustesSMTP(a);
+    }
+
+    static void Datos(TfrmCuentaAsistente& w, const QString& correo = "ventas@example.test") {
+        w.txtNombre->setText("Ventas");
+        w.txtEMail->setText(correo);
+        w.txtClave->setText(TServidorSMTP::Clave());
+    }
+    /// Waits (bounded) until no test runs and the wizard is on a page.
+    static bool Esperar(TfrmCuentaAsistente& w, int pagina) {
+        return QTest::qWaitFor([&] { return !w.EnProceso() && w.PaginaActual() == pagina; }, 30000);
+    }
+
+    std::unique_ptr<TCuentas> cuentas;
+};
+
+TEST_F(Asistente, FindsTheAccountOnEachKindOfServer) {
+    TServidorSMTP& s = TServidorSMTP::Instancia();
+    struct {
+        const char* nombre;
+        uint16_t p25, p587, p465;
+        uint16_t puerto;
+        bool auth;
+        TIdUseTLS modo;
+        TIdSSLVersion version;
+        int errores; ///< error lines of the log
+    } casos[] = {
+        {"plain on 25", s.Puerto("plano"), 0, 0, 25, false, utNoTLSSupport, sslvSSLv2, 0},
+        {"STARTTLS with login on 587", 0, s.Puerto("starttlsauth"), 0, 587, true, utUseRequireTLS,
+         sslvSSLv23, 18},
+        {"implicit TLS on 465, 25 and 587 silent", s.Puerto("mudo"), s.Puerto("mudo2"),
+         s.Puerto("implicito"), 465, true, utUseImplicitTLS, sslvSSLv23, 7},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        Puertos(k.p25, k.p587, k.p465);
+        TfrmCuentaAsistente w(*cuentas);
+        w.show();
+        Datos(w);
+        w.btnSiguiente->click();
+        ASSERT_TRUE(Esperar(w, TfrmCuentaAsistente::wipFinalizar))
+            << w.Log().join("\n").toStdString();
+        const TCuenta& c = w.Cuenta();
+        EXPECT_EQ(c.Servidor, "mail.example.test");
+        EXPECT_EQ(c.Puerto, k.puerto);
+        EXPECT_EQ(c.Autenticacion, k.auth);
+        EXPECT_EQ(c.UseTLS, k.modo);
+        EXPECT_EQ(c.Encriptacion, k.version);
+        EXPECT_EQ(c.Usuario, "ventas@example.test");
+        EXPECT_TRUE(c.Activa);
+        EXPECT_EQ(w.Log().filter(QRegularExpression("^\\*")).size(), k.errores)
+            << w.Log().join("\n").toStdString();
+        EXPECT_FALSE(w.memLog->isVisible());
+        EXPECT_EQ(w.lblCuenta->text(),
+                  "Tu cuenta ventas@example.test ha sido verificada correctamente");
+        EXPECT_TRUE(w.btnFinalizar->isVisible());
+        for (const QString& l : w.Log())
+            EXPECT_FALSE(l.contains(TServidorSMTP::Clave()));
+    }
+}
+
+TEST_F(Asistente, FinishAddsTheTestedAccountActiveAfterTheOthers) {
+    TServidorSMTP& s = TServidorSMTP::Instancia();
+    Puertos(s.Puerto("plano"), 0, 0);
+    TCuenta otra;
+    otra.Nombre = "Otra";
+    cuentas->Agregar(otra);
+    cuentas->Agregar(otra);
+    testsupport::TGuionModal g;
+    g.Dialogo("frmCuentaAsistente", [](QDialog* d) {
+        auto* w = static_cast<TfrmCuentaAsistente*>(d);
+        Datos(*w);
+        w->btnSiguiente->click();
+        ASSERT_TRUE(Esperar(*w, TfrmCuentaAsistente::wipFinalizar));
+        w->btnFinalizar->click();
+    });
+    TfrmCuentas frm(*cuentas);
+    frm.btnNuevaCuentaClick();
+    ASSERT_EQ(cuentas->Count(), 3);
+    const TCuenta c = cuentas->CuentaActual();
+    EXPECT_EQ(c.Nombre, "Ventas");
+    EXPECT_EQ(c.Orden, 3);
+    EXPECT_TRUE(c.Activa);
+    EXPECT_EQ(c.Puerto, 25);
+    EXPECT_EQ(c.Clave, TServidorSMTP::Clave());
+}
+
+TEST_F(Asistente, AllTriesFailThenTheManualPageTestsOnce) {
+    TServidorSMTP& s = TServidorSMTP::Instancia();
+    Puertos(0, 0, 0); // every port refuses: every try fails at once
+    TfrmCuentaAsistente w(*cuentas);
+    w.show();
+    Datos(w);
+    w.btnSiguiente->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.memLog->isVisible() && !w.EnProceso(); }, 30000));
+    EXPECT_EQ(w.PaginaActual(), TfrmCuentaAsistente::wipProbar);
+    EXPECT_FALSE(w.btnSiguiente->isEnabled());
+    EXPECT_TRUE(w.btnAtras->isEnabled());
+    const QStringList log = w.Log();
+    EXPECT_EQ(log.filter(QRegularExpression("^\\*")).size(), 40);
+    EXPECT_EQ(log.last(), " - No se pudo verificar su cuenta, revise el Log para mas información");
+    EXPECT_EQ(w.lblMsg->text(),
+              "No se pudo verificar su cuenta, revise el Log para mas información");
+    // The tries with a login and without TLS never sent the password.
+    EXPECT_TRUE(log[6].startsWith("* +Por seguridad no se envía la contraseña sin cifrar"))
+        << log[6].toStdString();
+
+    w.btnAtrasClick();
+    EXPECT_EQ(w.PaginaActual(), TfrmCuentaAsistente::wipManual);
+    EXPECT_TRUE(w.rbtManual->isChecked());
+    EXPECT_EQ(w.txtUsuario->text(), "ventas@example.test");
+    // The final page names the first page's address even when the manual one differs.
+    w.txtEMailManual->setText("otra@example.test");
+    w.txtServidor->setText("mail.example.test");
+    w.sedPuerto->setText(QString::number(s.Puerto("implicito")));
+    w.cmbUseTLS->setCurrentIndex(1);
+    w.cmbSSLVersion->setCurrentIndex(-1);
+    w.chlAutenticacion->setChecked(false);
+    w.btnSiguienteClick();
+    ASSERT_TRUE(Esperar(w, TfrmCuentaAsistente::wipFinalizar)) << w.Log().join("\n").toStdString();
+    EXPECT_EQ(w.Log(), (QStringList{" - Probando configuración manual"}));
+    EXPECT_EQ(w.lblEncriptacion->text(), "Encriptación: TLS Implicito)");
+    EXPECT_EQ(w.lblAutenticacion->text(), "Autenticación: Ninguna");
+    EXPECT_EQ(w.Cuenta().Encriptacion, sslvNinguna);
+    EXPECT_EQ(w.Cuenta().CorreoElectronico, "otra@example.test");
+    EXPECT_EQ(w.lblCuenta->text(),
+              "Tu cuenta ventas@example.test ha sido verificada correctamente");
+}
+
+TEST_F(Asistente, MissingDataIsRefusedWhenLeavingAPage) {
+    TfrmCuentaAsistente w(*cuentas);
+    w.show();
+    w.txtNombre->setText("Ventas");
+    w.btnSiguiente->click();
+    EXPECT_EQ(w.PaginaActual(), TfrmCuentaAsistente::wipInicio);
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_EQ(guion.Cajas()[0].texto, "Capture la información que hace falta");
+    // Manual mode leaves page 0 with empty boxes; page 1 needs its own.
+    w.rbtManual->setChecked(true);
+    EXPECT_FALSE(w.txtNombre->isEnabled());
+    w.btnSiguiente->click();
+    EXPECT_EQ(w.PaginaActual(), TfrmCuentaAsistente::wipManual);
+    w.btnAtras->click();
+    EXPECT_EQ(w.PaginaActual(), TfrmCuentaAsistente::wipManual);
+    EXPECT_EQ(guion.Cajas().size(), 2u);
+    w.rbtAutomatico->setChecked(true);
+    EXPECT_TRUE(w.txtNombre->isEnabled());
+}
+
+/// A prober whose tries last until the test says so.
+class TProbadorLento : public IProbadorCuenta {
+public:
+    std::function<void(int)> durante;
+    int tries = 0;
+    bool Probar(const TCuenta&, const TOpcionesPrueba&) override {
+        ++tries;
+        if (durante)
+            durante(tries);
+        return false;
+    }
+    QString LastMsgError() const override { return QStringLiteral("no"); }
+    std::map<uint16_t, smtp::TSondeo> Sondear(const QString&,
+                                              const std::vector<uint16_t>&) override {
+        return {};
+    }
+};
+
+TEST_F(Asistente, CancelDuringATryStopsBeforeTheNextAndASecondCancelCloses) {
+    for (const char* como : {"button", "escape", "close box"}) {
+        SCOPED_TRACE(como);
+        auto probador = std::make_unique<TProbadorLento>();
+        TProbadorLento* p = probador.get();
+        TfrmCuentaAsistente w(*cuentas, nullptr, std::move(probador));
+        p->durante = [&](int n) {
+            if (n != 3)
+                return;
+            EXPECT_TRUE(w.EnProceso());
+            if (std::string(como) == "button")
+                w.btnCancelar->click();
+            else if (std::string(como) == "escape")
+                QTest::keyClick(&w, Qt::Key_Escape);
+            else
+                w.close();
+            EXPECT_TRUE(w.isVisible()); // the window stays during the try
+            EXPECT_TRUE(w.CancelarPulsado());
+        };
+        w.show();
+        Datos(w);
+        w.btnSiguiente->click();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return w.memLog->isVisible() && !w.EnProceso(); }, 10000));
+        EXPECT_EQ(p->tries, 3);
+        const QStringList log = w.Log();
+        ASSERT_GE(log.size(), 2);
+        EXPECT_EQ(log[log.size() - 2], "*** CANCELADO POR EL USUARIO ***");
+        EXPECT_EQ(log.last(),
+                  " - No se pudo verificar su cuenta, revise el Log para mas información");
+        EXPECT_TRUE(w.isVisible());
+        w.btnCancelar->click();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(w.result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(cuentas->Count(), 0);
+}
+
+TEST_F(Asistente, TheWindowTakesCancelDuringARealTry) {
+    // A manual try against a server that never greets: Cancel is noticed while it waits.
+    TServidorSMTP& s = TServidorSMTP::Instancia();
+    Puertos(0, 0, 0);
+    TfrmCuentaAsistente w(*cuentas);
+    w.show();
+    w.rbtManual->setChecked(true);
+    w.btnSiguiente->click();
+    w.txtNombreManual->setText("Ventas");
+    w.txtEMailManual->setText("ventas@example.test");
+    w.txtClaveManual->setText("x");
+    w.txtServidor->setText("mail.example.test");
+    w.sedPuerto->setText(QString::number(s.Puerto("mudo")));
+    bool visto = false;
+    QTimer::singleShot(300, &w, [&] {
+        visto = w.EnProceso();
+        w.btnCancelar->click();
+    });
+    w.btnSiguiente->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.memLog->isVisible() && !w.EnProceso(); }, 10000));
+    EXPECT_TRUE(visto);
+    EXPECT_TRUE(w.Log().contains("*** CANCELADO POR EL USUARIO ***"));
+    EXPECT_TRUE(w.isVisible());
+}
+
+} // namespace
