@@ -34,6 +34,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 QList<TfraHTMLEditor*>& Registro() {
@@ -288,9 +290,19 @@ TfraHTMLEditor::TfraHTMLEditor(QWidget* AOwner) : QWidget(AOwner) {
 
 TfraHTMLEditor::~TfraHTMLEditor() {
     Registro().removeAll(this);
-    // The document goes before the control that shows it.
     FSeguimiento = false;
     FCodigoConectado = false;
+    // The picture store is a member, gone before the base class deletes the children: the
+    // control that paints from it and the document that reads it go first, while it is alive.
+    Fred->removeEventFilter(this);
+    Fred->viewport()->removeEventFilter(this);
+    FDocumento->disconnect(this);
+    // Null first: deleting the control lays the splitter out again, and its events must find
+    // the frame already closing.
+    QTextEdit* red = std::exchange(Fred, nullptr);
+    TDocumentoHTML* documento = std::exchange(FDocumento, nullptr);
+    delete red;
+    delete documento;
 }
 
 QWidget* TfraHTMLEditor::ConstruirBarra1() {
@@ -456,6 +468,8 @@ QWidget* TfraHTMLEditor::ConstruirBarra2() {
 // ---------------------------------------------------------------------------------------
 
 bool TfraHTMLEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (!Fred || !FDocumento)
+        return QWidget::eventFilter(watched, event); // closing
     const QEvent::Type tipo = event->type();
     if (watched == Fred && tipo == QEvent::FocusIn) {
         Proteger([this] { redEnter(); });
