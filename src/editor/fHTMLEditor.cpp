@@ -741,7 +741,11 @@ void TfraHTMLEditor::AplicarCodigo() {
     FDocumento->clear();
     SetHTML(FmemHTML->toPlainText());
     FModoEdicion = modo;
-    FModificado = false;
+    // Applying the pane never hides a change from the host's close question: a change made
+    // before stays a change, and so does a source the user edited (the pane no longer holds
+    // what was last copied into it).
+    if (FmemHTML->toPlainText() != FCodigoEscrito)
+        FModificado = true;
     emit OnChange(this);
     FPantalla.Normal();
 }

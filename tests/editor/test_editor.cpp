@@ -148,12 +148,18 @@ TEST_F(Editor, ModificadoSoloPorSusCausas) {
     QTest::keyClicks(ed.red(), "x");
     EXPECT_TRUE(ed.Modificado());
 
-    // Applying the source clears the flag and announces the change with the frame as sender.
+    // Applying the source announces the change with the frame as sender, and keeps the change
+    // typed before it: a close question must still see it.
     QObject* emisor = nullptr;
     QObject::connect(&ed, &TfraHTMLEditor::OnChange, [&](QObject* s) { emisor = s; });
     ed.AplicarCodigo();
-    EXPECT_FALSE(ed.Modificado());
+    EXPECT_TRUE(ed.Modificado());
     EXPECT_EQ(emisor, &ed);
+    // Showing and hiding the pane with nothing changed is no change.
+    ed.SetModificado(false);
+    ed.MostrarHTML(true);
+    ed.MostrarHTML(false);
+    EXPECT_FALSE(ed.Modificado());
 
     // Saving is no change.
     Enfocar(ed.red());
