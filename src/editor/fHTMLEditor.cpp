@@ -517,18 +517,22 @@ bool TfraHTMLEditor::eventFilter(QObject* watched, QEvent* event) {
 
 void TfraHTMLEditor::redEnter() {
     if (FPrimeraVez && FDocumento->isEmpty()) {
+        // The default font goes to the empty paragraph and to the caret, so that the first
+        // character typed takes it; no blank is put into the document to carry it.
         FSeguimiento = false;
-        QTextCursor todo(FDocumento);
-        todo.select(QTextCursor::Document);
         QTextCharFormat f;
         f.setFontFamilies({FFontName});
         f.setFontPointSize(FFontSize);
-        AplicarFormato(RangoFormato(todo), f);
-        FModificado = false;
-        FPrimeraVez = false;
+        const bool deshacer = FDocumento->isUndoRedoEnabled();
+        FDocumento->setUndoRedoEnabled(false);
+        QTextCursor(FDocumento).mergeBlockCharFormat(f);
+        FDocumento->setUndoRedoEnabled(deshacer);
         QTextCursor c = Fred->textCursor();
         c.clearSelection();
         Fred->setTextCursor(c);
+        Fred->mergeCurrentCharFormat(f);
+        FModificado = false;
+        FPrimeraVez = false;
     }
     FSeguimiento = true;
     FModoEdicion = TModoEdicion::meHTML;
@@ -760,8 +764,13 @@ void TfraHTMLEditor::RefrescarContenedor() {
 // ---- commands
 // -------------------------------------------------------------------------------------
 
-QTextCursor TfraHTMLEditor::Rango() const {
-    return RangoFormato(Fred->textCursor());
+void TfraHTMLEditor::AplicarCaracter(const QTextCharFormat& AFormato) {
+    // A selection takes the format; with none, it is what is typed next at the caret.
+    const QTextCursor c = Fred->textCursor();
+    if (c.hasSelection())
+        AplicarFormato(c, AFormato);
+    else
+        Fred->mergeCurrentCharFormat(AFormato);
 }
 
 void TfraHTMLEditor::VolverAlDocumento() {
@@ -800,7 +809,11 @@ void TfraHTMLEditor::TextoDeEjemplo() {
 }
 
 void TfraHTMLEditor::AlternarEstilo(TEstiloLetra AEstilo) {
-    ::AlternarEstilo(Rango(), AEstilo);
+    const QTextCursor c = Fred->textCursor();
+    if (c.hasSelection())
+        ::AlternarEstilo(c, AEstilo);
+    else
+        Fred->mergeCurrentCharFormat(EstiloAlternado(Fred->currentCharFormat(), AEstilo));
 }
 
 void TfraHTMLEditor::Alinear(TAlineacion AAlineacion) {
@@ -835,7 +848,7 @@ void TfraHTMLEditor::ElegirFuente(int AIndice) {
     FFontName = FcmbFuente->itemText(AIndice);
     QTextCharFormat f;
     f.setFontFamilies({FFontName});
-    AplicarFormato(Rango(), f);
+    AplicarCaracter(f);
     VolverAlDocumento();
 }
 
@@ -845,7 +858,7 @@ void TfraHTMLEditor::ElegirTamano(int AIndice) {
     FFontSize = FcmbTamano->itemText(AIndice).toInt();
     QTextCharFormat f;
     f.setFontPointSize(FFontSize);
-    AplicarFormato(Rango(), f);
+    AplicarCaracter(f);
     VolverAlDocumento();
 }
 
@@ -898,7 +911,7 @@ void TfraHTMLEditor::SetColorLetra(const QColor& AColor) {
     ActualizarMuestrasColor();
     QTextCharFormat f;
     f.setForeground(FColorLetra);
-    AplicarFormato(Rango(), f);
+    AplicarCaracter(f);
 }
 
 void TfraHTMLEditor::SetColorFondo(const QColor& AColor) {
@@ -908,7 +921,7 @@ void TfraHTMLEditor::SetColorFondo(const QColor& AColor) {
     ActualizarMuestrasColor();
     QTextCharFormat f;
     f.setBackground(FColorFondo);
-    AplicarFormato(Rango(), f);
+    AplicarCaracter(f);
 }
 
 QColor TfraHTMLEditor::ColorFondoDocumento() const {

@@ -211,7 +211,8 @@ private:
     void MostrarFalla(const std::exception& e, bool AConCaja);
     /// Runs a command; an error it raises goes where uncaught errors go.
     void Proteger(const std::function<void()>& AComando);
-    QTextCursor Rango() const;
+    /// Applies a character format to the selection, or to what is typed next at the caret.
+    void AplicarCaracter(const QTextCharFormat& AFormato);
     void VolverAlDocumento();
 
     // State, in the order of the frame's own fields.
