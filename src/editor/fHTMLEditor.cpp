@@ -4,11 +4,14 @@
 #include "common/uMyMessage.h"
 #include "common/uUtilerias.h"
 #include "editor/fInsertarTabla.h"
+#include "editor/fRedHTML.h"
 #include "editor/uIconosEditor.h"
+#include "editor/uLimitesHTML.h"
 #include "widgets/uEstilo.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
@@ -23,6 +26,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -213,7 +217,9 @@ TfraHTMLEditor::TfraHTMLEditor(QWidget* AOwner) : QWidget(AOwner) {
     FsplHTML->setObjectName(QStringLiteral("splHTML"));
     FsplHTML->setChildrenCollapsible(true);
     FsplHTML->setHandleWidth(4);
-    Fred = new QTextEdit(FsplHTML);
+    auto* red = new TRedHTML(FsplHTML);
+    red->SetInsertar([this](const QMimeData* d) { return InsertarDatos(d); });
+    Fred = red;
     Fred->setObjectName(QStringLiteral("red"));
     Fred->setDocument(FDocumento);
     Fred->setFrameShape(QFrame::NoFrame);
@@ -581,8 +587,15 @@ QString TfraHTMLEditor::HTML() const {
 }
 
 void TfraHTMLEditor::SetHTML(const QString& AHTML) {
-    FDocumento->setHtml(AHTML);
-    ResolverImagenes(*FDocumento, FImagenes, QString(), false);
+    const QString html = PrepararHTML(AHTML, QStringLiteral("El código HTML"),
+                                      QStringLiteral("No se aplicó al documento."));
+    FDocumento->setHtml(html);
+    RegistrarRechazadas(ResolverImagenes(*FDocumento, FImagenes, QString(), false));
+}
+
+void TfraHTMLEditor::RegistrarRechazadas(int ACantidad) {
+    for (int i = 0; i < ACantidad; ++i)
+        AddLog(QStringLiteral("No se pudo cargar la imagen"));
 }
 
 void TfraHTMLEditor::SetModificado(bool AValor) {
@@ -618,9 +631,18 @@ bool TfraHTMLEditor::CargarHTML(const QString& AArchivo) {
     TCursorOcupado ocupado(FPantalla);
     try {
         const QString html = LeerArchivoHTML(AArchivo);
+        // Checked before anything of the open document goes.
+        const QString que =
+            QStringLiteral("El archivo \"%1\"").arg(QDir::toNativeSeparators(AArchivo));
+        ComprobarHTML(html, que,
+                      QStringLiteral("No se abrió; el documento que estaba abierto no cambió."));
         FImagenes.Limpiar();
         FNombresGuardados.clear();
-        CargarDocumentoHTML(*FDocumento, FImagenes, html, QFileInfo(AArchivo).absolutePath());
+        RegistrarRechazadas(CargarDocumentoHTML(*FDocumento, FImagenes, html,
+                                                QFileInfo(AArchivo).absolutePath(), que));
+    } catch (const EHTMLExcesivo& e) {
+        MostrarFalla(e, true);
+        return false;
     } catch (const std::exception& e) {
         MostrarFalla(e, false);
         return false;
@@ -720,7 +742,11 @@ void TfraHTMLEditor::MostrarHTML(bool AMostrar) {
         // copied into it are not undone by applying it.
         if (FmemHTML->toPlainText() == FCodigoEscrito)
             ActualizarCodigo();
-        AplicarCodigo();
+        if (!AplicarCodigo()) {
+            // What the pane holds could not be applied: it stays open, not lost.
+            FbtnHTML->setChecked(FPanelVisible);
+            return;
+        }
         const QList<int> tamanos = FsplHTML->sizes();
         if (FPanelVisible && tamanos.size() == 2 && tamanos.at(1) > 1)
             FAnchoPanel = tamanos.at(1);
@@ -738,12 +764,21 @@ void TfraHTMLEditor::ActualizarCodigo() {
     FCodigoConectado = conectado;
 }
 
-void TfraHTMLEditor::AplicarCodigo() {
+bool TfraHTMLEditor::AplicarCodigo() {
+    const QString codigo = FmemHTML->toPlainText();
+    const TRevisionHTML revision = RevisarHTML(codigo);
+    if (!revision.Aceptable()) {
+        // Shown here only: the pane is applied keystroke by keystroke.
+        apeEditorException(MotivoRechazoHTML(revision, QStringLiteral("El código HTML")) +
+                           QStringLiteral(" No se aplicó al documento."));
+        FPantalla.Normal();
+        return false;
+    }
     // The reload is the pane's own change: it must not come back into the pane.
     const TModoEdicion modo = FModoEdicion;
     FModoEdicion = TModoEdicion::meTXT;
     FDocumento->clear();
-    SetHTML(FmemHTML->toPlainText());
+    SetHTML(codigo);
     FModoEdicion = modo;
     // Applying the pane never hides a change from the host's close question: a change made
     // before stays a change, and so does a source the user edited (the pane no longer holds
@@ -752,6 +787,7 @@ void TfraHTMLEditor::AplicarCodigo() {
         FModificado = true;
     emit OnChange(this);
     FPantalla.Normal();
+    return true;
 }
 
 void TfraHTMLEditor::RefrescarContenedor() {
@@ -890,11 +926,19 @@ void TfraHTMLEditor::AgregarFirma(const QString& AArchivo) {
     if (!QFileInfo(AArchivo).isFile())
         return;
     const QString html = LeerArchivoHTML(AArchivo);
+    const QString que = QStringLiteral("La firma \"%1\"").arg(QDir::toNativeSeparators(AArchivo));
+    try {
+        ComprobarHTML(html, que, QStringLiteral("No se agregó al documento."));
+    } catch (const EHTMLExcesivo& e) {
+        MostrarFalla(e, true);
+        return;
+    }
     // The signature is read in a document of its own, with its pictures taken from its folder
     // into this editor's store (renamed where a name is taken), and then appended.
     TDocumentoHTML firma(&FImagenes);
     firma.setDefaultFont(FDocumento->defaultFont());
-    CargarDocumentoHTML(firma, FImagenes, html, QFileInfo(AArchivo).absolutePath());
+    RegistrarRechazadas(
+        CargarDocumentoHTML(firma, FImagenes, html, QFileInfo(AArchivo).absolutePath(), que));
     QTextCursor c(FDocumento);
     c.movePosition(QTextCursor::End);
     c.beginEditBlock();
@@ -975,9 +1019,9 @@ bool TfraHTMLEditor::InsertarImagen(const QString& AArchivo) {
     if (f.open(QIODevice::ReadOnly))
         bytes = f.readAll();
     const QString ext = QFileInfo(AArchivo).suffix().toLower();
-    const char* formato =
-        (ext == "jpg" || ext == "jpeg") ? "JPG" : (ext == "png" ? "PNG" : nullptr);
-    if (!formato || QImage::fromData(bytes, formato).isNull()) {
+    const bool conocida = ext == "jpg" || ext == "jpeg" || ext == "png";
+    if (!conocida || !ImagenAceptable(bytes) ||
+        (FormatoImagen(bytes) != "jpg" && FormatoImagen(bytes) != "png")) {
         AddLog(QStringLiteral("No se pudo cargar la imagen"));
         return false;
     }
@@ -996,6 +1040,83 @@ bool TfraHTMLEditor::AbrirEnlace(const QString& AHref) {
     }
     return ServiciosEditor().abrirUrl ? ServiciosEditor().abrirUrl(url)
                                       : QDesktopServices::openUrl(url);
+}
+
+bool TfraHTMLEditor::InsertarDatos(const QMimeData* ADatos) {
+    if (ADatos->hasImage()) {
+        PegarImagen(ADatos);
+        return true;
+    }
+    if (ADatos->hasHtml() && Fred->acceptRichText()) {
+        const QString html = ADatos->html();
+        const TRevisionHTML revision = RevisarHTML(html);
+        if (!revision.Aceptable()) {
+            // Too much markup for the text engine: its text alone goes in, if that is not too
+            // much as well.
+            const QString texto = ADatos->text();
+            const bool conTexto = texto.size() <= TLimitesHTML().caracteres;
+            apeEditorException(MotivoRechazoHTML(revision, QStringLiteral("El texto pegado")) +
+                               (conTexto ? QStringLiteral(" Se pegó solo su texto.")
+                                         : QStringLiteral(" No se pegó.")));
+            if (conTexto)
+                Fred->textCursor().insertText(texto);
+            return true;
+        }
+        const QTextDocumentFragment fragmento =
+            QTextDocumentFragment::fromHtml(QuitarOcultos(html), FDocumento);
+        QTextCursor c = Fred->textCursor();
+        c.insertFragment(fragmento);
+        Fred->setTextCursor(c);
+        Fred->ensureCursorVisible();
+        RegistrarRechazadas(ResolverImagenes(*FDocumento, FImagenes, QString(), true));
+        return true;
+    }
+    if (ADatos->hasText() && ADatos->text().size() > TLimitesHTML().caracteres) {
+        TRevisionHTML revision;
+        revision.falla = TRevisionHTML::TFalla::Caracteres;
+        revision.caracteres = ADatos->text().size();
+        apeEditorException(MotivoRechazoHTML(revision, QStringLiteral("El texto pegado")) +
+                           QStringLiteral(" No se pegó."));
+        return true;
+    }
+    return false;
+}
+
+bool TfraHTMLEditor::PegarImagen(const QMimeData* ADatos) {
+    // The bytes as the other program gave them when it gave a format we save; else the
+    // picture is written as PNG.
+    QByteArray bytes;
+    QString nombre;
+    for (const char* tipo : {"image/png", "image/jpeg"}) {
+        const QString mime = QString::fromLatin1(tipo);
+        if (!ADatos->hasFormat(mime))
+            continue;
+        const QByteArray datos = ADatos->data(mime);
+        const QString formato = FormatoImagen(datos);
+        if ((formato == "png" || formato == "jpg") && ImagenAceptable(datos)) {
+            bytes = datos;
+            nombre = QStringLiteral("imagen.") + formato;
+            break;
+        }
+    }
+    if (bytes.isEmpty()) {
+        const QImage imagen = qvariant_cast<QImage>(ADatos->imageData());
+        if (ImagenAceptable(imagen)) {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            if (!imagen.save(&buffer, "PNG"))
+                bytes.clear();
+            nombre = QStringLiteral("imagen.png");
+        }
+    }
+    if (bytes.isEmpty()) {
+        AddLog(QStringLiteral("No se pudo cargar la imagen"));
+        return false;
+    }
+    QTextImageFormat img;
+    img.setName(FImagenes.Agregar(nombre, bytes));
+    Fred->textCursor().insertImage(img);
+    return true;
 }
 
 QString TfraHTMLEditor::TextoEstado(int APanel) const {

@@ -1,5 +1,6 @@
 #include "editor/uDocumentoHTML.h"
 
+#include "editor/uLimitesHTML.h"
 #include "platform/uTexto.h"
 
 #include <QBuffer>
@@ -156,6 +157,29 @@ void Escribir(const QString& archivo, const QByteArray& bytes) {
                                .arg(QDir::toNativeSeparators(archivo), f.errorString()));
 }
 
+/// Takes the pictures of those names out of the document.
+void QuitarImagenes(QTextDocument& documento, const QStringList& nombres) {
+    if (nombres.isEmpty())
+        return;
+    std::vector<int> posiciones;
+    for (QTextBlock b = documento.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.isValid() && f.charFormat().isImageFormat() &&
+                nombres.contains(f.charFormat().toImageFormat().name()))
+                for (int i = 0; i < f.length(); ++i)
+                    posiciones.push_back(f.position() + i);
+        }
+    QTextCursor c(&documento);
+    c.beginEditBlock();
+    for (auto it = posiciones.rbegin(); it != posiciones.rend(); ++it) {
+        c.setPosition(*it);
+        c.setPosition(*it + 1, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    }
+    c.endEditBlock();
+}
+
 } // namespace
 
 QString DecodificarHTML(const QByteArray& bytes) {
@@ -183,6 +207,38 @@ QString DecodificarHTML(const QByteArray& bytes) {
         }
     }
     return DecodificarTexto(bytes);
+}
+
+// ---- pictures -----------------------------------------------------------------------------------
+
+QString FormatoImagen(const QByteArray& bytes) {
+    return FormatoDeBytes(bytes);
+}
+
+bool ImagenAceptable(const QImage& imagen) {
+    return !imagen.isNull() && imagen.width() <= kLadoImagenMax &&
+           imagen.height() <= kLadoImagenMax &&
+           qint64(imagen.width()) * imagen.height() <= kPixelesImagenMax;
+}
+
+bool ImagenAceptable(const QByteArray& bytes, QImage* imagen) {
+    if (bytes.isEmpty() || bytes.size() > kBytesImagenMax)
+        return false;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader lector(&buffer);
+    lector.setAllocationLimit(int(kPixelesImagenMax * 4 / (1024 * 1024)) + 1);
+    const QSize tamano = lector.size();
+    if (tamano.isValid() && (tamano.width() > kLadoImagenMax || tamano.height() > kLadoImagenMax ||
+                             qint64(tamano.width()) * tamano.height() > kPixelesImagenMax))
+        return false;
+    const QImage leida = lector.read();
+    if (!ImagenAceptable(leida))
+        return false;
+    if (imagen)
+        *imagen = leida;
+    return true;
 }
 
 // ---- picture store ------------------------------------------------------------------------------
@@ -236,7 +292,9 @@ QImage TAlmacenImagenes::Imagen(const QString& clave) const {
     if (it == FEntradas.constEnd())
         return {};
     if (!it->decodificada) {
-        it->imagen = QImage::fromData(it->bytes);
+        QImage imagen;
+        if (ImagenAceptable(it->bytes, &imagen))
+            it->imagen = imagen;
         it->decodificada = true;
     }
     return it->imagen;
@@ -323,12 +381,19 @@ void RenombrarImagenes(QTextDocument& documento, const QHash<QString, QString>& 
     c.endEditBlock();
 }
 
-void ResolverImagenes(QTextDocument& documento, TAlmacenImagenes& almacen, const QString& carpeta,
-                      bool renombrar) {
+int ResolverImagenes(QTextDocument& documento, TAlmacenImagenes& almacen, const QString& carpeta,
+                     bool renombrar) {
     QHash<QString, QString> nuevos;
+    QStringList quitar;
+    int rechazadas = 0;
     for (const QString& nombre : NombresImagenes(documento)) {
         QByteArray bytes;
         if (DecodificarDataUrl(nombre, bytes)) {
+            if (!ImagenAceptable(bytes)) {
+                ++rechazadas;
+                quitar << nombre;
+                continue;
+            }
             const QString clave = almacen.Agregar(renombrar ? QString() : nombre, bytes);
             if (clave != nombre)
                 nuevos.insert(nombre, clave);
@@ -340,14 +405,22 @@ void ResolverImagenes(QTextDocument& documento, TAlmacenImagenes& almacen, const
         if (archivo.isEmpty())
             continue; // unresolved: stays as it is
         QFile f(archivo);
-        if (!f.open(QIODevice::ReadOnly))
+        if (f.size() > kBytesImagenMax || !f.open(QIODevice::ReadOnly)) {
+            ++rechazadas;
             continue;
+        }
         bytes = f.readAll();
+        if (!ImagenAceptable(bytes)) {
+            ++rechazadas; // stays an unresolved reference: never read again, never saved
+            continue;
+        }
         const QString clave = almacen.Agregar(nombre, bytes);
         if (clave != nombre)
             nuevos.insert(nombre, clave);
     }
     RenombrarImagenes(documento, nuevos);
+    QuitarImagenes(documento, quitar);
+    return rechazadas;
 }
 
 QString ExportarHTML(const QTextDocument& documento, const QHash<QString, QString>& nombres) {
@@ -452,11 +525,12 @@ QString LeerArchivoHTML(const QString& archivo) {
     return DecodificarHTML(bytes);
 }
 
-void CargarDocumentoHTML(QTextDocument& documento, TAlmacenImagenes& almacen, const QString& html,
-                         const QString& carpeta) {
-    documento.setHtml(html);
-    ResolverImagenes(documento, almacen, carpeta, true);
+int CargarDocumentoHTML(QTextDocument& documento, TAlmacenImagenes& almacen, const QString& html,
+                        const QString& carpeta, const QString& que) {
+    documento.setHtml(PrepararHTML(html, que, QString()));
+    const int rechazadas = ResolverImagenes(documento, almacen, carpeta, true);
     documento.clearUndoRedoStacks();
+    return rechazadas;
 }
 
 bool DocumentoVacio(const QTextDocument& documento) {

@@ -9,9 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QMimeData>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -48,4 +51,152 @@ TEST(CierreDelMarco, UnMarcoVisibleConImagenSeDestruyeSinLeerMemoriaLiberada) {
     ed->red()->selectAll();
     delete ed;
     QApplication::processEvents();
+}
+
+namespace {
+
+QByteArray Fixture(const char* nombre) {
+    return Leer(QStringLiteral(TARVEX_EDITOR_FIXTURES "/") + QString::fromLatin1(nombre));
+}
+
+int LineasNoSePudo(const TfraHTMLEditor& ed) {
+    return int(ed.LineasLog().filter(QRegularExpression(": No se pudo cargar la imagen$")).size());
+}
+
+class Usuario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ServiciosEditor() = {};
+        ServiciosEditor().sonido = [](TSonido) {};
+        ASSERT_TRUE(tmp.isValid());
+    }
+    void TearDown() override { ServiciosEditor() = {}; }
+    QString Ruta(const QString& rel) const { return tmp.path() + "/" + rel; }
+
+    QTemporaryDir tmp;
+    TPresentadorGuion cajas;
+};
+
+} // namespace
+
+// Pictures the editor cannot decode, or whose decoded size passes its limits, are refused with
+// the log line of a picture that cannot be loaded: not stored, never written on save, and a data:
+// URL is not carried along as text either.
+TEST_F(Usuario, ImagenesQueNoSeDecodificanSeRechazan) {
+    struct Caso {
+        const char* nombre;
+        QByteArray bytes;
+    };
+    const std::vector<Caso> casos = {
+        {"cabecera de 20000 x 20000", Fixture("enorme.png")},
+        {"6000 x 6000, más pixeles de los que admite", Fixture("grande.png")},
+        {"bytes que no son imagen", QByteArray("esto no es un PNG")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QTemporaryDir dir;
+        Escribir(dir.path() + "/mala.png", c.bytes);
+        Escribir(dir.path() + "/buena.png", Imagen(Qt::green));
+        Escribir(dir.path() + "/p.html",
+                 "<p>a<img src=\"data:image/png;base64," + c.bytes.toBase64() +
+                     "\">b<img src=\"mala.png\">c<img src=\"buena.png\"></p>");
+        TfraHTMLEditor ed;
+        ASSERT_TRUE(ed.CargarHTML(dir.path() + "/p.html"));
+        EXPECT_EQ(LineasNoSePudo(ed), 2);
+        EXPECT_EQ(ed.Imagenes().Cantidad(), 1) << "only the good picture is kept";
+        EXPECT_EQ(ed.red()->toPlainText().remove(QChar::ObjectReplacementCharacter), "abc");
+
+        QDir().mkpath(dir.path() + "/salida");
+        ASSERT_TRUE(ed.GuardarHTML(dir.path() + "/salida/p.html"));
+        EXPECT_EQ(QDir(dir.path() + "/salida/p_files").entryList(QDir::Files).size(), 1);
+        const QString html = QString::fromUtf8(Leer(dir.path() + "/salida/p.html"));
+        EXPECT_FALSE(html.contains("data:")) << "no picture is carried as text";
+
+        // Inserting it from a file gives the same line, and nothing goes in.
+        const int guardadas = ed.Imagenes().Cantidad();
+        EXPECT_FALSE(ed.InsertarImagen(dir.path() + "/mala.png"));
+        EXPECT_EQ(LineasNoSePudo(ed), 3);
+        EXPECT_EQ(ed.Imagenes().Cantidad(), guardadas);
+    }
+}
+
+// A picture on the clipboard goes into the store and the document like an inserted file: the
+// bytes as the other program gave them when they are PNG or JPEG, else written as PNG.
+TEST_F(Usuario, PegarUnaImagen) {
+    const QByteArray jpg = Imagen(Qt::blue, 7, 5, "JPG");
+    struct Caso {
+        const char* nombre;
+        std::function<QMimeData*()> datos;
+        QString extension;
+        QByteArray bytes; ///< expected file bytes; empty: any PNG of the picture
+    };
+    const std::vector<Caso> casos = {
+        {"imagen de Qt",
+         [] {
+             auto* d = new QMimeData;
+             QImage img(5, 3, QImage::Format_RGB32);
+             img.fill(Qt::red);
+             d->setImageData(img);
+             return d;
+         },
+         "png",
+         {}},
+        {"bytes JPEG del otro programa",
+         [jpg] {
+             auto* d = new QMimeData;
+             d->setData("image/jpeg", jpg);
+             QImage img(7, 5, QImage::Format_RGB32);
+             img.fill(Qt::blue);
+             d->setImageData(img);
+             return d;
+         },
+         "jpg", jpg},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TfraHTMLEditor ed;
+        ed.red()->insertPlainText("antes ");
+        QApplication::clipboard()->setMimeData(c.datos());
+        ed.Pegar();
+        ed.red()->insertPlainText(" después");
+        ASSERT_EQ(ed.Imagenes().Cantidad(), 1);
+        const QStringList nombres = NombresImagenes(*ed.red()->document());
+        ASSERT_EQ(nombres.size(), 1);
+        EXPECT_FALSE(ed.Imagenes().Imagen(nombres.first()).isNull());
+        EXPECT_TRUE(ed.red()->toPlainText().startsWith("antes "));
+        EXPECT_TRUE(ed.red()->toPlainText().endsWith(" después"));
+
+        QDir().mkpath(Ruta(c.nombre));
+        ASSERT_TRUE(ed.GuardarHTML(Ruta(c.nombre) + "/m.html"));
+        const QString archivo = Ruta(c.nombre) + "/m_files/image001." + c.extension;
+        ASSERT_TRUE(QFileInfo::exists(archivo));
+        if (!c.bytes.isEmpty()) {
+            EXPECT_EQ(Leer(archivo), c.bytes);
+        }
+        EXPECT_FALSE(QImage(archivo).isNull());
+    }
+    // A picture too large is refused like a file that cannot be loaded.
+    TfraHTMLEditor ed;
+    auto* d = new QMimeData;
+    QImage enorme(kLadoImagenMax + 1, 2, QImage::Format_Mono);
+    d->setImageData(enorme);
+    QApplication::clipboard()->setMimeData(d);
+    ed.Pegar();
+    EXPECT_EQ(ed.Imagenes().Cantidad(), 0);
+    EXPECT_EQ(LineasNoSePudo(ed), 1);
+}
+
+// The preheader of a mail from another program (display:none) stays hidden: it is not shown
+// after loading, and it is not in the saved file as visible text.
+TEST_F(Usuario, ContenidoOcultoSigueOculto) {
+    Escribir(Ruta("b/boletin.html"), Fixture("boletin.html"));
+    const QString preencabezado = "Ofertas de junio para su empresa";
+    ASSERT_TRUE(QString::fromUtf8(Fixture("boletin.html")).contains(preencabezado));
+    TfraHTMLEditor ed;
+    ASSERT_TRUE(ed.CargarHTML(Ruta("b/boletin.html")));
+    EXPECT_FALSE(ed.red()->toPlainText().contains(preencabezado));
+    EXPECT_TRUE(ed.red()->toPlainText().contains("Estimado [NOMBRE] [APELLIDO]:"));
+    QDir().mkpath(Ruta("c"));
+    ASSERT_TRUE(ed.GuardarHTML(Ruta("c/cuerpo.html")));
+    EXPECT_FALSE(QString::fromUtf8(Leer(Ruta("c/cuerpo.html"))).contains(preencabezado));
 }
