@@ -1,6 +1,7 @@
 #include "editor/uDocumentoHTML.h"
 
 #include "editor/uLimitesHTML.h"
+#include "editor/uMarcadoCorreo.h"
 #include "platform/uTexto.h"
 
 #include <QBuffer>
@@ -427,46 +428,32 @@ QString ExportarHTML(const QTextDocument& documento, const QHash<QString, QStrin
     // A copy is exported, with the picture names replaced in it.
     std::unique_ptr<QTextDocument> copia(documento.clone());
     RenombrarImagenes(*copia, nombres);
-    // The exporter writes "text-decoration: underline" for an underlined link but nothing for
-    // one shown without underline, which would come back underlined, as links are by default.
-    // Such links get a colour of their own (so that they are written with a style) and the
-    // style then says "none".
+    // A link without a look of its own (as the link command makes it, or from a file that gave
+    // none) is written with the editor's link look, so that it shows as a link in the mail.
     std::vector<std::pair<int, int>> enlaces;
     for (QTextBlock b = copia->begin(); b.isValid(); b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             const QTextCharFormat cf = f.charFormat();
-            if (f.isValid() && cf.isAnchor() && !cf.fontUnderline() &&
-                !cf.hasProperty(QTextFormat::ForegroundBrush))
+            if (f.isValid() && cf.isAnchor() && !cf.anchorHref().isEmpty() &&
+                !cf.hasProperty(QTextFormat::ForegroundBrush) &&
+                !cf.hasProperty(QTextFormat::FontUnderline) &&
+                !cf.hasProperty(QTextFormat::TextUnderlineStyle))
                 enlaces.emplace_back(f.position(), f.length());
         }
     }
     if (!enlaces.empty()) {
-        QTextCharFormat color;
-        color.setForeground(QColor(Qt::black));
+        QTextCharFormat aspecto;
+        aspecto.setForeground(ColorEnlace());
+        aspecto.setFontUnderline(true);
         QTextCursor c(copia.get());
         for (const auto& [posicion, largo] : enlaces) {
             c.setPosition(posicion);
             c.setPosition(posicion + largo, QTextCursor::KeepAnchor);
-            c.mergeCharFormat(color);
+            c.mergeCharFormat(aspecto);
         }
     }
-    QString html = copia->toHtml();
-    static const QRegularExpression enlace(QStringLiteral("(<a [^>]*>)<span style=\"([^\"]*)\">"));
-    QString salida;
-    salida.reserve(html.size() + 64);
-    qsizetype desde = 0;
-    auto it = enlace.globalMatch(html);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        salida += QStringView(html).mid(desde, m.capturedStart() - desde);
-        QString estilo = m.captured(2);
-        if (!estilo.contains(QStringLiteral("text-decoration")))
-            estilo += QStringLiteral(" text-decoration: none;");
-        salida += m.captured(1) + QStringLiteral("<span style=\"") + estilo + QStringLiteral("\">");
-        desde = m.capturedEnd();
-    }
-    salida += QStringView(html).mid(desde);
+    QString salida = MarcadoParaCorreo(copia->toHtml());
     ReemplazarDoctype(salida);
     return salida;
 }

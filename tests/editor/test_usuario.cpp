@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTextTable>
 
 using namespace ayuda;
 
@@ -199,4 +200,59 @@ TEST_F(Usuario, ContenidoOcultoSigueOculto) {
     QDir().mkpath(Ruta("c"));
     ASSERT_TRUE(ed.GuardarHTML(Ruta("c/cuerpo.html")));
     EXPECT_FALSE(QString::fromUtf8(Leer(Ruta("c/cuerpo.html"))).contains(preencabezado));
+}
+
+// The saved markup is valid for mail clients (one style attribute per element, generic font
+// families unquoted, units on lengths), and links keep a visible look of their own: a link the
+// editor made is written blue and underlined, one without underline stays without, and saving
+// what was loaded gives the same markup again.
+TEST_F(Usuario, MarcadoValidoParaCorreoYEnlacesVisibles) {
+    TfraHTMLEditor ed;
+    ed.SetHTML("<ul><li style=\"color:#ff0000; font-family: Arial, sans-serif\">uno</li></ul>"
+               "<table cellpadding=\"4\"><tr><td style=\"padding:6px\">celda</td><td>otra</td>"
+               "</tr></table>"
+               "<p><a href=\"https://b.mx\" style=\"color:#ffffff; text-decoration:none\">"
+               "boton</a> y </p>");
+    QTextCursor c(ed.red()->document());
+    c.movePosition(QTextCursor::End);
+    QTextCharFormat enlace; // as a link command sets it: an address and nothing else
+    enlace.setAnchor(true);
+    enlace.setAnchorHref("https://x.com");
+    c.insertText("sitio", enlace);
+
+    QDir().mkpath(Ruta("uno"));
+    ASSERT_TRUE(ed.GuardarHTML(Ruta("uno/m.html")));
+    const QString html = QString::fromUtf8(Leer(Ruta("uno/m.html")));
+    const std::string texto = html.toStdString();
+    EXPECT_FALSE(html.contains(QRegularExpression("<[a-z]+ [^>]*style=\"[^\"]*\"[^>]*style=")))
+        << texto;
+    EXPECT_FALSE(html.contains("'sans-serif'")) << texto;
+    EXPECT_TRUE(html.contains("font-family:'Arial',sans-serif;")) << texto;
+    EXPECT_FALSE(html.contains(
+        QRegularExpression("(padding|margin)(-left|-right|-top|-bottom)?:-?[0-9.]+[;\"]")))
+        << texto;
+    EXPECT_TRUE(html.contains("padding-left:6px;")) << texto;
+    EXPECT_TRUE(html.contains(
+        "<a href=\"https://x.com\" style=\"color:#0563c1; text-decoration:underline\">"))
+        << texto;
+    EXPECT_TRUE(
+        html.contains("<a href=\"https://b.mx\" style=\"color:#ffffff; text-decoration:none\">"))
+        << texto;
+
+    TfraHTMLEditor ed2;
+    ASSERT_TRUE(ed2.CargarHTML(Ruta("uno/m.html")));
+    const QString huella = Huella(*ed2.red()->document(), ed2.Imagenes());
+    EXPECT_TRUE(huella.contains("[sitio] b=0 i=0 u=1")) << huella.toStdString();
+    EXPECT_TRUE(huella.contains("fg=#0563c1 bg=- href=https://x.com")) << huella.toStdString();
+    EXPECT_TRUE(huella.contains("[boton] b=0 i=0 u=0")) << huella.toStdString();
+    EXPECT_TRUE(huella.contains("[uno] b=0 i=0 u=0 fam=Arial,sans-serif")) << huella.toStdString();
+    QTextCursor celda(ed2.red()->document());
+    celda.setPosition(ed2.red()->toPlainText().indexOf("celda"));
+    ASSERT_NE(celda.currentTable(), nullptr);
+    EXPECT_EQ(celda.currentTable()->cellAt(celda).format().toTableCellFormat().leftPadding(), 6);
+
+    QDir().mkpath(Ruta("dos"));
+    ASSERT_TRUE(ed2.GuardarHTML(Ruta("dos/m.html")));
+    EXPECT_EQ(QString::fromUtf8(Leer(Ruta("dos/m.html"))).toStdString(), texto)
+        << "the same markup comes back";
 }
