@@ -589,7 +589,7 @@ QString TfraHTMLEditor::HTML() const {
 void TfraHTMLEditor::SetHTML(const QString& AHTML) {
     const QString html = PrepararHTML(AHTML, QStringLiteral("El código HTML"),
                                       QStringLiteral("No se aplicó al documento."));
-    FDocumento->setHtml(html);
+    FijarHTML(*FDocumento, html);
     RegistrarRechazadas(ResolverImagenes(*FDocumento, FImagenes, QString(), false));
 }
 

@@ -1,5 +1,6 @@
 #include "editor/uDocumentoHTML.h"
 
+#include "editor/uFondosHTML.h"
 #include "editor/uLimitesHTML.h"
 #include "editor/uMarcadoCorreo.h"
 #include "platform/uTexto.h"
@@ -162,6 +163,10 @@ void Escribir(const QString& archivo, const QByteArray& bytes) {
 void QuitarImagenes(QTextDocument& documento, const QStringList& nombres) {
     if (nombres.isEmpty())
         return;
+    QHash<QString, QString> sinFondo;
+    for (const QString& n : nombres)
+        sinFondo.insert(n, QString());
+    RenombrarFondos(documento, sinFondo);
     std::vector<int> posiciones;
     for (QTextBlock b = documento.begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it) {
@@ -345,12 +350,16 @@ QStringList NombresImagenes(const QTextDocument& documento) {
             }
         }
     }
+    for (const QString& n : NombresFondos(documento))
+        if (!nombres.contains(n))
+            nombres << n;
     return nombres;
 }
 
 void RenombrarImagenes(QTextDocument& documento, const QHash<QString, QString>& nombres) {
     if (nombres.isEmpty())
         return;
+    RenombrarFondos(documento, nombres);
     struct TCambio {
         int posicion;
         int largo;
@@ -453,7 +462,7 @@ QString ExportarHTML(const QTextDocument& documento, const QHash<QString, QStrin
             c.mergeCharFormat(aspecto);
         }
     }
-    QString salida = MarcadoParaCorreo(copia->toHtml());
+    QString salida = MarcadoParaCorreo(ColoresDeFondo(*copia, copia->toHtml()));
     ReemplazarDoctype(salida);
     return salida;
 }
@@ -512,9 +521,15 @@ QString LeerArchivoHTML(const QString& archivo) {
     return DecodificarHTML(bytes);
 }
 
+void FijarHTML(QTextDocument& documento, const QString& html) {
+    QStringList fondos;
+    documento.setHtml(QuitarFondosDeTablas(html, fondos));
+    PonerFondosDeTablas(documento, fondos);
+}
+
 int CargarDocumentoHTML(QTextDocument& documento, TAlmacenImagenes& almacen, const QString& html,
                         const QString& carpeta, const QString& que) {
-    documento.setHtml(PrepararHTML(html, que, QString()));
+    FijarHTML(documento, PrepararHTML(html, que, QString()));
     const int rechazadas = ResolverImagenes(documento, almacen, carpeta, true);
     documento.clearUndoRedoStacks();
     return rechazadas;

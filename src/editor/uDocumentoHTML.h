@@ -84,7 +84,8 @@ private:
     TAlmacenImagenes* FAlmacen;
 };
 
-/// The distinct picture names of a document, in document order.
+/// The distinct picture names of a document, in document order: its pictures, then the
+/// background pictures of its tables and cells.
 QStringList NombresImagenes(const QTextDocument& documento);
 
 /// Gives every picture named `de` in the document the name `a` (format changes only).
@@ -122,6 +123,10 @@ TResultadoGuardar GuardarArchivoHTML(const QTextDocument& documento,
 /// Reads an HTML file (decoded as DecodificarHTML says). Raises EArchivoHTML when it cannot be
 /// read.
 QString LeerArchivoHTML(const QString& archivo);
+
+/// Replaces the document by HTML text already checked, keeping the background pictures of its
+/// tables on the tables.
+void FijarHTML(QTextDocument& documento, const QString& html);
 
 /// Loads HTML text into the document, replacing it, and reads its pictures from `carpeta` (see
 /// ResolverImagenes, renaming on). The text is first checked against the editor's limits

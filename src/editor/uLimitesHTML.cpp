@@ -313,3 +313,40 @@ QString PrepararHTML(const QString& html, const QString& que, const QString& con
     ComprobarHTML(html, que, consecuencia);
     return QuitarOcultos(html);
 }
+
+QString QuitarFondosDeTablas(const QString& html, QStringList& fondos) {
+    fondos.clear();
+    static const QRegularExpression fondo(
+        QStringLiteral("\\sbackground\\s*=\\s*(\"([^\"]*)\"|'([^']*)'|([^\\s>\"']+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QStringView vista(html);
+    QString salida;
+    qsizetype copiado = 0;
+    qsizetype pos = 0;
+    TEtiqueta e;
+    bool alguno = false;
+    while (SiguienteEtiqueta(vista, pos, e)) {
+        if (e.cierre || e.nombre != u"table")
+            continue;
+        const QRegularExpressionMatch m = fondo.match(e.atributos);
+        if (!m.hasMatch()) {
+            fondos << QString();
+            continue;
+        }
+        if (m.capturedStart(2) >= 0)
+            fondos << m.captured(2);
+        else if (m.capturedStart(3) >= 0)
+            fondos << m.captured(3);
+        else
+            fondos << m.captured(4);
+        alguno = true;
+        const qsizetype inicioAtributos = e.atributos.data() - vista.data();
+        const qsizetype a = inicioAtributos + m.capturedStart(0);
+        salida += vista.mid(copiado, a - copiado);
+        copiado = inicioAtributos + m.capturedEnd(0);
+    }
+    if (!alguno)
+        return html;
+    salida += vista.mid(copiado);
+    return salida;
+}

@@ -10,6 +10,7 @@
 #include "platform/uExcepcion.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 /// The most the editor accepts of one HTML text.
@@ -59,3 +60,8 @@ QString QuitarOcultos(const QString& html);
 
 /// The checked text ready for the text engine: ComprobarHTML, then QuitarOcultos.
 QString PrepararHTML(const QString& html, const QString& que, const QString& consecuencia);
+
+/// The text with the background picture attribute taken off every table element (the text
+/// engine would give it to a cell); `fondos` gets, for each table in the order of the markup,
+/// its picture address (empty when it has none).
+QString QuitarFondosDeTablas(const QString& html, QStringList& fondos);

@@ -5,6 +5,7 @@
 #include "common/uMyMessage.h"
 #include "editor/fEditarMail.h"
 #include "editor/fHTMLEditor.h"
+#include "editor/uFondosHTML.h"
 
 #include <gtest/gtest.h>
 
@@ -255,4 +256,55 @@ TEST_F(Usuario, MarcadoValidoParaCorreoYEnlacesVisibles) {
     ASSERT_TRUE(ed2.GuardarHTML(Ruta("dos/m.html")));
     EXPECT_EQ(QString::fromUtf8(Leer(Ruta("dos/m.html"))).toStdString(), texto)
         << "the same markup comes back";
+}
+
+// Background pictures of tables and cells are read into the store when the file is loaded and
+// written into "<name>_files" on save like other pictures; the background colour that goes with
+// them survives, and the table keeps its own picture (not one of its cells).
+TEST_F(Usuario, FondosDeTablasYCeldas) {
+    Escribir(Ruta("origen/fondo.png"), Imagen(Qt::yellow, 8, 8));
+    Escribir(Ruta("origen/celda.png"), Imagen(Qt::cyan, 4, 4));
+    Escribir(Ruta("origen/p.html"),
+             "<table background=\"fondo.png\" bgcolor=\"#112233\"><tr>"
+             "<td background=\"celda.png\" bgcolor=\"#ff0000\">x</td>"
+             "<td style=\"background-image:url(celda.png)\">y</td><td>z</td></tr></table>");
+    auto revisar = [](TfraHTMLEditor& ed) {
+        const QList<QTextTable*> tablas = TablasEnOrden(*ed.red()->document());
+        ASSERT_EQ(tablas.size(), 1);
+        const QTextTable* t = tablas.first();
+        auto fondo = [&ed](const QTextFormat& f) {
+            const QImage img =
+                ed.Imagenes().Imagen(f.property(QTextFormat::BackgroundImageUrl).toString());
+            return img.isNull() ? QString("-") : QColor(img.pixel(0, 0)).name();
+        };
+        EXPECT_EQ(fondo(t->format()), "#ffff00");
+        EXPECT_EQ(t->format().background().color().name(), "#112233");
+        EXPECT_EQ(fondo(t->cellAt(0, 0).format()), "#00ffff");
+        EXPECT_EQ(t->cellAt(0, 0).format().background().color().name(), "#ff0000");
+        EXPECT_EQ(fondo(t->cellAt(0, 1).format()), "#00ffff");
+        EXPECT_EQ(fondo(t->cellAt(0, 2).format()), "-") << "the table's picture is not a cell's";
+    };
+    TfraHTMLEditor ed;
+    ASSERT_TRUE(ed.CargarHTML(Ruta("origen/p.html")));
+    revisar(ed);
+    QDir().mkpath(Ruta("destino"));
+    ASSERT_TRUE(ed.GuardarHTML(Ruta("destino/m.html")));
+    EXPECT_EQ(QDir(Ruta("destino/m_files")).entryList(QDir::Files).size(), 2);
+    const QString html = QString::fromUtf8(Leer(Ruta("destino/m.html")));
+    EXPECT_TRUE(
+        html.contains(QRegularExpression("<table [^>]*background=\"m_files/image00[12].png\"")))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains(QRegularExpression("<table [^>]*bgcolor=\"#112233\"")))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains(QRegularExpression("<td [^>]*bgcolor=\"#ff0000\"")))
+        << html.toStdString();
+
+    // From the saved copy alone, with the first folder gone; and through the source pane.
+    QDir(Ruta("origen")).removeRecursively();
+    TfraHTMLEditor ed2;
+    ASSERT_TRUE(ed2.CargarHTML(Ruta("destino/m.html")));
+    revisar(ed2);
+    ed2.MostrarHTML(true);
+    ed2.MostrarHTML(false);
+    revisar(ed2);
 }
