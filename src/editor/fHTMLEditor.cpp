@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
@@ -26,7 +25,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -217,8 +215,9 @@ TfraHTMLEditor::TfraHTMLEditor(QWidget* AOwner) : QWidget(AOwner) {
     FsplHTML->setObjectName(QStringLiteral("splHTML"));
     FsplHTML->setChildrenCollapsible(true);
     FsplHTML->setHandleWidth(4);
-    auto* red = new TRedHTML(FsplHTML);
-    red->SetInsertar([this](const QMimeData* d) { return InsertarDatos(d); });
+    auto* red = new TRedHTML(&FImagenes, FsplHTML);
+    red->SetAvisos([this](const QString& m) { apeEditorException(m); },
+                   [this](int n) { RegistrarRechazadas(n); });
     Fred = red;
     Fred->setObjectName(QStringLiteral("red"));
     Fred->setDocument(FDocumento);
@@ -1040,83 +1039,6 @@ bool TfraHTMLEditor::AbrirEnlace(const QString& AHref) {
     }
     return ServiciosEditor().abrirUrl ? ServiciosEditor().abrirUrl(url)
                                       : QDesktopServices::openUrl(url);
-}
-
-bool TfraHTMLEditor::InsertarDatos(const QMimeData* ADatos) {
-    if (ADatos->hasImage()) {
-        PegarImagen(ADatos);
-        return true;
-    }
-    if (ADatos->hasHtml() && Fred->acceptRichText()) {
-        const QString html = ADatos->html();
-        const TRevisionHTML revision = RevisarHTML(html);
-        if (!revision.Aceptable()) {
-            // Too much markup for the text engine: its text alone goes in, if that is not too
-            // much as well.
-            const QString texto = ADatos->text();
-            const bool conTexto = texto.size() <= TLimitesHTML().caracteres;
-            apeEditorException(MotivoRechazoHTML(revision, QStringLiteral("El texto pegado")) +
-                               (conTexto ? QStringLiteral(" Se pegó solo su texto.")
-                                         : QStringLiteral(" No se pegó.")));
-            if (conTexto)
-                Fred->textCursor().insertText(texto);
-            return true;
-        }
-        const QTextDocumentFragment fragmento =
-            QTextDocumentFragment::fromHtml(QuitarOcultos(html), FDocumento);
-        QTextCursor c = Fred->textCursor();
-        c.insertFragment(fragmento);
-        Fred->setTextCursor(c);
-        Fred->ensureCursorVisible();
-        RegistrarRechazadas(ResolverImagenes(*FDocumento, FImagenes, QString(), true));
-        return true;
-    }
-    if (ADatos->hasText() && ADatos->text().size() > TLimitesHTML().caracteres) {
-        TRevisionHTML revision;
-        revision.falla = TRevisionHTML::TFalla::Caracteres;
-        revision.caracteres = ADatos->text().size();
-        apeEditorException(MotivoRechazoHTML(revision, QStringLiteral("El texto pegado")) +
-                           QStringLiteral(" No se pegó."));
-        return true;
-    }
-    return false;
-}
-
-bool TfraHTMLEditor::PegarImagen(const QMimeData* ADatos) {
-    // The bytes as the other program gave them when it gave a format we save; else the
-    // picture is written as PNG.
-    QByteArray bytes;
-    QString nombre;
-    for (const char* tipo : {"image/png", "image/jpeg"}) {
-        const QString mime = QString::fromLatin1(tipo);
-        if (!ADatos->hasFormat(mime))
-            continue;
-        const QByteArray datos = ADatos->data(mime);
-        const QString formato = FormatoImagen(datos);
-        if ((formato == "png" || formato == "jpg") && ImagenAceptable(datos)) {
-            bytes = datos;
-            nombre = QStringLiteral("imagen.") + formato;
-            break;
-        }
-    }
-    if (bytes.isEmpty()) {
-        const QImage imagen = qvariant_cast<QImage>(ADatos->imageData());
-        if (ImagenAceptable(imagen)) {
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            if (!imagen.save(&buffer, "PNG"))
-                bytes.clear();
-            nombre = QStringLiteral("imagen.png");
-        }
-    }
-    if (bytes.isEmpty()) {
-        AddLog(QStringLiteral("No se pudo cargar la imagen"));
-        return false;
-    }
-    QTextImageFormat img;
-    img.setName(FImagenes.Agregar(nombre, bytes));
-    Fred->textCursor().insertImage(img);
-    return true;
 }
 
 QString TfraHTMLEditor::TextoEstado(int APanel) const {

@@ -21,7 +21,6 @@
 
 class QComboBox;
 class QLabel;
-class QMimeData;
 class QPlainTextEdit;
 class QSplitter;
 class QTextEdit;
@@ -217,9 +216,6 @@ private:
     void Proteger(const std::function<void()>& AComando);
     /// Applies a character format to the selection, or to what is typed next at the caret.
     void AplicarCaracter(const QTextCharFormat& AFormato);
-    /// Pasted or dropped data: pictures into the store, HTML checked first.
-    bool InsertarDatos(const QMimeData* ADatos);
-    bool PegarImagen(const QMimeData* ADatos);
     /// One log line for each picture that was refused.
     void RegistrarRechazadas(int ACantidad);
     void VolverAlDocumento();
