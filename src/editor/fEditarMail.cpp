@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -510,23 +511,36 @@ int64_t TfrmEditarMail::TamanoAdjuntos() const {
     return total;
 }
 
+std::unique_ptr<QFileDialog> TfrmEditarMail::CrearDialogoAdjunto(QWidget* AParent) {
+    auto dialogo = std::make_unique<QFileDialog>(AParent);
+    dialogo->setOption(QFileDialog::DontUseNativeDialog);
+    dialogo->setFileMode(QFileDialog::AnyFile);
+    dialogo->setAcceptMode(QFileDialog::AcceptOpen);
+    dialogo->setLabelText(QFileDialog::FileName, QStringLiteral("Adjunto"));
+    const QString todos = QStringLiteral("Todos los archivos (*.*)");
+    dialogo->setNameFilters({QStringLiteral("Documentos PDF (*.pdf)"),
+                             QStringLiteral("Documentos de Word (*.docx)"),
+                             QStringLiteral("Libros de Excel (*.xlsx)"),
+                             QStringLiteral("Imagenes JPG (*.jpg)"), todos});
+    // "*.*" would hide the files whose name has no dot: the last entry shows every file.
+    QFileDialog* d = dialogo.get();
+    QObject::connect(d, &QFileDialog::filterSelected, d, [d, todos](const QString& filtro) {
+        if (filtro != todos)
+            return;
+        if (auto* modelo = d->findChild<QFileSystemModel*>())
+            modelo->setNameFilters({QStringLiteral("*")});
+    });
+    return dialogo;
+}
+
 bool TfrmEditarMail::AgregarAdjunto() {
     QString archivo;
     if (ServiciosEditarMail().elegirAdjunto) {
         archivo = ServiciosEditarMail().elegirAdjunto(this);
     } else {
-        QFileDialog dialogo(this);
-        dialogo.setOption(QFileDialog::DontUseNativeDialog);
-        dialogo.setFileMode(QFileDialog::AnyFile);
-        dialogo.setAcceptMode(QFileDialog::AcceptOpen);
-        dialogo.setLabelText(QFileDialog::FileName, QStringLiteral("Adjunto"));
-        dialogo.setNameFilters({QStringLiteral("Documentos PDF (*.pdf)"),
-                                QStringLiteral("Documentos de Word (*.docx)"),
-                                QStringLiteral("Libros de Excel (*.xlsx)"),
-                                QStringLiteral("Imagenes JPG (*.jpg)"),
-                                QStringLiteral("Todos los archivos (*.*)")});
-        if (dialogo.exec() == QDialog::Accepted && !dialogo.selectedFiles().isEmpty())
-            archivo = dialogo.selectedFiles().constFirst();
+        const std::unique_ptr<QFileDialog> dialogo = CrearDialogoAdjunto(this);
+        if (dialogo->exec() == QDialog::Accepted && !dialogo->selectedFiles().isEmpty())
+            archivo = dialogo->selectedFiles().constFirst();
     }
     if (archivo.isEmpty())
         return false;

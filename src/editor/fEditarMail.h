@@ -22,6 +22,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QAction;
+class QFileDialog;
 class QToolButton;
 class TdmBase;
 class TfraHTMLEditor;
@@ -58,6 +59,9 @@ public:
     bool Guardar();
     /// Runs the attachment file dialog and adds the chosen file.
     bool AgregarAdjunto();
+    /// The attachment file dialog, not yet shown. Its last filter, "Todos los archivos (*.*)",
+    /// lists every file, those without a dot in their name too.
+    static std::unique_ptr<QFileDialog> CrearDialogoAdjunto(QWidget* AParent);
     /// Adds a file to the attachments: refused when the same path is listed, the file is
     /// missing, or the attachments would hold more than kLimiteAdjuntos bytes.
     bool AgregarAdjunto(const QString& AArchivo);

@@ -5,8 +5,10 @@
 #include "common/uUtilerias.h"
 #include "editor/fComandosImagen.h"
 #include "editor/fInsertarTabla.h"
+#include "editor/fRedHTML.h"
 #include "editor/uIconosEditor.h"
 #include "editor/uIconosImagen.h"
+#include "editor/uLimitesHTML.h"
 #include "widgets/uEstilo.h"
 
 #include <QAction>
@@ -35,6 +37,8 @@
 #include <QTextList>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -213,7 +217,10 @@ TfraHTMLEditor::TfraHTMLEditor(QWidget* AOwner) : QWidget(AOwner) {
     FsplHTML->setObjectName(QStringLiteral("splHTML"));
     FsplHTML->setChildrenCollapsible(true);
     FsplHTML->setHandleWidth(4);
-    Fred = new QTextEdit(FsplHTML);
+    auto* red = new TRedHTML(&FImagenes, FsplHTML);
+    red->SetAvisos([this](const QString& m) { apeEditorException(m); },
+                   [this](int n) { RegistrarRechazadas(n); });
+    Fred = red;
     Fred->setObjectName(QStringLiteral("red"));
     Fred->setDocument(FDocumento);
     Fred->setFrameShape(QFrame::NoFrame);
@@ -290,9 +297,19 @@ TfraHTMLEditor::TfraHTMLEditor(QWidget* AOwner) : QWidget(AOwner) {
 
 TfraHTMLEditor::~TfraHTMLEditor() {
     Registro().removeAll(this);
-    // The document goes before the control that shows it.
     FSeguimiento = false;
     FCodigoConectado = false;
+    // The picture store is a member, gone before the base class deletes the children: the
+    // control that paints from it and the document that reads it go first, while it is alive.
+    Fred->removeEventFilter(this);
+    Fred->viewport()->removeEventFilter(this);
+    FDocumento->disconnect(this);
+    // Null first: deleting the control lays the splitter out again, and its events must find
+    // the frame already closing.
+    QTextEdit* red = std::exchange(Fred, nullptr);
+    TDocumentoHTML* documento = std::exchange(FDocumento, nullptr);
+    delete red;
+    delete documento;
 }
 
 QWidget* TfraHTMLEditor::ConstruirBarra1() {
@@ -474,6 +491,8 @@ QWidget* TfraHTMLEditor::ConstruirBarra2() {
 // ---------------------------------------------------------------------------------------
 
 bool TfraHTMLEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (!Fred || !FDocumento)
+        return QWidget::eventFilter(watched, event); // closing
     const QEvent::Type tipo = event->type();
     if (watched == Fred && tipo == QEvent::FocusIn) {
         Proteger([this] { redEnter(); });
@@ -521,18 +540,22 @@ bool TfraHTMLEditor::eventFilter(QObject* watched, QEvent* event) {
 
 void TfraHTMLEditor::redEnter() {
     if (FPrimeraVez && FDocumento->isEmpty()) {
+        // The default font goes to the empty paragraph and to the caret, so that the first
+        // character typed takes it; no blank is put into the document to carry it.
         FSeguimiento = false;
-        QTextCursor todo(FDocumento);
-        todo.select(QTextCursor::Document);
         QTextCharFormat f;
         f.setFontFamilies({FFontName});
         f.setFontPointSize(FFontSize);
-        AplicarFormato(RangoFormato(todo), f);
-        FModificado = false;
-        FPrimeraVez = false;
+        const bool deshacer = FDocumento->isUndoRedoEnabled();
+        FDocumento->setUndoRedoEnabled(false);
+        QTextCursor(FDocumento).mergeBlockCharFormat(f);
+        FDocumento->setUndoRedoEnabled(deshacer);
         QTextCursor c = Fred->textCursor();
         c.clearSelection();
         Fred->setTextCursor(c);
+        Fred->mergeCurrentCharFormat(f);
+        FModificado = false;
+        FPrimeraVez = false;
     }
     FSeguimiento = true;
     FModoEdicion = TModoEdicion::meHTML;
@@ -581,8 +604,15 @@ QString TfraHTMLEditor::HTML() const {
 }
 
 void TfraHTMLEditor::SetHTML(const QString& AHTML) {
-    FDocumento->setHtml(AHTML);
-    ResolverImagenes(*FDocumento, FImagenes, QString(), false);
+    const QString html = PrepararHTML(AHTML, QStringLiteral("El código HTML"),
+                                      QStringLiteral("No se aplicó al documento."));
+    FijarHTML(*FDocumento, html);
+    RegistrarRechazadas(ResolverImagenes(*FDocumento, FImagenes, QString(), false));
+}
+
+void TfraHTMLEditor::RegistrarRechazadas(int ACantidad) {
+    for (int i = 0; i < ACantidad; ++i)
+        AddLog(QStringLiteral("No se pudo cargar la imagen"));
 }
 
 void TfraHTMLEditor::SetModificado(bool AValor) {
@@ -618,9 +648,18 @@ bool TfraHTMLEditor::CargarHTML(const QString& AArchivo) {
     TCursorOcupado ocupado(FPantalla);
     try {
         const QString html = LeerArchivoHTML(AArchivo);
+        // Checked before anything of the open document goes.
+        const QString que =
+            QStringLiteral("El archivo \"%1\"").arg(QDir::toNativeSeparators(AArchivo));
+        ComprobarHTML(html, que,
+                      QStringLiteral("No se abrió; el documento que estaba abierto no cambió."));
         FImagenes.Limpiar();
         FNombresGuardados.clear();
-        CargarDocumentoHTML(*FDocumento, FImagenes, html, QFileInfo(AArchivo).absolutePath());
+        RegistrarRechazadas(CargarDocumentoHTML(*FDocumento, FImagenes, html,
+                                                QFileInfo(AArchivo).absolutePath(), que));
+    } catch (const EHTMLExcesivo& e) {
+        MostrarFalla(e, true);
+        return false;
     } catch (const std::exception& e) {
         MostrarFalla(e, false);
         return false;
@@ -720,7 +759,11 @@ void TfraHTMLEditor::MostrarHTML(bool AMostrar) {
         // copied into it are not undone by applying it.
         if (FmemHTML->toPlainText() == FCodigoEscrito)
             ActualizarCodigo();
-        AplicarCodigo();
+        if (!AplicarCodigo()) {
+            // What the pane holds could not be applied: it stays open, not lost.
+            FbtnHTML->setChecked(FPanelVisible);
+            return;
+        }
         const QList<int> tamanos = FsplHTML->sizes();
         if (FPanelVisible && tamanos.size() == 2 && tamanos.at(1) > 1)
             FAnchoPanel = tamanos.at(1);
@@ -738,16 +781,30 @@ void TfraHTMLEditor::ActualizarCodigo() {
     FCodigoConectado = conectado;
 }
 
-void TfraHTMLEditor::AplicarCodigo() {
+bool TfraHTMLEditor::AplicarCodigo() {
+    const QString codigo = FmemHTML->toPlainText();
+    const TRevisionHTML revision = RevisarHTML(codigo);
+    if (!revision.Aceptable()) {
+        // Shown here only: the pane is applied keystroke by keystroke.
+        apeEditorException(MotivoRechazoHTML(revision, QStringLiteral("El código HTML")) +
+                           QStringLiteral(" No se aplicó al documento."));
+        FPantalla.Normal();
+        return false;
+    }
     // The reload is the pane's own change: it must not come back into the pane.
     const TModoEdicion modo = FModoEdicion;
     FModoEdicion = TModoEdicion::meTXT;
     FDocumento->clear();
-    SetHTML(FmemHTML->toPlainText());
+    SetHTML(codigo);
     FModoEdicion = modo;
-    FModificado = false;
+    // Applying the pane never hides a change from the host's close question: a change made
+    // before stays a change, and so does a source the user edited (the pane no longer holds
+    // what was last copied into it).
+    if (FmemHTML->toPlainText() != FCodigoEscrito)
+        FModificado = true;
     emit OnChange(this);
     FPantalla.Normal();
+    return true;
 }
 
 void TfraHTMLEditor::RefrescarContenedor() {
@@ -760,8 +817,13 @@ void TfraHTMLEditor::RefrescarContenedor() {
 // ---- commands
 // -------------------------------------------------------------------------------------
 
-QTextCursor TfraHTMLEditor::Rango() const {
-    return RangoFormato(Fred->textCursor());
+void TfraHTMLEditor::AplicarCaracter(const QTextCharFormat& AFormato) {
+    // A selection takes the format; with none, it is what is typed next at the caret.
+    const QTextCursor c = Fred->textCursor();
+    if (c.hasSelection())
+        AplicarFormato(c, AFormato);
+    else
+        Fred->mergeCurrentCharFormat(AFormato);
 }
 
 void TfraHTMLEditor::VolverAlDocumento() {
@@ -800,7 +862,11 @@ void TfraHTMLEditor::TextoDeEjemplo() {
 }
 
 void TfraHTMLEditor::AlternarEstilo(TEstiloLetra AEstilo) {
-    ::AlternarEstilo(Rango(), AEstilo);
+    const QTextCursor c = Fred->textCursor();
+    if (c.hasSelection())
+        ::AlternarEstilo(c, AEstilo);
+    else
+        Fred->mergeCurrentCharFormat(EstiloAlternado(Fred->currentCharFormat(), AEstilo));
 }
 
 void TfraHTMLEditor::Alinear(TAlineacion AAlineacion) {
@@ -835,7 +901,7 @@ void TfraHTMLEditor::ElegirFuente(int AIndice) {
     FFontName = FcmbFuente->itemText(AIndice);
     QTextCharFormat f;
     f.setFontFamilies({FFontName});
-    AplicarFormato(Rango(), f);
+    AplicarCaracter(f);
     VolverAlDocumento();
 }
 
@@ -845,7 +911,7 @@ void TfraHTMLEditor::ElegirTamano(int AIndice) {
     FFontSize = FcmbTamano->itemText(AIndice).toInt();
     QTextCharFormat f;
     f.setFontPointSize(FFontSize);
-    AplicarFormato(Rango(), f);
+    AplicarCaracter(f);
     VolverAlDocumento();
 }
 
@@ -877,11 +943,19 @@ void TfraHTMLEditor::AgregarFirma(const QString& AArchivo) {
     if (!QFileInfo(AArchivo).isFile())
         return;
     const QString html = LeerArchivoHTML(AArchivo);
+    const QString que = QStringLiteral("La firma \"%1\"").arg(QDir::toNativeSeparators(AArchivo));
+    try {
+        ComprobarHTML(html, que, QStringLiteral("No se agregó al documento."));
+    } catch (const EHTMLExcesivo& e) {
+        MostrarFalla(e, true);
+        return;
+    }
     // The signature is read in a document of its own, with its pictures taken from its folder
     // into this editor's store (renamed where a name is taken), and then appended.
     TDocumentoHTML firma(&FImagenes);
     firma.setDefaultFont(FDocumento->defaultFont());
-    CargarDocumentoHTML(firma, FImagenes, html, QFileInfo(AArchivo).absolutePath());
+    RegistrarRechazadas(
+        CargarDocumentoHTML(firma, FImagenes, html, QFileInfo(AArchivo).absolutePath(), que));
     QTextCursor c(FDocumento);
     c.movePosition(QTextCursor::End);
     c.beginEditBlock();
@@ -898,7 +972,7 @@ void TfraHTMLEditor::SetColorLetra(const QColor& AColor) {
     ActualizarMuestrasColor();
     QTextCharFormat f;
     f.setForeground(FColorLetra);
-    AplicarFormato(Rango(), f);
+    AplicarCaracter(f);
 }
 
 void TfraHTMLEditor::SetColorFondo(const QColor& AColor) {
@@ -908,7 +982,7 @@ void TfraHTMLEditor::SetColorFondo(const QColor& AColor) {
     ActualizarMuestrasColor();
     QTextCharFormat f;
     f.setBackground(FColorFondo);
-    AplicarFormato(Rango(), f);
+    AplicarCaracter(f);
 }
 
 QColor TfraHTMLEditor::ColorFondoDocumento() const {
@@ -962,9 +1036,9 @@ bool TfraHTMLEditor::InsertarImagen(const QString& AArchivo) {
     if (f.open(QIODevice::ReadOnly))
         bytes = f.readAll();
     const QString ext = QFileInfo(AArchivo).suffix().toLower();
-    const char* formato =
-        (ext == "jpg" || ext == "jpeg") ? "JPG" : (ext == "png" ? "PNG" : nullptr);
-    if (!formato || QImage::fromData(bytes, formato).isNull()) {
+    const bool conocida = ext == "jpg" || ext == "jpeg" || ext == "png";
+    if (!conocida || !ImagenAceptable(bytes) ||
+        (FormatoImagen(bytes) != "jpg" && FormatoImagen(bytes) != "png")) {
         AddLog(QStringLiteral("No se pudo cargar la imagen"));
         return false;
     }

@@ -72,6 +72,8 @@ public:
     /// the saved file's folder, as in the file (so the same text serves a copy of the file).
     QString HTML() const;
     /// Replaces the document by the HTML text (its pictures are taken from the editor's store).
+    /// Raises EHTMLExcesivo, leaving the document as it was, when the text passes the editor's
+    /// limits for HTML.
     void SetHTML(const QString& AHTML);
     bool Modificado() const { return FModificado; }
     /// Stores the flag; the first status panel reads "Modificado" when true, nothing when false.
@@ -111,8 +113,9 @@ public:
     bool HTMLVisible() const { return FPanelVisible; }
     /// The pane's text becomes the document's HTML.
     void ActualizarCodigo();
-    /// The document is rebuilt from the pane's text.
-    void AplicarCodigo();
+    /// The document is rebuilt from the pane's text. False (the reason in the status bar, the
+    /// document as it was) when the text passes the editor's limits for HTML.
+    bool AplicarCodigo();
     /// Brings the parent to the front of its siblings and repaints it.
     void RefrescarContenedor();
 
@@ -211,7 +214,10 @@ private:
     void MostrarFalla(const std::exception& e, bool AConCaja);
     /// Runs a command; an error it raises goes where uncaught errors go.
     void Proteger(const std::function<void()>& AComando);
-    QTextCursor Rango() const;
+    /// Applies a character format to the selection, or to what is typed next at the caret.
+    void AplicarCaracter(const QTextCharFormat& AFormato);
+    /// One log line for each picture that was refused.
+    void RegistrarRechazadas(int ACantidad);
     void VolverAlDocumento();
 
     // State, in the order of the frame's own fields.

@@ -129,6 +129,24 @@ bool EstiloEnNada(const QTextCursor& rango, TEstiloLetra estilo) {
     return ninguno;
 }
 
+QTextCharFormat EstiloAlternado(const QTextCharFormat& actual, TEstiloLetra estilo) {
+    const bool activo = TieneEstilo(actual, estilo);
+    QTextCharFormat f;
+    switch (estilo) {
+    case TEstiloLetra::Negrita:
+        f.setFontWeight(activo ? QFont::Normal : QFont::Bold);
+        break;
+    case TEstiloLetra::Cursiva:
+        f.setFontItalic(!activo);
+        break;
+    case TEstiloLetra::Subrayado:
+        f.setUnderlineStyle(activo ? QTextCharFormat::NoUnderline
+                                   : QTextCharFormat::SingleUnderline);
+        break;
+    }
+    return f;
+}
+
 void AlternarEstilo(QTextCursor rango, TEstiloLetra estilo) {
     QTextCharFormat f;
     switch (estilo) {

@@ -24,6 +24,10 @@ void AplicarFormato(QTextCursor rango, const QTextCharFormat& formato);
 /// Underline: a single underline when the range has no underline throughout, else none.
 void AlternarEstilo(QTextCursor rango, TEstiloLetra estilo);
 
+/// The format that toggles the style for what is typed next, given the format it would get:
+/// bold and italic off when on, else on; underline on when there is none, else off.
+QTextCharFormat EstiloAlternado(const QTextCharFormat& actual, TEstiloLetra estilo);
+
 /// True when every character of the range has the style (false for an empty range).
 bool EstiloEnTodo(const QTextCursor& rango, TEstiloLetra estilo);
 /// True when no character of the range has the style (true for an empty range).

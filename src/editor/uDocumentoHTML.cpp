@@ -1,5 +1,8 @@
 #include "editor/uDocumentoHTML.h"
 
+#include "editor/uFondosHTML.h"
+#include "editor/uLimitesHTML.h"
+#include "editor/uMarcadoCorreo.h"
 #include "platform/uTexto.h"
 
 #include <QBuffer>
@@ -156,6 +159,33 @@ void Escribir(const QString& archivo, const QByteArray& bytes) {
                                .arg(QDir::toNativeSeparators(archivo), f.errorString()));
 }
 
+/// Takes the pictures of those names out of the document.
+void QuitarImagenes(QTextDocument& documento, const QStringList& nombres) {
+    if (nombres.isEmpty())
+        return;
+    QHash<QString, QString> sinFondo;
+    for (const QString& n : nombres)
+        sinFondo.insert(n, QString());
+    RenombrarFondos(documento, sinFondo);
+    std::vector<int> posiciones;
+    for (QTextBlock b = documento.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.isValid() && f.charFormat().isImageFormat() &&
+                nombres.contains(f.charFormat().toImageFormat().name()))
+                for (int i = 0; i < f.length(); ++i)
+                    posiciones.push_back(f.position() + i);
+        }
+    QTextCursor c(&documento);
+    c.beginEditBlock();
+    for (auto it = posiciones.rbegin(); it != posiciones.rend(); ++it) {
+        c.setPosition(*it);
+        c.setPosition(*it + 1, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    }
+    c.endEditBlock();
+}
+
 } // namespace
 
 QString DecodificarHTML(const QByteArray& bytes) {
@@ -183,6 +213,38 @@ QString DecodificarHTML(const QByteArray& bytes) {
         }
     }
     return DecodificarTexto(bytes);
+}
+
+// ---- pictures -----------------------------------------------------------------------------------
+
+QString FormatoImagen(const QByteArray& bytes) {
+    return FormatoDeBytes(bytes);
+}
+
+bool ImagenAceptable(const QImage& imagen) {
+    return !imagen.isNull() && imagen.width() <= kLadoImagenMax &&
+           imagen.height() <= kLadoImagenMax &&
+           qint64(imagen.width()) * imagen.height() <= kPixelesImagenMax;
+}
+
+bool ImagenAceptable(const QByteArray& bytes, QImage* imagen) {
+    if (bytes.isEmpty() || bytes.size() > kBytesImagenMax)
+        return false;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader lector(&buffer);
+    lector.setAllocationLimit(int(kPixelesImagenMax * 4 / (1024 * 1024)) + 1);
+    const QSize tamano = lector.size();
+    if (tamano.isValid() && (tamano.width() > kLadoImagenMax || tamano.height() > kLadoImagenMax ||
+                             qint64(tamano.width()) * tamano.height() > kPixelesImagenMax))
+        return false;
+    const QImage leida = lector.read();
+    if (!ImagenAceptable(leida))
+        return false;
+    if (imagen)
+        *imagen = leida;
+    return true;
 }
 
 // ---- picture store ------------------------------------------------------------------------------
@@ -236,7 +298,9 @@ QImage TAlmacenImagenes::Imagen(const QString& clave) const {
     if (it == FEntradas.constEnd())
         return {};
     if (!it->decodificada) {
-        it->imagen = QImage::fromData(it->bytes);
+        QImage imagen;
+        if (ImagenAceptable(it->bytes, &imagen))
+            it->imagen = imagen;
         it->decodificada = true;
     }
     return it->imagen;
@@ -286,12 +350,16 @@ QStringList NombresImagenes(const QTextDocument& documento) {
             }
         }
     }
+    for (const QString& n : NombresFondos(documento))
+        if (!nombres.contains(n))
+            nombres << n;
     return nombres;
 }
 
 void RenombrarImagenes(QTextDocument& documento, const QHash<QString, QString>& nombres) {
     if (nombres.isEmpty())
         return;
+    RenombrarFondos(documento, nombres);
     struct TCambio {
         int posicion;
         int largo;
@@ -323,12 +391,19 @@ void RenombrarImagenes(QTextDocument& documento, const QHash<QString, QString>& 
     c.endEditBlock();
 }
 
-void ResolverImagenes(QTextDocument& documento, TAlmacenImagenes& almacen, const QString& carpeta,
-                      bool renombrar) {
+int ResolverImagenes(QTextDocument& documento, TAlmacenImagenes& almacen, const QString& carpeta,
+                     bool renombrar) {
     QHash<QString, QString> nuevos;
+    QStringList quitar;
+    int rechazadas = 0;
     for (const QString& nombre : NombresImagenes(documento)) {
         QByteArray bytes;
         if (DecodificarDataUrl(nombre, bytes)) {
+            if (!ImagenAceptable(bytes)) {
+                ++rechazadas;
+                quitar << nombre;
+                continue;
+            }
             const QString clave = almacen.Agregar(renombrar ? QString() : nombre, bytes);
             if (clave != nombre)
                 nuevos.insert(nombre, clave);
@@ -340,60 +415,54 @@ void ResolverImagenes(QTextDocument& documento, TAlmacenImagenes& almacen, const
         if (archivo.isEmpty())
             continue; // unresolved: stays as it is
         QFile f(archivo);
-        if (!f.open(QIODevice::ReadOnly))
+        if (f.size() > kBytesImagenMax || !f.open(QIODevice::ReadOnly)) {
+            ++rechazadas;
             continue;
+        }
         bytes = f.readAll();
+        if (!ImagenAceptable(bytes)) {
+            ++rechazadas; // stays an unresolved reference: never read again, never saved
+            continue;
+        }
         const QString clave = almacen.Agregar(nombre, bytes);
         if (clave != nombre)
             nuevos.insert(nombre, clave);
     }
     RenombrarImagenes(documento, nuevos);
+    QuitarImagenes(documento, quitar);
+    return rechazadas;
 }
 
 QString ExportarHTML(const QTextDocument& documento, const QHash<QString, QString>& nombres) {
     // A copy is exported, with the picture names replaced in it.
     std::unique_ptr<QTextDocument> copia(documento.clone());
     RenombrarImagenes(*copia, nombres);
-    // The exporter writes "text-decoration: underline" for an underlined link but nothing for
-    // one shown without underline, which would come back underlined, as links are by default.
-    // Such links get a colour of their own (so that they are written with a style) and the
-    // style then says "none".
+    // A link without a look of its own (as the link command makes it, or from a file that gave
+    // none) is written with the editor's link look, so that it shows as a link in the mail.
     std::vector<std::pair<int, int>> enlaces;
     for (QTextBlock b = copia->begin(); b.isValid(); b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             const QTextCharFormat cf = f.charFormat();
-            if (f.isValid() && cf.isAnchor() && !cf.fontUnderline() &&
-                !cf.hasProperty(QTextFormat::ForegroundBrush))
+            if (f.isValid() && cf.isAnchor() && !cf.anchorHref().isEmpty() &&
+                !cf.hasProperty(QTextFormat::ForegroundBrush) &&
+                !cf.hasProperty(QTextFormat::FontUnderline) &&
+                !cf.hasProperty(QTextFormat::TextUnderlineStyle))
                 enlaces.emplace_back(f.position(), f.length());
         }
     }
     if (!enlaces.empty()) {
-        QTextCharFormat color;
-        color.setForeground(QColor(Qt::black));
+        QTextCharFormat aspecto;
+        aspecto.setForeground(ColorEnlace());
+        aspecto.setFontUnderline(true);
         QTextCursor c(copia.get());
         for (const auto& [posicion, largo] : enlaces) {
             c.setPosition(posicion);
             c.setPosition(posicion + largo, QTextCursor::KeepAnchor);
-            c.mergeCharFormat(color);
+            c.mergeCharFormat(aspecto);
         }
     }
-    QString html = copia->toHtml();
-    static const QRegularExpression enlace(QStringLiteral("(<a [^>]*>)<span style=\"([^\"]*)\">"));
-    QString salida;
-    salida.reserve(html.size() + 64);
-    qsizetype desde = 0;
-    auto it = enlace.globalMatch(html);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        salida += QStringView(html).mid(desde, m.capturedStart() - desde);
-        QString estilo = m.captured(2);
-        if (!estilo.contains(QStringLiteral("text-decoration")))
-            estilo += QStringLiteral(" text-decoration: none;");
-        salida += m.captured(1) + QStringLiteral("<span style=\"") + estilo + QStringLiteral("\">");
-        desde = m.capturedEnd();
-    }
-    salida += QStringView(html).mid(desde);
+    QString salida = MarcadoParaCorreo(ColoresDeFondo(*copia, copia->toHtml()));
     ReemplazarDoctype(salida);
     return salida;
 }
@@ -452,11 +521,18 @@ QString LeerArchivoHTML(const QString& archivo) {
     return DecodificarHTML(bytes);
 }
 
-void CargarDocumentoHTML(QTextDocument& documento, TAlmacenImagenes& almacen, const QString& html,
-                         const QString& carpeta) {
-    documento.setHtml(html);
-    ResolverImagenes(documento, almacen, carpeta, true);
+void FijarHTML(QTextDocument& documento, const QString& html) {
+    QStringList fondos;
+    documento.setHtml(QuitarFondosDeTablas(html, fondos));
+    PonerFondosDeTablas(documento, fondos);
+}
+
+int CargarDocumentoHTML(QTextDocument& documento, TAlmacenImagenes& almacen, const QString& html,
+                        const QString& carpeta, const QString& que) {
+    FijarHTML(documento, PrepararHTML(html, que, QString()));
+    const int rechazadas = ResolverImagenes(documento, almacen, carpeta, true);
     documento.clearUndoRedoStacks();
+    return rechazadas;
 }
 
 bool DocumentoVacio(const QTextDocument& documento) {

@@ -27,6 +27,22 @@ public:
 /// when none is named) are read as Windows-1252.
 QString DecodificarHTML(const QByteArray& bytes);
 
+/// The largest picture the editor takes: its file, its sides and its pixels once decoded (about
+/// 128 MiB at four bytes a pixel, Qt's own decoding limit).
+constexpr qsizetype kBytesImagenMax = 20 * 1024 * 1024;
+constexpr int kLadoImagenMax = 10000;
+constexpr qint64 kPixelesImagenMax = 32 * 1000 * 1000;
+
+/// True when the bytes are a picture this program decodes within the limits above; the
+/// picture is then in `imagen` (when given). The size is read from the header first, so an
+/// oversized picture is refused without being decoded.
+bool ImagenAceptable(const QByteArray& bytes, QImage* imagen = nullptr);
+/// The format of the picture bytes, as a file extension ("png", "jpg", "gif"...); empty when
+/// they are no picture Qt knows.
+QString FormatoImagen(const QByteArray& bytes);
+/// True when a decoded picture is within the limits above.
+bool ImagenAceptable(const QImage& imagen);
+
 /// The pictures of one editor: key (the name the document uses) -> the picture's bytes, kept as
 /// read so that saving writes them back unchanged.
 class TAlmacenImagenes {
@@ -68,7 +84,8 @@ private:
     TAlmacenImagenes* FAlmacen;
 };
 
-/// The distinct picture names of a document, in document order.
+/// The distinct picture names of a document, in document order: its pictures, then the
+/// background pictures of its tables and cells.
 QStringList NombresImagenes(const QTextDocument& documento);
 
 /// Gives every picture named `de` in the document the name `a` (format changes only).
@@ -78,8 +95,12 @@ void RenombrarImagenes(QTextDocument& documento, const QHash<QString, QString>& 
 /// (when `carpeta` is not empty) relative paths that stay inside `carpeta`. When `renombrar` is
 /// set, each picture read is renamed in the document to its store key (a data: URL gets a short
 /// key of its own); otherwise the name it has becomes its key.
-void ResolverImagenes(QTextDocument& documento, TAlmacenImagenes& almacen, const QString& carpeta,
-                      bool renombrar);
+///
+/// A picture that cannot be decoded, or passes the limits of ImagenAceptable, is refused: it is
+/// not stored (so it is never written on save); a refused data: URL is also taken out of the
+/// document, where it would be written back as text. Returns the number of pictures refused.
+int ResolverImagenes(QTextDocument& documento, TAlmacenImagenes& almacen, const QString& carpeta,
+                     bool renombrar);
 
 /// The document as HTML text, with picture names replaced as `nombres` says (a copy is exported;
 /// the document is not touched).
@@ -103,10 +124,17 @@ TResultadoGuardar GuardarArchivoHTML(const QTextDocument& documento,
 /// read.
 QString LeerArchivoHTML(const QString& archivo);
 
+/// Replaces the document by HTML text already checked, keeping the background pictures of its
+/// tables on the tables.
+void FijarHTML(QTextDocument& documento, const QString& html);
+
 /// Loads HTML text into the document, replacing it, and reads its pictures from `carpeta` (see
-/// ResolverImagenes, renaming on).
-void CargarDocumentoHTML(QTextDocument& documento, TAlmacenImagenes& almacen, const QString& html,
-                         const QString& carpeta);
+/// ResolverImagenes, renaming on). The text is first checked against the editor's limits
+/// (raising EHTMLExcesivo, with `que` naming it, before anything changes) and its hidden elements
+/// are dropped. Returns the number of pictures refused.
+int CargarDocumentoHTML(QTextDocument& documento, TAlmacenImagenes& almacen, const QString& html,
+                        const QString& carpeta,
+                        const QString& que = QStringLiteral("El documento HTML"));
 
 /// True when the document holds only white space and no picture or table.
 bool DocumentoVacio(const QTextDocument& documento);

@@ -52,10 +52,13 @@ inline QString Huella(const QTextDocument& doc, const TAlmacenImagenes& almacen)
     const QColor pagina = ColorPagina(doc);
     lineas << "pagina " + (pagina.isValid() ? pagina.name() : QString("-"));
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        QString p =
-            QString("parrafo alin=%1")
-                .arg(int(b.blockFormat().alignment() &
-                         (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify)));
+        // The alignment of an empty paragraph shows nothing (the one the text engine puts
+        // before a leading table takes the table's on a reload).
+        QString p = b.length() <= 1 ? QString("parrafo vacio")
+                                    : QString("parrafo alin=%1")
+                                          .arg(int(b.blockFormat().alignment() &
+                                                   (Qt::AlignLeft | Qt::AlignRight |
+                                                    Qt::AlignHCenter | Qt::AlignJustify)));
         if (b.textList())
             p += QString(" lista=%1").arg(int(b.textList()->format().style()));
         if (QTextTable* t = QTextCursor(b).currentTable()) {

@@ -126,12 +126,14 @@ TEST(ResolverImagenes, SoloDataYRutasDentroDeLaCarpeta) {
         ASSERT_EQ(nombres.size(), 1);
         EXPECT_EQ(almacen.Contiene(nombres.first()), c.resuelta);
         EXPECT_EQ(almacen.Cantidad(), c.resuelta ? 1 : 0);
-        if (c.resuelta)
+        if (c.resuelta) {
             EXPECT_EQ(QColor(almacen.Imagen(nombres.first()).pixel(0, 0)), QColor(Qt::red));
-        else
+        } else {
             EXPECT_EQ(nombres.first(), c.src) << "an unresolved reference keeps its text";
-        if (c.src.startsWith("data:") && c.resuelta)
+        }
+        if (c.src.startsWith("data:") && c.resuelta) {
             EXPECT_FALSE(nombres.first().startsWith("data:")) << "gets a short key";
+        }
     }
 }
 

@@ -103,8 +103,7 @@ TEST_F(Editor, PrimeraEntradaDaArial12YNoModifica) {
     EXPECT_FALSE(ed.Modificado());
     EXPECT_TRUE(ed.Vacio()) << "the blank that carries the format is not content";
     QTest::keyClicks(ed.red(), "Hola");
-    EXPECT_TRUE(ed.red()->toPlainText().startsWith(" Hola") ||
-                ed.red()->toPlainText().startsWith("Hola"));
+    EXPECT_EQ(ed.red()->toPlainText(), "Hola") << "no blank before the first character typed";
     QTextCursor c(ed.red()->document());
     c.setPosition(ed.red()->toPlainText().indexOf("Hola") + 1);
     EXPECT_EQ(c.charFormat().fontFamilies().toStringList(), QStringList{"Arial"});
@@ -129,6 +128,9 @@ TEST_F(Editor, ModificadoSoloPorSusCausas) {
     Enfocar(ed.red());
     EXPECT_FALSE(ed.Modificado()) << "entering a document is no change";
     Boton(ed, "btnNegrita")->click();
+    EXPECT_FALSE(ed.Modificado()) << "bold for what is typed next changes no text";
+    ed.red()->selectAll();
+    Boton(ed, "btnNegrita")->click();
     EXPECT_TRUE(ed.Modificado());
     EXPECT_GT(cambios, 0);
 
@@ -148,12 +150,18 @@ TEST_F(Editor, ModificadoSoloPorSusCausas) {
     QTest::keyClicks(ed.red(), "x");
     EXPECT_TRUE(ed.Modificado());
 
-    // Applying the source clears the flag and announces the change with the frame as sender.
+    // Applying the source announces the change with the frame as sender, and keeps the change
+    // typed before it: a close question must still see it.
     QObject* emisor = nullptr;
     QObject::connect(&ed, &TfraHTMLEditor::OnChange, [&](QObject* s) { emisor = s; });
     ed.AplicarCodigo();
-    EXPECT_FALSE(ed.Modificado());
+    EXPECT_TRUE(ed.Modificado());
     EXPECT_EQ(emisor, &ed);
+    // Showing and hiding the pane with nothing changed is no change.
+    ed.SetModificado(false);
+    ed.MostrarHTML(true);
+    ed.MostrarHTML(false);
+    EXPECT_FALSE(ed.Modificado());
 
     // Saving is no change.
     Enfocar(ed.red());
@@ -218,22 +226,31 @@ TEST_F(Editor, PanelDeCodigoConImagenes) {
         << "the saved name still shows the picture";
 }
 
-// Bold, italic and underline on "abcdef": with no selection the one character after the caret
-// (position 2, "c"), a partial selection "bcd", or all of it; starting plain, with only "c"
-// styled, or all styled. Masks give the styled characters afterwards.
+// Bold, italic and underline on "abcdef": with no selection (caret at 2 or at the end) the text
+// stays as it is and what is typed next ("X") takes the toggled style of the caret's format; a
+// partial selection "bcd", or all of it; starting plain, with only "c" styled, or all styled.
+// Masks give the styled characters of "abcdef" afterwards, and whether "X" is styled.
 TEST_F(Editor, AlternarEstilosTabla) {
     struct Caso {
         const char* seleccion;
         const char* inicial;
         const char* negritaCursiva;
         const char* subrayado;
+        char escrito = '-'; ///< the style of "X" typed at the caret ('-': nothing typed)
     };
     const std::vector<Caso> casos = {
-        {"ninguna", "000000", "001000", "001000"}, {"ninguna", "001000", "000000", "000000"},
-        {"ninguna", "111111", "110111", "110111"}, {"parcial", "000000", "011100", "011100"},
-        {"parcial", "001000", "011100", "000000"}, {"parcial", "111111", "100011", "100011"},
-        {"total", "000000", "111111", "111111"},   {"total", "001000", "111111", "000000"},
-        {"total", "111111", "000000", "000000"},   {"final", "000000", "000000", "000000"},
+        {"ninguna", "000000", "000000", "000000", '1'},
+        {"ninguna", "011000", "011000", "011000", '0'},
+        {"ninguna", "001000", "001000", "001000", '1'},
+        {"ninguna", "111111", "111111", "111111", '0'},
+        {"parcial", "000000", "011100", "011100"},
+        {"parcial", "001000", "011100", "000000"},
+        {"parcial", "111111", "100011", "100011"},
+        {"total", "000000", "111111", "111111"},
+        {"total", "001000", "111111", "000000"},
+        {"total", "111111", "000000", "000000"},
+        {"final", "000000", "000000", "000000", '1'},
+        {"final", "111111", "111111", "111111", '0'},
     };
     const std::pair<TEstiloLetra, const char*> estilos[] = {
         {TEstiloLetra::Negrita, "btnNegrita"},
@@ -279,14 +296,23 @@ TEST_F(Editor, AlternarEstilosTabla) {
             else
                 Caret(ed, 6);
             Boton(ed, boton)->click();
+            if (c.escrito != '-')
+                QTest::keyClicks(ed.red(), "X");
+            const QString texto = ed.red()->toPlainText();
             std::string mascara;
-            for (int i = 0; i < 6; ++i) {
+            char escrito = '-';
+            for (int i = 0; i < texto.size(); ++i) {
                 QTextCursor leer(ed.red()->document());
                 leer.setPosition(i + 1);
-                mascara += tiene(leer.charFormat(), estilo) ? '1' : '0';
+                const char m = tiene(leer.charFormat(), estilo) ? '1' : '0';
+                if (texto[i] == 'X')
+                    escrito = m;
+                else
+                    mascara += m;
             }
             EXPECT_EQ(mascara, estilo == TEstiloLetra::Subrayado ? c.subrayado : c.negritaCursiva);
-            EXPECT_EQ(ed.red()->toPlainText(), "abcdef");
+            EXPECT_EQ(escrito, c.escrito);
+            EXPECT_EQ(texto.size(), c.escrito == '-' ? 6 : 7);
         }
     }
 }
@@ -294,24 +320,44 @@ TEST_F(Editor, AlternarEstilosTabla) {
 TEST_F(Editor, FuenteTamanoYColoresSoloEnElRango) {
     TfraHTMLEditor ed;
     QTextCursor(ed.red()->document()).insertText("abcdef");
-    Caret(ed, 1);
-    ed.ElegirFuente(ed.cmbFuente()->findText("Georgia"));
-    ed.ElegirTamano(ed.cmbTamano()->findText("36"));
-    ed.SetColorLetra(QColor(0, 128, 0, 20));
-    ed.SetColorFondo(QColor(Qt::yellow));
+    auto aplicar = [&ed] {
+        ed.ElegirFuente(ed.cmbFuente()->findText("Georgia"));
+        ed.ElegirTamano(ed.cmbTamano()->findText("36"));
+        ed.SetColorLetra(QColor(0, 128, 0, 20));
+        ed.SetColorFondo(QColor(Qt::yellow));
+    };
+    auto revisar = [&ed](const QString& conFormato) {
+        const QString texto = ed.red()->toPlainText();
+        for (int i = 0; i < texto.size(); ++i) {
+            QTextCursor leer(ed.red()->document());
+            leer.setPosition(i + 1);
+            const QTextCharFormat f = leer.charFormat();
+            const bool enRango = conFormato.contains(texto[i]);
+            SCOPED_TRACE(texto.mid(i, 1).toStdString());
+            EXPECT_EQ(f.fontFamilies().toStringList().contains("Georgia"), enRango);
+            EXPECT_EQ(f.fontPointSize() == 36, enRango);
+            EXPECT_EQ(f.foreground().color() == QColor(0, 128, 0), enRango) << "opaque colour";
+            EXPECT_EQ(f.background().color() == QColor(Qt::yellow), enRango);
+        }
+    };
+    // A selection takes them.
+    Seleccionar(ed, 1, 2);
+    aplicar();
+    revisar("b");
     EXPECT_EQ(ed.FontName(), "Georgia");
     EXPECT_EQ(ed.FontSize(), 36);
-    for (int i = 0; i < 6; ++i) {
-        QTextCursor leer(ed.red()->document());
-        leer.setPosition(i + 1);
-        const QTextCharFormat f = leer.charFormat();
-        const bool enRango = i == 1;
-        SCOPED_TRACE(i);
-        EXPECT_EQ(f.fontFamilies().toStringList().contains("Georgia"), enRango);
-        EXPECT_EQ(f.fontPointSize() == 36, enRango);
-        EXPECT_EQ(f.foreground().color() == QColor(0, 128, 0), enRango) << "opaque colour";
-        EXPECT_EQ(f.background().color() == QColor(Qt::yellow), enRango);
-    }
+    // With no selection, no character changes: what is typed next at the caret takes them.
+    ed.red()->undo();
+    ed.red()->undo();
+    ed.red()->undo();
+    ed.red()->undo();
+    revisar("");
+    Caret(ed, 4);
+    aplicar();
+    revisar("");
+    QTest::keyClicks(ed.red(), "XY");
+    EXPECT_EQ(ed.red()->toPlainText(), "abcdXYef");
+    revisar("XY");
     // A size or font that is not an entry of its list is ignored.
     ed.ElegirTamano(-1);
     ed.ElegirTamano(99);
@@ -380,7 +426,7 @@ TEST_F(Editor, CampoDeCombinacionEnElCaretSinReemplazar) {
 TEST_F(Editor, TamanoConEnter) {
     TfraHTMLEditor ed;
     QTextCursor(ed.red()->document()).insertText("ab");
-    Caret(ed, 0);
+    Seleccionar(ed, 0, 1);
     ed.cmbTamano()->setCurrentIndex(ed.cmbTamano()->findText("20"));
     QTest::keyClick(ed.cmbTamano(), Qt::Key_Enter);
     EXPECT_EQ(ed.FontSize(), 20);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -233,6 +234,53 @@ TEST_F(Editores, LaPreguntaAlCerrar) {
     otra.Dialogo("frmEditarPlantilla", [](QDialog* d) { Pulsar(d, "btnCerrar"); });
     EXPECT_FALSE(EditarPlantilla(nullptr, nombre));
     EXPECT_TRUE(otra.Terminado());
+}
+
+// Opening and closing the HTML source pane, with or without editing it, never drops what was
+// typed: the close question still comes, and its "Sí" saves the edit.
+TEST_F(Editores, ElPanelDeCodigoNoPierdeLoEscrito) {
+    struct Caso {
+        const char* nombre;
+        std::function<void(QDialog*)> editar;
+        const char* esperado;
+    };
+    const std::vector<Caso> casos = {
+        {"escrito en el documento y panel abierto y cerrado",
+         [](QDialog* d) {
+             EscribirEnDocumento(d, " cambiado");
+             Hijo<QToolButton>(d, "btnHTML")->click();
+             Hijo<QToolButton>(d, "btnHTML")->click();
+         },
+         "Original cambiado"},
+        {"escrito en el panel de código",
+         [](QDialog* d) {
+             EscribirEnDocumento(d, "");
+             Hijo<QToolButton>(d, "btnHTML")->click();
+             auto* codigo = Hijo<QPlainTextEdit>(d, "memHTML");
+             QFocusEvent entrada(QEvent::FocusIn, Qt::MouseFocusReason);
+             QApplication::sendEvent(codigo, &entrada);
+             codigo->setPlainText(codigo->toPlainText().replace("Original", "Desde el panel"));
+             QFocusEvent salida(QEvent::FocusOut, Qt::MouseFocusReason);
+             QApplication::sendEvent(codigo, &salida);
+             Hijo<QToolButton>(d, "btnHTML")->click();
+         },
+         "Desde el panel"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Escribir(plantillas + "Carta.html", "<p>Original</p>");
+        QString nombre = "Carta";
+        TGuionModal guion;
+        guion.Dialogo("frmEditarPlantilla", [&](QDialog* d) {
+            c.editar(d);
+            Pulsar(d, "btnCerrar");
+        });
+        guion.Dialogo("cajaGuardarCambios", [](QDialog* d) { Responder(d, QMessageBox::Yes); });
+        EXPECT_TRUE(EditarPlantilla(nullptr, nombre));
+        EXPECT_TRUE(guion.Terminado());
+        EXPECT_TRUE(Texto(plantillas + "Carta.html").contains(c.esperado))
+            << Texto(plantillas + "Carta.html").toStdString();
+    }
 }
 
 TEST_F(Editores, UnaEntradaSinArchivoLoDiceYNoAbreElEditor) {
