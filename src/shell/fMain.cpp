@@ -899,17 +899,16 @@ bool TfrmMain::IrAFilaSinSeleccionar(int AFila) {
 void TfrmMain::GuardarSeleccion() {
     if (!grdCorreos->RowidActual(FID))
         FID = 0;
-    FSels = grdCorreos->PosicionesSeleccionadas();
 }
 
+// The grid keeps the selection by rowid across every refresh: the chosen companies that still
+// exist stay selected, wherever they are now shown, and no other company becomes selected.
 void TfrmMain::RestaurarSeleccion() {
     if (FID != 0) {
         const int fila = grdCorreos->Modelo().FilaDeRowid(FID);
         if (fila >= 0)
             IrAFilaSinSeleccionar(fila);
     }
-    grdCorreos->LimpiarSeleccion();
-    grdCorreos->SeleccionarPosiciones(FSels);
 }
 
 void TfrmMain::RefrescarEmpresas(std::optional<int64_t> ARowid) {

@@ -28,6 +28,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace shelltest;
 
 namespace {
@@ -696,5 +698,47 @@ TEST_F(ShellTest, ErrorSinAtenderVaALasBarrasDeLosEditoresAbiertos) {
         MostrarExcepcion(std::runtime_error("Fallo con un editor"));
         EXPECT_EQ(guion.Cajas().size(), 1u);
         EXPECT_EQ(editor.TextoEstado(1), "Fallo con un editor");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The selection across changes of the company data set
+
+TEST_F(ShellTest, SeleccionSigueASusEmpresasTrasCambiarLosDatos) {
+    // Companies "Empresa 1" to "Empresa 8" have rowids 1 to 8, shown in that order.
+    struct Caso {
+        const char* nombre;
+        std::vector<int64_t> elegidas;
+        const char* cambio;          // SQL run outside the window, or nullptr for "Eliminar"
+        std::vector<int64_t> quedan; // selected afterwards
+    };
+    const Caso casos[] = {
+        {"Eliminar las elegidas", {2, 4}, nullptr, {}},
+        {"otra borrada antes que ellas", {3, 5}, "delete from Empresas where rowid = 1", {3, 5}},
+        {"una de ellas borrada", {3, 5}, "delete from Empresas where rowid = 3", {5}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString ruta = NuevaBase(QStringLiteral("Seleccion"), 8);
+        TfrmMain& v = Ventana();
+        ASSERT_TRUE(v.AbrirBase(ruta));
+        v.grdCorreos->LimpiarSeleccion();
+        ASSERT_EQ(v.grdCorreos->SeleccionarRowids(c.elegidas), int(c.elegidas.size()));
+        v.grdCorreos->IrARowid(c.elegidas.front());
+        if (c.cambio) {
+            dm->fdcMain().exec(c.cambio);
+            v.RefrescarEmpresas();
+        } else {
+            guion.Responder(mb::IdYes);
+            v.Accion("Eliminar")->trigger();
+            EXPECT_EQ(v.grdCorreos->Modelo().Fuente()->Filas(), 6);
+        }
+        std::vector<int64_t> seleccionadas = v.grdCorreos->RowidsSeleccionados();
+        std::sort(seleccionadas.begin(), seleccionadas.end());
+        EXPECT_EQ(seleccionadas, c.quedan);
+        CerrarVentana();
+        dm->CerrarBase();
+        QFile::remove(ruta);
+        guion.Limpiar();
     }
 }
