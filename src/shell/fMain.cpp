@@ -1116,7 +1116,8 @@ void TfrmMain::bbtFiltrosClick(bool ABajo) {
 }
 
 void TfrmMain::bbtFiltrosQuitarClick() {
-    grdCorreos->LimpiarFiltros();
+    // Only the filter row: the find panel keeps its text.
+    grdCorreos->LimpiarFiltroFila();
 }
 
 void TfrmMain::bbtAgruparClick(bool ABajo) {

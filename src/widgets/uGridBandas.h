@@ -111,6 +111,8 @@ public:
     bool CajaGruposVisible() const;
     /// Clears the filter row and the find text.
     void LimpiarFiltros();
+    /// Clears the filter row (its texts and check-box filters); the find text stays.
+    void LimpiarFiltroFila();
     bool HayFiltro() const { return FModelo.HayFiltro(); }
     int FilasFiltradas() { return FModelo.FilasFiltradas(); }
     void Agrupar(int columna, int posicion = -1);

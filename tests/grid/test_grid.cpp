@@ -816,6 +816,32 @@ TEST_F(WidgetGrid, PanelFiltroYSenales) {
     EXPECT_EQ(cuentas.back(), 6);
 }
 
+TEST_F(WidgetGrid, LimpiarFiltroFilaDejaLaBusqueda) {
+    std::vector<int> cuentas;
+    QObject::connect(&grid, &TGridBandas::filtroCambiado, [&](int n) { cuentas.push_back(n); });
+    grid.SetPanelBusquedaVisible(true);
+    QTest::keyClicks(grid.EditorBusqueda(), "gar"); // Distribuidora Garza, Garibay Textiles
+    const int conBusqueda = grid.FilasFiltradas();
+    ASSERT_EQ(conBusqueda, 2);
+    grid.SetFilaFiltroVisible(true);
+    auto* ed = qobject_cast<QLineEdit*>(grid.EditorFiltro(cEstado));
+    auto* cb = qobject_cast<QComboBox*>(grid.EditorFiltro(cExportador));
+    ASSERT_TRUE(ed && cb);
+    ed->setText("Son");
+    cb->setCurrentIndex(1);
+    ASSERT_EQ(grid.FilasFiltradas(), 1);
+
+    grid.LimpiarFiltroFila();
+    EXPECT_EQ(ed->text(), "");
+    EXPECT_EQ(cb->currentIndex(), 0);
+    EXPECT_EQ(grid.Modelo().FiltroColumna(cEstado), "");
+    EXPECT_EQ(grid.Modelo().FiltroCasilla(cExportador), TGridFiltroCasilla::Todos);
+    EXPECT_EQ(grid.TextoBusqueda(), "gar");
+    EXPECT_EQ(grid.EditorBusqueda()->text(), "gar");
+    EXPECT_EQ(grid.FilasFiltradas(), conBusqueda);
+    EXPECT_EQ(cuentas.back(), conBusqueda);
+}
+
 TEST_F(WidgetGrid, CopiaSinTitulos) {
     grid.SetOrden({{0, false}});
     grid.SeleccionarRowids({11, 12, 13});

@@ -742,3 +742,23 @@ TEST_F(ShellTest, SeleccionSigueASusEmpresasTrasCambiarLosDatos) {
         guion.Limpiar();
     }
 }
+
+TEST_F(ShellTest, QuitarFiltrosDejaElTextoDeBusqueda) {
+    const QString ruta = NuevaBase(QStringLiteral("Filtros"), 5);
+    TfrmMain& v = Ventana();
+    ASSERT_TRUE(v.AbrirBase(ruta));
+    TGridBandas& g = *v.grdCorreos;
+    const int razon = g.Modelo().IndiceColumna(QStringLiteral("RAZON_SOCIAL"));
+    ASSERT_GE(razon, 0);
+    g.SetPanelBusquedaVisible(true);
+    g.SetTextoBusqueda(QStringLiteral("Empresa"));
+    g.SetFilaFiltroVisible(true);
+    g.SetFiltroColumna(razon, QStringLiteral("Empresa 3"));
+    ASSERT_EQ(g.FilasFiltradas(), 1);
+
+    v.Accion("Quitar filtros")->trigger();
+    EXPECT_EQ(g.Modelo().FiltroColumna(razon), QString());
+    EXPECT_EQ(g.TextoBusqueda(), QStringLiteral("Empresa"));
+    EXPECT_EQ(g.EditorBusqueda()->text(), QStringLiteral("Empresa"));
+    EXPECT_EQ(g.FilasFiltradas(), 5);
+}
