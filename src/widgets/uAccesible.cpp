@@ -1,0 +1,32 @@
+#include "uAccesible.h"
+
+#include "uAccesibleBoton.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+
+namespace {
+
+QAccessibleInterface* Fabrica(const QString& clase, QObject* objeto) {
+    if (!objeto || !objeto->isWidgetType())
+        return nullptr;
+    auto* boton = qobject_cast<QAbstractButton*>(objeto);
+    if (!boton)
+        return nullptr;
+    if (clase == QLatin1String("TRibbonButton") || clase == QLatin1String("TBotonAtras"))
+        return new TAccesibleBoton(boton, QAccessible::Button);
+    if (clase == QLatin1String("TItemBackstage"))
+        return new TAccesibleBoton(boton, boton->isCheckable() ? QAccessible::PageTab
+                                                               : QAccessible::Button);
+    return nullptr;
+}
+
+} // namespace
+
+void InstalarAccesibilidad() {
+    static const bool instalada = [] {
+        QAccessible::installFactory(&Fabrica);
+        return true;
+    }();
+    (void)instalada;
+}
