@@ -1,6 +1,8 @@
 #include "uAccesible.h"
 
 #include "uAccesibleBoton.h"
+#include "uGridAccesible.h"
+#include "uGridBandas.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -10,6 +12,8 @@ namespace {
 QAccessibleInterface* Fabrica(const QString& clase, QObject* objeto) {
     if (!objeto || !objeto->isWidgetType())
         return nullptr;
+    if (clase == QLatin1String("TGridBandas"))
+        return new TGridAccesible(static_cast<TGridBandas*>(objeto));
     auto* boton = qobject_cast<QAbstractButton*>(objeto);
     if (!boton)
         return nullptr;

@@ -182,6 +182,7 @@ private:
     friend class TGridEncabezado;
     friend class TGridCajaGrupos;
     friend class TGridPanelBusqueda;
+    friend class TGridAccesible;
 
     // Geometry
     void CalcularMetricas();
@@ -236,4 +237,5 @@ private:
     QString FIncremental;
     QString FUltimoError;
     std::string FBusquedaPlegada;
+    uint64_t FGeneracionAccesible = 0; // counts the changes of the shown rows and columns
 };

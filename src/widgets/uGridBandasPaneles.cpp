@@ -113,6 +113,7 @@ void TGridBandas::ReconstruirFiltros() {
             w = ed;
         }
         w->setToolTip(QStringLiteral("Filtrar %1").arg(cols[c].titulo));
+        w->setAccessibleName(w->toolTip());
         w->show();
         FEncabezado->FEditores.insert(c, w);
     }
