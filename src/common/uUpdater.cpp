@@ -551,8 +551,8 @@ TPistaVersion PistaVersion(const TOlxUpdater& updater) {
         const QString version = updater.VersionUltimaActualizacion();
         if (!dia.isValid() || dia <= QDate(100, 1, 1))
             return {Formato("Última actualización: (%s)", {version}), false};
-        const QString fecha = QLocale(QLocale::Spanish, QLocale::Mexico)
-                                  .toString(dia, QStringLiteral("dd MMM yyyy"));
+        const QString fecha =
+            QLocale(QLocale::Spanish, QLocale::Mexico).toString(dia, QStringLiteral("dd MMM yyyy"));
         return {Formato("Última actualización: %s (%s)", {fecha, version}), false};
     } catch (const std::exception& e) {
         return {Formato("Ocurrió un problema al buscar una actualización: %s",
