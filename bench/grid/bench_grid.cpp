@@ -285,9 +285,9 @@ void Generar(int n, TFuenteSintetica& f, TDefinicion& d) {
         poner(cEstado, Uno(kEstados, r));
         std::snprintf(buf, sizeof buf, "%05u", unsigned(r() % 99999));
         poner(cCp, buf);
-        std::snprintf(buf, sizeof buf, "%c%c%c%06u%c%c%u", 'A' + r() % 26, 'A' + r() % 26,
-                      'A' + r() % 26, unsigned(r() % 999999), 'A' + r() % 26, 'A' + r() % 26,
-                      unsigned(r() % 10));
+        std::snprintf(buf, sizeof buf, "%c%c%c%06u%c%c%u", int('A' + r() % 26), int('A' + r() % 26),
+                      int('A' + r() % 26), unsigned(r() % 999999), int('A' + r() % 26),
+                      int('A' + r() % 26), unsigned(r() % 10));
         poner(cRfc, buf);
         std::snprintf(buf, sizeof buf, "33-%04u-%04u", unsigned(r() % 10000),
                       unsigned(r() % 10000));

@@ -480,16 +480,39 @@ void TGridCorreos::SetFilaActual(int AFila) {
         return;
     }
     AFila = std::min(AFila, filas - 1);
-    int columna = currentIndex().isValid() ? currentIndex().column() : -1;
-    if (columna < 0 || isColumnHidden(columna)) {
-        columna = 0;
-        while (columna < model()->columnCount() && isColumnHidden(columna))
-            ++columna;
-    }
-    const QModelIndex i = model()->index(AFila, columna);
+    const QModelIndex i = model()->index(AFila, ColumnaBusqueda());
     selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect |
                                              QItemSelectionModel::Rows);
     scrollTo(i);
+}
+
+int TGridCorreos::ColumnaBusqueda() const {
+    // The current cell's column, unless it is the status column (typing a name there finds
+    // nothing) or hidden: then the name, else the address, else the first shown column.
+    const int actual = currentIndex().isValid() ? currentIndex().column() : -1;
+    if (actual >= 0 && actual != TModeloCorreos::colStatus && !isColumnHidden(actual))
+        return actual;
+    for (const int c : {int(TModeloCorreos::colNombre), int(TModeloCorreos::colCorreo)})
+        if (model() && c < model()->columnCount() && !isColumnHidden(c))
+            return c;
+    int columna = 0;
+    while (model() && columna < model()->columnCount() - 1 && isColumnHidden(columna))
+        ++columna;
+    return columna;
+}
+
+void TGridCorreos::keyboardSearch(const QString& search) {
+    // The search runs in the current cell's column: move it off the status column first,
+    // keeping the current row and the selection.
+    if (model() && selectionModel()) {
+        const int columna = ColumnaBusqueda();
+        const QModelIndex actual = currentIndex();
+        if (!actual.isValid() || actual.column() != columna)
+            selectionModel()->setCurrentIndex(
+                model()->index(actual.isValid() ? actual.row() : 0, columna),
+                QItemSelectionModel::NoUpdate);
+    }
+    QTableView::keyboardSearch(search);
 }
 
 int TGridCorreos::FilasPorPagina() const {

@@ -139,11 +139,15 @@ public:
     void AjustarColumnas();
     /// The base width of a column (0 for a column not shown).
     void SetAnchoBase(int AColumna, int AAncho);
+    /// Typing searches the name column (or the current cell's column, unless that is the
+    /// status column).
+    void keyboardSearch(const QString& search) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    int ColumnaBusqueda() const;
     std::vector<int> FAnchos;
 };
 

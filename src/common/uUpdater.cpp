@@ -545,11 +545,15 @@ void TOlxUpdater::Refresh() {
 
 TPistaVersion PistaVersion(const TOlxUpdater& updater) {
     try {
-        const QString fecha = QLocale().toString(updater.FechaUltimaActualizacion().date(),
-                                                 QStringLiteral("dd MMM yyyy"));
-        return {
-            Formato("Última actualización: %s (%s)", {fecha, updater.VersionUltimaActualizacion()}),
-            false};
+        // The month is named in the program's language whatever the user's locale; a missing or
+        // unreadable date (read as the earliest date) shows no date at all.
+        const QDate dia = updater.FechaUltimaActualizacion().date();
+        const QString version = updater.VersionUltimaActualizacion();
+        if (!dia.isValid() || dia <= QDate(100, 1, 1))
+            return {Formato("Última actualización: (%s)", {version}), false};
+        const QString fecha =
+            QLocale(QLocale::Spanish, QLocale::Mexico).toString(dia, QStringLiteral("dd MMM yyyy"));
+        return {Formato("Última actualización: %s (%s)", {fecha, version}), false};
     } catch (const std::exception& e) {
         return {Formato("Ocurrió un problema al buscar una actualización: %s",
                         {QString::fromUtf8(e.what())}),

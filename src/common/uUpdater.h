@@ -203,6 +203,7 @@ struct TPistaVersion {
     QString Texto;
     bool Error = false; ///< the label's text is then shown in red
 };
-/// "Última actualización: <date as dd mmm yyyy> (<version>)"; when reading "version.dat" fails,
+/// "Última actualización: <date as dd mmm yyyy, the month in Spanish> (<version>)", or
+/// "Última actualización: (<version>)" when no date is known; when reading "version.dat" fails,
 /// "Ocurrió un problema al buscar una actualización: <the reason>" with Error set.
 TPistaVersion PistaVersion(const TOlxUpdater& updater);

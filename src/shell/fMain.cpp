@@ -835,7 +835,8 @@ void TfrmMain::ConectarComandos() {
     al(lbtManualUsuario, [this] { ribMainHelpButtonClick(); });
     al(ribMain->AccionAyuda(), [this] { ribMainHelpButtonClick(); });
     // The grid's views.
-    al(bbtQuitarFiltros, [this] { grdCorreos->LimpiarFiltros(); });
+    // Only the filter row: the find panel keeps its text.
+    al(bbtQuitarFiltros, [this] { grdCorreos->LimpiarFiltroFila(); });
     al(bbtQuitarGrupos, [this] { grdCorreos->LimpiarGrupos(); });
     al(actSeleccionarTodas, [this] { grdCorreos->SeleccionarTodo(); });
     al(actQuitarSeleccion, [this] { grdCorreos->LimpiarSeleccion(); });
@@ -915,17 +916,16 @@ bool TfrmMain::IrAFilaSinSeleccionar(int AFila) {
 void TfrmMain::GuardarSeleccion() {
     if (!grdCorreos->RowidActual(FID))
         FID = 0;
-    FSels = grdCorreos->PosicionesSeleccionadas();
 }
 
+// The grid keeps the selection by rowid across every refresh: the chosen companies that still
+// exist stay selected, wherever they are now shown, and no other company becomes selected.
 void TfrmMain::RestaurarSeleccion() {
     if (FID != 0) {
         const int fila = grdCorreos->Modelo().FilaDeRowid(FID);
         if (fila >= 0)
             IrAFilaSinSeleccionar(fila);
     }
-    grdCorreos->LimpiarSeleccion();
-    grdCorreos->SeleccionarPosiciones(FSels);
 }
 
 void TfrmMain::RefrescarEmpresas(std::optional<int64_t> ARowid) {

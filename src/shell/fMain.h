@@ -248,9 +248,9 @@ private:
     std::unique_ptr<TOlxUpdater> FUpdater;
     TMyProgress* FProgress = nullptr;
     QList<QPointer<QWidget>> FFormList;
-    // The current company and the selected rows, kept across a refresh of the companies.
+    // The current company, kept across a refresh of the companies (the grid keeps the
+    // selection by rowid).
     int64_t FID = 0;
-    std::vector<int> FSels;
     std::unique_ptr<TFuenteEmpresas> FFuente;
     // Restoring the layout tells the grid's filter again; panel 3 is not changed by that.
     bool FRestaurandoDiseno = false;

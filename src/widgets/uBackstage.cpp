@@ -1,5 +1,6 @@
 #include "widgets/uBackstage.h"
 
+#include "widgets/uAccesible.h"
 #include "widgets/uEstilo.h"
 #include "widgets/uIconos.h"
 
@@ -23,8 +24,9 @@ QString TextoVisible(QString texto) {
 }
 
 // An entry of the coloured column: a page (checkable) or a button. Its caption and enabled
-// state follow its action.
+// state follow its action. (Q_OBJECT: its class name picks its accessible interface.)
 class TItemBackstage : public QAbstractButton {
+    Q_OBJECT
 public:
     TItemBackstage(QAction* accion, bool pagina, QWidget* parent)
         : QAbstractButton(parent), FAccion(accion) {
@@ -77,8 +79,10 @@ private:
     QAction* FAccion;
 };
 
-// The back arrow at the top of the column.
+// The back arrow at the top of the column. (Q_OBJECT: its class name picks its accessible
+// interface.)
 class TBotonAtras : public QAbstractButton {
+    Q_OBJECT
 public:
     explicit TBotonAtras(QWidget* parent) : QAbstractButton(parent) {
         setFocusPolicy(Qt::NoFocus);
@@ -119,6 +123,7 @@ protected:
 } // namespace
 
 TBackstageView::TBackstageView(QWidget* anfitrion) : QWidget(anfitrion), FAnfitrion(anfitrion) {
+    InstalarAccesibilidad();
     setObjectName(QStringLiteral("backstage"));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -374,3 +379,5 @@ void TBackstageView::keyPressEvent(QKeyEvent* event) {
     }
     QWidget::keyPressEvent(event);
 }
+
+#include "uBackstage.moc"

@@ -1,12 +1,14 @@
 // The banded grid: geometry, data and columns, refresh.
 #include "uGridBandas.h"
 
+#include "uAccesible.h"
 #include "uGridCajaGrupos.h"
 #include "uGridEncabezado.h"
 #include "uGridPanelBusqueda.h"
 #include "uGridPintura.h"
 #include "uGridTexto.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -44,6 +46,25 @@ TGridBandas::TGridBandas(QWidget* parent) : QAbstractScrollArea(parent) {
     horizontalScrollBar()->setSingleStep(20);
     CalcularMetricas();
     ActualizarGeometria();
+
+    // Assistive technology sees the grid as a table; it hears of the current cell and of the
+    // selection as they change.
+    InstalarAccesibilidad();
+    connect(this, &TGridBandas::filaActualCambiada, this, [this] {
+        if (!QAccessible::isActive() || !hasFocus() || FActual < 0)
+            return;
+        QAccessibleInterface* tabla = QAccessible::queryAccessibleInterface(this);
+        if (QAccessibleInterface* celda = tabla ? tabla->focusChild() : nullptr) {
+            QAccessibleEvent ev(celda, QAccessible::Focus);
+            QAccessible::updateAccessibility(&ev);
+        }
+    });
+    connect(this, &TGridBandas::seleccionCambiada, this, [this] {
+        if (!QAccessible::isActive())
+            return;
+        QAccessibleEvent ev(this, QAccessible::SelectionWithin);
+        QAccessible::updateAccessibility(&ev);
+    });
 }
 
 TGridBandas::~TGridBandas() {
@@ -279,6 +300,12 @@ void TGridBandas::TrasRefrescar() {
 // Called after every change of the model: finds the current row again, then updates the
 // scroll bars, the header, the filter editors and the rows.
 void TGridBandas::Recalcular(bool columnasCambiadas) {
+    // The shown rows or columns may have changed: cells handed out before no longer hold.
+    ++FGeneracionAccesible;
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent ev(this, QAccessibleTableModelChangeEvent::ModelReset);
+        QAccessible::updateAccessibility(&ev);
+    }
     const int n = FModelo.FilasVista();
     const int antes = FActual;
     const int filaAntes = FActualFila;

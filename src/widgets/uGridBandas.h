@@ -111,6 +111,8 @@ public:
     bool CajaGruposVisible() const;
     /// Clears the filter row and the find text.
     void LimpiarFiltros();
+    /// Clears the filter row (its texts and check-box filters); the find text stays.
+    void LimpiarFiltroFila();
     bool HayFiltro() const { return FModelo.HayFiltro(); }
     int FilasFiltradas() { return FModelo.FilasFiltradas(); }
     void Agrupar(int columna, int posicion = -1);
@@ -180,6 +182,7 @@ private:
     friend class TGridEncabezado;
     friend class TGridCajaGrupos;
     friend class TGridPanelBusqueda;
+    friend class TGridAccesible;
 
     // Geometry
     void CalcularMetricas();
@@ -234,4 +237,5 @@ private:
     QString FIncremental;
     QString FUltimoError;
     std::string FBusquedaPlegada;
+    uint64_t FGeneracionAccesible = 0; // counts the changes of the shown rows and columns
 };

@@ -113,6 +113,7 @@ void TGridBandas::ReconstruirFiltros() {
             w = ed;
         }
         w->setToolTip(QStringLiteral("Filtrar %1").arg(cols[c].titulo));
+        w->setAccessibleName(w->toolTip());
         w->show();
         FEncabezado->FEditores.insert(c, w);
     }
@@ -140,8 +141,16 @@ void TGridBandas::SetFiltroCasilla(int columna, TGridFiltroCasilla estado) {
 }
 
 void TGridBandas::LimpiarFiltros() {
-    const QSignalBlocker b(FPanel->FTexto);
-    FPanel->FTexto->clear();
+    {
+        const QSignalBlocker b(FPanel->FTexto);
+        FPanel->FTexto->clear();
+    }
+    FModelo.SetTextoBusqueda(QString());
+    FBusquedaPlegada.clear();
+    LimpiarFiltroFila();
+}
+
+void TGridBandas::LimpiarFiltroFila() {
     for (QWidget* w : std::as_const(FEncabezado->FEditores)) {
         const QSignalBlocker bw(w);
         if (auto* ed = qobject_cast<QLineEdit*>(w))
@@ -149,8 +158,7 @@ void TGridBandas::LimpiarFiltros() {
         else if (auto* cb = qobject_cast<QComboBox*>(w))
             cb->setCurrentIndex(0);
     }
-    FModelo.LimpiarFiltros();
-    FBusquedaPlegada.clear();
+    FModelo.LimpiarFiltroFila();
     Recalcular();
     AvisarFiltro();
 }

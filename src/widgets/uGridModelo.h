@@ -69,6 +69,8 @@ public:
     TGridFiltroCasilla FiltroCasilla(int columna) const;
     /// Clears the filter row and the find text.
     void LimpiarFiltros();
+    /// Clears the filter row (texts and check-box filters); the find text stays.
+    void LimpiarFiltroFila();
     /// True while the find text or some filter-row box is set.
     bool HayFiltro() const;
     /// Rows that pass the filter (all rows without one).

@@ -51,6 +51,10 @@ TGridFiltroCasilla TGridModelo::FiltroCasilla(int columna) const {
 
 void TGridModelo::LimpiarFiltros() {
     FBusqueda.clear();
+    LimpiarFiltroFila();
+}
+
+void TGridModelo::LimpiarFiltroFila() {
     for (auto& f : FFiltros)
         f.clear();
     for (auto& c : FCasillas)

@@ -21,6 +21,8 @@ TGridPanelBusqueda::TGridPanelBusqueda(TGridBandas* g) : QWidget(g), G(g) {
     FTexto->setClearButtonEnabled(false);
     FTexto->setMaximumWidth(360);
     FTexto->installEventFilter(this);
+    FTexto->setAccessibleName(QStringLiteral("Buscar"));
+    FTexto->setAccessibleDescription(FTexto->placeholderText());
     lay->addWidget(FTexto, 1);
     FLimpiar = new QPushButton(QStringLiteral("Limpiar"), this);
     lay->addWidget(FLimpiar);

@@ -1,5 +1,6 @@
 #include "widgets/uRibbon.h"
 
+#include "widgets/uAccesible.h"
 #include "widgets/uBackstage.h"
 #include "widgets/uEstilo.h"
 #include "widgets/uIconos.h"
@@ -152,6 +153,7 @@ protected:
 TRibbonButton::TRibbonButton(QAction* accion, TTamanoBoton tamano, QMenu* menu, TModoMenu modo,
                              QWidget* parent)
     : QToolButton(parent), FTamano(tamano), FModo(menu ? modo : TModoMenu::Ninguno) {
+    InstalarAccesibilidad();
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);

@@ -8,26 +8,35 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
+
+#include <algorithm>
 
 // One panel: a picture and a text, or a widget filling it; a thin line at its right end.
 class TStatusBarPaneles::TPanel : public QWidget {
 public:
     TPanel(const QString& texto, int ancho, const QIcon& icono, QWidget* parent)
-        : QWidget(parent), FTexto(texto), FIcono(icono) {
-        setFixedWidth(ancho);
+        : QWidget(parent), FTexto(texto), FIcono(icono), FAncho(ancho) {
+        // The panel asks for its width but gives way when the bar is narrower than the sum of
+        // its panels: a panel never reaches over its neighbour.
+        setMinimumWidth(std::min(ancho, kAnchoMinimo));
+        setMaximumWidth(ancho);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(6, 3, 7, 3);
         layout->setSpacing(0);
+        ActualizarTexto();
     }
 
     QString Texto() const { return FTexto; }
     void SetTexto(const QString& texto) {
         FTexto = texto;
-        setToolTip(fontMetrics().horizontalAdvance(texto) > width() - 14 ? texto : QString());
+        ActualizarTexto();
         update();
     }
     void SetIcono(const QIcon& icono) {
         FIcono = icono;
+        ActualizarTexto();
         update();
     }
     QWidget* Widget() const { return FWidget; }
@@ -43,7 +52,10 @@ public:
         update();
     }
 
-    QSize sizeHint() const override { return QSize(width(), fontMetrics().height() + 8); }
+    QSize sizeHint() const override { return QSize(FAncho, fontMetrics().height() + 8); }
+    QSize minimumSizeHint() const override {
+        return QSize(minimumWidth(), fontMetrics().height() + 8);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -59,14 +71,34 @@ protected:
             x += 16 + 5;
         }
         p.setPen(isEnabled() ? estilo::Texto() : estilo::TextoInactivo());
-        const QRect r(x, 0, width() - x - 7, height());
+        const QRect r = RectTexto();
         p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
                    fontMetrics().elidedText(FTexto, Qt::ElideRight, r.width()));
     }
 
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        ActualizarTexto();
+    }
+
 private:
+    static constexpr int kAnchoMinimo = 40;
+
+    // Where the text goes: right of the picture, clear of the line at the right end.
+    QRect RectTexto() const {
+        const int x = FIcono.isNull() ? 6 : 6 + 16 + 5;
+        return QRect(x, 0, std::max(0, width() - x - 7), height());
+    }
+    // The whole text goes to assistive technology, and to the tooltip when the panel cuts it.
+    void ActualizarTexto() {
+        setAccessibleName(FTexto);
+        setToolTip(fontMetrics().horizontalAdvance(FTexto) > RectTexto().width() ? FTexto
+                                                                                 : QString());
+    }
+
     QString FTexto;
     QIcon FIcono;
+    int FAncho;
     QPointer<QWidget> FWidget;
 };
 
@@ -91,7 +123,10 @@ void TStatusBarPaneles::CrearPanelesPrincipales() {
     AgregarPanel(QStringLiteral("0"), 100, iconos::Icono(QStringLiteral("filtro")));
     const int progreso = AgregarPanel(QString(), 200);
     AgregarPanel(tr("Version"), 120);
-    AgregarPanel(QString(), 120);
+    // The last panel is empty: it gives up its room first when the window is narrow.
+    const int extra = AgregarPanel(QString(), 120);
+    FPaneles.at(extra)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    FPaneles.at(extra)->setMinimumWidth(0);
     FBarra = new TBarraProgreso;
     FBarra->setObjectName(QStringLiteral("pbrMain"));
     SetWidget(progreso, FBarra);

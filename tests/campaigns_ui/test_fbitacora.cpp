@@ -372,3 +372,24 @@ TEST_F(FrmBitacoraTest, LoadingAMissingCampaignRaises) {
 }
 
 } // namespace
+
+TEST_F(FrmBitacoraTest, TypingFindsARecipientByName) {
+    // Typing searches from the window's first row and from a row made current; each search in
+    // a window of its own, so that the typed letters do not run into the previous ones.
+    const struct {
+        const char* actual; // nullptr: as opened
+        const char* tecleado;
+        const char* encontrado;
+    } casos[] = {{nullptr, "Car", "carla@vidrios.mx"},
+                 {nullptr, "dora", "dora@papel.mx"},
+                 {"dora@papel.mx", "Be", "beto@aceros.mx"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        TfrmBitacora& b = Abrir();
+        if (c.actual)
+            Actual(c.actual);
+        b.grdCorreos->keyboardSearch(QString::fromUtf8(c.tecleado));
+        EXPECT_EQ(b.grdCorreos->FilaActual(), FilaDe(c.encontrado));
+        w.reset();
+    }
+}

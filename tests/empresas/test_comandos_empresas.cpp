@@ -71,15 +71,16 @@ TEST_F(EmpresasTest, TextoDeLaSeleccionEnElPanel) {
     EXPECT_FALSE(v.Accion("Editar")->isEnabled());
 }
 
-TEST_F(EmpresasTest, RefrescoConservaPosicionesNoEmpresas) {
+TEST_F(EmpresasTest, RefrescoConservaLasEmpresasSeleccionadas) {
     TfrmMain& v = Abrir("insert into Empresas (rowid, RAZON_SOCIAL) values (1, 'A'), (2, 'B'),"
                         " (3, 'C'), (4, 'D')");
     ASSERT_TRUE(Grid().IrARowid(3, true));
     Grid().SeleccionarRowids({2});
-    // a company before the kept positions goes away: the same positions now show others
+    // a company before the selected ones goes away: the same companies stay selected, although
+    // they are now shown one row higher
     dm->fdcMain().exec("delete from Empresas where rowid = 1");
     v.RefrescarEmpresas();
-    EXPECT_EQ(Grid().RowidsSeleccionados(), (std::vector<int64_t>{3, 4}));
+    EXPECT_EQ(Grid().RowidsSeleccionados(), (std::vector<int64_t>{2, 3}));
     int64_t actual = 0;
     ASSERT_TRUE(Grid().RowidActual(actual));
     EXPECT_EQ(actual, 3);

@@ -6,6 +6,7 @@
 #include "widgets/uGridModelo.h"
 #include "widgets/uGridTexto.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -816,6 +817,32 @@ TEST_F(WidgetGrid, PanelFiltroYSenales) {
     EXPECT_EQ(cuentas.back(), 6);
 }
 
+TEST_F(WidgetGrid, LimpiarFiltroFilaDejaLaBusqueda) {
+    std::vector<int> cuentas;
+    QObject::connect(&grid, &TGridBandas::filtroCambiado, [&](int n) { cuentas.push_back(n); });
+    grid.SetPanelBusquedaVisible(true);
+    QTest::keyClicks(grid.EditorBusqueda(), "gar"); // Distribuidora Garza, Garibay Textiles
+    const int conBusqueda = grid.FilasFiltradas();
+    ASSERT_EQ(conBusqueda, 2);
+    grid.SetFilaFiltroVisible(true);
+    auto* ed = qobject_cast<QLineEdit*>(grid.EditorFiltro(cEstado));
+    auto* cb = qobject_cast<QComboBox*>(grid.EditorFiltro(cExportador));
+    ASSERT_TRUE(ed && cb);
+    ed->setText("Son");
+    cb->setCurrentIndex(1);
+    ASSERT_EQ(grid.FilasFiltradas(), 1);
+
+    grid.LimpiarFiltroFila();
+    EXPECT_EQ(ed->text(), "");
+    EXPECT_EQ(cb->currentIndex(), 0);
+    EXPECT_EQ(grid.Modelo().FiltroColumna(cEstado), "");
+    EXPECT_EQ(grid.Modelo().FiltroCasilla(cExportador), TGridFiltroCasilla::Todos);
+    EXPECT_EQ(grid.TextoBusqueda(), "gar");
+    EXPECT_EQ(grid.EditorBusqueda()->text(), "gar");
+    EXPECT_EQ(grid.FilasFiltradas(), conBusqueda);
+    EXPECT_EQ(cuentas.back(), conBusqueda);
+}
+
 TEST_F(WidgetGrid, CopiaSinTitulos) {
     grid.SetOrden({{0, false}});
     grid.SeleccionarRowids({11, 12, 13});
@@ -884,4 +911,130 @@ TEST_F(WidgetGrid, PintaConGanchoYCapturas) {
     grid.ExpandirGrupo(2, true);
     Capturar(grid, "grid-agrupado");
     EXPECT_TRUE(grid.CajaGruposVisible());
+}
+
+// ---- assistive technology
+
+namespace {
+
+QAccessibleTableInterface* Tabla(TGridBandas& g) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&g);
+    return a ? a->tableInterface() : nullptr;
+}
+
+QString Texto(QAccessibleInterface* a) {
+    return a ? a->text(QAccessible::Name) : QStringLiteral("<ninguna>");
+}
+
+} // namespace
+
+TEST_F(WidgetGrid, AccesibleComoTablaConEncabezadosYCeldas) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&grid);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::Table);
+    QAccessibleTableInterface* t = Tabla(grid);
+    ASSERT_NE(t, nullptr);
+    // The shown rows; the visible columns in their order (Color is hidden).
+    EXPECT_EQ(t->rowCount(), 6);
+    ASSERT_EQ(t->columnCount(), 6);
+    const QStringList titulos = {"Razón social", "Estado",     "Calificación",
+                                 "Empleados",    "Exportador", "Actualizado el"};
+    for (int c = 0; c < 6; ++c) {
+        SCOPED_TRACE(c);
+        QAccessibleInterface* celda = t->cellAt(0, c);
+        ASSERT_NE(celda, nullptr);
+        EXPECT_EQ(celda->role(), QAccessible::Cell);
+        EXPECT_EQ(celda->parent(), a);
+        EXPECT_EQ(t->columnDescription(c), titulos[c]);
+        const QList<QAccessibleInterface*> enc = celda->tableCellInterface()->columnHeaderCells();
+        ASSERT_EQ(enc.size(), 1);
+        EXPECT_EQ(enc[0]->role(), QAccessible::ColumnHeader);
+        EXPECT_EQ(Texto(enc[0]), titulos[c]);
+        EXPECT_EQ(celda->tableCellInterface()->columnIndex(), c);
+        EXPECT_EQ(celda->tableCellInterface()->rowIndex(), 0);
+        EXPECT_EQ(celda->tableCellInterface()->table(), a);
+    }
+    // Cells read as the grid shows them; a check box reads as Sí or No.
+    EXPECT_EQ(Texto(t->cellAt(0, 0)), "Álvarez Hermanos");
+    EXPECT_EQ(Texto(t->cellAt(1, 1)), "Nuevo León");
+    EXPECT_EQ(Texto(t->cellAt(0, 4)), "Sí");
+    EXPECT_EQ(Texto(t->cellAt(1, 4)), "No");
+    EXPECT_EQ(t->cellAt(6, 0), nullptr);
+    EXPECT_EQ(t->cellAt(0, 6), nullptr);
+    // Every child is found again at its own index; a visible cell lies where the grid paints it.
+    for (int i : {0, 5, 6, 13, a->childCount() - 1}) {
+        QAccessibleInterface* h = a->child(i);
+        ASSERT_NE(h, nullptr) << i;
+        EXPECT_EQ(a->indexOfChild(h), i) << i;
+    }
+    const QRect r = t->cellAt(2, 1)->rect();
+    EXPECT_EQ(r, QRect(grid.viewport()->mapToGlobal(grid.RectCelda(2, 1).topLeft()),
+                       grid.RectCelda(2, 1).size()));
+    EXPECT_EQ(Texto(a->childAt(r.center().x(), r.center().y())), "Jalisco");
+}
+
+TEST_F(WidgetGrid, AccesibleSigueAlFiltroALosGruposYALaSeleccion) {
+    QAccessibleTableInterface* t = Tabla(grid);
+    ASSERT_NE(t, nullptr);
+    QAccessibleInterface* antes = t->cellAt(0, 0);
+    ASSERT_NE(antes, nullptr);
+    EXPECT_EQ(Texto(antes), "Álvarez Hermanos");
+
+    // Filtered: the rows are the ones that pass, read afresh.
+    grid.SetTextoBusqueda("gar");
+    EXPECT_EQ(t->rowCount(), 2);
+    EXPECT_EQ(Texto(t->cellAt(0, 0)), "Distribuidora Garza");
+    EXPECT_EQ(Texto(t->cellAt(1, 0)), "Garibay Textiles");
+    grid.SetTextoBusqueda("");
+
+    // Selection: the grid's rows, both ways.
+    grid.LimpiarSeleccion();
+    grid.SeleccionarRowids({12, 14});
+    EXPECT_EQ(t->selectedRows(), QList<int>({1, 3}));
+    EXPECT_EQ(t->selectedRowCount(), 2);
+    EXPECT_EQ(t->selectedCellCount(), 12);
+    EXPECT_TRUE(t->isRowSelected(3));
+    EXPECT_FALSE(t->isRowSelected(2));
+    EXPECT_TRUE(t->cellAt(1, 2)->state().selected);
+    EXPECT_FALSE(t->cellAt(2, 2)->state().selected);
+    EXPECT_TRUE(t->selectRow(5));
+    EXPECT_TRUE(t->unselectRow(1));
+    EXPECT_EQ(grid.RowidsSeleccionados(), (V{14, 16}));
+
+    // Grouped: a group row reads as its caption, and is no selectable data row.
+    grid.Agrupar(1);
+    ASSERT_TRUE(grid.Modelo().EsGrupo(0));
+    EXPECT_EQ(Texto(t->cellAt(0, 0)), grid.Modelo().TextoGrupo(0));
+    EXPECT_EQ(t->rowDescription(0), grid.Modelo().TextoGrupo(0));
+    EXPECT_FALSE(t->cellAt(0, 0)->state().selectable);
+    EXPECT_FALSE(t->selectRow(0));
+}
+
+TEST_F(WidgetGrid, AccesibleConElFocoYElPanelDeBusqueda) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&grid);
+    ASSERT_NE(a, nullptr);
+    Clic(2, Qt::NoModifier, 1); // Comercial Gómez, Estado
+    ASSERT_TRUE(grid.hasFocus());
+    QAccessibleInterface* foco = a->focusChild();
+    EXPECT_EQ(Texto(foco), "Jalisco");
+    ASSERT_NE(foco, nullptr);
+    EXPECT_TRUE(foco->state().focused);
+
+    // The find panel's text box has a name and a place among the grid's children.
+    grid.SetPanelBusquedaVisible(true);
+    QAccessibleInterface* caja = QAccessible::queryAccessibleInterface(grid.EditorBusqueda());
+    ASSERT_NE(caja, nullptr);
+    EXPECT_EQ(caja->role(), QAccessible::EditableText);
+    EXPECT_EQ(caja->text(QAccessible::Name), "Buscar");
+    QAccessibleInterface* panel = caja->parent();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->parent(), a);
+    const int i = a->indexOfChild(panel);
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(a->child(i), panel);
+    // the filter-row boxes are named after their columns
+    grid.SetFilaFiltroVisible(true);
+    QAccessibleInterface* filtro = QAccessible::queryAccessibleInterface(grid.EditorFiltro(1));
+    ASSERT_NE(filtro, nullptr);
+    EXPECT_EQ(filtro->text(QAccessible::Name), "Filtrar Estado");
 }

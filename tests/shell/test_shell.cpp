@@ -28,6 +28,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace shelltest;
 
 namespace {
@@ -755,4 +757,66 @@ TEST_F(ShellTest, PaginasDeLibrosYEliminarCorreos) {
     EXPECT_EQ(baseDeshabilitada, dm->RutaBaseActiva());
     ASSERT_EQ(guion.Cajas().size(), 1u);
     EXPECT_EQ(guion.Cajas()[0].texto, "Los correos han sido deshabilitados");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The selection across changes of the company data set
+
+TEST_F(ShellTest, SeleccionSigueASusEmpresasTrasCambiarLosDatos) {
+    // Companies "Empresa 1" to "Empresa 8" have rowids 1 to 8, shown in that order.
+    struct Caso {
+        const char* nombre;
+        std::vector<int64_t> elegidas;
+        const char* cambio;          // SQL run outside the window, or nullptr for "Eliminar"
+        std::vector<int64_t> quedan; // selected afterwards
+    };
+    const Caso casos[] = {
+        {"Eliminar las elegidas", {2, 4}, nullptr, {}},
+        {"otra borrada antes que ellas", {3, 5}, "delete from Empresas where rowid = 1", {3, 5}},
+        {"una de ellas borrada", {3, 5}, "delete from Empresas where rowid = 3", {5}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString ruta = NuevaBase(QStringLiteral("Seleccion"), 8);
+        TfrmMain& v = Ventana();
+        ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+        v.Grid().LimpiarSeleccion();
+        ASSERT_EQ(v.Grid().SeleccionarRowids(c.elegidas), int(c.elegidas.size()));
+        v.Grid().IrARowid(c.elegidas.front());
+        if (c.cambio) {
+            dm->fdcMain().exec(c.cambio);
+            v.RefrescarEmpresas();
+        } else {
+            guion.Responder(mb::IdYes);
+            v.Accion("Eliminar")->trigger();
+            EXPECT_EQ(v.Grid().Modelo().Fuente()->Filas(), 6);
+        }
+        std::vector<int64_t> seleccionadas = v.Grid().RowidsSeleccionados();
+        std::sort(seleccionadas.begin(), seleccionadas.end());
+        EXPECT_EQ(seleccionadas, c.quedan);
+        CerrarVentana();
+        dm->CerrarBase();
+        QFile::remove(ruta);
+        guion.Limpiar();
+    }
+}
+
+TEST_F(ShellTest, QuitarFiltrosDejaElTextoDeBusqueda) {
+    const QString ruta = NuevaBase(QStringLiteral("Filtros"), 5);
+    TfrmMain& v = Ventana();
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    TGridBandas& g = v.Grid();
+    const int razon = g.Modelo().IndiceColumna(QStringLiteral("RAZON_SOCIAL"));
+    ASSERT_GE(razon, 0);
+    g.SetPanelBusquedaVisible(true);
+    g.SetTextoBusqueda(QStringLiteral("Empresa"));
+    g.SetFilaFiltroVisible(true);
+    g.SetFiltroColumna(razon, QStringLiteral("Empresa 3"));
+    ASSERT_EQ(g.FilasFiltradas(), 1);
+
+    v.Accion("Quitar filtros")->trigger();
+    EXPECT_EQ(g.Modelo().FiltroColumna(razon), QString());
+    EXPECT_EQ(g.TextoBusqueda(), QStringLiteral("Empresa"));
+    EXPECT_EQ(g.EditorBusqueda()->text(), QStringLiteral("Empresa"));
+    EXPECT_EQ(g.FilasFiltradas(), 5);
 }

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -179,10 +180,9 @@ TEST_F(Updater, VersionHintTexts) {
          QString::fromUtf8("Última actualización: 05 sept 2024 (2.1.0.5)"), false},
         {"January", "3.0\n01/01/2025\n",
          QString::fromUtf8("Última actualización: 01 ene 2025 (3.0)"), false},
-        {"missing", std::nullopt, QString::fromUtf8("Última actualización: 01 ene 0100 (0)"),
-         false},
-        {"bad date", "2.1\nayer\n", QString::fromUtf8("Última actualización: 01 ene 0100 (2.1)"),
-         false},
+        // No date known: none is shown.
+        {"missing", std::nullopt, QString::fromUtf8("Última actualización: (0)"), false},
+        {"bad date", "2.1\nayer\n", QString::fromUtf8("Última actualización: (2.1)"), false},
         {"one line", "2.1.0.5\n",
          QString::fromUtf8("Ocurrió un problema al buscar una actualización: El archivo "
                            "\"version.dat\" no tiene la línea de la fecha (línea 2)"),
@@ -197,6 +197,21 @@ TEST_F(Updater, VersionHintTexts) {
         const TPistaVersion pista = PistaVersion(u);
         EXPECT_EQ(pista.Texto, c.texto);
         EXPECT_EQ(pista.Error, c.error);
+    }
+}
+
+TEST_F(Updater, VersionHintMonthInSpanishWhateverTheUserLocale) {
+    // The date line is written in the user's own format; the hint names the month in Spanish.
+    for (const QLocale& usuario : {QLocale(QLocale::English, QLocale::UnitedStates),
+                                   QLocale(QLocale::Spanish, QLocale::Mexico)}) {
+        SCOPED_TRACE(usuario.name().toStdString());
+        QLocale::setDefault(usuario);
+        Escribir("version.dat", "2.1.0.5\n");
+        TOlxUpdater u;
+        u.SetFechaUltimaActualizacion(QDateTime(QDate(2024, 9, 5), QTime(0, 0)));
+        const TPistaVersion pista = PistaVersion(u);
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Mexico));
+        EXPECT_EQ(pista.Texto, QString::fromUtf8("Última actualización: 05 sept 2024 (2.1.0.5)"));
     }
 }
 

@@ -2,6 +2,8 @@
 #include "widgets/uMyProgress.h"
 #include "widgets/uStatusBarPaneles.h"
 
+#include <QAccessible>
+#include <QMainWindow>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -129,11 +131,64 @@ TEST(StatusBar, MainPanelsHaveTheirTextsWidthsAndTheProgressBar) {
                    {"", 120}};
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(estado.Texto(i), QString::fromUtf8(paneles[i].texto)) << i;
-        EXPECT_EQ(estado.Panel(i)->width(), paneles[i].ancho) << i;
+        EXPECT_EQ(estado.Panel(i)->sizeHint().width(), paneles[i].ancho) << i;
     }
     EXPECT_EQ(estado.Widget(TStatusBarPaneles::pnProgreso), estado.BarraProgreso());
     estado.SetTexto(TStatusBarPaneles::pnBase, "No hay base abierta");
     EXPECT_EQ(estado.Texto(0), "No hay base abierta");
+}
+
+TEST(StatusBar, PanelsNeverOverlapAndKeepTheirWidthsAtTheDesignSize) {
+    // At the main window's design width (1008) and wider every text panel has its whole width,
+    // so a text that fits it is shown whole; narrower, the panels give way but never reach over
+    // one another. Each panel's text is its accessible name.
+    const char* textos[] = {"Clientes del norte",
+                            "100,000 Empresas registradas",
+                            "99,999 empresas seleccionadas",
+                            "100,000",
+                            "",
+                            "2.1.0.5",
+                            ""};
+    for (const int ancho : {1008, 1300, 640}) {
+        SCOPED_TRACE(ancho);
+        QMainWindow ventana;
+        auto* estado = new TStatusBarPaneles;
+        ventana.setStatusBar(estado);
+        estado->CrearPanelesPrincipales();
+        for (int i = 0; i < estado->Count(); ++i)
+            if (i != TStatusBarPaneles::pnProgreso)
+                estado->SetTexto(i, QString::fromUtf8(textos[i]));
+        ventana.resize(ancho, 601);
+        ventana.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+        // the panels fit the window at its size: they do not force it wider
+        EXPECT_LE(estado->minimumSizeHint().width(), ancho);
+        EXPECT_EQ(ventana.width(), ancho);
+        for (int i = 0; i < estado->Count(); ++i) {
+            const QRect r = estado->Panel(i)->geometry();
+            EXPECT_LE(r.right(), estado->width() - 1) << i;
+            if (i + 1 < estado->Count()) {
+                EXPECT_LT(r.right(), estado->Panel(i + 1)->geometry().left()) << i;
+            }
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(estado->Panel(i));
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->text(QAccessible::Name), estado->Texto(i)) << i;
+        }
+        if (ancho >= 1008) {
+            for (int i = 0; i <= TStatusBarPaneles::pnVersion; ++i) {
+                EXPECT_EQ(estado->Panel(i)->width(), estado->Panel(i)->sizeHint().width()) << i;
+            }
+        } else {
+            // a text the narrower panel cuts is still there whole, in the tooltip
+            int cortados = 0;
+            for (int i = 0; i <= TStatusBarPaneles::pnVersion; ++i)
+                if (!estado->Panel(i)->toolTip().isEmpty()) {
+                    EXPECT_EQ(estado->Panel(i)->toolTip(), estado->Texto(i)) << i;
+                    ++cortados;
+                }
+            EXPECT_GT(cortados, 0);
+        }
+    }
 }
 
 TEST(StatusBar, DoubleClickReportsThePanel) {

@@ -1,0 +1,36 @@
+#include "uAccesible.h"
+
+#include "uAccesibleBoton.h"
+#include "uGridAccesible.h"
+#include "uGridBandas.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+
+namespace {
+
+QAccessibleInterface* Fabrica(const QString& clase, QObject* objeto) {
+    if (!objeto || !objeto->isWidgetType())
+        return nullptr;
+    if (clase == QLatin1String("TGridBandas"))
+        return new TGridAccesible(static_cast<TGridBandas*>(objeto));
+    auto* boton = qobject_cast<QAbstractButton*>(objeto);
+    if (!boton)
+        return nullptr;
+    if (clase == QLatin1String("TRibbonButton") || clase == QLatin1String("TBotonAtras"))
+        return new TAccesibleBoton(boton, QAccessible::Button);
+    if (clase == QLatin1String("TItemBackstage"))
+        return new TAccesibleBoton(boton, boton->isCheckable() ? QAccessible::PageTab
+                                                               : QAccessible::Button);
+    return nullptr;
+}
+
+} // namespace
+
+void InstalarAccesibilidad() {
+    static const bool instalada = [] {
+        QAccessible::installFactory(&Fabrica);
+        return true;
+    }();
+    (void)instalada;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// One cell of the banded grid for assistive technology: a data cell, a group row's caption
+// cell or a column header cell. It reads the grid each time it is asked, by shown row and
+// visible column position. Used by the grid's accessible table only.
+#include <QAccessible>
+#include <QPointer>
+
+class TGridAccesible;
+class TGridBandas;
+
+class TGridAccesibleCelda : public QAccessibleInterface, public QAccessibleTableCellInterface {
+public:
+    /// `fila` -1 is the column header row.
+    TGridAccesibleCelda(TGridAccesible* tabla, TGridBandas* grid, int fila, int columna);
+
+    bool isValid() const override;
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override;
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override;
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override;
+    QAccessible::Role role() const override;
+    QAccessible::State state() const override;
+    void* interface_cast(QAccessible::InterfaceType tipo) override;
+
+    bool isSelected() const override;
+    QList<QAccessibleInterface*> columnHeaderCells() const override;
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return FColumna; }
+    int rowIndex() const override { return FFila; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override;
+
+private:
+    TGridAccesible* FTabla;
+    QPointer<TGridBandas> FGrid;
+    int FFila;
+    int FColumna;
+};
