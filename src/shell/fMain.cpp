@@ -918,7 +918,7 @@ void TfrmMain::RefrescarEmpresas(std::optional<int64_t> ARowid) {
     grdCorreos->AntesDeCambiarFuente();
     try {
         if (ARowid) {
-            FDatos.fdqEmpresas().ReleerFila(FDatos.fdcMain(), *ARowid);
+            FDatos.ReleerEmpresa(*ARowid);
             grdCorreos->RefrescarFila(*ARowid);
         } else {
             FDatos.AbrirEmpresas(true);
