@@ -1,5 +1,6 @@
 #include "data/dMain.h"
 
+#include "common/uArchivosPrivados.h"
 #include "common/uMyMessage.h"
 #include "common/uNombres.h"
 #include "common/uProgreso.h"
@@ -152,7 +153,7 @@ bool TdmMain::CrearBase(const TDatosBase& ADatosBase) {
                              .arg(ADatosBase.Titulo()));
         return false;
     }
-    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    CrearCarpetaPrivada(QFileInfo(ruta).absolutePath());
     Base().Asignar(ADatosBase);
     if (!AbrirArchivo(ruta, true))
         return false;
@@ -199,20 +200,21 @@ QString TdmMain::NombreBasesRecientes() const {
 void TdmMain::AbrirBasesRecientes() {
     FBases.Cerrar();
     const QString archivo = NombreBasesRecientes();
-    const QString carpeta = QFileInfo(archivo).absolutePath();
-    if (!QDir(carpeta).exists())
-        QDir().mkpath(carpeta);
+    CrearCarpetaPrivada(QFileInfo(archivo).absolutePath());
     try {
         FBases.Cargar(archivo);
     } catch (...) {
         emit BasesRecientesCambiadas();
         throw;
     }
+    if (FBases.Omitidas() > 0)
+        quil::quilLog().LogWarning("La lista de bases recientes %s tiene %d entradas que no se "
+                                   "pudieron leer; se omitieron",
+                                   {utf8(archivo), FBases.Omitidas()});
     emit BasesRecientesCambiadas();
 }
 
 void TdmMain::GuardarBasesRecientes() {
-    QDir().mkpath(QFileInfo(NombreBasesRecientes()).absolutePath());
     FBases.Guardar(NombreBasesRecientes());
     emit BasesRecientesCambiadas();
 }

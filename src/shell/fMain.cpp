@@ -1,6 +1,7 @@
 #include "shell/fMain.h"
 
 #include "campaigns/fCampaigns.h"
+#include "common/uArchivosPrivados.h"
 #include "common/uDLL.h"
 #include "common/uMyMessage.h"
 #include "common/uUpdater.h"
@@ -406,7 +407,7 @@ void TfrmMain::RestaurarDisposicion() {
 }
 
 void TfrmMain::GuardarDisposicion() {
-    QDir().mkpath(QFileInfo(ArchivoDisposicion()).absolutePath());
+    CrearCarpetaPrivada(QFileInfo(ArchivoDisposicion()).absolutePath());
     if (!grdCorreos->GuardarDiseno(ArchivoDisposicion()))
         quil::quilLog().LogError(
             "No se pudo guardar %s: %s",

@@ -1,5 +1,6 @@
 #include "uGridBandas.h"
 
+#include "common/uArchivosPrivados.h"
 #include "uGridTexto.h"
 
 #include <QApplication>
@@ -1816,7 +1817,7 @@ void TGridBandas::CopiarSeleccion() {
 bool TGridBandas::GuardarDiseno(const QString& ruta) {
     FUltimoError.clear();
     QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly)) {
+    if (!AbrirArchivoPrivado(f)) {
         FUltimoError =
             QStringLiteral("No se pudo escribir el diseño de la cuadrícula en \"%1\": %2")
                 .arg(ruta, f.errorString());
