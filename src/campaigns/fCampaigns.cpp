@@ -144,12 +144,29 @@ void TfraCampaigns::MostrarError(const std::exception& E) const {
     msg.ShowMsgError(QString::fromUtf8(E.what()));
 }
 
+void TfraCampaigns::Proteger(const std::function<void()>& AComando) const {
+    try {
+        AComando();
+    } catch (const std::exception& e) {
+        MostrarError(e);
+    } catch (...) {
+        quil::quilLog().LogError("Error desconocido en la página de campañas");
+        msg.ShowMsgError(QStringLiteral("Ocurrió un error desconocido en la página de campañas."));
+    }
+}
+
 void TfraCampaigns::btnPlantillaNuevaClick() {
-    if (AlNueva)
-        AlNueva();
+    Proteger([this] {
+        if (AlNueva)
+            AlNueva();
+    });
 }
 
 void TfraCampaigns::btnAbrirClick() {
+    Proteger([this] { Abrir(); });
+}
+
+void TfraCampaigns::Abrir() {
     const int fila = grdCampaignsDBWEV->FilaActual();
     if (grdCampaignsDBWEV->Count() == 0 || fila < 0 || !FCampaigns)
         return;
@@ -166,15 +183,21 @@ void TfraCampaigns::btnAbrirClick() {
 }
 
 void TfraCampaigns::btnEditarClick() {
-    const int fila = grdCampaignsDBWEV->FilaActual();
-    if (fila < 0 || !FCampaigns || !AlEditar)
-        return;
-    TCampaign* campaign = FCampaigns->Item(Nombre(fila));
-    if (campaign)
-        AlEditar(*campaign);
+    Proteger([this] {
+        const int fila = grdCampaignsDBWEV->FilaActual();
+        if (fila < 0 || !FCampaigns || !AlEditar)
+            return;
+        TCampaign* campaign = FCampaigns->Item(Nombre(fila));
+        if (campaign)
+            AlEditar(*campaign);
+    });
 }
 
 void TfraCampaigns::btnEliminarClick() {
+    Proteger([this] { Eliminar(); });
+}
+
+void TfraCampaigns::Eliminar() {
     const int fila = grdCampaignsDBWEV->FilaActual();
     if (fila < 0 || !FCampaigns)
         return;
@@ -196,5 +219,5 @@ void TfraCampaigns::btnEliminarClick() {
 }
 
 void TfraCampaigns::btnActualizarClick() {
-    Actualizar();
+    Proteger([this] { Actualizar(); });
 }

@@ -36,6 +36,7 @@ public:
     /// tile becomes current. A campaign file that cannot be read is left out (and logged).
     void Actualizar();
 
+    // Every command shows its own errors (logged, in an error box).
     /// "Nueva": runs AlNueva.
     void btnPlantillaNuevaClick();
     /// "Abrir" (and a double click on the view): the delivery log of the current campaign,
@@ -73,6 +74,10 @@ public:
 private:
     void Habilitar();
     void MostrarError(const std::exception& E) const;
+    /// Runs a command of the page: an error is logged and shown, never let out of the slot.
+    void Proteger(const std::function<void()>& AComando) const;
+    void Abrir();
+    void Eliminar();
 
     TCampaigns* FCampaigns = nullptr;
     QAction* FactNueva;

@@ -14,6 +14,8 @@ public:
     int Mostrar(const TCajaMensaje& caja) override {
         std::fprintf(stderr, "[%s] %s\n", caja.titulo.toLocal8Bit().constData(),
                      caja.texto.toLocal8Bit().constData());
+        if (!caja.detalle.isEmpty())
+            std::fprintf(stderr, "%s\n", caja.detalle.toLocal8Bit().constData());
         return caja.predeterminado;
     }
 };
@@ -120,6 +122,13 @@ QString TituloAplicacion() {
 
 int TMyMessage::ShowMsg(const QString& AMsg, const QString& ACaption, int ABotones) const {
     return PresentadorMensajes()->Mostrar(DecodificarCaja(AMsg, ACaption, ABotones));
+}
+
+int TMyMessage::ShowMsgDetalle(const QString& AMsg, const QString& ADetalle,
+                               const QString& ACaption, int ABotones) const {
+    TCajaMensaje caja = DecodificarCaja(AMsg, ACaption, ABotones);
+    caja.detalle = ADetalle;
+    return PresentadorMensajes()->Mostrar(caja);
 }
 
 void TMyMessage::ShowMsgError(const QString& AMsg) const {

@@ -68,6 +68,7 @@ struct TCajaMensaje {
     std::vector<int> botones;      ///< the buttons, left to right, as their result codes
     int predeterminado = mb::IdOk; ///< result code of the default button
     int escape = mb::IdOk;         ///< result code of Esc / closing the box
+    QString detalle; ///< a longer text the user may open and copy (lines CR LF; empty: none)
 };
 
 /// Decodes the flags: unknown button sets give an OK button, a default past the last button
@@ -115,6 +116,9 @@ class TMyMessage {
 public:
     /// Shows `AMsg` captioned `ACaption` with the given flags; returns the pressed button.
     int ShowMsg(const QString& AMsg, const QString& ACaption, int ABotones) const;
+    /// The same with a detailed text the user may open and copy (a list of names, for one).
+    int ShowMsgDetalle(const QString& AMsg, const QString& ADetalle, const QString& ACaption,
+                       int ABotones) const;
 
     /// Error box (flags 16) captioned with the application title or `ACaption`.
     void ShowMsgError(const QString& AMsg) const;

@@ -1,11 +1,15 @@
 #include "common/uRutas.h"
 
+#include "common/uArchivosPrivados.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
 #include <mutex>
+
+#include <sys/stat.h>
 
 namespace rutas {
 namespace {
@@ -20,11 +24,12 @@ QString withoutSeparator(QString s) {
     return s;
 }
 
-/// Creates the folder itself when missing (not its parents); failures are not reported.
+/// Creates the folder itself when missing, private (0700; not its parents); failures are not
+/// reported.
 QString makeOne(const QString& folder) {
     QDir dir(folder);
     if (!dir.exists())
-        QDir().mkdir(withoutSeparator(folder));
+        ::mkdir(QFile::encodeName(withoutSeparator(folder)).constData(), 0700);
     return folder;
 }
 
@@ -70,27 +75,39 @@ void SetDocumentosSistema(const QString& folder) {
     gDocumentos = folder.isEmpty() ? QString() : withoutSeparator(QDir::cleanPath(folder));
 }
 
-QString DocumentosBase() { return DocumentosSistema() + "/Olvix/Tarvex/"; }
+QString DocumentosBase() {
+    return DocumentosSistema() + "/Olvix/Tarvex/";
+}
 
-QString Campaigns() { return makeOne(DocumentosBase() + QString::fromUtf8("Campañas/")); }
+QString Campaigns() {
+    return makeOne(DocumentosBase() + QString::fromUtf8("Campañas/"));
+}
 
-QString Imagenes() { return makeOne(Campaigns() + "Imagenes/"); }
+QString Imagenes() {
+    return makeOne(Campaigns() + "Imagenes/");
+}
 
-QString Plantillas() { return makeOne(DocumentosBase() + "Plantillas/"); }
+QString Plantillas() {
+    return makeOne(DocumentosBase() + "Plantillas/");
+}
 
-QString Firmas() { return makeOne(DocumentosBase() + "Firmas/"); }
+QString Firmas() {
+    return makeOne(DocumentosBase() + "Firmas/");
+}
 
-QString Banners() { return DocumentosBase() + "Banners/"; }
+QString Banners() {
+    return DocumentosBase() + "Banners/";
+}
 
 QString Log() {
     const QString log = DocumentosBase() + "log";
-    if (!QDir(log).exists()) {
-        QDir().mkpath(log);
-        QFile::setPermissions(log, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    if (!QDir(log).exists())
+        CrearCarpetaPrivada(log);
     return log;
 }
 
-QString Temp() { return withoutSeparator(QDir::tempPath()); }
+QString Temp() {
+    return withoutSeparator(QDir::tempPath());
+}
 
 } // namespace rutas

@@ -13,6 +13,47 @@
 #include <sqlite3.h>
 
 // ---------------------------------------------------------------------------------------------
+// Errors
+
+QString TextoErrorBase(const sqlite::ESQLiteError& AError, const QString& ARuta) {
+    QString texto;
+    switch (AError.code()) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        texto = QStringLiteral("La base de datos \"%1\" está dañada y no se puede leer. Restaure "
+                               "una copia de respaldo del archivo.");
+        break;
+    case SQLITE_READONLY:
+        texto = QStringLiteral("No se pudo guardar el cambio: la base de datos \"%1\" es de solo "
+                               "lectura. Revise los permisos del archivo y de su carpeta, o "
+                               "copie el archivo a una carpeta donde pueda escribir.");
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        texto = QStringLiteral("La base de datos \"%1\" está bloqueada por otro programa. Intente "
+                               "de nuevo más tarde.");
+        break;
+    case SQLITE_FULL:
+        texto = QStringLiteral("No hay espacio en el disco para la base de datos \"%1\". Libere "
+                               "espacio e intente de nuevo.");
+        break;
+    case SQLITE_CANTOPEN:
+        texto = QStringLiteral("No se pudo abrir el archivo de la base de datos \"%1\". Revise que "
+                               "exista y que tenga permiso para leerlo y escribirlo.");
+        break;
+    case SQLITE_IOERR:
+        texto =
+            QStringLiteral("No se pudo leer o escribir la base de datos \"%1\". Revise el disco "
+                           "o la unidad donde está el archivo.");
+        break;
+    default:
+        texto = QStringLiteral("Ocurrió un problema con la base de datos \"%1\".");
+        break;
+    }
+    return texto.arg(ARuta) + QStringLiteral("\r\nMotivo: ") + AError.mensaje();
+}
+
+// ---------------------------------------------------------------------------------------------
 // TTablaBusqueda
 
 void TTablaBusqueda::Abrir(sqlite::Database& db) {
@@ -84,6 +125,12 @@ QString TEmpresas::ListaSeleccionados(std::span<const int64_t> ARowids) {
 
 bool TEmpresas::Actualizar(const char* ASql, const std::function<void(sqlite::Statement&)>& ABind,
                            std::span<const int64_t> ARowids) {
+    return FOwner->EnBase([&] { return ActualizarEnBase(ASql, ABind, ARowids); });
+}
+
+bool TEmpresas::ActualizarEnBase(const char* ASql,
+                                 const std::function<void(sqlite::Statement&)>& ABind,
+                                 std::span<const int64_t> ARowids) {
     sqlite::Database& db = FOwner->fdcMain();
     sqlite::Statement st = db.prepare(ASql);
     ABind(st);
@@ -124,6 +171,10 @@ bool TEmpresas::CambiarColor(const QString& AColor, const QString& AListaSelecci
 }
 
 bool TEmpresas::Eliminar(std::span<const int64_t> ARowids) {
+    return FOwner->EnBase([&] { return EliminarEnBase(ARowids); });
+}
+
+bool TEmpresas::EliminarEnBase(std::span<const int64_t> ARowids) {
     sqlite::Database& db = FOwner->fdcMain();
     sqlite::Statement st = db.prepare("delete from Empresas where rowid = ?1");
     int cambios = 0;
@@ -219,20 +270,33 @@ bool TdmBase::AbrirArchivo(const QString& ABase, bool ACrear) {
         throw EBaseDatos(QStringLiteral("No se encontró la base de datos \"%1\".").arg(ABase));
     sqlite::OpenOptions opciones;
     opciones.mode = ACrear ? sqlite::OpenMode::ReadWriteCreate : sqlite::OpenMode::ReadWrite;
+    bool esEmpresas = true;
     try {
         FConexion.open(ABase, opciones);
+        // Only reads until the file is known to be a company database: a refused file is left
+        // exactly as it was.
+        esEmpresas = ACrear || FConexion.tableExists("Empresas");
     } catch (const sqlite::ESQLiteError& e) {
         FConexion.close();
-        if (e.code() == SQLITE_NOTADB || e.code() == SQLITE_CORRUPT)
+        if (e.code() == SQLITE_NOTADB)
             throw EBaseDatos(
                 QStringLiteral("El archivo \"%1\" no es una base de datos válida.").arg(ABase));
-        if (e.isBusy())
-            throw EBaseDatos(QStringLiteral("La base de datos \"%1\" está bloqueada por otro "
-                                            "programa. Intente de nuevo más tarde.")
-                                 .arg(ABase));
-        throw EBaseDatos(
-            QStringLiteral("No se pudo abrir la base de datos \"%1\": %2").arg(ABase, e.mensaje()));
+        if (ACrear && e.code() == SQLITE_CANTOPEN)
+            throw EBaseDatos(QStringLiteral("No se pudo crear la base de datos \"%1\": no se puede "
+                                            "escribir en la carpeta \"%2\". Revise que la carpeta "
+                                            "exista y que tenga permiso para escribir en ella.\r\n"
+                                            "Motivo: %3")
+                                 .arg(ABase, QFileInfo(ABase).absolutePath(), e.mensaje()));
+        throw EBaseDatos(TextoErrorBase(e, ABase));
     }
+    if (!esEmpresas) {
+        FConexion.close();
+        throw EBaseDatos(QStringLiteral("El archivo \"%1\" no es una base de datos de empresas: no "
+                                        "tiene la tabla \"Empresas\". Abra una base de datos "
+                                        "creada con Tarvex Mailing o cree una nueva.")
+                             .arg(ABase));
+    }
+    FSoloLectura = sqlite3_db_readonly(FConexion.handle(), "main") == 1;
     FBase->SetNombreBase(QFileInfo(ABase).completeBaseName());
     return FConexion.isOpen();
 }
@@ -247,6 +311,7 @@ void TdmBase::CerrarConexion() {
         emit AntesCerrarBase();
     CerrarTablas();
     FConexion.close();
+    FSoloLectura = false;
 }
 
 void TdmBase::AbrirEmpresas(bool AGuardarPosicion) {
@@ -254,9 +319,11 @@ void TdmBase::AbrirEmpresas(bool AGuardarPosicion) {
     const int64_t rowid = actual >= 0 ? FTablaEmpresas.Rowid(actual) : 0;
     if (!FConexion.isOpen())
         throw EBaseDatos(QStringLiteral("No hay una base de datos abierta."));
-    if (!FConexion.tableExists("Empresas"))
-        throw EBaseDatos(QStringLiteral("La base de datos no tiene la tabla \"Empresas\"."));
-    FTablaEmpresas.Abrir(FConexion);
+    EnBase([this] {
+        if (!FConexion.tableExists("Empresas"))
+            throw EBaseDatos(QStringLiteral("La base de datos no tiene la tabla \"Empresas\"."));
+        FTablaEmpresas.Abrir(FConexion);
+    });
     if (AGuardarPosicion && actual >= 0) {
         const int fila = FTablaEmpresas.FilaDeRowid(rowid);
         if (fila >= 0)
@@ -275,8 +342,12 @@ bool TdmBase::EjecutarConsulta(const QString& AConsulta) {
     if (!db)
         throw EBaseDatos(QStringLiteral("No hay una base de datos abierta."));
     const int antes = sqlite3_total_changes(db);
-    FConexion.exec(AConsulta.toStdString());
+    EnBase([&] { FConexion.exec(AConsulta.toStdString()); });
     return sqlite3_total_changes(db) > antes;
+}
+
+void TdmBase::ReleerEmpresa(int64_t ARowid) {
+    EnBase([&] { FTablaEmpresas.ReleerFila(FConexion, ARowid); });
 }
 
 QString TdmBase::Version() const {
@@ -285,10 +356,12 @@ QString TdmBase::Version() const {
 }
 
 QString TdmBase::Empresa() {
-    sqlite::Statement st = FConexion.prepare("select Razon_Social from Opciones limit 1");
-    if (!st.step() || st.isNull(0))
-        return QString(QLatin1String(""));
-    return st.getText(0);
+    return EnBase([this] {
+        sqlite::Statement st = FConexion.prepare("select Razon_Social from Opciones limit 1");
+        if (!st.step() || st.isNull(0))
+            return QString(QLatin1String(""));
+        return st.getText(0);
+    });
 }
 
 QString TdmBase::NombreBase() const {

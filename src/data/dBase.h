@@ -31,6 +31,10 @@ public:
     using ETarvexError::ETarvexError;
 };
 
+/// The Spanish text of a failure of SQLite on the database file `ARuta`: what happened to the
+/// file and what to do, with SQLite's own text as the reason.
+QString TextoErrorBase(const sqlite::ESQLiteError& AError, const QString& ARuta);
+
 /// A small table read whole (the lookup tables of business lines, lines of business and company
 /// kinds).
 class TTablaBusqueda {
@@ -84,6 +88,9 @@ public:
 private:
     bool Actualizar(const char* ASql, const std::function<void(sqlite::Statement&)>& ABind,
                     std::span<const int64_t> ARowids);
+    bool ActualizarEnBase(const char* ASql, const std::function<void(sqlite::Statement&)>& ABind,
+                          std::span<const int64_t> ARowids);
+    bool EliminarEnBase(std::span<const int64_t> ARowids);
     TdmBase* FOwner;
 };
 
@@ -107,8 +114,9 @@ public:
 
     /// The open itself: closes the current database, opens `ABase` and sets Base to its file name
     /// without folder and last extension. Company databases carry no password: a non-empty one
-    /// is refused. A missing file, a file that is not a database or a locked one raise EBaseDatos
-    /// and leave no database open.
+    /// is refused. A missing file, a file that is not a database or a locked one, and a
+    /// database without the company table, raise EBaseDatos and leave no database open; a
+    /// refused file is not written to.
     bool AbrirBase(const QString& ABase, const QString& APassword);
     /// Reads the companies again; with AGuardarPosicion the current company stays current when
     /// it still exists.
@@ -117,6 +125,21 @@ public:
     virtual void CerrarBase();
     /// Runs program-made SQL on the open database; true when it changed a row.
     bool EjecutarConsulta(const QString& AConsulta);
+    /// Reads one company of the data set again (after an edit outside it).
+    void ReleerEmpresa(int64_t ARowid);
+    /// The open database could only be opened for reading (the file or its folder cannot be
+    /// written): every change fails.
+    bool SoloLectura() const { return FSoloLectura; }
+
+    /// Runs `AAccion` on the open database; a failure of SQLite becomes EBaseDatos with the
+    /// Spanish text of TextoErrorBase for the open file.
+    template <class TAccion> auto EnBase(TAccion&& AAccion) -> decltype(AAccion()) {
+        try {
+            return AAccion();
+        } catch (const sqlite::ESQLiteError& e) {
+            throw EBaseDatos(TextoErrorBase(e, RutaBaseActiva()));
+        }
+    }
 
     TDatosBase& Base() { return *FBase; }
     const TDatosBase& Base() const { return *FBase; }
@@ -182,4 +205,5 @@ private:
     std::unique_ptr<TTraductorIni> FTraductor;
     std::unique_ptr<QTranslator> FTraductorQt;
     int FIdioma = 0;
+    bool FSoloLectura = false;
 };

@@ -1,5 +1,6 @@
 #include "data/dMain.h"
 
+#include "common/uArchivosPrivados.h"
 #include "common/uMyMessage.h"
 #include "common/uNombres.h"
 #include "common/uProgreso.h"
@@ -66,7 +67,19 @@ bool TdmMain::AbrirBase(const QString& ABase) {
     if (ok) {
         nombrarLog(Base().NombreBase() + QLatin1Char('_'),
                    QLatin1Char('_') + Ahora().toString(QStringLiteral("yyyyMMdd")));
-        ActualizarSQL();
+        if (SoloLectura()) {
+            // Nothing can be written: no upgrade, and the user knows before the first change.
+            quil::quilLog().LogWarning("Base de solo lectura: %s", {utf8(ABase)});
+            msg.ShowMsg(QStringLiteral("La base de datos \"%1\" se abrió solo para consulta: no "
+                                       "tiene permiso para escribir en el archivo o en su carpeta, "
+                                       "y los cambios no se podrán guardar. Para modificarla, "
+                                       "revise los permisos o copie el archivo a una carpeta "
+                                       "donde pueda escribir.")
+                            .arg(ABase),
+                        TituloAplicacion(), mb::Warning);
+        } else {
+            ActualizarSQL();
+        }
     }
     return ok;
 }
@@ -113,9 +126,11 @@ void TdmMain::CerrarTablas() {
 
 void TdmMain::AbrirTablas() {
     AbrirEmpresas(false);
-    fdtRamos().Abrir(fdcMain());
-    FGiros.Abrir(fdcMain());
-    FTiposEmpresa.Abrir(fdcMain());
+    EnBase([this] {
+        fdtRamos().Abrir(fdcMain());
+        FGiros.Abrir(fdcMain());
+        FTiposEmpresa.Abrir(fdcMain());
+    });
 }
 
 void TdmMain::CerrarBase() {
@@ -127,9 +142,9 @@ void TdmMain::CerrarBase() {
 
 bool TdmMain::CrearBase(const TDatosBase& ADatosBase) {
     CerrarBase();
-    const QString motivo = MotivoNombreInvalido(ADatosBase.Nombre());
-    if (!motivo.isEmpty()) {
-        msg.ShowMsgError(motivo);
+    const QString nombreInvalido = MotivoNombreInvalido(ADatosBase.Nombre());
+    if (!nombreInvalido.isEmpty()) {
+        msg.ShowMsgError(nombreInvalido);
         return false;
     }
     const QString ruta = ADatosBase.RutaCompleta();
@@ -138,12 +153,13 @@ bool TdmMain::CrearBase(const TDatosBase& ADatosBase) {
                              .arg(ADatosBase.Titulo()));
         return false;
     }
-    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    CrearCarpetaPrivada(QFileInfo(ruta).absolutePath());
     Base().Asignar(ADatosBase);
     if (!AbrirArchivo(ruta, true))
         return false;
 
     bool ok = true;
+    QString motivo;
     if (FProgreso)
         FProgreso->Mostrar(QStringLiteral("Creando base de datos"),
                            QFileInfo(ScriptCreacion()).size());
@@ -152,8 +168,10 @@ bool TdmMain::CrearBase(const TDatosBase& ADatosBase) {
             if (FProgreso)
                 FProgreso->Avance(int64_t(hecho));
         });
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         ok = false;
+        motivo = QString::fromUtf8(e.what());
+        quil::quilLog().LogError("No se pudo crear la base %s: %s", {utf8(ruta), utf8(motivo)});
     }
     if (FProgreso) {
         if (ok)
@@ -165,7 +183,9 @@ bool TdmMain::CrearBase(const TDatosBase& ADatosBase) {
         CerrarConexion();
         borrarArchivoBase(ruta);
         MostrarNotificacion(TituloAplicacion(),
-                            QStringLiteral("Ocurrió un problema al crear la base"));
+                            QStringLiteral("Ocurrió un problema al crear la base \"%1\".\r\n"
+                                           "Motivo: %2")
+                                .arg(ruta, motivo));
     }
     return ok;
 }
@@ -180,20 +200,21 @@ QString TdmMain::NombreBasesRecientes() const {
 void TdmMain::AbrirBasesRecientes() {
     FBases.Cerrar();
     const QString archivo = NombreBasesRecientes();
-    const QString carpeta = QFileInfo(archivo).absolutePath();
-    if (!QDir(carpeta).exists())
-        QDir().mkpath(carpeta);
+    CrearCarpetaPrivada(QFileInfo(archivo).absolutePath());
     try {
         FBases.Cargar(archivo);
     } catch (...) {
         emit BasesRecientesCambiadas();
         throw;
     }
+    if (FBases.Omitidas() > 0)
+        quil::quilLog().LogWarning("La lista de bases recientes %s tiene %d entradas que no se "
+                                   "pudieron leer; se omitieron",
+                                   {utf8(archivo), FBases.Omitidas()});
     emit BasesRecientesCambiadas();
 }
 
 void TdmMain::GuardarBasesRecientes() {
-    QDir().mkpath(QFileInfo(NombreBasesRecientes()).absolutePath());
     FBases.Guardar(NombreBasesRecientes());
     emit BasesRecientesCambiadas();
 }

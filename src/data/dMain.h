@@ -24,7 +24,8 @@ public:
 
     using TdmBase::AbrirBase;
     /// Opens an existing database by path: logs "Abriendo: <path>", names the log file after it
-    /// and the day, and runs "update.sql". The recent list is not touched.
+    /// and the day, and runs "update.sql". A database that can only be read is said so in a
+    /// warning box and gets no upgrade. The recent list is not touched.
     bool AbrirBase(const QString& ABase) override;
     /// Opens the database of an identity (in the documents base folder); no log line, no log
     /// naming, no upgrade script.
@@ -41,7 +42,8 @@ public:
     void CerrarBase() override;
     /// Creates a new database for the identity from "tarvex.sql" and leaves it open. Refuses a
     /// name that cannot be a file name and an existing file (with a message box); a script that
-    /// fails removes the new file and is announced with a notification. The tables are not read.
+    /// fails removes the new file and is announced with a notification naming the file and the
+    /// reason (also logged). The tables are not read.
     bool CrearBase(const TDatosBase& ADatosBase);
     /// Runs "update.sql" of the program folder on the open database; failures are only logged.
     void ActualizarSQL();

@@ -1,10 +1,12 @@
 #include "data/uBasesRecientes.h"
 
+#include "common/uArchivosPrivados.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -20,6 +22,8 @@ void TBasesRecientes::Cerrar() {
     FEntradas.clear();
     FActual = -1;
     FAbierta = false;
+    FDanado = false;
+    FOmitidas = 0;
 }
 
 void TBasesRecientes::AbrirVacia() {
@@ -50,6 +54,7 @@ void TBasesRecientes::Cargar(const QString& archivo) {
     if (!f.exists())
         return;
     auto danado = [&](const QString& motivo) {
+        FDanado = true;
         FEntradas.clear();
         FActual = -1;
         throw EBasesRecientes(
@@ -75,15 +80,19 @@ void TBasesRecientes::Cargar(const QString& archivo) {
         e.Ruta = o.value(QLatin1String("Ruta")).toString();
         e.Imagen = o.value(QLatin1String("Imagen")).toInt();
         e.Fecha = QDateTime::fromString(o.value(QLatin1String("Fecha")).toString(), kFormatoFecha);
-        if (!v.isObject() || e.Ruta.isEmpty() || !e.Fecha.isValid())
-            danado(QStringLiteral("el archivo está dañado."));
+        // An entry that does not read is left out; the others stay.
+        if (!v.isObject() || e.Ruta.isEmpty() || !e.Fecha.isValid()) {
+            ++FOmitidas;
+            FDanado = true;
+            continue;
+        }
         FEntradas.push_back(std::move(e));
     }
     Ordenar();
     FActual = FEntradas.empty() ? -1 : 0;
 }
 
-void TBasesRecientes::Guardar(const QString& archivo) const {
+void TBasesRecientes::Guardar(const QString& archivo) {
     QJsonArray bases;
     for (const TBaseReciente& e : FEntradas) {
         QJsonObject o;
@@ -97,12 +106,25 @@ void TBasesRecientes::Guardar(const QString& archivo) const {
     raiz.insert(QLatin1String("formato"), kMarca);
     raiz.insert(QLatin1String("version"), 1);
     raiz.insert(QLatin1String("bases"), bases);
-    QSaveFile f(archivo);
-    if (!f.open(QIODevice::WriteOnly) ||
-        f.write(QJsonDocument(raiz).toJson(QJsonDocument::Indented)) < 0 || !f.commit())
+    // A file that did not read whole is kept aside before a sound one replaces it.
+    if (FDanado && QFileInfo::exists(archivo)) {
+        const QString copia = archivo + QStringLiteral(".bak");
+        QFile::remove(copia);
+        if (!QFile::rename(archivo, copia))
+            throw EBasesRecientes(
+                QStringLiteral("No se pudo guardar la lista de bases recientes \"%1\": no se "
+                               "pudo apartar el archivo dañado como \"%2\". Revise los permisos "
+                               "de la carpeta.")
+                    .arg(archivo, copia));
+        RestringirPermisos(copia);
+    }
+    FDanado = false;
+    QString error;
+    if (!EscribirArchivoPrivado(archivo, QJsonDocument(raiz).toJson(QJsonDocument::Indented),
+                                &error))
         throw EBasesRecientes(
             QStringLiteral("No se pudo guardar la lista de bases recientes \"%1\": %2")
-                .arg(archivo, f.errorString()));
+                .arg(archivo, error));
 }
 
 int TBasesRecientes::BuscarArchivo(const QString& archivo) const {

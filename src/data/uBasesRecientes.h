@@ -30,12 +30,16 @@ public:
     void Cerrar();
     /// Opens an empty list when closed.
     void AbrirVacia();
-    /// Reads the file (a missing file gives an empty list). A damaged file leaves the list open
-    /// and empty, and raises EBasesRecientes.
+    /// Reads the file (a missing file gives an empty list). An entry that does not read is left
+    /// out and counted in Omitidas; a file that does not read at all leaves the list open and
+    /// empty, and raises EBasesRecientes.
     void Cargar(const QString& archivo);
-    /// Writes the whole list to the file atomically (raises EBasesRecientes on failure; the old
-    /// file then stays as it was).
-    void Guardar(const QString& archivo) const;
+    /// Entries of the last read that were left out.
+    int Omitidas() const { return FOmitidas; }
+    /// Writes the whole list to the file atomically with mode 0600 (raises EBasesRecientes on
+    /// failure; the old file then stays as it was). A file the last read found damaged, wholly
+    /// or in some entries, is first kept aside as "<file>.bak".
+    void Guardar(const QString& archivo);
 
     const std::vector<TBaseReciente>& Entradas() const { return FEntradas; }
     int Count() const { return int(FEntradas.size()); }
@@ -56,5 +60,8 @@ private:
     void Ordenar();
     bool FAbierta = false;
     int FActual = -1;
+    /// The last read found the file damaged (wholly or in some entries).
+    bool FDanado = false;
+    int FOmitidas = 0;
     std::vector<TBaseReciente> FEntradas;
 };

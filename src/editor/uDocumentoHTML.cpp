@@ -1,5 +1,6 @@
 #include "editor/uDocumentoHTML.h"
 
+#include "common/uArchivosPrivados.h"
 #include "editor/uFondosHTML.h"
 #include "editor/uLimitesHTML.h"
 #include "editor/uMarcadoCorreo.h"
@@ -154,7 +155,7 @@ void ReemplazarDoctype(QString& html) {
 
 void Escribir(const QString& archivo, const QByteArray& bytes) {
     QSaveFile f(archivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    if (!AbrirArchivoPrivado(f) || f.write(bytes) != bytes.size() || !f.commit())
         throw EArchivoHTML(QStringLiteral("No se pudo guardar el archivo %1: %2")
                                .arg(QDir::toNativeSeparators(archivo), f.errorString()));
 }
@@ -483,7 +484,7 @@ TResultadoGuardar GuardarArchivoHTML(const QTextDocument& documento,
             guardar << n;
     if (!guardar.isEmpty()) {
         const QString destino = carpeta + '/' + carpetaImagenes;
-        if (!QDir().mkpath(destino))
+        if (!CrearCarpetaPrivada(destino))
             throw EArchivoHTML(QStringLiteral("No se pudo crear la carpeta %1")
                                    .arg(QDir::toNativeSeparators(destino)));
         int numero = 0;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
@@ -67,6 +68,22 @@ int OpenFile(const std::string& AName, int AFlags) {
 std::string FolderOf(const std::string& APath) {
     const auto slash = APath.rfind('/');
     return slash == std::string::npos ? std::string() : APath.substr(0, slash);
+}
+
+/// An existing log folder that others may reach is narrowed to its owner (never widened).
+void TightenFolder(const std::string& AFolder) {
+    struct stat st {};
+    if (AFolder.empty() || lstat(AFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return;
+    if ((st.st_mode & 077) != 0 && st.st_uid == geteuid())
+        chmod(AFolder.c_str(), st.st_mode & 0700);
+}
+
+/// An open log file that others may read is narrowed to its owner.
+void TightenFile(int AFile) {
+    struct stat st {};
+    if (fstat(AFile, &st) == 0 && (st.st_mode & 077) != 0)
+        fchmod(AFile, st.st_mode & 0700);
 }
 
 } // namespace
@@ -209,7 +226,29 @@ void TquilLogToDisk::UpdateLogFileName() {
 void TquilLogToDisk::OpenLogChannel() {
     if (FIsOpen)
         return;
+    try {
+        OpenLogFile();
+    } catch (const std::system_error& e) {
+        // The lines of this file are lost until it can be opened: said once per file name on
+        // the standard error, the one place left to say it.
+        if (FReportedFileName != FLogFileName) {
+            FReportedFileName = FLogFileName;
+            const bool link = e.code().value() == ELOOP;
+            std::fprintf(stderr,
+                         "No se puede escribir el registro \"%s\": %s. Sus líneas no se "
+                         "guardarán hasta que se corrija; revise el archivo y su carpeta.\n",
+                         FLogFileName.c_str(),
+                         link ? "es un enlace simbólico y no se sigue"
+                              : e.code().message().c_str());
+            std::fflush(stderr);
+        }
+        throw;
+    }
+}
+
+void TquilLogToDisk::OpenLogFile() {
     const std::string name = FLogFileName;
+    TightenFolder(FolderOf(name));
     struct stat st {};
     if (lstat(name.c_str(), &st) == 0) {
         if (static_cast<std::uint64_t>(st.st_size) >= FMaxFileSize) {
@@ -225,6 +264,7 @@ void TquilLogToDisk::OpenLogChannel() {
         // The size cannot be read: the file is appended to.
         FLogFile = OpenFile(name, 0);
     }
+    TightenFile(FLogFile);
     FIsOpen = true;
 }
 

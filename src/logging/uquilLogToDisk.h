@@ -47,6 +47,9 @@ public:
     /// The per-user data folder followed by the program's name and "log".
     static std::string DefaultBasePath();
 
+    /// Opens (or creates, mode 0600) the log file; a wider existing file or folder is narrowed
+    /// to its owner. A file that cannot be opened (a symbolic link is never followed) raises
+    /// std::system_error, and is reported once per file name on the standard error.
     void OpenLogChannel() override;
     void CloseLogChannel() override;
     void Write(TLogTopic ATopic, TLogSeverity ASeverity, std::uint8_t ADebugVerbosity,
@@ -57,6 +60,7 @@ public:
 
 private:
     void UpdateLogFileName();
+    void OpenLogFile();
 
     std::string FBasePath;
     std::string FFileNamePrefix;
@@ -64,6 +68,8 @@ private:
     std::string FLogFileName;
     int FLogFile = -1;
     bool FIsOpen = false;
+    /// The file whose failed open was last reported on the standard error.
+    std::string FReportedFileName;
     std::uint64_t FMaxFileSize = 20971520;
     std::uint16_t FMaxLineSize = 255;
     std::int32_t FFileCountToKeepInRotation = 5;

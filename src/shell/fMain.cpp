@@ -1,6 +1,7 @@
 #include "shell/fMain.h"
 
 #include "campaigns/fCampaigns.h"
+#include "common/uArchivosPrivados.h"
 #include "common/uDLL.h"
 #include "common/uMyMessage.h"
 #include "common/uUpdater.h"
@@ -413,7 +414,7 @@ void TfrmMain::RestaurarDisposicion() {
 }
 
 void TfrmMain::GuardarDisposicion() {
-    QDir().mkpath(QFileInfo(ArchivoDisposicion()).absolutePath());
+    CrearCarpetaPrivada(QFileInfo(ArchivoDisposicion()).absolutePath());
     if (!grdCorreos->GuardarDiseno(ArchivoDisposicion()))
         quil::quilLog().LogError(
             "No se pudo guardar %s: %s",
@@ -934,7 +935,7 @@ void TfrmMain::RefrescarEmpresas(std::optional<int64_t> ARowid) {
     grdCorreos->AntesDeCambiarFuente();
     try {
         if (ARowid) {
-            FDatos.fdqEmpresas().ReleerFila(FDatos.fdcMain(), *ARowid);
+            FDatos.ReleerEmpresa(*ARowid);
             grdCorreos->RefrescarFila(*ARowid);
         } else {
             FDatos.AbrirEmpresas(true);

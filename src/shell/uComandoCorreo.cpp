@@ -7,6 +7,7 @@
 #include "shell/uVentanaComandos.h"
 
 #include <QLocale>
+#include <QStringList>
 
 #include <vector>
 
@@ -32,20 +33,40 @@ void TComandoCorreo::Ejecutar() {
             const std::vector<int> filas = FVentana.FilasSeleccionadas();
             r = ConstruirDestinatarios(FDatos.fdqEmpresas(), filas, numeros, destinatarios);
         }
-        if (r.invalidas > 0) {
-            quil::quilLog().LogWarning("Enviar correo: %d direcciones no válidas omitidas",
-                                       {r.invalidas});
-            FDatos.msg.ShowMsg(
-                r.invalidas == 1
-                    ? QStringLiteral("Una dirección de correo no se agregó a los destinatarios "
-                                     "porque no es válida.")
-                    : QStringLiteral("%1 direcciones de correo no se agregaron a los "
-                                     "destinatarios porque no son válidas.")
-                          .arg(QLocale().toString(r.invalidas)),
-                TituloAplicacion(), mb::Warning);
-        }
+        if (r.invalidas > 0)
+            AvisarOmitidas(r);
         editor = servicios.abrirEditorCorreo(&personas, &destinatarios);
     }
     if (editor)
         FVentana.AgregarEditor(editor);
+}
+
+QString TComandoCorreo::ListaOmitidas(const TResultadoDestinatarios& AResultado) {
+    QStringList lineas;
+    for (const TDireccionOmitida& o : AResultado.omitidas) {
+        // A line break in a stored address would split its line: it is shown as a space.
+        QString correo = o.correo;
+        correo.replace(QLatin1Char('\r'), QLatin1Char(' '))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
+        lineas << QStringLiteral("%1: %2").arg(
+            o.empresa.isEmpty() ? QStringLiteral("(sin razón social)") : o.empresa, correo);
+    }
+    return lineas.join(QStringLiteral("\r\n"));
+}
+
+void TComandoCorreo::AvisarOmitidas(const TResultadoDestinatarios& AResultado) {
+    const QString lista = ListaOmitidas(AResultado);
+    quil::quilLog().LogWarning("Enviar correo: %d direcciones no válidas omitidas",
+                               {AResultado.invalidas});
+    const QString texto =
+        AResultado.invalidas == 1
+            ? QStringLiteral("Una dirección de correo no se agregó a los destinatarios porque no "
+                             "es válida.\r\nEn los detalles está la empresa y la dirección: "
+                             "corríjala en la empresa y vuelva a enviar el correo.")
+            : QStringLiteral("%1 direcciones de correo no se agregaron a los destinatarios "
+                             "porque no son válidas.\r\nEn los detalles están las empresas y "
+                             "las direcciones: corríjalas en cada empresa y vuelva a enviar el "
+                             "correo.")
+                  .arg(QLocale().toString(AResultado.invalidas));
+    FDatos.msg.ShowMsgDetalle(texto, lista, TituloAplicacion(), mb::Warning);
 }

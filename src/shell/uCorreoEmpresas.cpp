@@ -41,6 +41,9 @@ TResultadoDestinatarios ConstruirDestinatarios(const TTablaEmpresas& ATabla,
                 if (!invalidas.contains(correo)) {
                     invalidas.insert(correo);
                     ++r.invalidas;
+                    r.omitidas.push_back(
+                        {Celda(ATabla, fila, ce::RazonSocial),
+                         QString::fromUtf8(bytes.data(), qsizetype(bytes.size()))});
                 }
                 continue;
             }

@@ -5,13 +5,22 @@
 #include "data/uGral.h"
 
 #include <span>
+#include <vector>
 
 class TTablaEmpresas;
+
+/// An address left out of the recipients, and the company it was found in first.
+struct TDireccionOmitida {
+    QString empresa; ///< the company name (Razon_Social)
+    QString correo;  ///< the address as stored
+};
 
 /// What building the recipients found besides them.
 struct TResultadoDestinatarios {
     /// Usable addresses that break the address rule (DireccionCorreoValida), each counted once.
     int invalidas = 0;
+    /// Those addresses, in the order found.
+    std::vector<TDireccionOmitida> omitidas;
 };
 
 /// Fills `ADestinatarios` (a "Para" list): for each executive number of `APersonas` in

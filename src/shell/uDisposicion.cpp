@@ -1,5 +1,6 @@
 #include "shell/uDisposicion.h"
 
+#include "common/uArchivosPrivados.h"
 #include "common/uUpdater.h"
 
 #include <QDir>
@@ -30,9 +31,8 @@ std::optional<int> LeerEntero(const TIniTexto& ini, const char* seccion, const c
 }
 
 bool Escribir(const QString& archivo, const QByteArray& contenido, QString* error) {
-    QDir().mkpath(QFileInfo(archivo).absolutePath());
     QSaveFile f(archivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(contenido) != contenido.size() || !f.commit()) {
+    if (!AbrirArchivoPrivado(f) || f.write(contenido) != contenido.size() || !f.commit()) {
         if (error)
             *error = f.errorString();
         return false;

@@ -1,6 +1,8 @@
 // Saving and restoring the banded grid's layout file.
 #include "uGridBandas.h"
 
+#include "common/uArchivosPrivados.h"
+
 #include "uGridCajaGrupos.h"
 #include "uGridEncabezado.h"
 #include "uGridPanelBusqueda.h"
@@ -33,7 +35,7 @@ using namespace gridpintura;
 bool TGridBandas::GuardarDiseno(const QString& ruta) {
     FUltimoError.clear();
     QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly)) {
+    if (!AbrirArchivoPrivado(f)) {
         FUltimoError =
             QStringLiteral("No se pudo escribir el diseño de la cuadrícula en \"%1\": %2")
                 .arg(ruta, f.errorString());

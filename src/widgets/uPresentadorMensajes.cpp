@@ -80,6 +80,12 @@ std::unique_ptr<QMessageBox> TPresentadorMensajesQt::Construir(const TCajaMensaj
     box->setText(texto);
     box->setTextFormat(Qt::PlainText);
     box->setIcon(icono(caja.icono));
+    if (!caja.detalle.isEmpty()) {
+        // A read-only text the user can select and copy.
+        QString detalle = caja.detalle;
+        detalle.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        box->setDetailedText(detalle);
+    }
     box->setWindowModality(Qt::ApplicationModal);
     for (const int r : caja.botones) {
         QPushButton* b = box->addButton(TextoBoton(r), rol(r));

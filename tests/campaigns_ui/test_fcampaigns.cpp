@@ -224,6 +224,32 @@ TEST_F(FraCampaignsTest, NewAndEditRunTheirHooksOnTheCurrentCampaign) {
     EXPECT_TRUE(guion.Cajas().empty());
 }
 
+// A hook that fails (a campaign that does not load, for one) is shown by the page's command and
+// goes no further.
+TEST_F(FraCampaignsTest, NewAndEditShowTheirOwnErrors) {
+    Nueva("Primera", kMarzo, {});
+    fra->Actualizar();
+    fra->AlNueva = [] { throw ECampaignError(QString::fromUtf8("la campaña nueva no abrió")); };
+    fra->AlEditar = [](TCampaign&) { throw std::runtime_error("dirección repetida"); };
+    const struct {
+        const char* comando;
+        std::function<void()> clic;
+        const char* texto;
+    } casos[] = {
+        {"Nueva", [&] { fra->btnPlantillaNuevaClick(); }, "la campaña nueva no abrió"},
+        {"Editar", [&] { fra->btnEditarClick(); }, "dirección repetida"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.comando);
+        guion.Limpiar();
+        EXPECT_NO_THROW(c.clic());
+        ASSERT_EQ(guion.Cajas().size(), 1u);
+        EXPECT_EQ(guion.Cajas()[0].flags, mb::Error);
+        EXPECT_TRUE(guion.Cajas()[0].texto.contains(QString::fromUtf8(c.texto)))
+            << guion.Cajas()[0].texto.toStdString();
+    }
+}
+
 TEST_F(FraCampaignsTest, OpenShowsTheDeliveryLogOfTheCurrentCampaign) {
     Nueva("Primera", kMarzo, {{"ana@aceros.mx", "Ana", ""}});
     Nueva("Segunda", kMarzo.addDays(1),

@@ -57,7 +57,13 @@ TEST(PresentadorQt, CajasDeLasFlags) {
         EXPECT_EQ(box->defaultButton()->text(), c.predeterminado);
         EXPECT_EQ(box->text(), "Uno\nDos");
         EXPECT_EQ(box->windowTitle(), "Titulo");
+        EXPECT_TRUE(box->detailedText().isEmpty());
     }
+    // A detailed text goes to the box's own read-only text, which the user can copy.
+    TCajaMensaje caja = DecodificarCaja("Aviso", "Titulo", 48);
+    caja.detalle = "Uno SA: a@\r\nDos SA: b";
+    EXPECT_EQ(TPresentadorMensajesQt::Construir(caja, nullptr)->detailedText(),
+              "Uno SA: a@\nDos SA: b");
 }
 
 TEST(PresentadorQt, DevuelveElBotonPulsado) {

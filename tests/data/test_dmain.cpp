@@ -3,6 +3,8 @@
 // selection list, the company data set through the module, notifications and the translation.
 #include "FixtureDatos.h"
 
+#include "ComoOtroUsuario.h"
+
 #include "common/uProgreso.h"
 #include "data/uNotificaciones.h"
 #include "platform/uSQLite.h"
@@ -230,7 +232,14 @@ TEST_F(DMainTest, CreacionFallidaBorraElArchivoYAvisa) {
     EXPECT_FALSE(m.BaseActiva());
     // Without a notification service: a box with the text, the title and only an OK button.
     ASSERT_EQ(guion.Cajas().size(), 1u);
-    EXPECT_EQ(guion.Cajas()[0].texto, QString::fromUtf8("Ocurrió un problema al crear la base"));
+    // The file and the reason (the statement that failed), also in the log.
+    const QString texto = guion.Cajas()[0].texto;
+    EXPECT_TRUE(texto.startsWith(
+        QString::fromUtf8("Ocurrió un problema al crear la base \"%1\".").arg(d.RutaCompleta())))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Motivo: ") && texto.contains("create tabla"))
+        << texto.toStdString();
+    EXPECT_TRUE(LineasLog(LogSinBase()).join('\n').contains("No se pudo crear la base "));
     EXPECT_EQ(guion.Cajas()[0].titulo, "Tarvex Mailing");
     EXPECT_EQ(guion.Cajas()[0].flags, 0);
     EXPECT_EQ(guion.Cajas()[0].botones, (std::vector<int>{mb::IdOk}));
@@ -305,25 +314,152 @@ TEST_F(DMainTest, UnArchivoQueNoEsBaseNoSeToca) {
     EXPECT_EQ(testsupport::ReadFile(ruta), contenido);
 }
 
-TEST_F(DMainTest, BaseSinTablas) {
-    const QString ruta = dir.filePath("Vacia.sdb");
-    {
-        sqlite::OpenOptions o;
-        o.mode = sqlite::OpenMode::ReadWriteCreate;
-        sqlite::Database db(ruta, o);
-        db.exec("create table Otra (a)");
-    }
+// A file that is a database of another kind is refused before anything is written to it: not
+// the upgrade script, not a journal.
+TEST_F(DMainTest, UnaBaseQueNoEsDeEmpresasSeRechazaSinTocarla) {
+    struct Caso {
+        const char* nombre;
+        const char* sql; ///< null: an empty file
+    };
+    const Caso casos[] = {{"Otra.sdb", "create table Otra (a); insert into Otra values (1)"},
+                          {"Vacia.sdb", nullptr}};
     TdmMain& m = Crear();
-    ASSERT_TRUE(m.AbrirBase(ruta));
-    try {
-        m.AbrirTablas();
-        FAIL();
-    } catch (const EBaseDatos& e) {
-        EXPECT_EQ(e.mensaje(), "La base de datos no tiene la tabla \"Empresas\".");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString ruta = dir.filePath(c.nombre);
+        if (c.sql) {
+            sqlite::OpenOptions o;
+            o.mode = sqlite::OpenMode::ReadWriteCreate;
+            sqlite::Database db(ruta, o);
+            db.exec(c.sql);
+        } else {
+            ASSERT_TRUE(testsupport::WriteFile(ruta, QByteArray()));
+        }
+        const QByteArray antes = testsupport::ReadFile(ruta);
+        try {
+            m.AbrirBase(ruta);
+            ADD_FAILURE() << "opened";
+        } catch (const EBaseDatos& e) {
+            EXPECT_TRUE(e.mensaje().contains("\"" + ruta + "\"")) << e.what();
+            EXPECT_TRUE(e.mensaje().contains("no es una base de datos de empresas")) << e.what();
+        }
+        EXPECT_FALSE(m.BaseActiva());
+        EXPECT_EQ(testsupport::ReadFile(ruta), antes);
+        for (const char* extra : {"-journal", "-wal", "-shm"})
+            EXPECT_FALSE(QFileInfo::exists(ruta + extra)) << extra;
     }
-    // The upgrade script made the lookup and settings tables; the companies stay missing.
-    EXPECT_EQ(m.Empresa(), "");
-    EXPECT_TRUE(m.fdcMain().tableExists("Opciones"));
+}
+
+// SQLite's own texts never stand alone: the user reads what happened to which file and what to
+// do, with SQLite's text as the reason.
+TEST_F(DMainTest, UnaBaseDanadaSeNombraEnElMensaje) {
+    const QString ruta = NuevaBase("Danada");
+    {
+        sqlite::Database db(ruta);
+        for (int i = 0; i < 200; ++i)
+            db.exec("insert into Empresas (RAZON_SOCIAL) values ('" + std::string(300, 'x') + "')");
+    }
+    int pagina = 0, tamano = 0;
+    {
+        sqlite::Database db(ruta);
+        sqlite::Statement st = db.prepare("select rootpage from sqlite_master where name = "
+                                          "'Empresas'");
+        ASSERT_TRUE(st.step());
+        pagina = int(st.getInt64(0));
+        sqlite::Statement ps = db.prepare("pragma page_size");
+        ASSERT_TRUE(ps.step());
+        tamano = int(ps.getInt64(0));
+    }
+    // The company table's root page gets a page type that does not exist.
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(qint64(pagina - 1) * tamano));
+    ASSERT_EQ(f.write(QByteArray(8, '\x7f')), 8);
+    f.close();
+
+    TdmMain& m = *dm;
+    try {
+        m.AbrirBase(ruta);
+        m.AbrirTablas();
+        FAIL() << "read";
+    } catch (const EBaseDatos& e) {
+        const QString texto = e.mensaje();
+        EXPECT_TRUE(texto.startsWith("La base de datos \"" + ruta + "\" está dañada")) << e.what();
+        EXPECT_TRUE(texto.contains("Restaure una copia")) << e.what();
+        EXPECT_TRUE(texto.contains("Motivo: database disk image is malformed")) << e.what();
+    }
+}
+
+// A database whose file the user cannot write opens for reading with a warning, and a change
+// then says why it failed.
+TEST_F(DMainTest, UnaBaseDeSoloLecturaLoDiceAlAbrirYAlCambiar) {
+    // Readable by another user: a folder of its own outside the test's private one.
+    QTemporaryDir carpeta(QDir::tempPath() + "/tarvex-lectura-XXXXXX");
+    ASSERT_TRUE(carpeta.isValid());
+    QFile::setPermissions(carpeta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                              QFile::ReadOther | QFile::ExeOther);
+    const QString ruta = carpeta.filePath("Lectura.sdb");
+    ASSERT_TRUE(QFile::copy(NuevaBase("Lectura"), ruta));
+    {
+        sqlite::Database db(ruta);
+        db.exec("insert into Empresas (rowid, RAZON_SOCIAL) values (1, 'Uno')");
+    }
+    ASSERT_TRUE(QFile::setPermissions(ruta, QFile::ReadOwner | QFile::ReadOther));
+    const QByteArray antes = testsupport::ReadFile(ruta);
+    TdmMain& m = *dm;
+    guion.Limpiar();
+    {
+        testsupport::TComoOtroUsuario otro;
+        ASSERT_TRUE(m.AbrirBase(ruta));
+        ASSERT_EQ(guion.Cajas().size(), 1u);
+        EXPECT_EQ(guion.Cajas()[0].flags, mb::Warning);
+        EXPECT_TRUE(guion.Cajas()[0].texto.startsWith("La base de datos \"" + ruta +
+                                                      "\" se abrió solo para consulta"));
+        EXPECT_TRUE(m.SoloLectura());
+        m.AbrirTablas();
+        EXPECT_EQ(m.Empresas().Total(), 1);
+        const std::vector<int64_t> uno{1};
+        try {
+            m.Empresas().CalificarEmpresas(uno, 3);
+            ADD_FAILURE() << "changed";
+        } catch (const EBaseDatos& e) {
+            EXPECT_TRUE(e.mensaje().startsWith("No se pudo guardar el cambio: la base de datos \"" +
+                                               ruta + "\" es de solo lectura"))
+                << e.what();
+            EXPECT_TRUE(e.mensaje().contains("Motivo: attempt to write a readonly database"))
+                << e.what();
+        }
+        m.CerrarBase();
+    }
+    EXPECT_EQ(testsupport::ReadFile(ruta), antes);
+    // A writable database is not read-only.
+    ASSERT_TRUE(m.AbrirBase(NuevaBase("Escribible")));
+    EXPECT_FALSE(m.SoloLectura());
+}
+
+// A new database in a folder the user cannot write says so, and does not say "abrir".
+TEST_F(DMainTest, CrearEnUnaCarpetaSinPermisoLoDice) {
+    TdmMain& m = Crear();
+    TDatosBase d(&m);
+    d.SetNombreBase("Nueva");
+    QDir().mkpath(Base());
+    try {
+        testsupport::TComoOtroUsuario otro;
+        m.CrearBase(d);
+        FAIL() << "created";
+    } catch (const EBaseDatos& e) {
+        const QString carpeta = QFileInfo(d.RutaCompleta()).absolutePath();
+        EXPECT_TRUE(e.mensaje().startsWith("No se pudo crear la base de datos \"" +
+                                           d.RutaCompleta() +
+                                           "\": no se puede escribir en la "
+                                           "carpeta \"" +
+                                           carpeta + "\""))
+            << e.what();
+        EXPECT_FALSE(e.mensaje().contains("abrir")) << e.what();
+        EXPECT_TRUE(e.mensaje().contains("Motivo: unable to open database file")) << e.what();
+    }
+    EXPECT_FALSE(m.BaseActiva());
+    EXPECT_FALSE(QFileInfo::exists(d.RutaCompleta()));
 }
 
 TEST_F(DMainTest, BaseBloqueadaPorOtroPrograma) {

@@ -62,9 +62,13 @@ TEST_F(EmpresasTest, CorreoConLasDireccionesUtilizables) {
     // lower case, once each, executive 1 before executive 3; false, Null and empty are not
     // used, an address with a line break is left out and the user is told
     EXPECT_EQ(Correos(editorDestinatarios), (QStringList{"ana@uno.mx=Ana", "hugo@cuatro.mx=Hugo"}));
+    // The box names the company and the address, in details the user can copy.
     ASSERT_EQ(guion.Cajas().size(), 1u);
-    EXPECT_EQ(guion.Cajas()[0].texto,
-              "Una dirección de correo no se agregó a los destinatarios porque no es válida.");
+    EXPECT_TRUE(guion.Cajas()[0].texto.startsWith(
+        "Una dirección de correo no se agregó a los destinatarios porque no es válida.\r\n"))
+        << guion.Cajas()[0].texto.toStdString();
+    EXPECT_EQ(guion.Cajas()[0].detalle, "Cuatro: gil@cuatro .mx");
+    EXPECT_EQ(guion.Cajas()[0].flags, mb::Warning);
     EXPECT_EQ(v.FormList().size(), 1);
 
     // the chooser confirms with no executive: the editor opens with no recipient

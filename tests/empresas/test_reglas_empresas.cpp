@@ -3,6 +3,7 @@
 // command.
 #include "FixtureEmpresas.h"
 
+#include "shell/uComandoCorreo.h"
 #include "shell/uCorreoEmpresas.h"
 #include "shell/uGridEmpresas.h"
 
@@ -310,12 +311,14 @@ TEST_F(ReglasConDatos, DireccionesUtilizablesDelCorreo) {
            "  null, null, null),"
            " (6, 'Seis SA', null, null, null, 'Gil 2', null, null, 'SIN ARROBA', 1,"
            "  null, null, null)");
+    TResultadoDestinatarios ultimo;
     auto construir = [&](std::vector<int> rowids, TArrayPersona p, int* invalidas = nullptr) {
         std::vector<int> filas;
         for (int r : rowids)
             filas.push_back(tabla.FilaDeRowid(r));
         TMapaCorreos m(TTipoDireccion::tdPara);
         const TResultadoDestinatarios res = ConstruirDestinatarios(tabla, filas, p, m);
+        ultimo = res;
         if (invalidas)
             *invalidas = res.invalidas;
         QStringList r;
@@ -327,6 +330,14 @@ TEST_F(ReglasConDatos, DireccionesUtilizablesDelCorreo) {
     EXPECT_EQ(construir({1, 2, 3, 4, 5, 6}, {1, 3}, &invalidas),
               (QStringList{"ana@uno.mx=Ana", "dario@tres.mx=Dario"}));
     EXPECT_EQ(invalidas, 2); // "sin arroba" once, and the address with the line break
+    // each named once with the company it was first found in, as stored
+    ASSERT_EQ(ultimo.omitidas.size(), 2u);
+    EXPECT_EQ(ultimo.omitidas[0].empresa, "Cinco SA");
+    EXPECT_EQ(ultimo.omitidas[0].correo, "sin arroba");
+    EXPECT_EQ(ultimo.omitidas[1].empresa, "Cuatro SA");
+    EXPECT_EQ(ultimo.omitidas[1].correo, "fer@cuatro.mx\r\nBcc: x@y.z");
+    EXPECT_EQ(TComandoCorreo::ListaOmitidas(ultimo),
+              "Cinco SA: sin arroba\r\nCuatro SA: fer@cuatro.mx  Bcc: x@y.z");
     // executives before rows: executive 1 of row 3 comes before executive 3 of row 1
     EXPECT_EQ(construir({3, 1}, {1, 3}), (QStringList{"ana@uno.mx=Ana 3", "dario@tres.mx=Dario"}));
     // no executive chosen, or no usable address: no recipient

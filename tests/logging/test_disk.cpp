@@ -247,8 +247,37 @@ TEST_F(DiskFixture, SymbolicLinkIsNotFollowed) {
     const std::string target = dir / "ajeno.txt";
     WriteFile(target, "ajeno");
     ASSERT_EQ(symlink(target.c_str(), FileName().c_str()), 0);
+    testing::internal::CaptureStderr();
     log.LogNotice("x");
-    EXPECT_EQ(ReadFile(target), "ajeno");
+    log.LogNotice("y");
     EXPECT_THROW(disk->OpenLogChannel(), std::system_error);
+    const std::string aviso = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFile(target), "ajeno");
     disk->CloseLogChannel();
+    // The lost lines are said once, naming the file and why.
+    const std::string esperado = "No se puede escribir el registro \"" + FileName() +
+                                 "\": es un enlace simbólico y no se sigue.";
+    EXPECT_NE(aviso.find(esperado), std::string::npos) << aviso;
+    std::size_t veces = 0;
+    for (std::size_t p = aviso.find(esperado); p != std::string::npos;
+         p = aviso.find(esperado, p + 1))
+        ++veces;
+    EXPECT_EQ(veces, 1u) << aviso;
+}
+
+TEST_F(DiskFixture, AWiderLogFolderAndFileAreNarrowed) {
+    const std::string base = dir / "abierta";
+    fs::create_directories(base);
+    ASSERT_EQ(chmod(base.c_str(), 0755), 0);
+    disk->SetBasePath(base);
+    const std::string file = base + "/" + ProgramFileName() + ".log";
+    WriteFile(file, "");
+    ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+    log.LogNotice("privado");
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat(base.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(FileLines(file).size(), 1u);
 }

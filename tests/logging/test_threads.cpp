@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 using namespace quil;
@@ -128,14 +129,51 @@ TEST_F(ThreadFixture, UnregisteringWhileOnStopsTheWritersThread) {
     EXPECT_EQ(CountText(writer->Entries(), "sin él"), 0u);
 }
 
+namespace {
+
+/// The threads of this process.
+std::size_t ThreadCount() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
+}
+
+/// What a writer leaves behind when it goes.
+struct TWriterEnd {
+    bool Destroyed = false;
+    std::size_t Written = 0;
+};
+
+class TEndRecordingWriter : public TRecordingWriter {
+public:
+    explicit TEndRecordingWriter(TWriterEnd& AEnd) : FEnd(AEnd) {}
+    ~TEndRecordingWriter() override {
+        FEnd.Destroyed = true;
+        FEnd.Written = Count();
+    }
+
+private:
+    TWriterEnd& FEnd;
+};
+
+} // namespace
+
 TEST(ThreadTest, DestroyingTheLogWhileOnStopsEverything) {
+    const std::size_t before = ThreadCount();
+    TWriterEnd end;
     auto log = std::make_unique<TquilLog>(llAll, TLogTopic{0});
-    log->RegisterLogWriter(std::make_unique<TRecordingWriter>());
+    log->RegisterLogWriter(std::make_unique<TEndRecordingWriter>(end));
     log->SetUseSeparateThreadToWrite(true);
+    ASSERT_GT(ThreadCount(), before) << "the writer runs in a thread of its own";
     for (int i = 0; i < 1000; ++i)
         log->LogNotice("pendiente");
     log.reset();
-    SUCCEED() << "what was still queued is dropped; no thread is left running";
+    // The writer went with the log, after the last entry it took; what was still queued is
+    // dropped, and no thread of the log is left running.
+    EXPECT_TRUE(end.Destroyed);
+    EXPECT_LE(end.Written, 1000u);
+    EXPECT_EQ(ThreadCount(), before);
 }
 
 TEST_F(ThreadFixture, CachedReplayGoesThroughTheThreads) {

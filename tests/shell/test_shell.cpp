@@ -632,6 +632,9 @@ TEST_F(ShellTest, ColocacionDeLaVentanaSeConserva) {
     const std::optional<TColocacionVentana> c = LeerColocacion(Base() + "Tarvex.dat");
     ASSERT_TRUE(c);
     EXPECT_EQ(QRect(c->Left, c->Top, c->Width, c->Height), QRect(40, 50, 700, 500));
+    // The placement and the table layout are the user's files alone.
+    for (const char* archivo : {"Tarvex.dat", "empresas.dat"})
+        EXPECT_EQ(QFileInfo(Base() + archivo).permissions() & 0x0077, 0) << archivo;
     TfrmMain& v = Ventana();
     EXPECT_EQ(v.geometry(), QRect(40, 50, 700, 500));
 }
