@@ -31,6 +31,16 @@ void BorrarConDiario(const QString& archivo) {
     throw e;
 }
 
+TCampaign::TAlGuardar& AlGuardar() {
+    static TCampaign::TAlGuardar alGuardar;
+    return alGuardar;
+}
+
+void Paso(TPasoGuardado paso, const QString& archivo) {
+    if (AlGuardar())
+        AlGuardar()(paso, archivo);
+}
+
 TCampaignStatus StatusCampaign(int64_t valor) {
     return TCampaignStatus(uint8_t(std::clamp<int64_t>(valor, 0, 255)));
 }
@@ -190,6 +200,10 @@ void TCampaign::Instantanea() {
 // ---------------------------------------------------------------------------------------------
 // TCampaign: saving
 
+void TCampaign::SetAlGuardar(TAlGuardar AAlGuardar) {
+    AlGuardar() = std::move(AAlGuardar);
+}
+
 bool TCampaign::Guardar() {
     FUltimoError.clear();
     const QString nombreMostrado = FNombreCampaign;
@@ -202,26 +216,28 @@ bool TCampaign::Guardar() {
         return fallo(QString::fromUtf8(
             "la campaña no se terminó de leer de su archivo, y guardarla borraría los "
             "destinatarios que faltan."));
+    const bool nueva = EsNueva();
+    QString temporal;
     try {
-        const bool nueva = EsNueva();
-        QString nombre = FNombreCampaign;
-        if (nueva)
-            nombre = CrearArchivoNuevo();
-        else
+        if (!nueva) {
             AbrirArchivoGuardado();
+            GuardarEnArchivo(false, FNombreCampaign);
+            return true;
+        }
+        // A new campaign is written whole under a temporary name, and only then given its name:
+        // a save that fails or is cut short leaves no campaign file behind.
+        int numero = 1;
+        const QString nombre = NombreLibre(numero);
         try {
-            GuardarEnArchivo(nueva, nombre);
+            temporal = CrearArchivoTemporal();
+            GuardarEnArchivo(true, nombre);
+            PublicarArchivoNuevo(temporal, nombre, numero);
         } catch (...) {
-            if (nueva) {
-                const QString archivo = FdmCampaigns.Archivo();
+            if (FNueva && !temporal.isEmpty()) {
                 FdmCampaigns.CerrarCampaign();
-                BorrarConDiario(archivo);
+                BorrarConDiario(temporal);
             }
             throw;
-        }
-        if (nueva) {
-            FNombreCampaign = nombre;
-            FNueva = false;
         }
         return true;
     } catch (const ESQLiteError& e) {
@@ -235,20 +251,49 @@ bool TCampaign::Guardar() {
     }
 }
 
-QString TCampaign::CrearArchivoNuevo() {
-    // A new campaign never takes the file of another one: the first free name wins, and the
-    // file is created exclusively.
-    const QString base = NombreArchivoSeguro(FNombreCampaign);
+QString TCampaign::CrearArchivoTemporal() {
     const QString carpeta = RutaCampaigns();
     QDir().mkpath(carpeta);
-    for (int n = 1;; ++n) {
-        const QString nombre = n == 1 ? base : QStringLiteral("%1 (%2)").arg(base).arg(n);
-        if (FdmCampaigns.CrearCampaign(nombre, carpeta + nombre + ".cam"))
-            return nombre;
-        if (n >= 10000)
+    for (int intento = 0; intento < 100; ++intento) {
+        // Not "*.cam": the campaigns list never shows it, and a leftover one blocks no name.
+        const QString archivo =
+            carpeta + ".nueva-" + QUuid::createUuid().toString(QUuid::Id128) + ".tmp";
+        if (FdmCampaigns.CrearCampaign(FNombreCampaign, archivo))
+            return archivo;
+    }
+    throw ECampaignError(QString::fromUtf8("no se pudo crear un archivo temporal en %1")
+                             .arg(QDir::toNativeSeparators(carpeta)));
+}
+
+QString TCampaign::NombreLibre(int& ANumero) const {
+    const QString base = NombreArchivoSeguro(FNombreCampaign);
+    const QString carpeta = RutaCampaigns();
+    for (;; ++ANumero) {
+        if (ANumero > 10000)
             throw ECampaignError(
                 QString::fromUtf8("no hay un nombre libre para el archivo de la campaña"));
+        const QString nombre =
+            ANumero == 1 ? base : QStringLiteral("%1 (%2)").arg(base).arg(ANumero);
+        const QString archivo = carpeta + nombre + ".cam";
+        if (!QFileInfo::exists(archivo) && !QFileInfo::exists(archivo + "-journal"))
+            return nombre;
     }
+}
+
+void TCampaign::PublicarArchivoNuevo(const QString& ATemporal, QString ANombre, int ANumero) {
+    const QString carpeta = RutaCampaigns();
+    FdmCampaigns.CerrarCampaign();
+    while (!TdmCampaigns::Publicar(ATemporal, carpeta + ANombre + ".cam")) {
+        // Another new campaign took the name meanwhile: the next free one, into the row too.
+        ++ANumero;
+        ANombre = NombreLibre(ANumero);
+        FdmCampaigns.AbrirCampaign(ATemporal);
+        sentencias::EscribirNombreCampaign(FdmCampaigns.Conexion(), ANombre);
+        FdmCampaigns.CerrarCampaign();
+    }
+    FNombreCampaign = ANombre;
+    FNueva = false;
+    FdmCampaigns.AbrirCampaign(ArchivoCampaign());
 }
 
 void TCampaign::AbrirArchivoGuardado() {
@@ -270,8 +315,10 @@ void TCampaign::GuardarEnArchivo(bool AArchivoNuevo, const QString& ANombre) {
         despues = EscribirDestinatarios(guardados, escritor);
         BorrarQuitados(guardados, escritor);
     }
+    Paso(TPasoGuardado::pgFilasEscritas, FdmCampaigns.Archivo());
     tr.commit();
     AsumirGuardado(despues, estado);
+    Paso(TPasoGuardado::pgConfirmado, FdmCampaigns.Archivo());
 }
 
 TEstadoCampaign TCampaign::EscribirFilaCampaign(const QString& ANombre) {

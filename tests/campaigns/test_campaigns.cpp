@@ -609,6 +609,88 @@ TEST_F(CampaignsTest, FailedFirstSaveLeavesNoFileAndTheCampaignNew) {
     EXPECT_EQ(c.NombreCampaign(), "Sin script");
 }
 
+/// The campaign files (and whatever else) of a folder, copied into another: what the disk holds
+/// when the program is killed at that moment.
+void CopiarCarpeta(const QString& desde, const QString& hacia) {
+    QDir().mkpath(hacia);
+    const QDir d(desde);
+    for (const QString& f : d.entryList(QDir::Files | QDir::Hidden))
+        QFile::copy(d.filePath(f), QDir(hacia).filePath(f));
+}
+
+TEST_F(CampaignsTest, FirstSaveKilledPartWayLeavesNoCampaignAndTheNameFree) {
+    for (const TPasoGuardado paso : {TPasoGuardado::pgFilasEscritas, TPasoGuardado::pgConfirmado}) {
+        SCOPED_TRACE(int(paso));
+        QDir(Carpeta()).removeRecursively();
+        QDir().mkpath(Carpeta());
+        QTemporaryDir disco;
+        QStringList listadosAlCorte;
+        TCampaign::SetAlGuardar([&](TPasoGuardado p, const QString&) {
+            if (p != paso)
+                return;
+            listadosAlCorte = QDir(Carpeta()).entryList({"*.cam"}, QDir::Files | QDir::Hidden);
+            CopiarCarpeta(Carpeta(), disco.path());
+            throw ECampaignError(QString("corte"));
+        });
+        TCampaign c(&dueno, QString::fromUtf8(rsNuevaCampaign));
+        c.Nueva("Clientes.sdb");
+        c.SetNombreCampaign("Oferta de marzo");
+        c.Recipients().Add(Correo("ana@aceros.mx"));
+        EXPECT_FALSE(c.Guardar());
+        TCampaign::SetAlGuardar({});
+        EXPECT_TRUE(c.EsNueva());
+        // The failed save took its temporary file away again.
+        EXPECT_TRUE(QDir(Carpeta()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        // Mid-save, no file stood under a campaign's name.
+        EXPECT_TRUE(listadosAlCorte.isEmpty()) << listadosAlCorte.join(", ").toStdString();
+
+        // The disk as the crash left it: nothing is listed and the name is still free.
+        QDir(Carpeta()).removeRecursively();
+        CopiarCarpeta(disco.path(), Carpeta());
+        TCampaigns lista(&dueno);
+        lista.CargarCampaigns();
+        EXPECT_TRUE(lista.Items().empty());
+        auto g = Guardada("Oferta de marzo");
+        EXPECT_EQ(g->NombreCampaign(), "Oferta de marzo");
+        g->Cerrar();
+        lista.CargarCampaigns();
+        EXPECT_EQ(lista.Items().size(), 1u);
+    }
+}
+
+TEST_F(CampaignsTest, TwoNewCampaignsOfOneSubjectGetTwoNames) {
+    TCampaign primera(&dueno, QString::fromUtf8(rsNuevaCampaign));
+    primera.Nueva("Clientes.sdb");
+    primera.SetNombreCampaign("Oferta");
+    primera.Recipients().Add(Correo("ana@aceros.mx"));
+    // While the first one is being written, a second one of the same subject is saved.
+    std::unique_ptr<TCampaign> segunda;
+    bool guardandoSegunda = false;
+    TCampaign::SetAlGuardar([&](TPasoGuardado p, const QString&) {
+        if (p != TPasoGuardado::pgConfirmado || guardandoSegunda)
+            return;
+        guardandoSegunda = true;
+        segunda = Guardada("Oferta");
+    });
+    ASSERT_TRUE(primera.Guardar()) << primera.UltimoError().toStdString();
+    TCampaign::SetAlGuardar({});
+    ASSERT_TRUE(segunda);
+    EXPECT_NE(primera.NombreCampaign(), segunda->NombreCampaign());
+    for (const TCampaign* c : {&primera, segunda.get()}) {
+        EXPECT_TRUE(QFileInfo::exists(c->ArchivoCampaign())) << c->NombreCampaign().toStdString();
+        EXPECT_EQ(Valor(c->ArchivoCampaign(), "select Nombre_Campaign from Campaigns").toString(),
+                  c->NombreCampaign());
+    }
+    EXPECT_EQ(Valor(primera.ArchivoCampaign(), "select Correo from Correos").toString(),
+              "ana@aceros.mx");
+    // The first campaign stays bound to its file: a second save goes there.
+    primera.SetAsunto("Oferta cambiada");
+    ASSERT_TRUE(primera.Guardar()) << primera.UltimoError().toStdString();
+    EXPECT_EQ(Valor(primera.ArchivoCampaign(), "select Asunto from Campaigns").toString(),
+              "Oferta cambiada");
+    EXPECT_EQ(QDir(Carpeta()).entryList({"*.cam"}).size(), 2);
+}
+
 TEST_F(CampaignsTest, OpeningNeverCreatesAFile) {
     TdmCampaigns dm;
     const QString f = Carpeta() + "No existe.cam";
