@@ -22,13 +22,37 @@ void BorrarConDiario(const QString& archivo) {
     ::unlink(QFile::encodeName(archivo + "-journal").constData());
 }
 
-/// Raises a clear message for a lock of the sender program; other errors pass unchanged.
-[[noreturn]] void RelanzarCambio(const ESQLiteError& e) {
+/// The file as the user reads it in a message.
+QString Mostrado(const QString& archivo) {
+    return QDir::toNativeSeparators(archivo);
+}
+
+/// Raises a clear message for a lock of the sender program on a change; other errors pass
+/// unchanged.
+[[noreturn]] void RelanzarCambio(const ESQLiteError& e, const QString& archivo) {
     if (e.isBusy())
-        throw ECampaignError(QString::fromUtf8(
-            "El archivo de la campaña está en uso por otro programa (posiblemente el envío de la "
-            "campaña); el cambio no se hizo. Intente de nuevo en unos momentos."));
+        throw ECampaignError(
+            QString::fromUtf8("El archivo de la campaña %1 está en uso por otro programa "
+                              "(posiblemente el envío de la campaña); el cambio no se hizo. "
+                              "Intente de nuevo en unos momentos. (Motivo: %2)")
+                .arg(Mostrado(archivo), e.mensaje()));
     throw e;
+}
+
+/// Raises a message that names the file and what to do when reading it failed; the
+/// database's own text follows as the reason.
+[[noreturn]] void RelanzarLectura(const ESQLiteError& e, const QString& archivo) {
+    if (e.isBusy())
+        throw ECampaignError(
+            QString::fromUtf8(
+                "No se pudo leer la campaña %1: el archivo está en uso por otro programa "
+                "(posiblemente el envío de la campaña). Espere a que lo deje libre e intente de "
+                "nuevo en unos momentos. (Motivo: %2)")
+                .arg(Mostrado(archivo), e.mensaje()));
+    throw ECampaignError(
+        QString::fromUtf8("No se pudo leer la campaña %1: el archivo no es un archivo de campaña "
+                          "o está dañado. Revise el archivo o elimine la campaña. (Motivo: %2)")
+            .arg(Mostrado(archivo), e.mensaje()));
 }
 
 TCampaign::TAlGuardar& AlGuardar() {
@@ -99,7 +123,7 @@ void TCampaign::SetStatus(TCampaignStatus AValor) {
     try {
         sentencias::EscribirStatusCampaign(FdmCampaigns.Conexion(), int(AValor));
     } catch (const ESQLiteError& e) {
-        RelanzarCambio(e);
+        RelanzarCambio(e, ArchivoCampaign());
     }
 }
 
@@ -110,7 +134,7 @@ void TCampaign::SetFechaEnviado(const QDateTime& AValor) {
     try {
         sentencias::EscribirFechaEnviado(FdmCampaigns.Conexion(), AValor);
     } catch (const ESQLiteError& e) {
-        RelanzarCambio(e);
+        RelanzarCambio(e, ArchivoCampaign());
     }
 }
 
@@ -149,17 +173,25 @@ bool TCampaign::Nueva(const QString& ABase) {
 }
 
 void TCampaign::CargarCabecera() {
-    FdmCampaigns.AbrirCampaign(ArchivoCampaign());
-    FdmCampaigns.AbrirTablas();
-    FFilasLeidas = false;
-    LeerCabecera();
+    try {
+        FdmCampaigns.AbrirCampaign(ArchivoCampaign());
+        FdmCampaigns.AbrirTablas();
+        FFilasLeidas = false;
+        LeerCabecera();
+    } catch (const ESQLiteError& e) {
+        RelanzarLectura(e, ArchivoCampaign());
+    }
     FNueva = false;
 }
 
 void TCampaign::Cargar() {
     CargarCabecera();
     FCargaIncompleta = true;
-    LeerCorreos();
+    try {
+        LeerCorreos();
+    } catch (const ESQLiteError& e) {
+        RelanzarLectura(e, ArchivoCampaign());
+    }
     Instantanea();
     FCargaIncompleta = false;
 }
@@ -529,7 +561,11 @@ const std::vector<TFilaCorreo>& TCampaign::FilasCorreos() {
 }
 
 void TCampaign::CorreosActualizar() {
-    FFilas = sentencias::LeerFilasCorreos(FdmCampaigns.Conexion());
+    try {
+        FFilas = sentencias::LeerFilasCorreos(FdmCampaigns.Conexion());
+    } catch (const ESQLiteError& e) {
+        RelanzarLectura(e, ArchivoCampaign());
+    }
     FFilasLeidas = true;
 }
 
@@ -566,7 +602,7 @@ bool TCampaign::CorreoEliminar(int64_t ARowID) {
     try {
         borrada = sentencias::BorrarCorreo(FdmCampaigns.Conexion(), ARowID);
     } catch (const ESQLiteError& e) {
-        RelanzarCambio(e);
+        RelanzarCambio(e, ArchivoCampaign());
     }
     if (!borrada)
         return false;
@@ -604,7 +640,7 @@ bool TCampaign::SetCorreoValor(int64_t ARowID, const QString& AColumna, const QV
         cambiada = sentencias::EscribirColumnaCorreo(FdmCampaigns.Conexion(),
                                                      TColumnaCorreo(columna), ARowID, AValor);
     } catch (const ESQLiteError& e) {
-        RelanzarCambio(e);
+        RelanzarCambio(e, ArchivoCampaign());
     }
     if (!cambiada)
         return false;
@@ -633,7 +669,7 @@ bool TCampaign::CambiarStatus(const QString& ACorreo, TCorreoStatus AStatus) {
     try {
         rowids = sentencias::CambiarStatusCorreo(FdmCampaigns.Conexion(), ACorreo, int(AStatus));
     } catch (const ESQLiteError& e) {
-        RelanzarCambio(e);
+        RelanzarCambio(e, ArchivoCampaign());
     }
     for (int64_t rowid : rowids) {
         if (TFilaCorreo* f = Fila(rowid)) {
@@ -647,7 +683,11 @@ bool TCampaign::CambiarStatus(const QString& ACorreo, TCorreoStatus AStatus) {
 }
 
 int TCampaign::ContarCorreos(int AStatus) {
-    return sentencias::ContarCorreos(FdmCampaigns.Conexion(), AStatus);
+    try {
+        return sentencias::ContarCorreos(FdmCampaigns.Conexion(), AStatus);
+    } catch (const ESQLiteError& e) {
+        RelanzarLectura(e, ArchivoCampaign());
+    }
 }
 
 int TCampaign::TotalCorreos() {

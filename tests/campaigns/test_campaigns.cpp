@@ -12,6 +12,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using sqlite::Database;
@@ -572,6 +576,47 @@ TEST_F(CampaignsTest, SaveBlockedByTheSenderFailsAndChangesNothing) {
     ASSERT_TRUE(c.Guardar()) << c.UltimoError().toStdString();
     EXPECT_EQ(Valor(f, "select Asunto from Campaigns").toString(), "Cambiado");
     EXPECT_EQ(Valor(f, "select count(*) from Correos where Correo = 'ana@aceros.mx'").toInt(), 0);
+}
+
+TEST_F(CampaignsTest, ReadingAFileTheSenderHoldsSaysSoInSpanish) {
+    TdmCampaigns::SetTiempoEsperaPredeterminado(100);
+    auto g = Guardada();
+    const QString nombre = g->NombreCampaign();
+    const QString archivo = g->ArchivoCampaign();
+    g->Cerrar();
+    TCampaign abierta(&dueno, nombre); // the delivery log, open before the sender started
+    abierta.Cargar();
+
+    TEnviadorDoble enviador(archivo);
+    enviador.Ejecutar("begin exclusive"); // what the sender holds while it commits
+    const std::vector<std::pair<const char*, std::function<void()>>> casos = {
+        {"Cargar", [&] { TCampaign(&dueno, nombre).Cargar(); }},
+        {"CargarCabecera", [&] { TCampaign(&dueno, nombre).CargarCabecera(); }},
+        {"CorreosActualizar", [&] { abierta.CorreosActualizar(); }},
+        {"TotalCorreos", [&] { abierta.TotalCorreos(); }},
+    };
+    for (const auto& [que, leer] : casos) {
+        SCOPED_TRACE(que);
+        try {
+            leer();
+            ADD_FAILURE() << "no error";
+        } catch (const ECampaignError& e) {
+            const QString m = e.mensaje();
+            EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se pudo leer la campaña"))) << e.what();
+            EXPECT_TRUE(m.contains(QDir::toNativeSeparators(archivo))) << e.what();
+            EXPECT_TRUE(m.contains(QString::fromUtf8("intente de nuevo"))) << e.what();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "raw error: " << e.what();
+        }
+    }
+    // The list skips the file with the same words in its log line.
+    TCampaigns lista(&dueno);
+    lista.CargarCampaigns();
+    ASSERT_EQ(registro.size(), 1);
+    EXPECT_TRUE(registro[0].contains(QString::fromUtf8("está en uso")))
+        << registro[0].toStdString();
+    enviador.Ejecutar("rollback");
+    EXPECT_NO_THROW(TCampaign(&dueno, nombre).Cargar());
 }
 
 TEST_F(CampaignsTest, SaveWaitsForAShortLockOfTheSender) {
