@@ -422,7 +422,7 @@ void TCampaign::AsumirGuardado(const std::vector<std::pair<int64_t, int32_t>>& A
         m.Clear();
     size_t i = 0;
     for (int k = 0; k < 3; ++k) {
-        QList<TDatosCorreo>& items = Lista(TTipoDireccion(k)).FItems;
+        QList<TDatosCorreo>& items = Lista(TTipoDireccion(k)).Items();
         for (qsizetype j = 0; j < items.size(); ++j, ++i) {
             const TDatosCorreo& d = items.at(j);
             if (d.rowid() == ADespues[i].first && d.Status() == ADespues[i].second &&
@@ -580,15 +580,16 @@ void TCampaign::AplicarCambio(int64_t ARowID, const std::function<void(TDatosCor
                               bool AQuitar) {
     for (int k = 0; k < 3; ++k) {
         TMapaCorreos& lista = Lista(TTipoDireccion(k));
-        for (qsizetype j = 0; j < lista.FItems.size(); ++j) {
-            if (lista.FItems.at(j).rowid() != ARowID)
+        QList<TDatosCorreo>& items = lista.Items();
+        for (qsizetype j = 0; j < items.size(); ++j) {
+            if (items.at(j).rowid() != ARowID)
                 continue;
-            const QString correo = lista.FItems.at(j).Correo();
+            const QString correo = items.at(j).Correo();
             if (AQuitar) {
                 lista.Remove(correo);
                 FCargados[size_t(k)].Remove(correo);
             } else {
-                ACambio(lista.FItems[j]);
+                ACambio(items[j]);
                 if (TDatosCorreo* s = FCargados[size_t(k)].BuscarEditable(correo))
                     ACambio(*s);
             }

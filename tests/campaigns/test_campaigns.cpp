@@ -274,6 +274,75 @@ TEST(MapaCorreos, KeepsOrderRefusesDuplicatesAndSetsTheKind) {
 // ---------------------------------------------------------------------------------------------
 // The campaign object
 
+TEST(MapaCorreos, RemovalsKeepOrderLookupsAndCopies) {
+    // Removals between lookups, edits, additions and copies: what stays is always in the order
+    // added, and every address is found at its record.
+    TMapaCorreos m(TTipoDireccion::tdPara);
+    QStringList esperado;
+    for (int i = 0; i < 20; ++i) {
+        m.Add(Correo(QString("p%1@x.mx").arg(i)));
+        esperado << QString("p%1@x.mx").arg(i);
+    }
+    const TMapaCorreos antes = m;
+    for (int i = 0; i < 20; i += 3) {
+        ASSERT_TRUE(m.Remove(QString("P%1@X.MX").arg(i)));
+        esperado.removeOne(QString("p%1@x.mx").arg(i));
+        EXPECT_FALSE(m.ContainsKey(QString("p%1@x.mx").arg(i)));
+        ASSERT_NE(m.Find(QString("p%1@x.mx").arg(i + 1)), nullptr);
+        EXPECT_EQ(m.Find(QString("p%1@x.mx").arg(i + 1))->Correo(), QString("p%1@x.mx").arg(i + 1));
+        EXPECT_EQ(m.Count(), esperado.size());
+    }
+    EXPECT_FALSE(m.Remove("p0@x.mx"));
+    m.AddOrSetValue(Correo("p4@x.mx", "Editada")); // keeps its place
+    m.Add(Correo("p3@x.mx", "Otra vez"));          // a removed address comes back at the end
+    esperado << "p3@x.mx";
+    EXPECT_THROW(m.Add(Correo("p5@x.mx")), ECorreoDuplicado);
+    QStringList leidos;
+    for (const TDatosCorreo& d : m)
+        leidos << d.Correo();
+    EXPECT_EQ(leidos, esperado);
+    for (int i = 0; i < m.Count(); ++i)
+        EXPECT_EQ(m.Find(m[i].Correo()), &m[i]) << i;
+    EXPECT_EQ(m[int(esperado.indexOf("p4@x.mx"))].Nombre(), "Editada");
+    EXPECT_EQ(m.Find("p3@x.mx")->Nombre(), "Otra vez");
+    // More removals after the list was read, down to none.
+    for (const QString& correo : esperado)
+        EXPECT_TRUE(m.Remove(correo));
+    EXPECT_TRUE(m.isEmpty());
+    EXPECT_EQ(m.begin(), m.end());
+    // The copy taken first is untouched.
+    ASSERT_EQ(antes.Count(), 20);
+    EXPECT_EQ(antes[19].Correo(), "p19@x.mx");
+    EXPECT_TRUE(antes.ContainsKey("p0@x.mx"));
+}
+
+TEST_F(CampaignsTest, ManyRecipientsRemovedBeforeASaveAreDeleted) {
+    auto g = Guardada();
+    for (int i = 0; i < 50; ++i)
+        g->Recipients().Add(Correo(QString("extra%1@x.mx").arg(i)));
+    ASSERT_TRUE(g->Guardar()) << g->UltimoError().toStdString();
+    const QString nombre = g->NombreCampaign();
+    g->Cerrar();
+    TCampaign c(&dueno, nombre);
+    c.Cargar();
+    for (int i = 0; i < 50; i += 2)
+        ASSERT_TRUE(c.Recipients().Remove(QString("extra%1@x.mx").arg(i)));
+    c.Recipients().Remove("ana@aceros.mx");
+    ASSERT_TRUE(c.Guardar()) << c.UltimoError().toStdString();
+    const QString f = c.ArchivoCampaign();
+    EXPECT_EQ(Valor(f, "select count(*) from Correos where Tipo_Mail = 0").toInt(), 26);
+    EXPECT_EQ(Valor(f, "select count(*) from Correos where Correo = 'extra2@x.mx'").toInt(), 0);
+    EXPECT_EQ(Valor(f, "select count(*) from Correos where Correo = 'extra3@x.mx'").toInt(), 1);
+    // Every record still knows its row: the next save writes nothing twice.
+    c.Recipients().Remove("extra3@x.mx");
+    ASSERT_TRUE(c.Guardar()) << c.UltimoError().toStdString();
+    EXPECT_EQ(Valor(f, "select count(*) from Correos").toInt(), 27);
+    TCampaign l(&dueno, nombre);
+    l.Cargar();
+    EXPECT_EQ(l.Recipients().Count(), 25);
+    EXPECT_EQ(l.Recipients()[0].Correo(), "beto@aceros.mx");
+}
+
 TEST_F(CampaignsTest, NameAndSubjectOfANewCampaign) {
     TCampaign c(&dueno, "Promoción");
     EXPECT_EQ(c.Asunto(), "Promoción");
