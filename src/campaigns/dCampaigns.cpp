@@ -158,3 +158,21 @@ bool TdmCampaigns::CrearCampaign(const QString& ANombre, const QString& ABase) {
     Registrar();
     return true;
 }
+
+bool TdmCampaigns::Publicar(const QString& ATemporal, const QString& ADestino) {
+    // A leftover journal would be played back into the file once it has that name.
+    if (QFileInfo::exists(ADestino + "-journal"))
+        return false;
+    const QByteArray temporal = QFile::encodeName(ATemporal);
+    const QByteArray destino = QFile::encodeName(ADestino);
+    // A hard link is made only when the name is free, and then holds the whole file at once.
+    if (::link(temporal.constData(), destino.constData()) != 0) {
+        if (errno == EEXIST)
+            return false;
+        throw ECampaignError(QString::fromUtf8("No se pudo dar su nombre al archivo de la campaña "
+                                               "%1: %2")
+                                 .arg(ADestino, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    ::unlink(temporal.constData());
+    return true;
+}

@@ -39,6 +39,13 @@ public:
     /// ANombre (the campaign's name) is not used.
     bool CrearCampaign(const QString& ANombre, const QString& ABase);
 
+    /// Gives a file that CrearCampaign made under a temporary name its final name ADestino (a
+    /// full path); the file must be closed. The file gets that name only when nothing is there
+    /// (no file, no leftover journal), in one step, so that the name is never taken twice; its
+    /// temporary name is then removed. False when ADestino is taken: the file stays under its
+    /// temporary name. Another failure raises ECampaignError.
+    static bool Publicar(const QString& ATemporal, const QString& ADestino);
+
     bool Abierta() const { return FConexion.isOpen(); }
     /// The full path of the open file (empty when closed).
     QString Archivo() const { return FArchivo; }

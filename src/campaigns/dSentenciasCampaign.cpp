@@ -202,6 +202,13 @@ void ActualizarCampaign(Database& db, int64_t rowid, const TFilaCampaign& f) {
     st.execute();
 }
 
+void EscribirNombreCampaign(Database& db, const QString& nombre) {
+    Statement st = db.prepare("update Campaigns set Nombre_Campaign = ?1 "
+                              "where rowid = (select min(rowid) from Campaigns)");
+    BindTexto(st, 1, nombre);
+    st.execute();
+}
+
 void EscribirStatusCampaign(Database& db, int status) {
     Statement st = db.prepare(
         "update Campaigns set Status = ?1 where rowid = (select min(rowid) from Campaigns)");

@@ -86,6 +86,8 @@ std::optional<int64_t> LeerStatusCampaign(Database& ADb);
 void InsertarCampaign(Database& ADb, const TFilaCampaign& AFila);
 /// Rewrites the campaign row at ARowid, every column but Status and Fecha_Enviado.
 void ActualizarCampaign(Database& ADb, int64_t ARowid, const TFilaCampaign& AFila);
+/// Writes the campaign row's name.
+void EscribirNombreCampaign(Database& ADb, const QString& ANombre);
 /// Writes one of the sender's columns of the campaign row.
 void EscribirStatusCampaign(Database& ADb, int AStatus);
 void EscribirFechaEnviado(Database& ADb, const QDateTime& AFecha);

@@ -22,13 +22,47 @@ void BorrarConDiario(const QString& archivo) {
     ::unlink(QFile::encodeName(archivo + "-journal").constData());
 }
 
-/// Raises a clear message for a lock of the sender program; other errors pass unchanged.
-[[noreturn]] void RelanzarCambio(const ESQLiteError& e) {
+/// The file as the user reads it in a message.
+QString Mostrado(const QString& archivo) {
+    return QDir::toNativeSeparators(archivo);
+}
+
+/// Raises a clear message for a lock of the sender program on a change; other errors pass
+/// unchanged.
+[[noreturn]] void RelanzarCambio(const ESQLiteError& e, const QString& archivo) {
     if (e.isBusy())
-        throw ECampaignError(QString::fromUtf8(
-            "El archivo de la campaña está en uso por otro programa (posiblemente el envío de la "
-            "campaña); el cambio no se hizo. Intente de nuevo en unos momentos."));
+        throw ECampaignError(
+            QString::fromUtf8("El archivo de la campaña %1 está en uso por otro programa "
+                              "(posiblemente el envío de la campaña); el cambio no se hizo. "
+                              "Intente de nuevo en unos momentos. (Motivo: %2)")
+                .arg(Mostrado(archivo), e.mensaje()));
     throw e;
+}
+
+/// Raises a message that names the file and what to do when reading it failed; the
+/// database's own text follows as the reason.
+[[noreturn]] void RelanzarLectura(const ESQLiteError& e, const QString& archivo) {
+    if (e.isBusy())
+        throw ECampaignError(
+            QString::fromUtf8(
+                "No se pudo leer la campaña %1: el archivo está en uso por otro programa "
+                "(posiblemente el envío de la campaña). Espere a que lo deje libre e intente de "
+                "nuevo en unos momentos. (Motivo: %2)")
+                .arg(Mostrado(archivo), e.mensaje()));
+    throw ECampaignError(
+        QString::fromUtf8("No se pudo leer la campaña %1: el archivo no es un archivo de campaña "
+                          "o está dañado. Revise el archivo o elimine la campaña. (Motivo: %2)")
+            .arg(Mostrado(archivo), e.mensaje()));
+}
+
+TCampaign::TAlGuardar& AlGuardar() {
+    static TCampaign::TAlGuardar alGuardar;
+    return alGuardar;
+}
+
+void Paso(TPasoGuardado paso, const QString& archivo) {
+    if (AlGuardar())
+        AlGuardar()(paso, archivo);
 }
 
 TCampaignStatus StatusCampaign(int64_t valor) {
@@ -89,7 +123,7 @@ void TCampaign::SetStatus(TCampaignStatus AValor) {
     try {
         sentencias::EscribirStatusCampaign(FdmCampaigns.Conexion(), int(AValor));
     } catch (const ESQLiteError& e) {
-        RelanzarCambio(e);
+        RelanzarCambio(e, ArchivoCampaign());
     }
 }
 
@@ -100,7 +134,7 @@ void TCampaign::SetFechaEnviado(const QDateTime& AValor) {
     try {
         sentencias::EscribirFechaEnviado(FdmCampaigns.Conexion(), AValor);
     } catch (const ESQLiteError& e) {
-        RelanzarCambio(e);
+        RelanzarCambio(e, ArchivoCampaign());
     }
 }
 
@@ -139,17 +173,25 @@ bool TCampaign::Nueva(const QString& ABase) {
 }
 
 void TCampaign::CargarCabecera() {
-    FdmCampaigns.AbrirCampaign(ArchivoCampaign());
-    FdmCampaigns.AbrirTablas();
-    FFilasLeidas = false;
-    LeerCabecera();
+    try {
+        FdmCampaigns.AbrirCampaign(ArchivoCampaign());
+        FdmCampaigns.AbrirTablas();
+        FFilasLeidas = false;
+        LeerCabecera();
+    } catch (const ESQLiteError& e) {
+        RelanzarLectura(e, ArchivoCampaign());
+    }
     FNueva = false;
 }
 
 void TCampaign::Cargar() {
     CargarCabecera();
     FCargaIncompleta = true;
-    LeerCorreos();
+    try {
+        LeerCorreos();
+    } catch (const ESQLiteError& e) {
+        RelanzarLectura(e, ArchivoCampaign());
+    }
     Instantanea();
     FCargaIncompleta = false;
 }
@@ -190,6 +232,10 @@ void TCampaign::Instantanea() {
 // ---------------------------------------------------------------------------------------------
 // TCampaign: saving
 
+void TCampaign::SetAlGuardar(TAlGuardar AAlGuardar) {
+    AlGuardar() = std::move(AAlGuardar);
+}
+
 bool TCampaign::Guardar() {
     FUltimoError.clear();
     const QString nombreMostrado = FNombreCampaign;
@@ -202,26 +248,28 @@ bool TCampaign::Guardar() {
         return fallo(QString::fromUtf8(
             "la campaña no se terminó de leer de su archivo, y guardarla borraría los "
             "destinatarios que faltan."));
+    const bool nueva = EsNueva();
+    QString temporal;
     try {
-        const bool nueva = EsNueva();
-        QString nombre = FNombreCampaign;
-        if (nueva)
-            nombre = CrearArchivoNuevo();
-        else
+        if (!nueva) {
             AbrirArchivoGuardado();
+            GuardarEnArchivo(false, FNombreCampaign);
+            return true;
+        }
+        // A new campaign is written whole under a temporary name, and only then given its name:
+        // a save that fails or is cut short leaves no campaign file behind.
+        int numero = 1;
+        const QString nombre = NombreLibre(numero);
         try {
-            GuardarEnArchivo(nueva, nombre);
+            temporal = CrearArchivoTemporal();
+            GuardarEnArchivo(true, nombre);
+            PublicarArchivoNuevo(temporal, nombre, numero);
         } catch (...) {
-            if (nueva) {
-                const QString archivo = FdmCampaigns.Archivo();
+            if (FNueva && !temporal.isEmpty()) {
                 FdmCampaigns.CerrarCampaign();
-                BorrarConDiario(archivo);
+                BorrarConDiario(temporal);
             }
             throw;
-        }
-        if (nueva) {
-            FNombreCampaign = nombre;
-            FNueva = false;
         }
         return true;
     } catch (const ESQLiteError& e) {
@@ -235,20 +283,49 @@ bool TCampaign::Guardar() {
     }
 }
 
-QString TCampaign::CrearArchivoNuevo() {
-    // A new campaign never takes the file of another one: the first free name wins, and the
-    // file is created exclusively.
-    const QString base = NombreArchivoSeguro(FNombreCampaign);
+QString TCampaign::CrearArchivoTemporal() {
     const QString carpeta = RutaCampaigns();
     QDir().mkpath(carpeta);
-    for (int n = 1;; ++n) {
-        const QString nombre = n == 1 ? base : QStringLiteral("%1 (%2)").arg(base).arg(n);
-        if (FdmCampaigns.CrearCampaign(nombre, carpeta + nombre + ".cam"))
-            return nombre;
-        if (n >= 10000)
+    for (int intento = 0; intento < 100; ++intento) {
+        // Not "*.cam": the campaigns list never shows it, and a leftover one blocks no name.
+        const QString archivo =
+            carpeta + ".nueva-" + QUuid::createUuid().toString(QUuid::Id128) + ".tmp";
+        if (FdmCampaigns.CrearCampaign(FNombreCampaign, archivo))
+            return archivo;
+    }
+    throw ECampaignError(QString::fromUtf8("no se pudo crear un archivo temporal en %1")
+                             .arg(QDir::toNativeSeparators(carpeta)));
+}
+
+QString TCampaign::NombreLibre(int& ANumero) const {
+    const QString base = NombreArchivoSeguro(FNombreCampaign);
+    const QString carpeta = RutaCampaigns();
+    for (;; ++ANumero) {
+        if (ANumero > 10000)
             throw ECampaignError(
                 QString::fromUtf8("no hay un nombre libre para el archivo de la campaña"));
+        const QString nombre =
+            ANumero == 1 ? base : QStringLiteral("%1 (%2)").arg(base).arg(ANumero);
+        const QString archivo = carpeta + nombre + ".cam";
+        if (!QFileInfo::exists(archivo) && !QFileInfo::exists(archivo + "-journal"))
+            return nombre;
     }
+}
+
+void TCampaign::PublicarArchivoNuevo(const QString& ATemporal, QString ANombre, int ANumero) {
+    const QString carpeta = RutaCampaigns();
+    FdmCampaigns.CerrarCampaign();
+    while (!TdmCampaigns::Publicar(ATemporal, carpeta + ANombre + ".cam")) {
+        // Another new campaign took the name meanwhile: the next free one, into the row too.
+        ++ANumero;
+        ANombre = NombreLibre(ANumero);
+        FdmCampaigns.AbrirCampaign(ATemporal);
+        sentencias::EscribirNombreCampaign(FdmCampaigns.Conexion(), ANombre);
+        FdmCampaigns.CerrarCampaign();
+    }
+    FNombreCampaign = ANombre;
+    FNueva = false;
+    FdmCampaigns.AbrirCampaign(ArchivoCampaign());
 }
 
 void TCampaign::AbrirArchivoGuardado() {
@@ -270,8 +347,10 @@ void TCampaign::GuardarEnArchivo(bool AArchivoNuevo, const QString& ANombre) {
         despues = EscribirDestinatarios(guardados, escritor);
         BorrarQuitados(guardados, escritor);
     }
+    Paso(TPasoGuardado::pgFilasEscritas, FdmCampaigns.Archivo());
     tr.commit();
     AsumirGuardado(despues, estado);
+    Paso(TPasoGuardado::pgConfirmado, FdmCampaigns.Archivo());
 }
 
 TEstadoCampaign TCampaign::EscribirFilaCampaign(const QString& ANombre) {
@@ -343,7 +422,7 @@ void TCampaign::AsumirGuardado(const std::vector<std::pair<int64_t, int32_t>>& A
         m.Clear();
     size_t i = 0;
     for (int k = 0; k < 3; ++k) {
-        QList<TDatosCorreo>& items = Lista(TTipoDireccion(k)).FItems;
+        QList<TDatosCorreo>& items = Lista(TTipoDireccion(k)).Items();
         for (qsizetype j = 0; j < items.size(); ++j, ++i) {
             const TDatosCorreo& d = items.at(j);
             if (d.rowid() == ADespues[i].first && d.Status() == ADespues[i].second &&
@@ -482,7 +561,11 @@ const std::vector<TFilaCorreo>& TCampaign::FilasCorreos() {
 }
 
 void TCampaign::CorreosActualizar() {
-    FFilas = sentencias::LeerFilasCorreos(FdmCampaigns.Conexion());
+    try {
+        FFilas = sentencias::LeerFilasCorreos(FdmCampaigns.Conexion());
+    } catch (const ESQLiteError& e) {
+        RelanzarLectura(e, ArchivoCampaign());
+    }
     FFilasLeidas = true;
 }
 
@@ -497,15 +580,16 @@ void TCampaign::AplicarCambio(int64_t ARowID, const std::function<void(TDatosCor
                               bool AQuitar) {
     for (int k = 0; k < 3; ++k) {
         TMapaCorreos& lista = Lista(TTipoDireccion(k));
-        for (qsizetype j = 0; j < lista.FItems.size(); ++j) {
-            if (lista.FItems.at(j).rowid() != ARowID)
+        QList<TDatosCorreo>& items = lista.Items();
+        for (qsizetype j = 0; j < items.size(); ++j) {
+            if (items.at(j).rowid() != ARowID)
                 continue;
-            const QString correo = lista.FItems.at(j).Correo();
+            const QString correo = items.at(j).Correo();
             if (AQuitar) {
                 lista.Remove(correo);
                 FCargados[size_t(k)].Remove(correo);
             } else {
-                ACambio(lista.FItems[j]);
+                ACambio(items[j]);
                 if (TDatosCorreo* s = FCargados[size_t(k)].BuscarEditable(correo))
                     ACambio(*s);
             }
@@ -519,7 +603,7 @@ bool TCampaign::CorreoEliminar(int64_t ARowID) {
     try {
         borrada = sentencias::BorrarCorreo(FdmCampaigns.Conexion(), ARowID);
     } catch (const ESQLiteError& e) {
-        RelanzarCambio(e);
+        RelanzarCambio(e, ArchivoCampaign());
     }
     if (!borrada)
         return false;
@@ -557,7 +641,7 @@ bool TCampaign::SetCorreoValor(int64_t ARowID, const QString& AColumna, const QV
         cambiada = sentencias::EscribirColumnaCorreo(FdmCampaigns.Conexion(),
                                                      TColumnaCorreo(columna), ARowID, AValor);
     } catch (const ESQLiteError& e) {
-        RelanzarCambio(e);
+        RelanzarCambio(e, ArchivoCampaign());
     }
     if (!cambiada)
         return false;
@@ -586,7 +670,7 @@ bool TCampaign::CambiarStatus(const QString& ACorreo, TCorreoStatus AStatus) {
     try {
         rowids = sentencias::CambiarStatusCorreo(FdmCampaigns.Conexion(), ACorreo, int(AStatus));
     } catch (const ESQLiteError& e) {
-        RelanzarCambio(e);
+        RelanzarCambio(e, ArchivoCampaign());
     }
     for (int64_t rowid : rowids) {
         if (TFilaCorreo* f = Fila(rowid)) {
@@ -600,7 +684,11 @@ bool TCampaign::CambiarStatus(const QString& ACorreo, TCorreoStatus AStatus) {
 }
 
 int TCampaign::ContarCorreos(int AStatus) {
-    return sentencias::ContarCorreos(FdmCampaigns.Conexion(), AStatus);
+    try {
+        return sentencias::ContarCorreos(FdmCampaigns.Conexion(), AStatus);
+    } catch (const ESQLiteError& e) {
+        RelanzarLectura(e, ArchivoCampaign());
+    }
 }
 
 int TCampaign::TotalCorreos() {

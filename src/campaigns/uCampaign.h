@@ -24,6 +24,12 @@
 
 class TCampaignsOwner;
 
+/// The points of a save at which a test may stop it, as a crash there would.
+enum class TPasoGuardado : uint8_t {
+    pgFilasEscritas, ///< every row written, the transaction not committed yet
+    pgConfirmado     ///< committed, the file not yet under its final name
+};
+
 /// One campaign bound to its campaign file.
 class TCampaign {
 public:
@@ -104,6 +110,10 @@ public:
     /// UltimoError() and the file as it was before. A new campaign gets a file name made from
     /// its name (made safe, never one that exists) and is no longer new afterwards.
     bool Guardar();
+    /// Called at each point of every save with the path of the file being written; what it
+    /// raises makes the save fail there. Empty by default (tests set it).
+    using TAlGuardar = std::function<void(TPasoGuardado APaso, const QString& AArchivo)>;
+    static void SetAlGuardar(TAlGuardar AAlGuardar);
     /// The reason of the last failed Guardar.
     QString UltimoError() const { return FUltimoError; }
     /// Closes the campaign file.
@@ -152,9 +162,17 @@ private:
     void Instantanea();
 
     // The steps of Guardar.
-    /// A new campaign's file, created under the first free name made from its name; returns
-    /// that name.
-    QString CrearArchivoNuevo();
+    /// A new campaign's file, created in the campaigns folder under a temporary name that the
+    /// campaigns list does not show; returns its path.
+    QString CrearArchivoTemporal();
+    /// The first name made from the campaign's name, numbered from ANumero on (" (2)", " (3)",
+    /// ...), under which no campaign file (and no leftover journal) is found; ANumero becomes
+    /// its number.
+    QString NombreLibre(int& ANumero) const;
+    /// Gives the whole file written under ATemporal its campaign name: ANombre, or the next
+    /// free one when another new campaign took that name meanwhile (the campaign row then gets
+    /// the new name). The campaign is then no longer new, and its file is open again.
+    void PublicarArchivoNuevo(const QString& ATemporal, QString ANombre, int ANumero);
     /// Opens the file of a campaign that has one, unless it is open already.
     void AbrirArchivoGuardado();
     /// Writes everything in one transaction and, once committed, makes the records follow the

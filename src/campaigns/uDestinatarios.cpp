@@ -56,6 +56,8 @@ QString TMapaCorreos::Llave(const QString& ACorreo) {
 void TMapaCorreos::Clear() {
     FItems.clear();
     FIndice.clear();
+    FQuitado.clear();
+    FQuitados = 0;
 }
 
 void TMapaCorreos::Reserve(int ACount) {
@@ -78,6 +80,8 @@ void TMapaCorreos::Add(TDatosCorreo&& ADatos) {
     posicion = int(FItems.size());
     ADatos.SetTipoMail(FTipo);
     FItems.push_back(std::move(ADatos));
+    if (!FQuitado.empty())
+        FQuitado.push_back(false);
 }
 
 void TMapaCorreos::AddOrSetValue(const TDatosCorreo& ADatos) {
@@ -95,11 +99,33 @@ bool TMapaCorreos::Remove(const QString& ACorreo) {
         return false;
     const int i = it.value();
     FIndice.erase(it);
-    FItems.removeAt(i);
-    for (auto p = FIndice.begin(); p != FIndice.end(); ++p)
-        if (p.value() > i)
-            --p.value();
+    // The record stays in its place until the gaps are closed.
+    if (FQuitado.empty())
+        FQuitado.assign(size_t(FItems.size()), false);
+    FQuitado[size_t(i)] = true;
+    ++FQuitados;
     return true;
+}
+
+void TMapaCorreos::Compactar() const {
+    if (FQuitados == 0)
+        return;
+    std::vector<int> nuevo(size_t(FItems.size()), -1);
+    TDatosCorreo* p = FItems.data();
+    qsizetype j = 0;
+    for (qsizetype i = 0; i < FItems.size(); ++i) {
+        if (FQuitado[size_t(i)])
+            continue;
+        nuevo[size_t(i)] = int(j);
+        if (i != j)
+            p[j] = std::move(p[i]);
+        ++j;
+    }
+    FItems.resize(j);
+    for (auto it = FIndice.begin(); it != FIndice.end(); ++it)
+        it.value() = nuevo[size_t(it.value())];
+    FQuitado.clear();
+    FQuitados = 0;
 }
 
 bool TMapaCorreos::ContainsKey(const QString& ACorreo) const {

@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <vector>
 
 /// One recipient. The address is always kept in lower case.
 class TDatosCorreo {
@@ -87,14 +88,15 @@ public:
 };
 
 /// The recipients of one kind of address, keyed by their lower-case address, in the order they
-/// were added. Lookups by address are constant time.
+/// were added. Lookups, additions and removals by address take constant time: a removed record
+/// leaves a gap that is closed, for all gaps at once, when the list is next read by position.
 class TMapaCorreos {
 public:
     explicit TMapaCorreos(TTipoDireccion ATipo) : FTipo(ATipo) {}
 
     TTipoDireccion Tipo() const { return FTipo; }
-    int Count() const { return int(FItems.size()); }
-    bool isEmpty() const { return FItems.empty(); }
+    int Count() const { return int(FItems.size()) - FQuitados; }
+    bool isEmpty() const { return Count() == 0; }
     void Clear();
     void Reserve(int ACount);
 
@@ -110,21 +112,42 @@ public:
     bool ContainsKey(const QString& ACorreo) const;
     /// The record of that address (compared in lower case), or null.
     const TDatosCorreo* Find(const QString& ACorreo) const;
-    const TDatosCorreo& operator[](int AIndex) const { return FItems.at(AIndex); }
+    const TDatosCorreo& operator[](int AIndex) const {
+        Compactar();
+        return FItems.at(AIndex);
+    }
 
-    QList<TDatosCorreo>::const_iterator begin() const { return FItems.cbegin(); }
-    QList<TDatosCorreo>::const_iterator end() const { return FItems.cend(); }
+    QList<TDatosCorreo>::const_iterator begin() const {
+        Compactar();
+        return FItems.cbegin();
+    }
+    QList<TDatosCorreo>::const_iterator end() const {
+        Compactar();
+        return FItems.cend();
+    }
 
 private:
     friend class TCampaign;
     static QString Llave(const QString& ACorreo);
     TDatosCorreo* BuscarEditable(const QString& ACorreo);
+    /// The records in order, without gaps.
+    QList<TDatosCorreo>& Items() {
+        Compactar();
+        return FItems;
+    }
+    /// Closes the gaps of the removed records in one pass.
+    void Compactar() const;
 
     TTipoDireccion FTipo;
+    // The members change when gaps are closed, which reading by position does.
     /// Shared between copies until one of them changes (a campaign keeps a copy of what it
-    /// loaded, which costs nothing until the lists are edited).
-    QList<TDatosCorreo> FItems;
-    QHash<QString, int> FIndice;
+    /// loaded, which costs nothing until the lists are edited). May hold removed records.
+    mutable QList<TDatosCorreo> FItems;
+    /// Address -> place in FItems, for the records not removed.
+    mutable QHash<QString, int> FIndice;
+    /// Per place of FItems, whether its record was removed; empty while none was.
+    mutable std::vector<bool> FQuitado;
+    mutable int FQuitados = 0;
 };
 
 /// One row of table Correos as stored, for the delivery log: the recipient record and the

@@ -12,6 +12,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using sqlite::Database;
@@ -269,6 +273,75 @@ TEST(MapaCorreos, KeepsOrderRefusesDuplicatesAndSetsTheKind) {
 
 // ---------------------------------------------------------------------------------------------
 // The campaign object
+
+TEST(MapaCorreos, RemovalsKeepOrderLookupsAndCopies) {
+    // Removals between lookups, edits, additions and copies: what stays is always in the order
+    // added, and every address is found at its record.
+    TMapaCorreos m(TTipoDireccion::tdPara);
+    QStringList esperado;
+    for (int i = 0; i < 20; ++i) {
+        m.Add(Correo(QString("p%1@x.mx").arg(i)));
+        esperado << QString("p%1@x.mx").arg(i);
+    }
+    const TMapaCorreos antes = m;
+    for (int i = 0; i < 20; i += 3) {
+        ASSERT_TRUE(m.Remove(QString("P%1@X.MX").arg(i)));
+        esperado.removeOne(QString("p%1@x.mx").arg(i));
+        EXPECT_FALSE(m.ContainsKey(QString("p%1@x.mx").arg(i)));
+        ASSERT_NE(m.Find(QString("p%1@x.mx").arg(i + 1)), nullptr);
+        EXPECT_EQ(m.Find(QString("p%1@x.mx").arg(i + 1))->Correo(), QString("p%1@x.mx").arg(i + 1));
+        EXPECT_EQ(m.Count(), esperado.size());
+    }
+    EXPECT_FALSE(m.Remove("p0@x.mx"));
+    m.AddOrSetValue(Correo("p4@x.mx", "Editada")); // keeps its place
+    m.Add(Correo("p3@x.mx", "Otra vez"));          // a removed address comes back at the end
+    esperado << "p3@x.mx";
+    EXPECT_THROW(m.Add(Correo("p5@x.mx")), ECorreoDuplicado);
+    QStringList leidos;
+    for (const TDatosCorreo& d : m)
+        leidos << d.Correo();
+    EXPECT_EQ(leidos, esperado);
+    for (int i = 0; i < m.Count(); ++i)
+        EXPECT_EQ(m.Find(m[i].Correo()), &m[i]) << i;
+    EXPECT_EQ(m[int(esperado.indexOf("p4@x.mx"))].Nombre(), "Editada");
+    EXPECT_EQ(m.Find("p3@x.mx")->Nombre(), "Otra vez");
+    // More removals after the list was read, down to none.
+    for (const QString& correo : esperado)
+        EXPECT_TRUE(m.Remove(correo));
+    EXPECT_TRUE(m.isEmpty());
+    EXPECT_EQ(m.begin(), m.end());
+    // The copy taken first is untouched.
+    ASSERT_EQ(antes.Count(), 20);
+    EXPECT_EQ(antes[19].Correo(), "p19@x.mx");
+    EXPECT_TRUE(antes.ContainsKey("p0@x.mx"));
+}
+
+TEST_F(CampaignsTest, ManyRecipientsRemovedBeforeASaveAreDeleted) {
+    auto g = Guardada();
+    for (int i = 0; i < 50; ++i)
+        g->Recipients().Add(Correo(QString("extra%1@x.mx").arg(i)));
+    ASSERT_TRUE(g->Guardar()) << g->UltimoError().toStdString();
+    const QString nombre = g->NombreCampaign();
+    g->Cerrar();
+    TCampaign c(&dueno, nombre);
+    c.Cargar();
+    for (int i = 0; i < 50; i += 2)
+        ASSERT_TRUE(c.Recipients().Remove(QString("extra%1@x.mx").arg(i)));
+    c.Recipients().Remove("ana@aceros.mx");
+    ASSERT_TRUE(c.Guardar()) << c.UltimoError().toStdString();
+    const QString f = c.ArchivoCampaign();
+    EXPECT_EQ(Valor(f, "select count(*) from Correos where Tipo_Mail = 0").toInt(), 26);
+    EXPECT_EQ(Valor(f, "select count(*) from Correos where Correo = 'extra2@x.mx'").toInt(), 0);
+    EXPECT_EQ(Valor(f, "select count(*) from Correos where Correo = 'extra3@x.mx'").toInt(), 1);
+    // Every record still knows its row: the next save writes nothing twice.
+    c.Recipients().Remove("extra3@x.mx");
+    ASSERT_TRUE(c.Guardar()) << c.UltimoError().toStdString();
+    EXPECT_EQ(Valor(f, "select count(*) from Correos").toInt(), 27);
+    TCampaign l(&dueno, nombre);
+    l.Cargar();
+    EXPECT_EQ(l.Recipients().Count(), 25);
+    EXPECT_EQ(l.Recipients()[0].Correo(), "beto@aceros.mx");
+}
 
 TEST_F(CampaignsTest, NameAndSubjectOfANewCampaign) {
     TCampaign c(&dueno, "Promoción");
@@ -574,6 +647,47 @@ TEST_F(CampaignsTest, SaveBlockedByTheSenderFailsAndChangesNothing) {
     EXPECT_EQ(Valor(f, "select count(*) from Correos where Correo = 'ana@aceros.mx'").toInt(), 0);
 }
 
+TEST_F(CampaignsTest, ReadingAFileTheSenderHoldsSaysSoInSpanish) {
+    TdmCampaigns::SetTiempoEsperaPredeterminado(100);
+    auto g = Guardada();
+    const QString nombre = g->NombreCampaign();
+    const QString archivo = g->ArchivoCampaign();
+    g->Cerrar();
+    TCampaign abierta(&dueno, nombre); // the delivery log, open before the sender started
+    abierta.Cargar();
+
+    TEnviadorDoble enviador(archivo);
+    enviador.Ejecutar("begin exclusive"); // what the sender holds while it commits
+    const std::vector<std::pair<const char*, std::function<void()>>> casos = {
+        {"Cargar", [&] { TCampaign(&dueno, nombre).Cargar(); }},
+        {"CargarCabecera", [&] { TCampaign(&dueno, nombre).CargarCabecera(); }},
+        {"CorreosActualizar", [&] { abierta.CorreosActualizar(); }},
+        {"TotalCorreos", [&] { abierta.TotalCorreos(); }},
+    };
+    for (const auto& [que, leer] : casos) {
+        SCOPED_TRACE(que);
+        try {
+            leer();
+            ADD_FAILURE() << "no error";
+        } catch (const ECampaignError& e) {
+            const QString m = e.mensaje();
+            EXPECT_TRUE(m.startsWith(QString::fromUtf8("No se pudo leer la campaña"))) << e.what();
+            EXPECT_TRUE(m.contains(QDir::toNativeSeparators(archivo))) << e.what();
+            EXPECT_TRUE(m.contains(QString::fromUtf8("intente de nuevo"))) << e.what();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "raw error: " << e.what();
+        }
+    }
+    // The list skips the file with the same words in its log line.
+    TCampaigns lista(&dueno);
+    lista.CargarCampaigns();
+    ASSERT_EQ(registro.size(), 1);
+    EXPECT_TRUE(registro[0].contains(QString::fromUtf8("está en uso")))
+        << registro[0].toStdString();
+    enviador.Ejecutar("rollback");
+    EXPECT_NO_THROW(TCampaign(&dueno, nombre).Cargar());
+}
+
 TEST_F(CampaignsTest, SaveWaitsForAShortLockOfTheSender) {
     auto c = Guardada();
     c->SetAsunto("Tras la espera");
@@ -607,6 +721,88 @@ TEST_F(CampaignsTest, FailedFirstSaveLeavesNoFileAndTheCampaignNew) {
     rutas::SetApp(ProgramFolder());
     EXPECT_TRUE(c.Guardar()) << c.UltimoError().toStdString();
     EXPECT_EQ(c.NombreCampaign(), "Sin script");
+}
+
+/// The campaign files (and whatever else) of a folder, copied into another: what the disk holds
+/// when the program is killed at that moment.
+void CopiarCarpeta(const QString& desde, const QString& hacia) {
+    QDir().mkpath(hacia);
+    const QDir d(desde);
+    for (const QString& f : d.entryList(QDir::Files | QDir::Hidden))
+        QFile::copy(d.filePath(f), QDir(hacia).filePath(f));
+}
+
+TEST_F(CampaignsTest, FirstSaveKilledPartWayLeavesNoCampaignAndTheNameFree) {
+    for (const TPasoGuardado paso : {TPasoGuardado::pgFilasEscritas, TPasoGuardado::pgConfirmado}) {
+        SCOPED_TRACE(int(paso));
+        QDir(Carpeta()).removeRecursively();
+        QDir().mkpath(Carpeta());
+        QTemporaryDir disco;
+        QStringList listadosAlCorte;
+        TCampaign::SetAlGuardar([&](TPasoGuardado p, const QString&) {
+            if (p != paso)
+                return;
+            listadosAlCorte = QDir(Carpeta()).entryList({"*.cam"}, QDir::Files | QDir::Hidden);
+            CopiarCarpeta(Carpeta(), disco.path());
+            throw ECampaignError(QString("corte"));
+        });
+        TCampaign c(&dueno, QString::fromUtf8(rsNuevaCampaign));
+        c.Nueva("Clientes.sdb");
+        c.SetNombreCampaign("Oferta de marzo");
+        c.Recipients().Add(Correo("ana@aceros.mx"));
+        EXPECT_FALSE(c.Guardar());
+        TCampaign::SetAlGuardar({});
+        EXPECT_TRUE(c.EsNueva());
+        // The failed save took its temporary file away again.
+        EXPECT_TRUE(QDir(Carpeta()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        // Mid-save, no file stood under a campaign's name.
+        EXPECT_TRUE(listadosAlCorte.isEmpty()) << listadosAlCorte.join(", ").toStdString();
+
+        // The disk as the crash left it: nothing is listed and the name is still free.
+        QDir(Carpeta()).removeRecursively();
+        CopiarCarpeta(disco.path(), Carpeta());
+        TCampaigns lista(&dueno);
+        lista.CargarCampaigns();
+        EXPECT_TRUE(lista.Items().empty());
+        auto g = Guardada("Oferta de marzo");
+        EXPECT_EQ(g->NombreCampaign(), "Oferta de marzo");
+        g->Cerrar();
+        lista.CargarCampaigns();
+        EXPECT_EQ(lista.Items().size(), 1u);
+    }
+}
+
+TEST_F(CampaignsTest, TwoNewCampaignsOfOneSubjectGetTwoNames) {
+    TCampaign primera(&dueno, QString::fromUtf8(rsNuevaCampaign));
+    primera.Nueva("Clientes.sdb");
+    primera.SetNombreCampaign("Oferta");
+    primera.Recipients().Add(Correo("ana@aceros.mx"));
+    // While the first one is being written, a second one of the same subject is saved.
+    std::unique_ptr<TCampaign> segunda;
+    bool guardandoSegunda = false;
+    TCampaign::SetAlGuardar([&](TPasoGuardado p, const QString&) {
+        if (p != TPasoGuardado::pgConfirmado || guardandoSegunda)
+            return;
+        guardandoSegunda = true;
+        segunda = Guardada("Oferta");
+    });
+    ASSERT_TRUE(primera.Guardar()) << primera.UltimoError().toStdString();
+    TCampaign::SetAlGuardar({});
+    ASSERT_TRUE(segunda);
+    EXPECT_NE(primera.NombreCampaign(), segunda->NombreCampaign());
+    for (const TCampaign* c : {&primera, segunda.get()}) {
+        EXPECT_TRUE(QFileInfo::exists(c->ArchivoCampaign())) << c->NombreCampaign().toStdString();
+        EXPECT_EQ(Valor(c->ArchivoCampaign(), "select Nombre_Campaign from Campaigns").toString(),
+                  c->NombreCampaign());
+    }
+    EXPECT_EQ(Valor(primera.ArchivoCampaign(), "select Correo from Correos").toString(),
+              "ana@aceros.mx");
+    // The first campaign stays bound to its file: a second save goes there.
+    primera.SetAsunto("Oferta cambiada");
+    ASSERT_TRUE(primera.Guardar()) << primera.UltimoError().toStdString();
+    EXPECT_EQ(Valor(primera.ArchivoCampaign(), "select Asunto from Campaigns").toString(),
+              "Oferta cambiada");
+    EXPECT_EQ(QDir(Carpeta()).entryList({"*.cam"}).size(), 2);
 }
 
 TEST_F(CampaignsTest, OpeningNeverCreatesAFile) {
