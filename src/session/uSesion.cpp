@@ -1,5 +1,7 @@
 #include "session/uSesion.h"
 
+#include "accounts/uCuentas.h"
+#include "accounts/uOpciones.h"
 #include "campaigns/uCampaigns.h"
 #include "campaigns/uEditorCampaign.h"
 #include "data/dBase.h"
@@ -32,6 +34,8 @@ TSesion::TSesion(TdmBase& ADatos, QObject* AOwner) : QObject(AOwner), FDatos(ADa
         std::make_unique<TPlantillas>(&FDatos, [this] { return FDatos.RutaPlantillas(); });
     FFirmas = std::make_unique<TFirmas>(&FDatos, [this] { return FDatos.RutaFirmas(); });
     FImportador = std::make_unique<TImportador>(FDatos);
+    FCuentas = std::make_unique<TCuentas>(FDatos);
+    FOpciones = std::make_unique<TOpciones>(FDatos);
 }
 
 TSesion::~TSesion() {
@@ -41,4 +45,6 @@ TSesion::~TSesion() {
     FPlantillas.reset();
     FFirmas.reset();
     FImportador.reset();
+    FOpciones.reset();
+    FCuentas.reset();
 }

@@ -18,6 +18,7 @@
 #include "shell/uAplicacion.h"
 #include "shell/uComandoCorreo.h"
 #include "shell/uComandosBase.h"
+#include "shell/uComandosCuentas.h"
 #include "shell/uComandosEmpresas.h"
 #include "shell/uComandosTransferencia.h"
 #include "shell/uDisposicion.h"
@@ -88,6 +89,7 @@ TfrmMain::TfrmMain(QWidget* AOwner) : QMainWindow(AOwner), FDatos(*dmMain) {
     FComandosBase = std::make_unique<TComandosBase>(FDatos, ventana);
     FComandosEmpresas = std::make_unique<TComandosEmpresas>(FDatos, ventana);
     FComandoCorreo = std::make_unique<TComandoCorreo>(FDatos, ventana);
+    FComandosCuentas = std::make_unique<TComandosCuentas>(*FSesion, ventana);
 
     FServicios.elegirBase = ElegirBaseConDialogo;
     FServicios.ejecutarModal = [](QDialog& d) { return d.exec(); };
@@ -832,6 +834,8 @@ void TfrmMain::ConectarComandos() {
     al(actQuitarCalificacion, [&empresas] { empresas.QuitarCalificacion(); });
     al(lbtCorreo, [this] { FComandoCorreo->Ejecutar(); });
     al(bbtEliminarCorreos, [this] { FComandosTransferencia->EliminarCorreos(); });
+    al(bbtCuentas, [this] { FComandosCuentas->Cuentas(); });
+    al(bbtOpciones, [this] { FComandosCuentas->Opciones(); });
     al(actActualizar, [this] { FormShow(); });
     al(lbtManualUsuario, [this] { ribMainHelpButtonClick(); });
     al(ribMain->AccionAyuda(), [this] { ribMainHelpButtonClick(); });

@@ -25,6 +25,7 @@ class TBackstageView;
 class TColorPickerAction;
 class TComandoCorreo;
 class TComandosBase;
+class TComandosCuentas;
 class TComandosEmpresas;
 class TComandosTransferencia;
 class TdmMain;
@@ -71,6 +72,7 @@ public:
     TComandosEmpresas& ComandosEmpresas() { return *FComandosEmpresas; }
     TComandoCorreo& ComandoCorreo() { return *FComandoCorreo; }
     TComandosTransferencia& ComandosTransferencia() { return *FComandosTransferencia; }
+    TComandosCuentas& ComandosCuentas() { return *FComandosCuentas; }
 
     /// When the window is first shown, and the command "Actualizar" (F5).
     void FormShow();
@@ -208,6 +210,7 @@ private:
     std::unique_ptr<TComandosEmpresas> FComandosEmpresas;
     std::unique_ptr<TComandoCorreo> FComandoCorreo;
     std::unique_ptr<TComandosTransferencia> FComandosTransferencia;
+    std::unique_ptr<TComandosCuentas> FComandosCuentas;
 
     TRibbon* ribMain = nullptr;
     TBackstageView* rbvMain = nullptr;

@@ -27,8 +27,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 
 using namespace shelltest;
 
@@ -822,4 +824,27 @@ TEST_F(ShellTest, QuitarFiltrosDejaElTextoDeBusqueda) {
     EXPECT_EQ(g.TextoBusqueda(), QStringLiteral("Empresa"));
     EXPECT_EQ(g.EditorBusqueda()->text(), QStringLiteral("Empresa"));
     EXPECT_EQ(g.FilasFiltradas(), 5);
+}
+
+// "Cuentas de correo electrónico" and "Opciones" open their dialogs over the open database.
+TEST_F(ShellTest, CuentasYOpcionesAbrenSusDialogos) {
+    const QString ruta = NuevaBase("Clientes");
+    TfrmMain& v = Ventana();
+    Mostrar(v);
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    for (const char* accion : {"Cuentas de correo electrónico", "Opciones"}) {
+        SCOPED_TRACE(accion);
+        QString titulo;
+        QTimer::singleShot(0, [&titulo] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                titulo = w->windowTitle();
+                w->close();
+            }
+        });
+        v.Accion(QString::fromUtf8(accion))->trigger();
+        EXPECT_EQ(titulo, QString::fromUtf8(std::strcmp(accion, "Opciones") == 0
+                                                ? "Opciones"
+                                                : "Cuentas de correo"));
+    }
+    EXPECT_TRUE(guion.Cajas().empty());
 }
