@@ -24,3 +24,21 @@ bool EscribirArchivoPrivado(const QString& ARuta, const QByteArray& ADatos,
 /// Narrows an existing file to 0600 or folder to 0700 when others may reach it; never widens.
 /// True when it is private afterwards (or does not exist).
 bool RestringirPermisos(const QString& ARuta);
+
+/// A text file written anew line by line (UTF-8), 0600 from its creation; its folder is made
+/// (private) when missing. Errors raise ETarvexError with a Spanish message naming the file.
+class TArchivoPrivado {
+public:
+    explicit TArchivoPrivado(const QString& ARuta);
+    ~TArchivoPrivado();
+    TArchivoPrivado(const TArchivoPrivado&) = delete;
+    TArchivoPrivado& operator=(const TArchivoPrivado&) = delete;
+
+    /// Writes the text and a line break.
+    void EscribirLinea(const QString& ATexto);
+    QString Ruta() const { return FRuta; }
+
+private:
+    QString FRuta;
+    int FFd = -1;
+};

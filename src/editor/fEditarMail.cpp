@@ -176,6 +176,7 @@ void TfrmEditarMail::Construir() {
     FtxtAsunto = new QLineEdit(this);
     FtxtAsunto->setObjectName(QStringLiteral("txtAsunto"));
     FtxtAsunto->setPlaceholderText(QStringLiteral("Asunto"));
+    FtxtAsunto->setAccessibleName(QStringLiteral("Asunto"));
     QFont fa = FtxtAsunto->font();
     fa.setPointSizeF(fa.pointSizeF() * 1.15);
     FtxtAsunto->setFont(fa);
@@ -187,6 +188,7 @@ void TfrmEditarMail::Construir() {
     la->addWidget(FtxtAsunto);
 
     FfraHTMLEditor = new TfraHTMLEditor(this);
+    FfraHTMLEditor->red()->setAccessibleName(QStringLiteral("Mensaje"));
 
     QWidget* adjuntos = ConstruirAdjuntos();
 

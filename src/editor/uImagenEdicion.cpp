@@ -1,5 +1,7 @@
 #include "editor/uImagenEdicion.h"
 
+#include "common/uArchivosPrivados.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -339,11 +341,10 @@ QByteArray Codificar(const QImage& imagen, const QByteArray& formato) {
 void CarpetaPrivada(const QString& carpeta) {
     if (carpeta.isEmpty())
         return;
-    if (!QDir().mkpath(carpeta))
+    if (!CrearCarpetaPrivada(carpeta) || !RestringirPermisos(carpeta))
         throw EImagenError(QStringLiteral("No se pudo crear la carpeta \"%1\"; revise que pueda "
                                           "escribir en ella")
                                .arg(QDir::toNativeSeparators(carpeta)));
-    QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void EscribirArchivoPrivado(const QString& archivo, const QByteArray& bytes, bool reemplazar) {

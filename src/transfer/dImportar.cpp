@@ -1,8 +1,8 @@
 #include "transfer/dImportar.h"
 
+#include "common/uArchivosPrivados.h"
 #include "data/dBase.h"
 #include "data/uCamposEmpresa.h"
-#include "transfer/uArchivoPrivado.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
