@@ -1,5 +1,7 @@
 #include "campaigns/dSentenciasCampaign.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
 
 using sqlite::Database;
@@ -292,8 +294,7 @@ std::vector<TFilaCorreo> LeerFilasCorreos(Database& db) {
 void TCorreosGuardados::Leer(Database& db) {
     FFilas.clear();
     FCorreos.clear();
-    for (auto& m : FPorCorreo)
-        m.clear();
+    FPorCorreo.clear();
     FIndexado = false;
     const int64_t aproximadas = FilasAproximadas(db);
     FFilas.reserve(size_t(aproximadas));
@@ -326,17 +327,51 @@ int TCorreosGuardados::Buscar(const TDatosCorreo& d, int k) {
             QAnyStringView::equal(d.Correo(), QUtf8StringView(Correo(*it))))
             return int(it - FFilas.begin());
     }
+    // The key of a row is its kind and its address; a repeated key keeps its first row.
+    auto hash = [](int tipo, std::string_view correo) {
+        static const size_t semilla = QHashSeed::globalSeed();
+        const size_t h =
+            qHash(QByteArrayView(correo.data(), qsizetype(correo.size())), semilla + size_t(tipo));
+        return uint32_t(h ^ (uint64_t(h) >> 32));
+    };
     if (!FIndexado) {
-        for (int i = 0; i < int(FFilas.size()); ++i)
-            if (FFilas[size_t(i)].tipo >= 0)
-                FPorCorreo[size_t(FFilas[size_t(i)].tipo)].emplace(Correo(FFilas[size_t(i)]), i);
+        size_t tamano = 16;
+        while (tamano < FFilas.size() * 2)
+            tamano *= 2;
+        FPorCorreo.assign(tamano, 0);
+        const size_t mascara = tamano - 1;
+        for (size_t f = 0; f < FFilas.size(); ++f) {
+            const TFila& fila = FFilas[f];
+            if (fila.tipo < 0)
+                continue;
+            const std::string_view correo = Correo(fila);
+            const uint32_t h = hash(fila.tipo, correo);
+            size_t i = h & mascara;
+            bool repetida = false;
+            for (; FPorCorreo[i] != 0; i = (i + 1) & mascara) {
+                const TFila& otra = FFilas[size_t(uint32_t(FPorCorreo[i])) - 1];
+                if (uint32_t(FPorCorreo[i] >> 32) == h && otra.tipo == fila.tipo &&
+                    Correo(otra) == correo) {
+                    repetida = true;
+                    break;
+                }
+            }
+            if (!repetida)
+                FPorCorreo[i] = (uint64_t(h) << 32) | uint64_t(f + 1);
+        }
         FIndexado = true;
     }
     const QByteArray u = d.Correo().toUtf8();
-    const auto it = FPorCorreo[size_t(k)].find(std::string_view(u.constData(), size_t(u.size())));
-    if (it == FPorCorreo[size_t(k)].end() || FFilas[size_t(it->second)].usada)
-        return -1;
-    return it->second;
+    const std::string_view correo(u.constData(), size_t(u.size()));
+    const uint32_t h = hash(k, correo);
+    const size_t mascara = FPorCorreo.size() - 1;
+    for (size_t i = h & mascara; FPorCorreo[i] != 0; i = (i + 1) & mascara) {
+        const size_t f = size_t(uint32_t(FPorCorreo[i])) - 1;
+        const TFila& fila = FFilas[f];
+        if (uint32_t(FPorCorreo[i] >> 32) == h && fila.tipo == k && Correo(fila) == correo)
+            return fila.usada ? -1 : int(f);
+    }
+    return -1;
 }
 
 int64_t TEscritorCorreos::Insertar(TTipoDireccion tipo, const TDatosCorreo& d) {

@@ -15,7 +15,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 /// The columns of table Correos, in the order the delivery log reads them.
@@ -142,7 +141,9 @@ private:
     }
     std::vector<TFila> FFilas;
     std::string FCorreos;
-    std::array<std::unordered_map<std::string_view, int>, 3> FPorCorreo;
+    /// The index by kind and address, made on first need: open addressing in one array, each
+    /// slot the key's hash in the high 32 bits and the row's place plus one in the low 32.
+    std::vector<uint64_t> FPorCorreo;
     bool FIndexado = false;
 };
 

@@ -6,9 +6,9 @@
 #include "campaigns/uValoresCampaign.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
 #include <cstdint>
@@ -65,6 +65,7 @@ public:
     bool MismosDatos(const TDatosCorreo& AOtro) const;
 
 private:
+    friend class TMapaCorreos;
     QString FTitulo;
     int64_t Frowid = 0;
     QString FRazonComercial;
@@ -138,13 +139,25 @@ private:
     /// Closes the gaps of the removed records in one pass.
     void Compactar() const;
 
+    // The index by address: open addressing in one array, without an allocation per record.
+    static uint32_t Hash(QStringView ALlave);
+    /// The slot of the record of that address, or -1.
+    qsizetype Slot(QStringView ALlave, uint32_t AHash) const;
+    /// Enters the place of a record whose address is not in the index yet.
+    void Indexar(uint32_t AHash, int APosicion);
+    /// Makes room for ACount records and drops the slots of removed ones.
+    void Reindexar(qsizetype ACount);
+
     TTipoDireccion FTipo;
     // The members change when gaps are closed, which reading by position does.
     /// Shared between copies until one of them changes (a campaign keeps a copy of what it
     /// loaded, which costs nothing until the lists are edited). May hold removed records.
     mutable QList<TDatosCorreo> FItems;
-    /// Address -> place in FItems, for the records not removed.
-    mutable QHash<QString, int> FIndice;
+    /// Per slot: the address's hash in the high 32 bits and the record's place in FItems plus
+    /// one in the low 32 (0: a free slot; kSlotQuitado: the slot of a removed record). The
+    /// size is a power of two, at least twice the slots in use.
+    mutable std::vector<uint64_t> FIndice;
+    qsizetype FSlotsUsados = 0; ///< slots not free, those of removed records included
     /// Per place of FItems, whether its record was removed; empty while none was.
     mutable std::vector<bool> FQuitado;
     mutable int FQuitados = 0;

@@ -316,6 +316,35 @@ TEST(MapaCorreos, RemovalsKeepOrderLookupsAndCopies) {
     EXPECT_TRUE(antes.ContainsKey("p0@x.mx"));
 }
 
+TEST(MapaCorreos, LookupsHoldThroughGrowthAndChurn) {
+    // Enough records for the index to grow several times while removals leave slots behind.
+    TMapaCorreos m(TTipoDireccion::tdCCO);
+    std::vector<QString> vivos;
+    auto correo = [](int i) { return QString("c%1@dominio%2.mx").arg(i).arg(i % 7); };
+    for (int i = 0; i < 3000; ++i)
+        m.Add(Correo(correo(i)));
+    for (int i = 0; i < 3000; i += 2)
+        ASSERT_TRUE(m.Remove(correo(i)));
+    for (int i = 3000; i < 6000; ++i)
+        m.Add(Correo(correo(i)));
+    for (int i = 0; i < 1000; i += 2)
+        m.Add(Correo(correo(i), "De vuelta"));
+    for (int i = 1; i < 3000; i += 2)
+        vivos.push_back(correo(i));
+    for (int i = 3000; i < 6000; ++i)
+        vivos.push_back(correo(i));
+    for (int i = 0; i < 1000; i += 2)
+        vivos.push_back(correo(i));
+    ASSERT_EQ(m.Count(), int(vivos.size()));
+    for (int i = 0; i < m.Count(); ++i) {
+        ASSERT_EQ(m[i].Correo(), vivos[size_t(i)]) << i;
+        ASSERT_EQ(m.Find(vivos[size_t(i)]), &m[i]) << i;
+    }
+    for (int i = 1000; i < 3000; i += 2)
+        EXPECT_FALSE(m.ContainsKey(correo(i))) << i;
+    EXPECT_EQ(m.Find(correo(998))->Nombre(), "De vuelta");
+}
+
 TEST_F(CampaignsTest, ManyRecipientsRemovedBeforeASaveAreDeleted) {
     auto g = Guardada();
     for (int i = 0; i < 50; ++i)
