@@ -22,6 +22,10 @@ QAccessibleInterface* Fabrica(const QString& clase, QObject* objeto) {
     if (clase == QLatin1String("TItemBackstage"))
         return new TAccesibleBoton(boton, boton->isCheckable() ? QAccessible::PageTab
                                                                : QAccessible::Button);
+    // Every other push and tool button: its command may open a modal dialog, so the press is
+    // queued as well and the assistive technology gets its answer first.
+    if (clase == QLatin1String("QPushButton") || clase == QLatin1String("QToolButton"))
+        return new TAccesibleBoton(boton, QAccessible::Button);
     return nullptr;
 }
 

@@ -223,8 +223,11 @@ def main():
 
         esperar(lambda: tabla_con(3), "la cuadrícula con las 3 empresas")
 
-        # 3. Find one company through the find panel.
-        buscar_casilla = esperar(lambda: buscar(ventana, "check box", "Buscar"), "Buscar")
+        # 3. Find one company through the find panel ("Búsqueda rápida").
+        buscar_casilla = esperar(
+            lambda: next((b for rol in ("toggle button", "check box", "push button")
+                          if (b := buscar(ventana, rol, "Búsqueda rápida")) is not None), None),
+            "Búsqueda rápida")
         accion(buscar_casilla)
         texto = esperar(lambda: next((t for t in todos(ventana, "text")
                                       if mostrando(t) and "Buscar" in (t.name or "")), None),

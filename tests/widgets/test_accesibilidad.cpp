@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -130,3 +132,31 @@ TEST_F(AccesibilidadTest, BackstageEntriesDoWhatAClickDoes) {
 }
 
 } // namespace
+
+// Plain push and tool buttons of any window (a message editor's "Enviar", a dialog's
+// "Aceptar") answer the call before their command opens a modal box.
+TEST_F(AccesibilidadTest, PlainButtonsQueueTheirClickToo) {
+    QPushButton empujar(QStringLiteral("&Guardar"), &v);
+    QToolButton herramienta(&v);
+    herramienta.setText(QStringLiteral("&Enviar"));
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(&empujar),
+                               static_cast<QAbstractButton*>(&herramienta)}) {
+        SCOPED_TRACE(b->text().toStdString());
+        bool abierto = false;
+        const QMetaObject::Connection c = QObject::connect(b, &QAbstractButton::clicked, [&] {
+            QDialog d(&v);
+            QTimer::singleShot(0, &d, [&] {
+                abierto = d.isVisible();
+                d.reject();
+            });
+            d.exec();
+        });
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(QAccessible::Name), b->text().remove(QLatin1Char('&')));
+        ASSERT_TRUE(Accion(b, QAccessibleActionInterface::pressAction()));
+        EXPECT_FALSE(abierto);
+        QTRY_VERIFY_WITH_TIMEOUT(abierto, 5000);
+        QObject::disconnect(c);
+    }
+}
