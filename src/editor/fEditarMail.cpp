@@ -13,6 +13,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFrame>
@@ -645,7 +646,10 @@ void TfrmEditarMail::Cargar() {
     FAsuntoConfirmado = FtxtAsunto->text();
     for (const QString& archivo : QStringList(FCampaign->Attachments()))
         AgregarAdjunto(archivo);
-    FfraHTMLEditor->CargarHTML(FCampaign->ArchivoCuerpo());
+    // A body file that is there but could not be opened (too large, too deeply nested,
+    // unreadable) must not be replaced by the empty document the frame shows instead.
+    const QString cuerpo = FCampaign->ArchivoCuerpo();
+    FCuerpoNoLeido = !FfraHTMLEditor->CargarHTML(cuerpo) && QFileInfo::exists(cuerpo);
     FfraHTMLEditor->SetModificado(false);
     FbtnEnviar->setText(QStringLiteral("Guardar"));
 }
@@ -705,6 +709,13 @@ void TfrmEditarMail::LeerLista(TfraDestinatarios* AFra, TTipoDireccion ATipo) {
 }
 
 bool TfrmEditarMail::Guardar() {
+    if (FCuerpoNoLeido) {
+        Error(QString::fromUtf8("El contenido del mensaje (\"%1\") no se pudo abrir, así que no se "
+                                "guarda la campaña: se perdería ese archivo. Corrija o reemplace "
+                                "el archivo y vuelva a abrir la campaña.")
+                  .arg(QDir::toNativeSeparators(FCampaign->ArchivoCuerpo())));
+        return false;
+    }
     try {
         // The body file first: the campaign names it.
         if (!FfraHTMLEditor->GuardarHTML(FCampaign->ArchivoCuerpo()))

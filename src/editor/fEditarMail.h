@@ -168,6 +168,8 @@ private:
     TdmBase* FDataModule;
     TMyMessage msg;
     bool FSalir = false;
+    // The campaign's body file exists but did not load: saving would overwrite it.
+    bool FCuerpoNoLeido = false;
     bool FCerrado = false; ///< Cerrado was emitted since the window was last shown
     int Frowid = 0;
     std::unique_ptr<TCampaign> FCampaign;

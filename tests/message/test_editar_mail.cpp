@@ -510,6 +510,41 @@ TEST_F(EditarMailTest, UnGuardadoFallidoDiceElMotivo) {
     TdmCampaigns::SetTiempoEsperaPredeterminado(espera);
 }
 
+// A campaign whose body file is there but cannot be opened (past the size and nesting limits)
+// opens with an empty body; saving it would replace the file, so the save is refused with the
+// reason and the file stays as it was.
+TEST_F(EditarMailTest, UnCuerpoQueNoSePudoAbrirNoSeSobrescribe) {
+    Crear("Boletin", {"ana@x.mx"});
+    QString cuerpo;
+    {
+        auto w = Abrir("Boletin");
+        cuerpo = w->Campaign().ArchivoCuerpo();
+    }
+    ASSERT_TRUE(QFileInfo::exists(cuerpo));
+    QByteArray anidado;
+    for (int i = 0; i < 3000; ++i)
+        anidado += "<table><tr><td>";
+    anidado += "hola";
+    {
+        QFile f(cuerpo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(anidado);
+    }
+    auto w = Abrir("Boletin");
+    w->fraPara()->Agregar("Luis", "luis@x.mx");
+    w->fraHTMLEditor()->SetHTML(kCuerpo);
+    guion.Limpiar();
+    w->btnEnviarClick();
+    EXPECT_NE(w->result(), QDialog::Accepted);
+    ASSERT_FALSE(guion.Cajas().empty());
+    EXPECT_TRUE(guion.Cajas().back().texto.contains(QString::fromUtf8("no se pudo abrir")))
+        << Textos().join(" | ").toStdString();
+    QFile f(cuerpo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), anidado);
+    EXPECT_EQ(Valor(Archivo("Boletin"), "select count(*) from Correos").toInt(), 1);
+}
+
 // An address twice in one list (letter case aside) is shown before anything is written; the
 // same address in two lists is fine.
 TEST_F(EditarMailTest, UnaDireccionRepetidaEnUnaLista) {
