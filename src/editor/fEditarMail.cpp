@@ -11,9 +11,9 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
-#include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFrame>

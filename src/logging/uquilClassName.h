@@ -5,9 +5,12 @@
 
 namespace quil {
 
-/// Demangled name of a type, without its namespaces ("ESQLiteError", "std::bad_alloc" -> "bad_alloc").
+/// Demangled name of a type, without its namespaces ("ESQLiteError", "std::bad_alloc" ->
+/// "bad_alloc").
 std::string ClassNameOf(const std::type_info& type);
 
-template <class T> std::string ClassNameOf(const T& object) { return ClassNameOf(typeid(object)); }
+template <class T> std::string ClassNameOf(const T& object) {
+    return ClassNameOf(typeid(object));
+}
 
 } // namespace quil

@@ -37,8 +37,12 @@ TInstanciaUnica::~TInstanciaUnica() {
         FServidor->close();
 }
 
-QString TInstanciaUnica::RutaBloqueo() const { return FCarpeta + "/" + FNombre + ".lock"; }
-QString TInstanciaUnica::RutaSocket() const { return FCarpeta + "/" + FNombre + ".sock"; }
+QString TInstanciaUnica::RutaBloqueo() const {
+    return FCarpeta + "/" + FNombre + ".lock";
+}
+QString TInstanciaUnica::RutaSocket() const {
+    return FCarpeta + "/" + FNombre + ".sock";
+}
 
 bool TInstanciaUnica::EnUso(const QString& rutaBloqueo) {
     QLockFile lock(rutaBloqueo);

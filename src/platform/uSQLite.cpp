@@ -66,21 +66,27 @@ void check(sqlite3* db, int rc) {
 
 } // namespace
 
-bool ESQLiteError::isBusy() const { return code() == SQLITE_BUSY || code() == SQLITE_LOCKED; }
+bool ESQLiteError::isBusy() const {
+    return code() == SQLITE_BUSY || code() == SQLITE_LOCKED;
+}
 
 EScriptError::EScriptError(int code, int extendedCode, int statementIndex, std::string statement,
                            const std::string& reason)
     : ESQLiteError(code, extendedCode,
-                   "La instrucción " + std::to_string(statementIndex) + " del script falló: " +
-                       reason + "\n" + statement),
+                   "La instrucción " + std::to_string(statementIndex) +
+                       " del script falló: " + reason + "\n" + statement),
       FIndex(statementIndex), FStatement(std::move(statement)), FReason(reason) {}
 
 // ---------------------------------------------------------------------------------------------
 // Database
 
 Database::Database() = default;
-Database::Database(const QString& path, const OpenOptions& options) { open(path, options); }
-Database::~Database() { close(); }
+Database::Database(const QString& path, const OpenOptions& options) {
+    open(path, options);
+}
+Database::~Database() {
+    close();
+}
 Database::Database(Database&&) noexcept = default;
 Database& Database::operator=(Database&& other) noexcept {
     if (this != &other) {
@@ -107,8 +113,8 @@ void Database::open(const QString& path, const OpenOptions& options) {
     case OpenMode::ReadWriteCreate: {
         flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
         // Create the file ourselves so that it gets the requested mode, not the umask's.
-        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                              options.createMode);
+        const int fd =
+            ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, options.createMode);
         if (fd >= 0) {
             ::close(fd);
             created = true;
@@ -135,8 +141,8 @@ void Database::open(const QString& path, const OpenOptions& options) {
     sqlite3_busy_timeout(impl->db, options.busyTimeoutMs);
     // SQLite reads the header lazily; read the schema now so a file that is not a database
     // (or is encrypted, or damaged) fails at the open.
-    const int vrc = sqlite3_exec(impl->db, "select count(*) from sqlite_master", nullptr,
-                                 nullptr, nullptr);
+    const int vrc =
+        sqlite3_exec(impl->db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     if (vrc != SQLITE_OK) {
         const std::string msg = sqlite3_errmsg(impl->db);
         const int ext = sqlite3_extended_errcode(impl->db);
@@ -155,9 +161,15 @@ void Database::close() noexcept {
     }
 }
 
-bool Database::isOpen() const { return d && d->db; }
-QString Database::path() const { return d ? d->path : QString(); }
-sqlite3* Database::handle() const { return d ? d->db : nullptr; }
+bool Database::isOpen() const {
+    return d && d->db;
+}
+QString Database::path() const {
+    return d ? d->path : QString();
+}
+sqlite3* Database::handle() const {
+    return d ? d->db : nullptr;
+}
 
 static sqlite3* need(const std::shared_ptr<Database::Impl>& d) {
     if (!d || !d->db)
@@ -169,7 +181,9 @@ void Database::setBusyTimeout(int ms) {
     check(need(d), sqlite3_busy_timeout(need(d), ms));
     d->busyTimeoutMs = ms;
 }
-int Database::busyTimeout() const { return d ? d->busyTimeoutMs : 0; }
+int Database::busyTimeout() const {
+    return d ? d->busyTimeoutMs : 0;
+}
 
 void Database::exec(std::string_view sql) {
     sqlite3* db = need(d);
@@ -197,9 +211,15 @@ Statement Database::prepare(std::string_view sql) {
     return Statement(std::move(impl));
 }
 
-int64_t Database::lastInsertRowid() const { return sqlite3_last_insert_rowid(need(d)); }
-int Database::changes() const { return sqlite3_changes(need(d)); }
-bool Database::inTransaction() const { return d && d->db && !sqlite3_get_autocommit(d->db); }
+int64_t Database::lastInsertRowid() const {
+    return sqlite3_last_insert_rowid(need(d));
+}
+int Database::changes() const {
+    return sqlite3_changes(need(d));
+}
+bool Database::inTransaction() const {
+    return d && d->db && !sqlite3_get_autocommit(d->db);
+}
 
 bool Database::tableExists(std::string_view name) {
     Statement st = prepare("select 1 from sqlite_master where type = 'table' and name = ?1 "
@@ -230,9 +250,9 @@ int Database::runScript(std::string_view script,
             while (semi < end && *semi != ';')
                 ++semi;
             std::string stmtText(p, semi);
-            throw EScriptError(rc & 0xFF, sqlite3_extended_errcode(db), index,
-                               std::string(QString::fromStdString(stmtText).trimmed().toStdString()),
-                               reason);
+            throw EScriptError(
+                rc & 0xFF, sqlite3_extended_errcode(db), index,
+                std::string(QString::fromStdString(stmtText).trimmed().toStdString()), reason);
         }
         if (!stmt) { // only blanks or comments were left
             p = tail;
@@ -246,8 +266,8 @@ int Database::runScript(std::string_view script,
             const std::string reason = sqlite3_errmsg(db);
             const int ext = sqlite3_extended_errcode(db);
             std::string stmtText(p, tail);
-            while (!stmtText.empty() && (stmtText.back() == ';' || std::isspace(
-                                             static_cast<unsigned char>(stmtText.back()))))
+            while (!stmtText.empty() && (stmtText.back() == ';' ||
+                                         std::isspace(static_cast<unsigned char>(stmtText.back()))))
                 stmtText.pop_back();
             sqlite3_finalize(stmt);
             throw EScriptError(src & 0xFF, ext, index,
@@ -297,12 +317,16 @@ Statement& Statement::bind(int i, std::nullptr_t) {
     checkBind(need(d), sqlite3_bind_null(need(d), i));
     return *this;
 }
-Statement& Statement::bind(int i, int v) { return bind(i, int64_t(v)); }
+Statement& Statement::bind(int i, int v) {
+    return bind(i, int64_t(v));
+}
 Statement& Statement::bind(int i, int64_t v) {
     checkBind(need(d), sqlite3_bind_int64(need(d), i, v));
     return *this;
 }
-Statement& Statement::bind(int i, bool v) { return bind(i, int64_t(v ? 1 : 0)); }
+Statement& Statement::bind(int i, bool v) {
+    return bind(i, int64_t(v ? 1 : 0));
+}
 Statement& Statement::bind(int i, double v) {
     checkBind(need(d), sqlite3_bind_double(need(d), i, v));
     return *this;
@@ -345,17 +369,31 @@ void Statement::execute() {
     while (step()) {
     }
 }
-void Statement::reset() { sqlite3_reset(need(d)); }
-void Statement::clearBindings() { sqlite3_clear_bindings(need(d)); }
+void Statement::reset() {
+    sqlite3_reset(need(d));
+}
+void Statement::clearBindings() {
+    sqlite3_clear_bindings(need(d));
+}
 
-int Statement::columnCount() const { return sqlite3_column_count(need(d)); }
+int Statement::columnCount() const {
+    return sqlite3_column_count(need(d));
+}
 QString Statement::columnName(int c) const {
     return QString::fromUtf8(sqlite3_column_name(need(d), c));
 }
-int Statement::columnType(int c) const { return sqlite3_column_type(need(d), c); }
-bool Statement::isNull(int c) const { return columnType(c) == SQLITE_NULL; }
-int64_t Statement::getInt64(int c) const { return sqlite3_column_int64(need(d), c); }
-double Statement::getDouble(int c) const { return sqlite3_column_double(need(d), c); }
+int Statement::columnType(int c) const {
+    return sqlite3_column_type(need(d), c);
+}
+bool Statement::isNull(int c) const {
+    return columnType(c) == SQLITE_NULL;
+}
+int64_t Statement::getInt64(int c) const {
+    return sqlite3_column_int64(need(d), c);
+}
+double Statement::getDouble(int c) const {
+    return sqlite3_column_double(need(d), c);
+}
 std::string_view Statement::getTextView(int c) const {
     sqlite3_stmt* s = need(d);
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
@@ -381,8 +419,12 @@ std::optional<int64_t> Statement::getOptInt64(int c) const {
         return std::nullopt;
     return getInt64(c);
 }
-bool Statement::isValid() const { return d && d->stmt; }
-sqlite3_stmt* Statement::handle() const { return d ? d->stmt : nullptr; }
+bool Statement::isValid() const {
+    return d && d->stmt;
+}
+sqlite3_stmt* Statement::handle() const {
+    return d ? d->stmt : nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Transaction
@@ -402,7 +444,9 @@ Transaction::Transaction(Database& db, Kind kind) : FDb(db), FActive(false) {
     FActive = true;
 }
 
-Transaction::~Transaction() { rollback(); }
+Transaction::~Transaction() {
+    rollback();
+}
 
 void Transaction::commit() {
     if (!FActive)

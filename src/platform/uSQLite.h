@@ -127,7 +127,9 @@ public:
     Statement& bind(int index, double value);
     Statement& bind(int index, std::string_view value);
     Statement& bind(int index, const char* value) { return bind(index, std::string_view(value)); }
-    Statement& bind(int index, const std::string& value) { return bind(index, std::string_view(value)); }
+    Statement& bind(int index, const std::string& value) {
+        return bind(index, std::string_view(value));
+    }
     Statement& bind(int index, const QString& value); ///< a null QString binds NULL
     Statement& bindBlob(int index, const QByteArray& value);
     template <class T> Statement& bind(int index, const std::optional<T>& value) {

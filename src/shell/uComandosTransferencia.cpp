@@ -4,8 +4,7 @@
 #include "shell/uVentanaComandos.h"
 
 TComandosTransferencia::TComandosTransferencia(TdmBase& ADatos, TSesion& ASesion,
-                                               IVentanaComandos& AVentana,
-                                               TMyProgress* AProgress,
+                                               IVentanaComandos& AVentana, TMyProgress* AProgress,
                                                std::function<void(bool)> AHabilitar)
     : FDatos(ADatos), FSesion(ASesion), FVentana(AVentana),
       FBarra(std::make_unique<TProgresoBarra>(AProgress)), FServicios(ServiciosTransfer()) {

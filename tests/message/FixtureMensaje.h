@@ -84,8 +84,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         QGuiApplication::setApplicationDisplayName("Tarvex Mailing");
-        ASSERT_TRUE(
-            testsupport::PrepararCarpetas(dir, {"campaigns.sql", "cxsp.ini"}, docs, app));
+        ASSERT_TRUE(testsupport::PrepararCarpetas(dir, {"campaigns.sql", "cxsp.ini"}, docs, app));
         dm = std::make_unique<TdmMain>();
         dm->SetNotificador(&notificador);
         ServiciosEditor() = {};

@@ -84,7 +84,7 @@ TEST_F(SQLiteTest, TextThatIsNotUtf8IsReadAsWindows1252) {
     Database db = createDb("t.sdb");
     db.exec("create table t(s text)");
     db.exec("insert into t values (cast(x'4d6f6e7465727265791e' as text))"); // control char
-    db.exec("insert into t values (cast(x'4e75f16f2080' as text))");          // "Nuño €" in 1252
+    db.exec("insert into t values (cast(x'4e75f16f2080' as text))");         // "Nuño €" in 1252
     Statement sel = db.prepare("select s from t order by rowid");
     ASSERT_TRUE(sel.step());
     EXPECT_EQ(sel.getText(0), QString("Monterrey\x1e"));
@@ -175,10 +175,12 @@ TEST_F(SQLiteTest, ScriptFileRunsEveryStatementAndReportsProgress) {
                                              "insert into a values (1); -- fin\n"));
     std::vector<size_t> steps;
     size_t total = 0;
-    EXPECT_EQ(db.runScriptFile(path, [&](size_t done, size_t all) {
-        steps.push_back(done);
-        total = all;
-    }), 3);
+    EXPECT_EQ(db.runScriptFile(path,
+                               [&](size_t done, size_t all) {
+                                   steps.push_back(done);
+                                   total = all;
+                               }),
+              3);
     ASSERT_EQ(steps.size(), 3u);
     EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
     EXPECT_LE(steps.back(), total);

@@ -842,9 +842,9 @@ TEST_F(ShellTest, CuentasYOpcionesAbrenSusDialogos) {
             }
         });
         v.Accion(QString::fromUtf8(accion))->trigger();
-        EXPECT_EQ(titulo, QString::fromUtf8(std::strcmp(accion, "Opciones") == 0
-                                                ? "Opciones"
-                                                : "Cuentas de correo"));
+        EXPECT_EQ(titulo,
+                  QString::fromUtf8(std::strcmp(accion, "Opciones") == 0 ? "Opciones"
+                                                                         : "Cuentas de correo"));
     }
     EXPECT_TRUE(guion.Cajas().empty());
 }

@@ -20,11 +20,15 @@
 #endif
 
 // Sanitizer options, read by the runtimes before main().
-extern "C" const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0"; }
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=1:abort_on_error=0";
+}
 extern "C" const char* __lsan_default_options() {
     return "suppressions=" TARVEX_LSAN_SUPPRESSIONS ":print_suppressions=0";
 }
-extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+extern "C" const char* __ubsan_default_options() {
+    return "print_stacktrace=1:halt_on_error=1";
+}
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

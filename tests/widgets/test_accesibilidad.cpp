@@ -5,11 +5,11 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -139,8 +139,8 @@ TEST_F(AccesibilidadTest, PlainButtonsQueueTheirClickToo) {
     QPushButton empujar(QStringLiteral("&Guardar"), &v);
     QToolButton herramienta(&v);
     herramienta.setText(QStringLiteral("&Enviar"));
-    for (QAbstractButton* b : {static_cast<QAbstractButton*>(&empujar),
-                               static_cast<QAbstractButton*>(&herramienta)}) {
+    for (QAbstractButton* b :
+         {static_cast<QAbstractButton*>(&empujar), static_cast<QAbstractButton*>(&herramienta)}) {
         SCOPED_TRACE(b->text().toStdString());
         bool abierto = false;
         const QMetaObject::Connection c = QObject::connect(b, &QAbstractButton::clicked, [&] {
