@@ -1,5 +1,7 @@
 #include "accounts/fCuentaAsistente.h"
 
+#include "accounts/fControlesServidor.h"
+
 #include "common/uUtilerias.h"
 #include "widgets/uPaginas.h"
 
@@ -25,22 +27,6 @@ namespace {
 const char* const kTitulos[] = {"Datos de la cuenta", "Configuración manual",
                                 "Obteniendo información de la cuenta",
                                 "Cuenta verificada correctamente"};
-
-/// A combo box whose Del key clears the choice.
-class TComboBorrable : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Delete) {
-            setCurrentIndex(-1);
-            e->accept();
-            return;
-        }
-        QComboBox::keyPressEvent(e);
-    }
-};
 
 QLineEdit* Linea(QWidget* padre, const char* nombre) {
     auto* t = new QLineEdit(padre);
@@ -108,20 +94,10 @@ TfrmCuentaAsistente::TfrmCuentaAsistente(TCuentas& ACuentas, QWidget* AOwner,
     chlAutenticacion = new QCheckBox(QStringLiteral("Requiere auten&ticación"), p1);
     chlAutenticacion->setObjectName(QStringLiteral("chlAutenticacion"));
     txtServidor = Linea(p1, "txtServidor");
-    sedPuerto = new QLineEdit(p1);
-    sedPuerto->setObjectName(QStringLiteral("sedPuerto"));
-    sedPuerto->setValidator(new QIntValidator(0, 65535, sedPuerto));
-    sedPuerto->setText(QStringLiteral("25"));
-    sedPuerto->setMaximumWidth(90);
-    cmbUseTLS = new QComboBox(p1);
-    cmbUseTLS->setObjectName(QStringLiteral("cmbUseTLS"));
-    cmbUseTLS->addItems(TextosUseTLS());
-    cmbUseTLS->setCurrentIndex(0);
-    cmbSSLVersion = new TComboBorrable(p1);
-    cmbSSLVersion->setObjectName(QStringLiteral("cmbSSLVersion"));
-    cmbSSLVersion->setAccessibleName(QStringLiteral("Versión de la conexión cifrada"));
-    cmbSSLVersion->addItems(TextosSSLVersion());
-    cmbSSLVersion->setCurrentIndex(-1);
+    const TControlesServidor servidor = CrearControlesServidor(p1);
+    sedPuerto = servidor.puerto;
+    cmbUseTLS = servidor.useTLS;
+    cmbSSLVersion = servidor.sslVersion;
     auto* f1 = new QFormLayout(p1);
     f1->addRow(QStringLiteral("&Nombre:"), txtNombreManual);
     f1->addRow(QStringLiteral("&Correo:"), txtEMailManual);

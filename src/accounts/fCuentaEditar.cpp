@@ -1,5 +1,7 @@
 #include "accounts/fCuentaEditar.h"
 
+#include "accounts/fControlesServidor.h"
+
 #include "widgets/uPaginas.h"
 
 #include <QCheckBox>
@@ -15,25 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-/// A combo box whose Del key clears the choice.
-class TComboBorrable : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Delete) {
-            setCurrentIndex(-1);
-            e->accept();
-            return;
-        }
-        QComboBox::keyPressEvent(e);
-    }
-};
-
-} // namespace
+namespace {} // namespace
 
 TfrmCuentaEditar::TfrmCuentaEditar(TCuentas& ACuentas, QWidget* AOwner)
     : QDialog(AOwner), FCuentas(ACuentas) {
@@ -64,20 +48,10 @@ TfrmCuentaEditar::TfrmCuentaEditar(TCuentas& ACuentas, QWidget* AOwner)
     chkAutenticacion = new QCheckBox(QStringLiteral("Requiere autenticación"), this);
     chkAutenticacion->setObjectName(QStringLiteral("chkAutenticacion"));
     txtServidor = linea("txtServidor");
-    sedPuerto = new QLineEdit(this);
-    sedPuerto->setObjectName(QStringLiteral("sedPuerto"));
-    sedPuerto->setValidator(new QIntValidator(0, 65535, sedPuerto));
-    sedPuerto->setText(QStringLiteral("25"));
-    sedPuerto->setMaximumWidth(90);
-    cmbUseTLS = new QComboBox(this);
-    cmbUseTLS->setObjectName(QStringLiteral("cmbUseTLS"));
-    cmbUseTLS->addItems(TextosUseTLS());
-    cmbUseTLS->setCurrentIndex(0);
-    cmbSSLVersion = new TComboBorrable(this);
-    cmbSSLVersion->setObjectName(QStringLiteral("cmbSSLVersion"));
-    cmbSSLVersion->setAccessibleName(QStringLiteral("Versión de la conexión cifrada"));
-    cmbSSLVersion->addItems(TextosSSLVersion());
-    cmbSSLVersion->setCurrentIndex(-1);
+    const TControlesServidor servidor = CrearControlesServidor(this);
+    sedPuerto = servidor.puerto;
+    cmbUseTLS = servidor.useTLS;
+    cmbSSLVersion = servidor.sslVersion;
     cmbSSLVersion->setEnabled(false);
 
     btnProbar = new QPushButton(QStringLiteral("&Probar"), this);

@@ -2,6 +2,7 @@
 
 #include "accounts/uPruebaSMTP.h"
 #include "data/dBase.h"
+#include "data/uTablaEmpresas.h"
 
 #include <sqlite3.h>
 
@@ -28,28 +29,6 @@ void TCuenta::Assign(const TCuenta& ACuenta) {
 // ---- reading a row ----------------------------------------------------------------------------
 
 namespace {
-
-/// A stored Boolean: 0/1, any other non-zero number, "true"/"false"; NULL and other text: none.
-std::optional<bool> booleano(sqlite::Statement& st, int j) {
-    switch (st.columnType(j)) {
-    case SQLITE_INTEGER:
-        return st.getInt64(j) != 0;
-    case SQLITE_FLOAT:
-        return st.getDouble(j) != 0.0;
-    case SQLITE_TEXT: {
-        const QString t = st.getText(j).trimmed();
-        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-            return true;
-        if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-            return false;
-        bool ok = false;
-        const double d = t.toDouble(&ok);
-        return ok ? std::optional<bool>(d != 0.0) : std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
-}
 
 int64_t entero(sqlite::Statement& st, int j) {
     return j < 0 || st.isNull(j) ? 0 : st.getInt64(j);
@@ -195,7 +174,7 @@ void TCuentas::Abrir() {
         TFila f;
         f.rowid = st.getInt64(0);
         if (col(TColumnaCuenta::Activa) >= 0)
-            f.activa = booleano(st, col(TColumnaCuenta::Activa));
+            f.activa = TTablaEmpresas::BooleanoAlmacenado(st, col(TColumnaCuenta::Activa));
         TCuenta& c = f.cuenta;
         c.Activa = f.activa.value_or(false);
         c.Orden = int32_t(entero(st, col(TColumnaCuenta::Orden)));
@@ -206,7 +185,8 @@ void TCuentas::Abrir() {
         c.Usuario = texto(st, col(TColumnaCuenta::Usuario));
         c.Clave = texto(st, col(TColumnaCuenta::Clave));
         c.Autenticacion = col(TColumnaCuenta::Autenticacion) >= 0 &&
-                          booleano(st, col(TColumnaCuenta::Autenticacion)).value_or(false);
+                          TTablaEmpresas::BooleanoAlmacenado(st, col(TColumnaCuenta::Autenticacion))
+                              .value_or(false);
         c.UseTLS = TIdUseTLS(uint8_t(entero(st, col(TColumnaCuenta::UseTLS))));
         const int64_t v =
             col(TColumnaCuenta::Encriptacion) >= 0 && !st.isNull(col(TColumnaCuenta::Encriptacion))

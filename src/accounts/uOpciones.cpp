@@ -2,33 +2,9 @@
 
 #include "accounts/uCuentas.h"
 #include "data/dBase.h"
+#include "data/uTablaEmpresas.h"
 
 #include <sqlite3.h>
-
-namespace {
-
-std::optional<bool> booleano(sqlite::Statement& st, int j) {
-    switch (st.columnType(j)) {
-    case SQLITE_INTEGER:
-        return st.getInt64(j) != 0;
-    case SQLITE_FLOAT:
-        return st.getDouble(j) != 0.0;
-    case SQLITE_TEXT: {
-        const QString t = st.getText(j).trimmed();
-        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-            return true;
-        if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-            return false;
-        bool ok = false;
-        const double d = t.toDouble(&ok);
-        return ok ? std::optional<bool>(d != 0.0) : std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
-} // namespace
 
 TOpciones::TOpciones(sqlite::Database& ADb) : FDb(&ADb) {}
 
@@ -71,7 +47,7 @@ TOpciones::TFila& TOpciones::Preparar(bool AEditar) {
             };
             auto bol = [&](const char* n) {
                 const int c = j(n);
-                return c >= 0 && booleano(st, c).value_or(false);
+                return c >= 0 && TTablaEmpresas::BooleanoAlmacenado(st, c).value_or(false);
             };
             f.rowid = st.getInt64(0);
             f.razonSocial = txt("Razon_Social");
