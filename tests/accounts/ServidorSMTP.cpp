@@ -1,5 +1,6 @@
 #include "ServidorSMTP.h"
 
+#include "ServidorPython.h"
 #include "TestSupport.h"
 
 #include <QJsonDocument>
@@ -21,17 +22,10 @@ public:
 } // namespace
 
 TServidorSMTP::TServidorSMTP() {
-    FProceso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    FProceso.start("/usr/bin/python3",
-                   {QStringLiteral(TARVEX_SMTP_SERVER), "--ca", ArchivoCA(), "--eventos",
-                    FRaiz.filePath("eventos.jsonl"), "--clave", Clave()});
-    if (!FProceso.waitForStarted(10000))
-        return;
-    QByteArray linea;
-    while (!linea.contains('\n') && FProceso.state() == QProcess::Running &&
-           FProceso.waitForReadyRead(30000))
-        linea += FProceso.readAllStandardOutput();
-    const QJsonObject o = QJsonDocument::fromJson(linea.trimmed()).object();
+    const QByteArray linea = testsupport::IniciarServidorPython(
+        FProceso, {QStringLiteral(TARVEX_SMTP_SERVER), "--ca", ArchivoCA(), "--eventos",
+                   FRaiz.filePath("eventos.jsonl"), "--clave", Clave()});
+    const QJsonObject o = QJsonDocument::fromJson(linea).object();
     for (auto it = o.begin(); it != o.end(); ++it)
         FPuertos[it.key()] = it.value().toInt();
 }
@@ -46,11 +40,7 @@ TServidorSMTP& TServidorSMTP::Instancia() {
 void TServidorSMTP::Detener() {
     if (!gServidor)
         return;
-    gServidor->FProceso.closeWriteChannel();
-    if (!gServidor->FProceso.waitForFinished(5000)) {
-        gServidor->FProceso.kill();
-        gServidor->FProceso.waitForFinished(5000);
-    }
+    testsupport::DetenerServidorPython(gServidor->FProceso);
     gServidor.reset();
 }
 

@@ -2,6 +2,8 @@
 // The local http server of the picture tests (servidor_imagenes.py), started once per test
 // program on first use and stopped when the program's tests end. It serves the pictures that
 // the tests put into its folder.
+#include "ServidorPython.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -37,16 +39,11 @@ public:
 
 private:
     TServidorImagenes() {
-        FProceso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        FProceso.start("/usr/bin/python3",
-                       {QStringLiteral(TARVEX_SERVIDOR_IMAGENES), "--carpeta", FCarpeta.path()});
-        if (!FProceso.waitForStarted(10000))
-            return;
-        QByteArray linea;
-        while (!linea.contains('\n') && FProceso.state() == QProcess::Running &&
-               FProceso.waitForReadyRead(20000))
-            linea += FProceso.readAllStandardOutput();
-        FPuerto = linea.trimmed().toInt();
+        FPuerto =
+            testsupport::IniciarServidorPython(
+                FProceso, {QStringLiteral(TARVEX_SERVIDOR_IMAGENES), "--carpeta", FCarpeta.path()},
+                20000)
+                .toInt();
     }
 
     static std::unique_ptr<TServidorImagenes>& Unico() {
@@ -60,11 +57,7 @@ private:
             auto& s = Unico();
             if (!s)
                 return;
-            s->FProceso.closeWriteChannel();
-            if (!s->FProceso.waitForFinished(5000)) {
-                s->FProceso.kill();
-                s->FProceso.waitForFinished(5000);
-            }
+            testsupport::DetenerServidorPython(s->FProceso);
             s.reset();
         }
     };

@@ -1,5 +1,7 @@
 #include "ServidorHttps.h"
 
+#include "ServidorPython.h"
+
 #include <QDir>
 
 namespace {
@@ -18,16 +20,10 @@ public:
 TServidorHttps::TServidorHttps() {
     const QString script = QStringLiteral(TARVEX_HTTPS_SERVER);
     QDir(FRaiz.path()).mkpath("www");
-    FProceso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    FProceso.start("/usr/bin/python3",
-                   {script, "--carpeta", FRaiz.filePath("www"), "--ca", ArchivoCA()});
-    if (!FProceso.waitForStarted(10000))
-        return;
-    QByteArray linea;
-    while (!linea.contains('\n') && FProceso.state() == QProcess::Running &&
-           FProceso.waitForReadyRead(20000))
-        linea += FProceso.readAllStandardOutput();
-    FPuerto = linea.trimmed().toInt();
+    FPuerto =
+        testsupport::IniciarServidorPython(
+            FProceso, {script, "--carpeta", FRaiz.filePath("www"), "--ca", ArchivoCA()}, 20000)
+            .toInt();
 }
 
 TServidorHttps& TServidorHttps::Instancia() {
@@ -40,11 +36,7 @@ TServidorHttps& TServidorHttps::Instancia() {
 void TServidorHttps::Detener() {
     if (!gServidor)
         return;
-    gServidor->FProceso.closeWriteChannel();
-    if (!gServidor->FProceso.waitForFinished(5000)) {
-        gServidor->FProceso.kill();
-        gServidor->FProceso.waitForFinished(5000);
-    }
+    testsupport::DetenerServidorPython(gServidor->FProceso);
     gServidor.reset();
 }
 
