@@ -7,25 +7,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-namespace {
-
-/// A combo box whose Del key clears the choice.
-class TComboBorrable : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Delete) {
-            setCurrentIndex(-1);
-            e->accept();
-            return;
-        }
-        QComboBox::keyPressEvent(e);
+void TComboBorrable::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Delete) {
+        setCurrentIndex(-1);
+        e->accept();
+        return;
     }
-};
-
-} // namespace
+    QComboBox::keyPressEvent(e);
+}
 
 TControlesServidor CrearControlesServidor(QWidget* APadre) {
     TControlesServidor c;

@@ -1,9 +1,20 @@
 #pragma once
-// The server boxes the account editor and the wizard's manual page share: the port, the TLS mode
-// and the TLS version (whose Del key clears the choice).
-class QComboBox;
+// The boxes the accounts windows share: the server boxes of the account editor and the wizard's
+// manual page (the port, the TLS mode and the TLS version), and the combo box whose Del key
+// clears the choice (the TLS version, the default account of the options).
+#include <QComboBox>
+
 class QLineEdit;
 class QWidget;
+
+/// A combo box whose Del key clears the choice.
+class TComboBorrable : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+};
 
 struct TControlesServidor {
     QLineEdit* puerto;

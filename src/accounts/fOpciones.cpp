@@ -1,5 +1,7 @@
 #include "accounts/fOpciones.h"
 
+#include "accounts/fControlesServidor.h"
+
 #include "common/uMyMessage.h"
 #include "widgets/uPaginas.h"
 
@@ -19,22 +21,6 @@
 #include <climits>
 
 namespace {
-
-/// The account list: Del clears the choice.
-class TListaCuentas : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Delete) {
-            setCurrentIndex(-1);
-            e->accept();
-            return;
-        }
-        QComboBox::keyPressEvent(e);
-    }
-};
 
 QSpinBox* Numero(QWidget* padre, const char* nombre) {
     auto* s = new QSpinBox(padre);
@@ -69,7 +55,7 @@ TfrmOpciones::TfrmOpciones(QWidget* AOwner) : QDialog(AOwner) {
     chkRespuesta->setObjectName(QStringLiteral("chkRespuesta"));
     chkCambioAutomatico = new QCheckBox(QStringLiteral("Cambio automatico de cuentas"), this);
     chkCambioAutomatico->setObjectName(QStringLiteral("chkCambioAutomatico"));
-    lcbCuentas = new TListaCuentas(this);
+    lcbCuentas = new TComboBorrable(this);
     lcbCuentas->setObjectName(QStringLiteral("lcbCuentas"));
     lcbCuentas->setMinimumWidth(300);
     auto* vista = new QTreeView(lcbCuentas);

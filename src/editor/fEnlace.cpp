@@ -1,5 +1,7 @@
 #include "editor/fEnlace.h"
 
+#include "widgets/uPaginas.h"
+
 #include "editor/uEnlace.h"
 
 #include <QComboBox>
@@ -14,10 +16,7 @@ TfrmEnlace::TfrmEnlace(QWidget* AOwner) : QDialog(AOwner) {
     setObjectName(QStringLiteral("frmEnlace"));
     setWindowTitle(QStringLiteral("Enlace o hipertexto"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    estilo::FondoBlanco(this);
 
     auto* etiqueta = new QLabel(QStringLiteral("&Enlace:"), this);
     FcmbTipo = new QComboBox(this);

@@ -1,5 +1,7 @@
 #include "editor/fImagenRedimensionar.h"
 
+#include "widgets/uPaginas.h"
+
 #include "common/uMyMessage.h"
 #include "editor/fHTMLEditor.h"
 #include "editor/fInsertarImagen.h"
@@ -38,10 +40,7 @@ TfrmImagenRedimensionar::TfrmImagenRedimensionar(TfrmInsertarImagen* AOwner)
     setWindowTitle(QStringLiteral("Redimensionar"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    estilo::FondoBlanco(this);
     setFont(QFont(QStringLiteral("Segoe UI"), font().pointSize()));
 
     FlblInfo = new QLabel(this);

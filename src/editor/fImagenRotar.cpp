@@ -1,5 +1,7 @@
 #include "editor/fImagenRotar.h"
 
+#include "widgets/uPaginas.h"
+
 #include "common/uMyMessage.h"
 #include "editor/fInsertarImagen.h"
 
@@ -14,10 +16,7 @@ TfrmImagenRotar::TfrmImagenRotar(TfrmInsertarImagen* AOwner)
     setWindowTitle(QStringLiteral("Rotación manual"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    estilo::FondoBlanco(this);
     setFont(QFont(QStringLiteral("Segoe UI"), font().pointSize()));
 
     auto* etiqueta = new QLabel(QStringLiteral("&Rotar"), this);

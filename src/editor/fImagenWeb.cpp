@@ -1,5 +1,7 @@
 #include "editor/fImagenWeb.h"
 
+#include "widgets/uPaginas.h"
+
 #include "editor/fHTMLEditor.h"
 #include "editor/uIconosEditor.h"
 #include "editor/uImagenEdicion.h"
@@ -46,10 +48,7 @@ TfrmImagenWeb::TfrmImagenWeb(QWidget* AOwner) : QDialog(AOwner) {
     setObjectName(QStringLiteral("frmImagenWeb"));
     setWindowTitle(QStringLiteral("Imagen desde Internet"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    estilo::FondoBlanco(this);
 
     FbedURL = new QLineEdit(this);
     FbedURL->setObjectName(QStringLiteral("bedURL"));

@@ -1,5 +1,7 @@
 #include "editor/fInsertarImagen.h"
 
+#include "widgets/uPaginas.h"
+
 #include "common/uMyMessage.h"
 #include "common/uRutas.h"
 #include "editor/fHTMLEditor.h"
@@ -76,10 +78,7 @@ TfrmInsertarImagen::TfrmInsertarImagen(TfraHTMLEditor* AOwner) : QDialog(AOwner)
     setObjectName(QStringLiteral("frmInsertarImagen"));
     setWindowTitle(QStringLiteral("Insertar imagen"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
+    estilo::FondoBlanco(this);
     setFont(QFont(QStringLiteral("Segoe UI"), font().pointSize()));
     FCarpeta = rutas::ConSeparador(
         AOwner && !AOwner->RutaImagenes().isEmpty() ? AOwner->RutaImagenes() : rutas::Imagenes());

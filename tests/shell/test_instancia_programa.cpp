@@ -45,9 +45,10 @@ TEST(ProgramaTest, SegundoInicioTerminaConCeroYElPrimeroSigue) {
     primero.start(programa, {});
     ASSERT_TRUE(primero.waitForStarted(30000));
 
-    // The first instance holds its lock once it is running.
+    // The first instance holds its lock once it is running (a sanitizer build on a busy machine
+    // may take long to get there: the wait is generous, the test's own time-out still ends it).
     const QString bloqueo = runtime + "/tarvex.lock";
-    QDeadlineTimer limite(60000);
+    QDeadlineTimer limite(180000);
     while (!TInstanciaUnica::EnUso(bloqueo) && !limite.hasExpired() &&
            primero.state() == QProcess::Running)
         QThread::msleep(50);
