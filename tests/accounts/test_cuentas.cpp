@@ -1,46 +1,15 @@
 // The accounts table wrapper and the sending settings over a company database made with the
 // shipped creation script.
-#include "accounts/uCuentas.h"
-#include "accounts/uOpciones.h"
-
-#include "FixtureDatos.h"
+#include "FixtureCuentas.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TCuenta Nueva(const QString& nombre, bool activa = true) {
-    TCuenta c;
-    c.Activa = activa;
-    c.Nombre = nombre;
-    c.CorreoElectronico = nombre.toLower() + "@example.test";
-    c.Servidor = QStringLiteral("smtp.example.test");
-    c.Puerto = 587;
-    c.Usuario = c.CorreoElectronico;
-    c.Clave = QStringLiteral("clave-") + nombre;
-    c.Autenticacion = true;
-    c.UseTLS = utUseRequireTLS;
-    c.Encriptacion = sslvTLSv1_2;
-    c.Orden = 99; // never used by Agregar
-    return c;
-}
+using cuentastest::CuentaDePrueba;
 
-class Cuentas : public datostest::DatosTest {
+class Cuentas : public cuentastest::CuentasTest {
 protected:
-    void SetUp() override {
-        DatosTest::SetUp();
-        ruta = NuevaBase("Clientes");
-        ASSERT_TRUE(dm->AbrirBase(ruta));
-        cuentas = std::make_unique<TCuentas>(*dm);
-        opciones = std::make_unique<TOpciones>(*dm);
-        cuentas->Abrir();
-    }
-    void TearDown() override {
-        cuentas.reset();
-        opciones.reset();
-        DatosTest::TearDown();
-    }
-
     /// The Orden values as another connection reads them, in rowid order.
     std::vector<int> Ordenes() {
         sqlite::Database otra(ruta);
@@ -57,15 +26,11 @@ protected:
         st.bind(1, rowid);
         return st.step() ? st.getText(0) : QStringLiteral("<none>");
     }
-
-    QString ruta;
-    std::unique_ptr<TCuentas> cuentas;
-    std::unique_ptr<TOpciones> opciones;
 };
 
 TEST_F(Cuentas, AddingNumbersByRowCountAndDeletingLeavesGaps) {
     for (const char* n : {"Uno", "Dos", "Tres"})
-        cuentas->Agregar(Nueva(n));
+        cuentas->Agregar(CuentaDePrueba(n));
     EXPECT_EQ(Ordenes(), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(cuentas->Actual(), 3); // the new row is current
     EXPECT_EQ(cuentas->Nombre(), QStringLiteral("Tres"));
@@ -73,7 +38,7 @@ TEST_F(Cuentas, AddingNumbersByRowCountAndDeletingLeavesGaps) {
     ASSERT_TRUE(cuentas->Locate(QStringLiteral("Dos")));
     cuentas->Delete();
     EXPECT_EQ(Ordenes(), (std::vector<int>{1, 3}));
-    cuentas->Agregar(Nueva("Cuatro"));
+    cuentas->Agregar(CuentaDePrueba("Cuatro"));
     // Numbered by row count: the same number as an existing account.
     EXPECT_EQ(Ordenes(), (std::vector<int>{1, 3, 3}));
 
@@ -84,7 +49,7 @@ TEST_F(Cuentas, AddingNumbersByRowCountAndDeletingLeavesGaps) {
 }
 
 TEST_F(Cuentas, EveryFieldIsStoredAndReadBack) {
-    cuentas->Agregar(Nueva("Ventas", false));
+    cuentas->Agregar(CuentaDePrueba("Ventas", false));
     const int64_t id = cuentas->ID();
     EXPECT_EQ(Columna("Activa", id), "0");
     EXPECT_EQ(Columna("Clave", id), "'clave-Ventas'");
@@ -116,8 +81,8 @@ TEST_F(Cuentas, EveryFieldIsStoredAndReadBack) {
 }
 
 TEST_F(Cuentas, DuplicateCopiesTheCurrentRowAfterTheLast) {
-    cuentas->Agregar(Nueva("Uno"));
-    cuentas->Agregar(Nueva("Dos"));
+    cuentas->Agregar(CuentaDePrueba("Uno"));
+    cuentas->Agregar(CuentaDePrueba("Dos"));
     ASSERT_TRUE(cuentas->Locate(QStringLiteral("Uno")));
     EXPECT_TRUE(cuentas->Duplicar());
     EXPECT_EQ(cuentas->Count(), 3);
@@ -132,10 +97,10 @@ TEST_F(Cuentas, DuplicateCopiesTheCurrentRowAfterTheLast) {
 }
 
 TEST_F(Cuentas, LocateFindsExactNamesAndIds) {
-    cuentas->Agregar(Nueva("Ventas"));
+    cuentas->Agregar(CuentaDePrueba("Ventas"));
     const int64_t primera = cuentas->ID();
-    cuentas->Agregar(Nueva("ventas"));
-    cuentas->Agregar(Nueva("Ventas"));
+    cuentas->Agregar(CuentaDePrueba("ventas"));
+    cuentas->Agregar(CuentaDePrueba("Ventas"));
     cuentas->Abrir();
     struct {
         const char* nombre;
@@ -158,9 +123,9 @@ TEST_F(Cuentas, LocateFindsExactNamesAndIds) {
 }
 
 TEST_F(Cuentas, NavigationFilterAndFill) {
-    cuentas->Agregar(Nueva("A"));
-    cuentas->Agregar(Nueva("B", false));
-    cuentas->Agregar(Nueva("C"));
+    cuentas->Agregar(CuentaDePrueba("A"));
+    cuentas->Agregar(CuentaDePrueba("B", false));
+    cuentas->Agregar(CuentaDePrueba("C"));
     cuentas->First();
     EXPECT_EQ(cuentas->Nombre(), "A");
     cuentas->Next();
@@ -194,14 +159,14 @@ TEST_F(Cuentas, DataErrorsReachTheCallerAndTheDatabaseClosingClosesTheAccounts) 
     EXPECT_THROW(cuentas->Probar(), ECuentas);
     EXPECT_THROW(cuentas->Duplicar(), ECuentas);
 
-    cuentas->Agregar(Nueva("A"));
+    cuentas->Agregar(CuentaDePrueba("A"));
     EXPECT_TRUE(cuentas->Abierta());
     dm->CerrarBase();
     EXPECT_FALSE(cuentas->Abierta());
     EXPECT_EQ(cuentas->Count(), 0);
     EXPECT_EQ(cuentas->Dataset()->rowCount(), 0);
     EXPECT_THROW(cuentas->Abrir(), ECuentas);
-    EXPECT_THROW(cuentas->Agregar(Nueva("B")), ECuentas);
+    EXPECT_THROW(cuentas->Agregar(CuentaDePrueba("B")), ECuentas);
     EXPECT_THROW(opciones->RazonSocial(), ECuentas);
 
     ASSERT_TRUE(dm->AbrirBase(ruta));

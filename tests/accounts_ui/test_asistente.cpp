@@ -4,7 +4,7 @@
 #include "accounts/fCuentas.h"
 #include "accounts/fVentanasCuentas.h"
 
-#include "FixtureDatos.h"
+#include "FixtureCuentas.h"
 #include "GuionModal.h"
 #include "ServidorSMTP.h"
 
@@ -23,19 +23,11 @@
 
 namespace {
 
-class Asistente : public datostest::DatosTest {
+class Asistente : public cuentastest::CuentasTest {
 protected:
     void SetUp() override {
-        DatosTest::SetUp();
-        const QString ruta = NuevaBase("Clientes");
-        ASSERT_TRUE(dm->AbrirBase(ruta));
-        cuentas = std::make_unique<TCuentas>(*dm);
-        cuentas->Abrir();
+        CuentasTest::SetUp();
         InstalarVentanasCuentas(*cuentas, nullptr);
-    }
-    void TearDown() override {
-        cuentas.reset();
-        DatosTest::TearDown();
     }
 
     /// Points the guessed server's ports 25, 587 and 465 at loopback servers (0: refused).
@@ -61,8 +53,6 @@ protected:
     static bool Esperar(TfrmCuentaAsistente& w, int pagina) {
         return QTest::qWaitFor([&] { return !w.EnProceso() && w.PaginaActual() == pagina; }, 30000);
     }
-
-    std::unique_ptr<TCuentas> cuentas;
 };
 
 TEST_F(Asistente, FindsTheAccountOnEachKindOfServer) {

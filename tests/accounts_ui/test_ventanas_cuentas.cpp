@@ -7,7 +7,7 @@
 #include "accounts/fVentanasCuentas.h"
 #include "widgets/uCardView.h"
 
-#include "FixtureDatos.h"
+#include "FixtureCuentas.h"
 #include "GuionModal.h"
 
 #include <QCheckBox>
@@ -21,37 +21,13 @@
 
 namespace {
 
-TCuenta Nueva(const QString& nombre, int orden = 0) {
-    TCuenta c;
-    c.Activa = true;
-    c.Nombre = nombre;
-    c.CorreoElectronico = nombre.toLower() + "@example.test";
-    c.Servidor = QStringLiteral("smtp.example.test");
-    c.Puerto = 587;
-    c.Usuario = c.CorreoElectronico;
-    c.Clave = QStringLiteral("clave-") + nombre;
-    c.Autenticacion = true;
-    c.UseTLS = utUseRequireTLS;
-    c.Encriptacion = sslvTLSv1_2;
-    c.Orden = orden;
-    return c;
-}
+using cuentastest::CuentaDePrueba;
 
-class VentanasCuentas : public datostest::DatosTest {
+class VentanasCuentas : public cuentastest::CuentasTest {
 protected:
     void SetUp() override {
-        DatosTest::SetUp();
-        ruta = NuevaBase("Clientes");
-        ASSERT_TRUE(dm->AbrirBase(ruta));
-        cuentas = std::make_unique<TCuentas>(*dm);
-        opciones = std::make_unique<TOpciones>(*dm);
-        cuentas->Abrir();
+        CuentasTest::SetUp();
         InstalarVentanasCuentas(*cuentas, nullptr);
-    }
-    void TearDown() override {
-        cuentas.reset();
-        opciones.reset();
-        DatosTest::TearDown();
     }
     QStringList Textos() const {
         QStringList r;
@@ -64,10 +40,6 @@ protected:
         st.step();
         return st.getInt(0);
     }
-
-    QString ruta;
-    std::unique_ptr<TCuentas> cuentas;
-    std::unique_ptr<TOpciones> opciones;
 };
 
 // ---- editor -------------------------------------------------------------------------------
@@ -116,7 +88,7 @@ TEST_F(VentanasCuentas, ValidarChecksTheBoxesInOrder) {
         SCOPED_TRACE(k.nombre);
         guion.Limpiar();
         TfrmCuentaEditar e(*cuentas);
-        e.SetCuenta(Nueva("Ventas", 7));
+        e.SetCuenta(CuentaDePrueba("Ventas", true, 7));
         k.cambiar(e);
         EXPECT_EQ(e.Validar(), k.error == nullptr);
         EXPECT_EQ(Textos(), k.error ? QStringList{QString::fromUtf8(k.error)} : QStringList{});
@@ -125,7 +97,7 @@ TEST_F(VentanasCuentas, ValidarChecksTheBoxesInOrder) {
 
 TEST_F(VentanasCuentas, EditorBoxesFollowTheRules) {
     TfrmCuentaEditar e(*cuentas);
-    e.SetCuenta(Nueva("Ventas", 4));
+    e.SetCuenta(CuentaDePrueba("Ventas", true, 4));
     // The version list is enabled exactly while a TLS mode is chosen.
     EXPECT_TRUE(e.cmbSSLVersion->isEnabled());
     e.cmbUseTLS->setCurrentIndex(0);
@@ -155,14 +127,14 @@ TEST_F(VentanasCuentas, EditorBoxesFollowTheRules) {
 
     // A stored number the box cannot show stays as it was unless the user changes it.
     TfrmCuentaEditar f(*cuentas);
-    f.SetCuenta(Nueva("Cero", 0));
+    f.SetCuenta(CuentaDePrueba("Cero", true, 0));
     f.Guardar();
     EXPECT_EQ(f.Cuenta().Orden, 0);
 }
 
 TEST_F(VentanasCuentas, AnOrderNumberInUseIsRefused) {
-    cuentas->Agregar(Nueva("Uno"));
-    cuentas->Agregar(Nueva("Dos"));
+    cuentas->Agregar(CuentaDePrueba("Uno"));
+    cuentas->Agregar(CuentaDePrueba("Dos"));
     TfrmCuentaEditar e(*cuentas);
     e.SetCuenta(cuentas->CuentaActual()); // Orden 2
     e.sedOrden->setValue(5);
@@ -179,7 +151,7 @@ TEST_F(VentanasCuentas, AnOrderNumberInUseIsRefused) {
 }
 
 TEST_F(VentanasCuentas, ProbarTestsTheBoxesAsTypedAndStoresNothing) {
-    cuentas->Agregar(Nueva("Uno"));
+    cuentas->Agregar(CuentaDePrueba("Uno"));
     TfrmCuentaEditar e(*cuentas);
     e.SetCuenta(cuentas->CuentaActual());
     e.txtServidor->setText("127.0.0.1");
@@ -212,8 +184,8 @@ protected:
 };
 
 TEST_F(DialogoCuentas, DuplicateThenCancelRemovesTheCopy) {
-    cuentas->Agregar(Nueva("Uno"));
-    cuentas->Agregar(Nueva("Dos"));
+    cuentas->Agregar(CuentaDePrueba("Uno"));
+    cuentas->Agregar(CuentaDePrueba("Dos"));
     cuentas->First();
     {
         testsupport::TGuionModal g;
@@ -232,7 +204,7 @@ TEST_F(DialogoCuentas, DuplicateThenCancelRemovesTheCopy) {
 }
 
 TEST_F(DialogoCuentas, DuplicateThenAcceptKeepsNameAndPassword) {
-    cuentas->Agregar(Nueva("Uno"));
+    cuentas->Agregar(CuentaDePrueba("Uno"));
     cuentas->First();
     {
         testsupport::TGuionModal g;
@@ -265,7 +237,7 @@ TEST_F(DialogoCuentas, EditWithoutAccountsOpensTheNewAccountWindow) {
 
 TEST_F(DialogoCuentas, DeleteAsksAndLeavesGaps) {
     for (const char* n : {"Uno", "Dos", "Tres"})
-        cuentas->Agregar(Nueva(n));
+        cuentas->Agregar(CuentaDePrueba(n));
     ASSERT_TRUE(cuentas->Locate(QStringLiteral("Dos")));
     guion.Responder(mb::IdNo);
     Dialogo().btnQuitarClick();
@@ -294,7 +266,7 @@ TEST_F(DialogoCuentas, DeleteWithNoAccountShowsTheDataError) {
 
 TEST_F(DialogoCuentas, TheCardsFollowTheCurrentAccount) {
     for (const char* n : {"Uno", "Dos", "Tres"})
-        cuentas->Agregar(Nueva(n));
+        cuentas->Agregar(CuentaDePrueba(n));
     TCardView* v = Dialogo().grdCuentasDBCV;
     EXPECT_EQ(v->model()->rowCount(), 3);
     EXPECT_EQ(v->FilaActual(), 2);
@@ -315,7 +287,7 @@ TEST_F(DialogoCuentas, TheCardsFollowTheCurrentAccount) {
 // ---- options dialog -----------------------------------------------------------------------
 
 TEST_F(VentanasCuentas, OptionsWithoutARowAcceptInsertsIt) {
-    cuentas->Agregar(Nueva("Uno"));
+    cuentas->Agregar(CuentaDePrueba("Uno"));
     const int64_t id = cuentas->ID();
     testsupport::TGuionModal g;
     g.Dialogo("frmOpciones", [id](QDialog* d) {
