@@ -1,5 +1,7 @@
 #include "widgets/uCardView.h"
 
+#include "uPaginas.h"
+
 #include "widgets/uEstilo.h"
 #include "widgets/uTileView.h"
 
@@ -174,13 +176,7 @@ void TCardView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TCardView::paintEvent(QPaintEvent* event) {
     if (!model() || model()->rowCount() == 0) {
-        QPainter p(viewport());
-        p.fillRect(viewport()->rect(), palette().color(QPalette::Base));
-        if (!FTextoVacio.isEmpty()) {
-            p.setPen(estilo::TextoTenue());
-            p.drawText(viewport()->rect().adjusted(12, 12, -12, -12),
-                       Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, FTextoVacio);
-        }
+        estilo::PintarVacio(viewport(), viewport()->rect(), this, FTextoVacio);
         return;
     }
     QListView::paintEvent(event);

@@ -225,24 +225,22 @@ bool TGridAccesible::isRowSelected(int fila) const {
 }
 
 bool TGridAccesible::selectRow(int fila) {
-    TGridBandas* g = Grid();
-    if (fila < 0 || fila >= rowCount())
-        return false;
-    const int f = g->FModelo.FilaFuente(fila);
-    if (f < 0)
-        return false;
-    g->SeleccionarFila(f, true);
-    return true;
+    return MarcarFila(fila, true);
 }
 
 bool TGridAccesible::unselectRow(int fila) {
+    return MarcarFila(fila, false);
+}
+
+// Group rows are never companies: only data rows take part in the selection.
+bool TGridAccesible::MarcarFila(int fila, bool seleccionar) {
     TGridBandas* g = Grid();
     if (fila < 0 || fila >= rowCount())
         return false;
     const int f = g->FModelo.FilaFuente(fila);
     if (f < 0)
         return false;
-    g->SeleccionarFila(f, false);
+    g->SeleccionarFila(f, seleccionar);
     return true;
 }
 

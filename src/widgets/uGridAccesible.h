@@ -58,6 +58,8 @@ public:
     QRect RectEncabezado(int columna) const;
 
 private:
+    // Selects or clears a shown row; false for a group row or a row out of range.
+    bool MarcarFila(int fila, bool seleccionar);
     // Forgets the cells made before the grid's rows or columns last changed.
     void Vigente() const;
     void OlvidarCeldas() const;

@@ -3,6 +3,7 @@
 #include "widgets/uEstilo.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
 #include <QWidget>
 
@@ -27,6 +28,17 @@ QLabel* TituloPagina(const QString& ATexto, QWidget* APadre) {
     pal.setColor(QPalette::WindowText, Texto());
     titulo->setPalette(pal);
     return titulo;
+}
+
+void PintarVacio(QPaintDevice* ADonde, const QRect& ARect, const QWidget* ADe,
+                 const QString& ATexto) {
+    QPainter p(ADonde);
+    p.fillRect(ARect, ADe->palette().color(QPalette::Base));
+    if (ATexto.isEmpty())
+        return;
+    p.setPen(TextoTenue());
+    p.drawText(ARect.adjusted(12, 12, -12, -12), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+               ATexto);
 }
 
 } // namespace estilo

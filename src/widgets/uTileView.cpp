@@ -1,5 +1,7 @@
 #include "widgets/uTileView.h"
 
+#include "uPaginas.h"
+
 #include "widgets/uEstilo.h"
 
 #include <QApplication>
@@ -435,13 +437,7 @@ void TTileView::contextMenuEvent(QContextMenuEvent* event) {
 
 void TTileView::paintEvent(QPaintEvent* event) {
     if (Count() == 0) {
-        QPainter p(viewport());
-        p.fillRect(viewport()->rect(), palette().color(QPalette::Base));
-        if (!FTextoVacio.isEmpty()) {
-            p.setPen(estilo::TextoTenue());
-            p.drawText(viewport()->rect().adjusted(12, 12, -12, -12),
-                       Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, FTextoVacio);
-        }
+        estilo::PintarVacio(viewport(), viewport()->rect(), this, FTextoVacio);
         return;
     }
     QListView::paintEvent(event);

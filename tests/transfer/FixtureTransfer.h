@@ -8,6 +8,7 @@
 #include "logging/uquilLogAuto.h"
 
 #include "CarpetasPrueba.h"
+#include "FixtureDatos.h"
 #include "TestSupport.h"
 
 #include <QGuiApplication>
@@ -50,28 +51,13 @@ inline QJsonObject LeerConOpenpyxl(const QString& archivo) {
     return QJsonDocument::fromJson(Libros({"leer", archivo})).object();
 }
 
-class TransferTest : public ::testing::Test {
+class TransferTest : public datostest::DatosTest {
 protected:
-    static void SetUpTestSuite() { quil::initGlobalLog(false); }
-    static void TearDownTestSuite() { quil::doneGlobalLog(); }
-
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        QGuiApplication::setApplicationDisplayName("Tarvex Mailing");
-        ASSERT_TRUE(testsupport::PrepararCarpetas(dir, {"tarvex.sql", "update.sql", "cxsp.ini"},
-                                                  docs, app));
-        dm = std::make_unique<TdmMain>();
-        TDatosBase d(dm.get());
-        d.SetNombreBase(QStringLiteral("Clientes"));
-        ASSERT_TRUE(dm->CrearBase(d));
-        dm->CerrarBase();
-        ASSERT_TRUE(dm->AbrirBase(d.RutaCompleta()));
+        DatosTest::SetUp();
+        const QString ruta = NuevaBase(QStringLiteral("Clientes"));
+        ASSERT_TRUE(dm->AbrirBase(ruta));
         dm->AbrirEmpresas(false);
-    }
-
-    void TearDown() override {
-        dm.reset();
-        testsupport::RestaurarCarpetas();
     }
 
     /// A workbook made by libros.py in the test's folder.
@@ -86,11 +72,6 @@ protected:
         st.step();
         return int(st.getInt64(0));
     }
-
-    QTemporaryDir dir;
-    QString docs, app;
-    TPresentadorGuion guion;
-    std::unique_ptr<TdmMain> dm;
 };
 
 } // namespace transfertest
