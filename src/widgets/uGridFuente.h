@@ -40,6 +40,22 @@ public:
         (void)texto;
         return false;
     }
+    /// Fast path for reading a text field row after row: the UTF-8 texts of the rows
+    /// [desde, desde + cuenta) into `textos` (empty for Null), valid until the source changes.
+    /// Returns false when the source does not keep the text in that form.
+    virtual bool TextosUtf8(int campo, int desde, int cuenta, std::string_view* textos) const {
+        for (int i = 0; i < cuenta; ++i)
+            if (!TextoUtf8(desde + i, campo, textos[i]))
+                return false;
+        return true;
+    }
+    /// A number that changes whenever some cell of the field changes, rows inserted or removed
+    /// included. A source that does not keep track returns 0, and the grid then compares the
+    /// column's values itself after a refresh.
+    virtual uint64_t VersionCampo(int campo) const {
+        (void)campo;
+        return 0;
+    }
     /// The value of a non-text cell: the integer; 0 or 1 for a boolean; the rating 0 to 5; for a
     /// date, the milliseconds since 1970-01-01 00:00 of its wall-clock value read as UTC
     /// (`QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch()`). Undefined for a Null cell.
