@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -99,6 +100,30 @@ TArena::TPosicion TArena::Agregar(const char* datos, size_t largo) {
     return p;
 }
 
+void TArena::Recortar() {
+    if (FBloques.empty())
+        return;
+    TBloque& b = FBloques.back();
+    if (b.capacidad - b.usado < kBloqueMinimo)
+        return;
+    if (b.usado == 0) {
+        std::free(b.datos);
+        FBloques.pop_back();
+        return;
+    }
+    if (void* p = std::realloc(b.datos, b.usado)) {
+        b.datos = static_cast<char*>(p);
+        b.capacidad = b.usado;
+    }
+}
+
+uint32_t TArena::Adoptar(TArena& otra) {
+    const uint32_t desplazamiento = uint32_t(FBloques.size());
+    FBloques.insert(FBloques.end(), otra.FBloques.begin(), otra.FBloques.end());
+    otra.FBloques.clear();
+    return desplazamiento;
+}
+
 size_t TArena::BytesReservados() const {
     size_t n = 0;
     for (const TBloque& b : FBloques)
@@ -107,35 +132,50 @@ size_t TArena::BytesReservados() const {
 }
 
 void TColumnaTexto::Limpiar() {
-    std::vector<TArena::TPosicion>().swap(FPaginas);
-    std::string().swap(FAbierta);
+    std::vector<TTramo>().swap(FTramos);
     FFilas = 0;
 }
 
 void TColumnaTexto::Reservar(size_t filas) {
-    FPaginas.reserve(filas / kFilasPagina + 1);
+    if (FTramos.empty())
+        FTramos.emplace_back();
+    FTramos.back().paginas.reserve(filas / kFilasPagina + 1);
 }
 
 void TColumnaTexto::Agregar(const char* datos, size_t largo, bool nulo) {
+    if (FTramos.empty())
+        FTramos.emplace_back();
+    TTramo& t = FTramos.back();
     const uint64_t codigo = nulo ? 0 : uint64_t(largo) + 1;
     if (codigo < 0x80) {
-        FAbierta.push_back(char(codigo));
+        t.abierta.push_back(char(codigo));
     } else {
         char tmp[10];
-        FAbierta.append(tmp, size_t(escribirVarint(tmp, codigo) - tmp));
+        t.abierta.append(tmp, size_t(escribirVarint(tmp, codigo) - tmp));
     }
     if (!nulo)
-        FAbierta.append(datos, largo);
-    if (++FFilas % kFilasPagina == 0) {
-        FPaginas.push_back(FArena->Agregar(FAbierta.data(), FAbierta.size()));
-        FAbierta.clear();
+        t.abierta.append(datos, largo);
+    ++FFilas;
+    if (++t.filas % kFilasPagina == 0) {
+        t.paginas.push_back(FArena->Agregar(t.abierta.data(), t.abierta.size()));
+        t.abierta.clear();
     }
 }
 
+const TColumnaTexto::TTramo& TColumnaTexto::TramoDe(size_t fila) const {
+    if (FTramos.size() == 1)
+        return FTramos.front();
+    const auto it = std::upper_bound(FTramos.begin(), FTramos.end(), fila,
+                                     [](size_t f, const TTramo& t) { return f < t.base; });
+    return *(it - 1);
+}
+
 std::string_view TColumnaTexto::Celda(size_t fila, bool* nulo) const {
-    const char* p = Inicio(fila / kFilasPagina);
+    const TTramo& t = TramoDe(fila);
+    const size_t local = fila - t.base;
+    const char* p = Inicio(t, local / kFilasPagina);
     uint64_t v;
-    for (size_t k = fila % kFilasPagina; k > 0; --k) {
+    for (size_t k = local % kFilasPagina; k > 0; --k) {
         p = leerVarint(p, v);
         if (v)
             p += v - 1;
@@ -146,10 +186,36 @@ std::string_view TColumnaTexto::Celda(size_t fila, bool* nulo) const {
     return v ? std::string_view(p, size_t(v - 1)) : std::string_view();
 }
 
+void TColumnaTexto::Celdas(size_t desde, size_t cuenta, std::string_view* salida) const {
+    size_t fila = desde;
+    const size_t fin = desde + cuenta;
+    while (fila < fin) {
+        const TTramo& t = TramoDe(fila);
+        const size_t local = fila - t.base;
+        const char* p = Inicio(t, local / kFilasPagina);
+        uint64_t v;
+        for (size_t k = local % kFilasPagina; k > 0; --k) {
+            p = leerVarint(p, v);
+            if (v)
+                p += v - 1;
+        }
+        // The rest of this page, or of the rows asked for.
+        const size_t finPagina =
+            std::min({fin, t.base + (local / kFilasPagina + 1) * kFilasPagina, t.base + t.filas});
+        for (; fila < finPagina; ++fila) {
+            p = leerVarint(p, v);
+            *salida++ = v ? std::string_view(p, size_t(v - 1)) : std::string_view();
+            if (v)
+                p += v - 1;
+        }
+    }
+}
+
 void TColumnaTexto::Cambiar(size_t fila, std::string_view valor, bool nulo) {
-    const size_t pagina = fila / kFilasPagina;
-    const size_t primera = pagina * kFilasPagina;
-    const size_t ultima = std::min(FFilas, primera + kFilasPagina);
+    TTramo& t = const_cast<TTramo&>(TramoDe(fila));
+    const size_t pagina = (fila - t.base) / kFilasPagina;
+    const size_t primera = t.base + pagina * kFilasPagina;
+    const size_t ultima = std::min(t.base + t.filas, primera + kFilasPagina);
     std::string pag;
     for (size_t f = primera; f < ultima; ++f) {
         bool n = nulo;
@@ -160,14 +226,32 @@ void TColumnaTexto::Cambiar(size_t fila, std::string_view valor, bool nulo) {
         if (!n)
             pag.append(c);
     }
-    if (pagina < FPaginas.size())
-        FPaginas[pagina] = FArena->Agregar(pag.data(), pag.size());
+    if (pagina < t.paginas.size())
+        t.paginas[pagina] = FArena->Agregar(pag.data(), pag.size());
     else
-        FAbierta = std::move(pag);
+        t.abierta = std::move(pag);
+}
+
+void TColumnaTexto::Anexar(TColumnaTexto&& otra, uint32_t desplazamiento) {
+    if (!FTramos.empty() && FTramos.back().filas == 0)
+        FTramos.pop_back();
+    for (TTramo& t : otra.FTramos) {
+        if (t.filas == 0)
+            continue;
+        for (TArena::TPosicion& p : t.paginas)
+            p.bloque += desplazamiento;
+        t.base = FFilas;
+        FFilas += t.filas;
+        FTramos.push_back(std::move(t));
+    }
+    otra.Limpiar();
 }
 
 size_t TColumnaTexto::BytesReservados() const {
-    return FPaginas.capacity() * sizeof(TArena::TPosicion) + FAbierta.capacity();
+    size_t n = FTramos.capacity() * sizeof(TTramo);
+    for (const TTramo& t : FTramos)
+        n += t.paginas.capacity() * sizeof(TArena::TPosicion) + t.abierta.capacity();
+    return n;
 }
 
 } // namespace detail
@@ -235,15 +319,95 @@ TTablaEmpresas::TTablaEmpresas() {
     FEnteros.resize(size_t(enteros));
     FEnterosNulos.resize(size_t(enteros));
     FBooleanos.resize(size_t(booleanos));
+    NuevasVersiones();
 }
 
-TTablaEmpresas::~TTablaEmpresas() = default;
+// The rows being read in the background: one part per rowid range, each read by a thread on
+// a connection of its own.
+struct TTablaEmpresas::TCarga {
+    std::vector<std::unique_ptr<TTablaEmpresas>> trozos;
+    std::vector<std::exception_ptr> errores;
+    std::vector<std::thread> hilos;
+    std::atomic<bool> cancelar{false};
+    std::atomic<int> leidas{0};
+    std::atomic<int64_t> total{0};
+    std::atomic<int> contados{0};
+    std::atomic<int> pendientes{0};
+    // Guards the call of `alTerminar` against a cancel: after `Cancelar` it is never called.
+    std::mutex aviso;
+    std::function<void()> alTerminar;
+
+    void Cancelar() {
+        {
+            std::lock_guard<std::mutex> g(aviso);
+            cancelar.store(true);
+            alTerminar = {};
+        }
+        Esperar();
+    }
+    void Esperar() {
+        for (auto& h : hilos)
+            if (h.joinable())
+                h.join();
+        hilos.clear();
+    }
+    ~TCarga() { Cancelar(); }
+};
+
+namespace {
+
+std::atomic<int> filasParalelo{20000};
+std::atomic<uint64_t> ultimaVersion{0};
+
+} // namespace
+
+void TTablaEmpresas::SetFilasParalelo(int filas) {
+    filasParalelo.store(std::max(1, filas));
+}
+
+int TTablaEmpresas::FilasParalelo() {
+    return filasParalelo.load();
+}
+
+TTablaEmpresas::~TTablaEmpresas() {
+    CancelarCarga();
+}
+
+void TTablaEmpresas::NuevasVersiones() {
+    for (auto& v : FVersiones)
+        v = ++ultimaVersion;
+}
+
+void TTablaEmpresas::CancelarCarga() {
+    if (!FCarga)
+        return;
+    FCarga->Cancelar();
+    FCarga.reset();
+}
+
+int TTablaEmpresas::FilasLeidas() const {
+    return FCarga ? std::min(FCarga->leidas.load(), std::max(Total(), 0)) : Count();
+}
+
+int TTablaEmpresas::Total() const {
+    if (!FCarga)
+        return Count();
+    if (FCarga->contados.load() < int(FCarga->trozos.size()))
+        return -1;
+    return int(std::min<int64_t>(FCarga->total.load(), INT32_MAX));
+}
 
 void TTablaEmpresas::Cerrar() {
+    CancelarCarga();
     if (FAntesDeCambiar)
         FAntesDeCambiar();
     FAbierta = false;
     FActual = -1;
+    Vaciar();
+    NuevasVersiones();
+}
+
+void TTablaEmpresas::Vaciar() {
     FBytesTexto = 0;
     std::vector<int64_t>().swap(FRowids);
     for (auto& c : FTextos)
@@ -255,6 +419,107 @@ void TTablaEmpresas::Cerrar() {
         std::vector<bool>().swap(v);
     for (auto& v : FBooleanos)
         std::vector<uint8_t>().swap(v);
+}
+
+void TTablaEmpresas::Reservar(size_t filas) {
+    FRowids.reserve(filas);
+    for (auto& c : FTextos)
+        c.Reservar(filas);
+    for (auto& v : FEnteros)
+        v.reserve(filas);
+    for (auto& v : FEnterosNulos)
+        v.reserve(filas);
+    for (auto& v : FBooleanos)
+        v.reserve(filas);
+}
+
+void TTablaEmpresas::Compactar() {
+    if (FRowids.capacity() > FRowids.size() + FRowids.size() / 4) {
+        FRowids.shrink_to_fit();
+        for (auto& v : FEnteros)
+            v.shrink_to_fit();
+        for (auto& v : FEnterosNulos)
+            v.shrink_to_fit();
+        for (auto& v : FBooleanos)
+            v.shrink_to_fit();
+    }
+}
+
+void TTablaEmpresas::Anexar(TTablaEmpresas&& trozo) {
+    FRowids.insert(FRowids.end(), trozo.FRowids.begin(), trozo.FRowids.end());
+    const uint32_t desplazamiento = FArena->Adoptar(*trozo.FArena);
+    for (size_t k = 0; k < FTextos.size(); ++k)
+        FTextos[k].Anexar(std::move(trozo.FTextos[k]), desplazamiento);
+    for (size_t k = 0; k < FEnteros.size(); ++k) {
+        FEnteros[k].insert(FEnteros[k].end(), trozo.FEnteros[k].begin(), trozo.FEnteros[k].end());
+        FEnterosNulos[k].insert(FEnterosNulos[k].end(), trozo.FEnterosNulos[k].begin(),
+                                trozo.FEnterosNulos[k].end());
+    }
+    for (size_t k = 0; k < FBooleanos.size(); ++k)
+        FBooleanos[k].insert(FBooleanos[k].end(), trozo.FBooleanos[k].begin(),
+                             trozo.FBooleanos[k].end());
+    FBytesTexto += trozo.FBytesTexto;
+    trozo.Vaciar();
+}
+
+std::vector<std::pair<int64_t, int64_t>> TTablaEmpresas::Rangos(sqlite::Database& db) {
+    const QString ruta = db.path();
+    if (ruta.isEmpty() || ruta == QLatin1String(":memory:"))
+        return {};
+    int64_t minimo = 0, maximo = 0;
+    {
+        sqlite::Statement st = db.prepare("select min(rowid) from Empresas");
+        if (!st.step() || st.isNull(0))
+            return {};
+        minimo = st.getInt64(0);
+    }
+    {
+        sqlite::Statement st = db.prepare("select max(rowid) from Empresas");
+        if (!st.step() || st.isNull(0))
+            return {};
+        maximo = st.getInt64(0);
+    }
+    const unsigned __int128 filas = (unsigned __int128)(uint64_t(maximo) - uint64_t(minimo)) + 1;
+    if (filas < unsigned(FilasParalelo()))
+        return {};
+    const int partes = int(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
+    std::vector<std::pair<int64_t, int64_t>> rangos;
+    __int128 desde = minimo;
+    for (int i = 1; i <= partes; ++i) {
+        const __int128 hasta =
+            i == partes ? __int128(maximo)
+                        : __int128(minimo) + __int128(filas * unsigned(i) / unsigned(partes)) - 1;
+        if (hasta >= desde)
+            rangos.emplace_back(int64_t(desde), int64_t(hasta));
+        desde = hasta + 1;
+    }
+    return rangos;
+}
+
+void TTablaEmpresas::LeerRango(const QString& ruta, int64_t desde, int64_t hasta,
+                               TTablaEmpresas& trozo, const std::atomic<bool>* cancelar,
+                               std::atomic<int>* leidas) {
+    sqlite::OpenOptions opciones;
+    opciones.mode = sqlite::OpenMode::ReadOnly;
+    sqlite::Database db(ruta, opciones);
+    sqlite::Statement st =
+        db.prepare("select ROWID, *\nfrom Empresas\nwhere rowid between ?1 and ?2\norder by rowid");
+    st.bind(1, desde);
+    st.bind(2, hasta);
+    const std::vector<int> origen = trozo.MapaColumnas(st);
+    trozo.Reservar(size_t(std::clamp<int64_t>(hasta - desde + 1, 0, 10000000)));
+    int cuenta = 0;
+    while (st.step()) {
+        trozo.LeerFila(st, origen);
+        if ((++cuenta & 1023) == 0) {
+            if (cancelar && cancelar->load(std::memory_order_relaxed))
+                return;
+            if (leidas)
+                leidas->fetch_add(1024, std::memory_order_relaxed);
+        }
+    }
+    trozo.Compactar();
+    trozo.FArena->Recortar();
 }
 
 std::vector<int> TTablaEmpresas::MapaColumnas(sqlite::Statement& st) const {
@@ -376,21 +641,34 @@ void TTablaEmpresas::CambiarFila(int fila, sqlite::Statement& st, const std::vec
         case TTipoCampo::FechaHora: {
             auto& col = FTextos[slot];
             const auto v = celdaTexto(s, j, convertido);
-            FBytesTexto -= col.Celda(size_t(fila)).size();
+            bool nulo;
+            const std::string_view antes = col.Celda(size_t(fila), &nulo);
+            if (nulo == !v && antes == v.value_or(std::string_view()))
+                break;
+            FBytesTexto -= antes.size();
             col.Cambiar(size_t(fila), v.value_or(std::string_view()), !v);
             if (v)
                 FBytesTexto += v->size();
+            FVersiones[i] = ++ultimaVersion;
             break;
         }
         case TTipoCampo::Entero: {
             const auto v = celdaEntero(s, j);
+            if (FEnterosNulos[slot][size_t(fila)] == !v &&
+                FEnteros[slot][size_t(fila)] == v.value_or(0))
+                break;
             FEnteros[slot][size_t(fila)] = v.value_or(0);
             FEnterosNulos[slot][size_t(fila)] = !v;
+            FVersiones[i] = ++ultimaVersion;
             break;
         }
         case TTipoCampo::Booleano: {
             const auto b = j >= 0 ? BooleanoAlmacenado(st, j) : std::optional<bool>();
-            FBooleanos[slot][size_t(fila)] = b ? uint8_t(*b) : uint8_t(2);
+            const uint8_t nuevo = b ? uint8_t(*b) : uint8_t(2);
+            if (FBooleanos[slot][size_t(fila)] == nuevo)
+                break;
+            FBooleanos[slot][size_t(fila)] = nuevo;
+            FVersiones[i] = ++ultimaVersion;
             break;
         }
         case TTipoCampo::Rowid:
@@ -402,40 +680,160 @@ void TTablaEmpresas::CambiarFila(int fila, sqlite::Statement& st, const std::vec
 void TTablaEmpresas::Abrir(sqlite::Database& db) {
     Cerrar();
     try {
-        sqlite::Statement st = db.prepare("select ROWID, *\nfrom Empresas\norder by rowid");
-        const std::vector<int> origen = MapaColumnas(st);
-        {
-            sqlite::Statement maximo = db.prepare("select max(rowid) from Empresas");
-            if (maximo.step() && !maximo.isNull(0)) {
-                const size_t hint = size_t(std::clamp<int64_t>(maximo.getInt64(0), 0, 10000000));
-                FRowids.reserve(hint);
-                for (auto& c : FTextos)
-                    c.Reservar(hint);
-                for (auto& v : FEnteros)
-                    v.reserve(hint);
-                for (auto& v : FEnterosNulos)
-                    v.reserve(hint);
-                for (auto& v : FBooleanos)
-                    v.reserve(hint);
+        const auto rangos = Rangos(db);
+        if (rangos.empty()) {
+            sqlite::Statement st = db.prepare("select ROWID, *\nfrom Empresas\norder by rowid");
+            const std::vector<int> origen = MapaColumnas(st);
+            {
+                sqlite::Statement maximo = db.prepare("select max(rowid) from Empresas");
+                if (maximo.step() && !maximo.isNull(0))
+                    Reservar(size_t(std::clamp<int64_t>(maximo.getInt64(0), 0, 10000000)));
+            }
+            while (st.step())
+                LeerFila(st, origen);
+        } else {
+            // Several connections, each its own range of rowids; the parts are then joined in
+            // rowid order.
+            TCarga carga;
+            for (size_t i = 0; i < rangos.size(); ++i)
+                carga.trozos.push_back(std::make_unique<TTablaEmpresas>());
+            carga.errores.resize(rangos.size());
+            const QString ruta = db.path();
+            for (size_t i = 0; i < rangos.size(); ++i)
+                carga.hilos.emplace_back([&, i] {
+                    try {
+                        LeerRango(ruta, rangos[i].first, rangos[i].second, *carga.trozos[i],
+                                  nullptr, nullptr);
+                    } catch (...) {
+                        carga.errores[i] = std::current_exception();
+                    }
+                });
+            carga.Esperar();
+            for (const auto& e : carga.errores)
+                if (e)
+                    std::rethrow_exception(e);
+            size_t filas = 0;
+            for (const auto& t : carga.trozos)
+                filas += t->FRowids.size();
+            Reservar(filas);
+            for (auto& t : carga.trozos) {
+                Anexar(std::move(*t));
+                t.reset();
             }
         }
-        while (st.step())
-            LeerFila(st, origen);
     } catch (...) {
         Cerrar();
         throw;
     }
-    if (FRowids.capacity() > FRowids.size() + FRowids.size() / 4) {
-        FRowids.shrink_to_fit();
-        for (auto& v : FEnteros)
-            v.shrink_to_fit();
-        for (auto& v : FEnterosNulos)
-            v.shrink_to_fit();
-        for (auto& v : FBooleanos)
-            v.shrink_to_fit();
+    Compactar();
+    FAbierta = true;
+    FActual = FRowids.empty() ? -1 : 0;
+    NuevasVersiones();
+}
+
+bool TTablaEmpresas::AbrirEnSegundoPlano(sqlite::Database& db, int primeras,
+                                         std::function<void()> AAlTerminar) {
+    Cerrar();
+    std::vector<std::pair<int64_t, int64_t>> rangos;
+    try {
+        rangos = Rangos(db);
+        if (!rangos.empty()) {
+            sqlite::Statement st =
+                db.prepare("select ROWID, *\nfrom Empresas\norder by rowid\nlimit ?1");
+            st.bind(1, int64_t(std::max(primeras, 1)));
+            const std::vector<int> origen = MapaColumnas(st);
+            while (st.step())
+                LeerFila(st, origen);
+        }
+    } catch (...) {
+        Cerrar();
+        throw;
+    }
+    if (rangos.empty()) {
+        Abrir(db);
+        return false;
     }
     FAbierta = true;
     FActual = FRowids.empty() ? -1 : 0;
+    NuevasVersiones();
+
+    auto carga = std::make_unique<TCarga>();
+    TCarga* c = carga.get();
+    c->alTerminar = std::move(AAlTerminar);
+    c->errores.resize(rangos.size());
+    for (size_t i = 0; i < rangos.size(); ++i)
+        c->trozos.push_back(std::make_unique<TTablaEmpresas>());
+    c->pendientes.store(int(rangos.size()));
+    const QString ruta = db.path();
+    try {
+        for (size_t i = 0; i < rangos.size(); ++i)
+            c->hilos.emplace_back([c, i, ruta, r = rangos[i]] {
+                bool contado = false;
+                try {
+                    {
+                        // The count first, so that the total is known early.
+                        sqlite::OpenOptions opciones;
+                        opciones.mode = sqlite::OpenMode::ReadOnly;
+                        sqlite::Database db(ruta, opciones);
+                        sqlite::Statement st = db.prepare(
+                            "select count(*) from Empresas where rowid between ?1 and ?2");
+                        st.bind(1, r.first);
+                        st.bind(2, r.second);
+                        if (st.step())
+                            c->total.fetch_add(st.getInt64(0));
+                        c->contados.fetch_add(1);
+                        contado = true;
+                    }
+                    if (!c->cancelar.load())
+                        LeerRango(ruta, r.first, r.second, *c->trozos[i], &c->cancelar, &c->leidas);
+                } catch (...) {
+                    c->errores[i] = std::current_exception();
+                    if (!contado)
+                        c->contados.fetch_add(1);
+                }
+                if (c->pendientes.fetch_sub(1) == 1) {
+                    std::lock_guard<std::mutex> g(c->aviso);
+                    if (!c->cancelar.load() && c->alTerminar)
+                        c->alTerminar();
+                }
+            });
+    } catch (const std::system_error&) {
+        // Without threads, everything is read now.
+        carga.reset();
+        Abrir(db);
+        return false;
+    }
+    FCarga = std::move(carga);
+    return true;
+}
+
+void TTablaEmpresas::TerminarCarga() {
+    if (!FCarga)
+        return;
+    std::unique_ptr<TCarga> carga = std::move(FCarga);
+    carga->Esperar();
+    for (const auto& e : carga->errores)
+        if (e) {
+            Cerrar();
+            std::rethrow_exception(e);
+        }
+    const int64_t rowidActual = FActual >= 0 ? Rowid(FActual) : 0;
+    if (FAntesDeCambiar)
+        FAntesDeCambiar();
+    Vaciar();
+    size_t filas = 0;
+    for (const auto& t : carga->trozos)
+        filas += t->FRowids.size();
+    Reservar(filas);
+    for (auto& t : carga->trozos) {
+        Anexar(std::move(*t));
+        t.reset();
+    }
+    Compactar();
+    FAbierta = true;
+    const int f = rowidActual ? FilaDeRowid(rowidActual) : -1;
+    FActual = FRowids.empty() ? -1 : std::max(f, 0);
+    NuevasVersiones();
 }
 
 int TTablaEmpresas::FilaDeRowid(int64_t rowid) const {
@@ -476,6 +874,14 @@ std::string_view TTablaEmpresas::TextoUtf8(int fila, int campo) const {
     if (t != TTipoCampo::Texto && t != TTipoCampo::FechaHora)
         return {};
     return FTextos[size_t(FSlot[size_t(campo)])].Celda(size_t(fila));
+}
+
+bool TTablaEmpresas::TextosUtf8(int campo, int desde, int cuenta, std::string_view* textos) const {
+    const TTipoCampo t = CamposEmpresa[size_t(campo)].tipo;
+    if (t != TTipoCampo::Texto && t != TTipoCampo::FechaHora)
+        return false;
+    FTextos[size_t(FSlot[size_t(campo)])].Celdas(size_t(desde), size_t(cuenta), textos);
+    return true;
 }
 
 QString TTablaEmpresas::Texto(int fila, int campo) const {
@@ -568,6 +974,7 @@ QVariant TTablaEmpresas::Valor(int fila, int campo) const {
 
 void TTablaEmpresas::Reconstruir(const std::vector<int>& filas) {
     // Rebuilds every column with the rows `filas` (source row numbers) in that order.
+    NuevasVersiones();
     std::vector<int64_t> rowids;
     rowids.reserve(filas.size());
     for (int f : filas)
@@ -608,6 +1015,8 @@ void TTablaEmpresas::Reconstruir(const std::vector<int>& filas) {
 }
 
 TCambioFila TTablaEmpresas::ReleerFila(sqlite::Database& db, int64_t rowid, int* fila) {
+    // A row is read again only into the whole data set.
+    TerminarCarga();
     if (!FAbierta)
         return TCambioFila::SinCambio;
     if (FAntesDeCambiar)
@@ -652,6 +1061,7 @@ TCambioFila TTablaEmpresas::ReleerFila(sqlite::Database& db, int64_t rowid, int*
         return TCambioFila::Actualizada;
     }
     LeerFila(st, origen);
+    NuevasVersiones();
     const int nueva = Count() - 1;
     if (nueva > 0 && FRowids[size_t(nueva - 1)] > rowid) {
         // A rowid below the last one: put the row at its place.

@@ -2,19 +2,26 @@
 // The company data set: every row of "select ROWID, *" / "from Empresas", in rowid order, held
 // in memory column by column (texts as length-prefixed UTF-8 in pages of 32 rows, integers and
 // Booleans in typed vectors), with a current row. Built for hundreds of thousands of companies:
-// a cell costs its text bytes plus about a byte and a quarter.
+// a cell costs its text bytes plus about a byte and a quarter. A large directory is read on
+// several read-only connections at once, each its own range of rowids, and can be read in the
+// background after its first screen of rows.
 #include "data/uCamposEmpresa.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace sqlite {
@@ -39,7 +46,12 @@ public:
     /// Copies bytes into the arena and returns where they are.
     TPosicion Agregar(const char* datos, size_t largo);
     const char* Datos(TPosicion p) const { return FBloques[p.bloque].datos + p.offset; }
+    /// Takes over the blocks of another arena (which is left empty); what was at block `b` of
+    /// it is now at block `b` plus the returned number.
+    uint32_t Adoptar(TArena& otra);
     void Limpiar();
+    /// Gives back the unused end of the last block (nothing may point into the arena then).
+    void Recortar();
     size_t BytesReservados() const;
 
 private:
@@ -53,7 +65,8 @@ private:
 
 /// The cells of one text column: pages of 32 cells, each cell a varint (0 for NULL, otherwise
 /// the length + 1) followed by its UTF-8 bytes. Full pages live in the arena; the page being
-/// filled stays in the column until it is full.
+/// filled stays in the column until it is full. A column read in several parts keeps each part
+/// as a run of its own (the pages count from the run's first row).
 class TColumnaTexto {
 public:
     static constexpr int kFilasPagina = 32;
@@ -65,19 +78,30 @@ public:
     void Agregar(const char* datos, size_t largo, bool nulo);
     /// The cell of a row: its bytes, and whether it is NULL.
     std::string_view Celda(size_t fila, bool* nulo = nullptr) const;
+    /// The cells of `cuenta` rows from `desde` (empty for NULL), each page walked once.
+    void Celdas(size_t desde, size_t cuenta, std::string_view* salida) const;
+    /// Appends the rows of another column, whose pages are in blocks that were moved into this
+    /// column's arena from block `desplazamiento` on.
+    void Anexar(TColumnaTexto&& otra, uint32_t desplazamiento);
     /// Replaces the cell of a row (a full page is written anew into the arena).
     void Cambiar(size_t fila, std::string_view valor, bool nulo);
     size_t Filas() const { return FFilas; }
     size_t BytesReservados() const;
 
 private:
-    const char* Inicio(size_t pagina) const {
-        return pagina < FPaginas.size() ? FArena->Datos(FPaginas[pagina]) : FAbierta.data();
+    struct TTramo {
+        size_t base = 0; ///< the column's row of the run's first row
+        size_t filas = 0;
+        std::vector<TArena::TPosicion> paginas; ///< the full pages
+        std::string abierta;                    ///< the page being filled
+    };
+    const TTramo& TramoDe(size_t fila) const;
+    const char* Inicio(const TTramo& t, size_t pagina) const {
+        return pagina < t.paginas.size() ? FArena->Datos(t.paginas[pagina]) : t.abierta.data();
     }
 
     TArena* FArena = nullptr;
-    std::vector<TArena::TPosicion> FPaginas; ///< the full pages
-    std::string FAbierta;                    ///< the page being filled
+    std::vector<TTramo> FTramos;
     size_t FFilas = 0;
 };
 
@@ -98,6 +122,27 @@ public:
     /// Reads every company of the open database again (raises the data layer's errors; the data
     /// set is then closed and empty). The first row becomes current.
     void Abrir(sqlite::Database& db);
+    /// Like `Abrir`, but a large directory is read in the background: the first `primeras` rows
+    /// are read now, the rest on other connections, and `AAlTerminar` is called (on a worker
+    /// thread, never after `Cerrar` or the data set's end) once every row is read; the owner then
+    /// calls `TerminarCarga` on its own thread. Returns false when everything was read now.
+    bool AbrirEnSegundoPlano(sqlite::Database& db, int primeras, std::function<void()> AAlTerminar);
+    /// True while rows are being read in the background (the data set holds the first ones).
+    bool Cargando() const { return bool(FCarga); }
+    /// Waits for the background reading and takes its rows: the data set then holds every
+    /// company, and the current row keeps its company. Raises the reading's error (the data set
+    /// is then closed and empty). Does nothing when nothing is being read.
+    void TerminarCarga();
+    /// Rows read so far by the background reading (Count() when nothing is being read).
+    int FilasLeidas() const;
+    /// The number of companies in the database: Count() once read, the count of the background
+    /// reading while it runs (-1 until it is known).
+    int Total() const;
+    /// Directories with at least this many rows are read on several connections at once, and
+    /// in the background by `AbrirEnSegundoPlano` (tests lower it).
+    static void SetFilasParalelo(int filas);
+    static int FilasParalelo();
+
     void Cerrar();
     bool Abierta() const { return FAbierta; }
 
@@ -117,6 +162,11 @@ public:
     /// The UTF-8 bytes of a text or date-time cell (empty for NULL); valid until the data set
     /// changes.
     std::string_view TextoUtf8(int fila, int campo) const;
+    /// The UTF-8 bytes of a text or date-time field in `cuenta` rows from `desde` (empty for
+    /// NULL), each page walked once; false for other fields.
+    bool TextosUtf8(int campo, int desde, int cuenta, std::string_view* textos) const;
+    /// A number that changes whenever some cell of the field changes (never 0).
+    uint64_t VersionCampo(int campo) const { return FVersiones[size_t(campo)]; }
     /// Any cell as text: texts as stored, integers in decimal, Booleans "True" or "False", the
     /// row id in decimal; NULL gives a null QString.
     QString Texto(int fila, int campo) const;
@@ -134,7 +184,8 @@ public:
     /// Returns what happened; `fila` gets the row it now has (or had, when removed).
     TCambioFila ReleerFila(sqlite::Database& db, int64_t rowid, int* fila = nullptr);
 
-    /// Called at the start of every change of the data set (Abrir, Cerrar, ReleerFila), before
+    /// Called at the start of every change of the data set (Abrir, Cerrar, ReleerFila, the rows
+    /// of a background reading taken by TerminarCarga), before
     /// anything is touched: readers on other threads (the grid's caches) must stop there.
     void SetAntesDeCambiar(std::function<void()> AAviso) { FAntesDeCambiar = std::move(AAviso); }
 
@@ -146,6 +197,18 @@ public:
     static std::optional<bool> BooleanoAlmacenado(sqlite::Statement& st, int columna);
 
 private:
+    struct TCarga;
+    void Vaciar();
+    void Reservar(size_t filas);
+    void Compactar();
+    void Anexar(TTablaEmpresas&& trozo);
+    void NuevasVersiones();
+    /// Reads the rows with rowids in [desde, hasta] on a connection of its own into `trozo`.
+    static void LeerRango(const QString& ruta, int64_t desde, int64_t hasta, TTablaEmpresas& trozo,
+                          const std::atomic<bool>* cancelar, std::atomic<int>* leidas);
+    /// The rowid ranges a directory is read in on several connections (empty: one connection).
+    static std::vector<std::pair<int64_t, int64_t>> Rangos(sqlite::Database& db);
+    void CancelarCarga();
     void LeerFila(sqlite::Statement& st, const std::vector<int>& origen);
     void CambiarFila(int fila, sqlite::Statement& st, const std::vector<int>& origen);
     void Reconstruir(const std::vector<int>& filas);
@@ -164,4 +227,6 @@ private:
     std::vector<std::vector<bool>> FEnterosNulos;
     /// Booleans: 0 false, 1 true, 2 NULL.
     std::vector<std::vector<uint8_t>> FBooleanos;
+    std::array<uint64_t, CamposEmpresa.size()> FVersiones{};
+    std::unique_ptr<TCarga> FCarga;
 };

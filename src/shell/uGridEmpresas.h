@@ -28,6 +28,10 @@ public:
     QString Texto(int fila, int campo) const override;
     bool TextoUtf8(int fila, int campo, std::string_view& texto) const override;
     int64_t Numero(int fila, int campo) const override;
+    bool TextosUtf8(int campo, int desde, int cuenta, std::string_view* textos) const override {
+        return FTabla.TextosUtf8(campo, desde, cuenta, textos);
+    }
+    uint64_t VersionCampo(int campo) const override { return FTabla.VersionCampo(campo); }
 
     const TTablaEmpresas& Tabla() const { return FTabla; }
 

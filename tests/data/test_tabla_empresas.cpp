@@ -10,21 +10,31 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <random>
+#include <thread>
 
 namespace {
 
-class TablaTest : public ::testing::Test {
+// Every case runs twice: read on one connection, and read on several connections at once, each
+// its own range of rowids (the threshold lowered so that even a handful of rows is split).
+class TablaTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
+        anterior = TTablaEmpresas::FilasParalelo();
+        if (GetParam())
+            TTablaEmpresas::SetFilasParalelo(1);
         ASSERT_TRUE(dir.isValid());
         sqlite::OpenOptions o;
         o.mode = sqlite::OpenMode::ReadWriteCreate;
         db.open(dir.filePath("e.sdb"), o);
         db.runScriptFile(testsupport::SourceDir() + "/dist/tarvex.sql");
     }
+    void TearDown() override { TTablaEmpresas::SetFilasParalelo(anterior); }
+    int anterior = 0;
     QTemporaryDir dir;
     sqlite::Database db;
     TTablaEmpresas t;
@@ -35,7 +45,7 @@ using Fila = std::map<int, std::optional<std::string>>;
 
 } // namespace
 
-TEST_F(TablaTest, ValoresComoSeGuardaron) {
+TEST_P(TablaTest, ValoresComoSeGuardaron) {
     db.exec("insert into Empresas (RAZON_SOCIAL, RAZON_COMERCIAL, NUMERO_TRABAJADORES, "
             "EXPORTADOR, IMPORTADOR, EJECUTIVO_EMAIL_STATUS_1, EJECUTIVO_EMAIL_STATUS_2, "
             "EJECUTIVO_EMAIL_STATUS_3, EJECUTIVO_EMAIL_STATUS_4, EJECUTIVO_EMAIL_STATUS_5, "
@@ -75,7 +85,7 @@ TEST_F(TablaTest, ValoresComoSeGuardaron) {
     EXPECT_EQ(t.Valor(0, ce::Exportador), QVariant(true));
 }
 
-TEST_F(TablaTest, TablaDeUnaBaseAntigua) {
+TEST_P(TablaTest, TablaDeUnaBaseAntigua) {
     sqlite::Database vieja;
     sqlite::OpenOptions o;
     o.mode = sqlite::OpenMode::ReadWriteCreate;
@@ -90,7 +100,7 @@ TEST_F(TablaTest, TablaDeUnaBaseAntigua) {
     EXPECT_TRUE(t.EsNulo(0, ce::Exportador));
 }
 
-TEST_F(TablaTest, SinEmpresasYCerrada) {
+TEST_P(TablaTest, SinEmpresasYCerrada) {
     t.Abrir(db);
     EXPECT_TRUE(t.Abierta());
     EXPECT_EQ(t.Count(), 0);
@@ -169,25 +179,29 @@ void comparar(const TTablaEmpresas& t, const std::map<int64_t, Fila>& ref) {
     }
 }
 
+const int textos[] = {ce::RazonSocial, ce::Colonia, ce::EjecutivoEmail(3), ce::Observaciones,
+                      ce::Color};
+
+/// `n` random companies with rowids 2, 4, 6... (the gaps leave room for rows put in between).
+std::map<int64_t, Fila> llenar(sqlite::Database& db, std::mt19937& rng, int n) {
+    std::map<int64_t, Fila> ref;
+    sqlite::Transaction tr(db);
+    for (int64_t r = 1; r <= n; ++r) {
+        Fila f;
+        for (int c : textos)
+            f[c] = textoAzar(rng, c);
+        escribir(db, r * 2, f, true);
+        ref[r * 2] = f;
+    }
+    tr.commit();
+    return ref;
+}
+
 } // namespace
 
-TEST_F(TablaTest, CadaCeldaDespuesDeLeerYDeReleerFilas) {
+TEST_P(TablaTest, CadaCeldaDespuesDeLeerYDeReleerFilas) {
     std::mt19937 rng(7);
-    const int textos[] = {ce::RazonSocial, ce::Colonia, ce::EjecutivoEmail(3), ce::Observaciones,
-                          ce::Color};
-    std::map<int64_t, Fila> ref;
-    {
-        sqlite::Transaction tr(db);
-        for (int64_t r = 1; r <= 1200; ++r) {
-            Fila f;
-            for (int c : textos)
-                f[c] = textoAzar(rng, c);
-            const int64_t rowid = r * 2; // gaps leave room for rows put in between
-            escribir(db, rowid, f, true);
-            ref[rowid] = f;
-        }
-        tr.commit();
-    }
+    std::map<int64_t, Fila> ref = llenar(db, rng, 1200);
     t.Abrir(db);
     comparar(t, ref);
 
@@ -244,7 +258,7 @@ TEST_F(TablaTest, CadaCeldaDespuesDeLeerYDeReleerFilas) {
     EXPECT_EQ(t.BytesTexto(), bytes);
 }
 
-TEST_F(TablaTest, LaFilaActualSigueASuEmpresa) {
+TEST_P(TablaTest, LaFilaActualSigueASuEmpresa) {
     for (int i = 1; i <= 5; ++i)
         db.exec("insert into Empresas (RAZON_SOCIAL) values ('E" + std::to_string(i) + "')");
     t.Abrir(db);
@@ -261,7 +275,7 @@ TEST_F(TablaTest, LaFilaActualSigueASuEmpresa) {
     EXPECT_EQ(t.Actual(), t.Count() - 1);
 }
 
-TEST_F(TablaTest, CadaCambioAvisaAntesDeTocarLosDatos) {
+TEST_P(TablaTest, CadaCambioAvisaAntesDeTocarLosDatos) {
     db.exec("insert into Empresas (RAZON_SOCIAL) values ('Uno'), ('Dos')");
     // What the data set holds when it gives notice: the notice must come before any change.
     std::vector<int> filasAlAvisar;
@@ -275,3 +289,152 @@ TEST_F(TablaTest, CadaCambioAvisaAntesDeTocarLosDatos) {
     t.Cerrar();
     EXPECT_EQ(filasAlAvisar, std::vector<int>({0, 2, 3, 2}));
 }
+
+TEST_P(TablaTest, UnaSerieDeTextosEsLaDeCadaCelda) {
+    std::mt19937 rng(11);
+    const auto ref = llenar(db, rng, 1000);
+    t.Abrir(db);
+    // Runs that start and end anywhere: inside a page, across pages and across the parts read
+    // on different connections.
+    for (const auto& [desde, cuenta] : std::vector<std::pair<int, int>>{{0, 1000},
+                                                                        {0, 1},
+                                                                        {5, 27},
+                                                                        {31, 2},
+                                                                        {100, 300},
+                                                                        {124, 126},
+                                                                        {250, 500},
+                                                                        {999, 1},
+                                                                        {400, 0}}) {
+        for (int c : textos) {
+            std::vector<std::string_view> v(size_t(cuenta) + 1, std::string_view("centinela"));
+            ASSERT_TRUE(t.TextosUtf8(c, desde, cuenta, v.data()));
+            for (int i = 0; i < cuenta; ++i)
+                ASSERT_EQ(v[size_t(i)], t.TextoUtf8(desde + i, c)) << desde << "+" << i;
+            EXPECT_EQ(v[size_t(cuenta)], "centinela") << "nothing written past the run";
+        }
+    }
+    std::string_view x;
+    EXPECT_FALSE(t.TextosUtf8(ce::NumeroTrabajadores, 0, 1, &x));
+}
+
+TEST_P(TablaTest, LaVersionDeUnCampoCambiaSoloConSusCeldas) {
+    db.exec("insert into Empresas (RAZON_SOCIAL, COLONIA, NUMERO_TRABAJADORES, EXPORTADOR) "
+            "values ('Uno', 'Centro', 5, 1), ('Dos', 'Norte', 7, 0)");
+    t.Abrir(db);
+    auto versiones = [&] {
+        std::vector<uint64_t> v;
+        for (int c = 0; c < TTablaEmpresas::kCampos; ++c)
+            v.push_back(t.VersionCampo(c));
+        return v;
+    };
+    const auto antes = versiones();
+    for (uint64_t v : antes)
+        EXPECT_NE(v, 0u);
+    // The same values read again: nothing changed.
+    t.ReleerFila(db, 1);
+    EXPECT_EQ(versiones(), antes);
+    // One text, one number and one Boolean changed: those three fields alone.
+    db.exec("update Empresas set COLONIA = 'Sur', NUMERO_TRABAJADORES = NULL, EXPORTADOR = 0 "
+            "where rowid = 1");
+    t.ReleerFila(db, 1);
+    const auto despues = versiones();
+    for (int c = 0; c < TTablaEmpresas::kCampos; ++c) {
+        const bool cambio = c == ce::Colonia || c == ce::NumeroTrabajadores || c == ce::Exportador;
+        EXPECT_EQ(despues[size_t(c)] != antes[size_t(c)], cambio)
+            << CamposEmpresa[size_t(c)].nombre;
+    }
+    // A row inserted, removed, or everything read again: every field.
+    for (const char* sql : {"insert into Empresas (RAZON_SOCIAL) values ('Tres')",
+                            "delete from Empresas where rowid = 2"}) {
+        const auto v0 = versiones();
+        db.exec(sql);
+        t.ReleerFila(db, std::string_view(sql).substr(0, 6) == "insert" ? 3 : 2);
+        const auto v1 = versiones();
+        for (int c = 0; c < TTablaEmpresas::kCampos; ++c)
+            EXPECT_NE(v1[size_t(c)], v0[size_t(c)]) << sql;
+    }
+    const auto v0 = versiones();
+    t.Abrir(db);
+    const auto v1 = versiones();
+    for (int c = 0; c < TTablaEmpresas::kCampos; ++c)
+        EXPECT_NE(v1[size_t(c)], v0[size_t(c)]);
+}
+
+TEST_P(TablaTest, EnSegundoPlanoLlegaLoMismoQueAlLeerTodo) {
+    std::mt19937 rng(5);
+    const auto ref = llenar(db, rng, 1500);
+    std::atomic<int> avisos{0};
+    std::vector<int> filasAlAvisar;
+    t.SetAntesDeCambiar([&] { filasAlAvisar.push_back(t.Count()); });
+    const bool fondo = t.AbrirEnSegundoPlano(db, 40, [&] { ++avisos; });
+    // On several connections the first rows are there at once and the rest comes later; on one,
+    // everything is read now.
+    EXPECT_EQ(fondo, GetParam());
+    ASSERT_TRUE(t.Abierta());
+    if (fondo) {
+        EXPECT_EQ(t.Count(), 40);
+        EXPECT_TRUE(t.Cargando());
+        EXPECT_EQ(t.Rowid(39), 80);
+        t.SetActual(10);
+        // The total and the progress while the rest is read.
+        for (int i = 0; i < 5000 && avisos.load() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_EQ(avisos.load(), 1);
+        EXPECT_EQ(t.Total(), 1500);
+        EXPECT_EQ(t.Count(), 40) << "the rows read are taken on the owner's thread only";
+        filasAlAvisar.clear();
+        t.TerminarCarga();
+        EXPECT_EQ(filasAlAvisar, std::vector<int>({40})) << "notice before the rows change";
+        EXPECT_EQ(t.Actual(), 10) << "the current row keeps its company";
+    }
+    EXPECT_FALSE(t.Cargando());
+    EXPECT_EQ(t.Total(), 1500);
+    EXPECT_EQ(t.FilasLeidas(), 1500);
+    comparar(t, ref);
+    // Taking the rows once more does nothing.
+    t.TerminarCarga();
+    comparar(t, ref);
+}
+
+TEST_P(TablaTest, CerrarOReleerMientrasSeLeeEnSegundoPlano) {
+    std::mt19937 rng(9);
+    auto ref = llenar(db, rng, 1500);
+    std::atomic<int> avisos{0};
+    // After a reading is stopped its notice never comes.
+    auto sinAvisoTardio = [&](const char* caso) {
+        const int n = avisos.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(avisos.load(), n) << caso;
+    };
+    t.AbrirEnSegundoPlano(db, 20, [&] { ++avisos; });
+    t.Cerrar();
+    sinAvisoTardio("Cerrar");
+    EXPECT_FALSE(t.Cargando());
+    EXPECT_FALSE(t.Abierta());
+    EXPECT_EQ(t.Count(), 0);
+    // A company edited while the rest is read: the whole data set is read first, then the row.
+    t.AbrirEnSegundoPlano(db, 20, [&] { ++avisos; });
+    db.exec("update Empresas set COLONIA = 'Cambiada' where rowid = 1000");
+    ref[1000][ce::Colonia] = "Cambiada";
+    int fila = -1;
+    EXPECT_EQ(t.ReleerFila(db, 1000, &fila), TCambioFila::Actualizada);
+    EXPECT_EQ(fila, 499);
+    EXPECT_FALSE(t.Cargando());
+    comparar(t, ref);
+    // Opened again while reading, and the data set destroyed while reading: nothing is left
+    // running (the sanitizers would see it).
+    t.AbrirEnSegundoPlano(db, 20, [&] { ++avisos; });
+    t.Abrir(db);
+    sinAvisoTardio("Abrir");
+    comparar(t, ref);
+    {
+        TTablaEmpresas otra;
+        otra.AbrirEnSegundoPlano(db, 20, [&] { ++avisos; });
+    }
+    sinAvisoTardio("destruida");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lectura, TablaTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "VariasConexiones" : "UnaConexion");
+                         });
