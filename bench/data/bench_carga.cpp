@@ -2,6 +2,7 @@
 // bare limit: a sqlite3_step loop over the same query reading every column as text.
 // Prints the milliseconds of each, the resident bytes per company the data set holds, and the
 // text bytes per company it holds.
+#include "LimiteCarga.h"
 #include "data/uTablaEmpresas.h"
 #include "platform/uSQLite.h"
 
@@ -45,15 +46,7 @@ int main(int argc, char** argv) {
         size_t bytesLimite = 0;
         for (int r = 0; r < 3; ++r) {
             const auto t0 = std::chrono::steady_clock::now();
-            sqlite::Statement st = db.prepare("select ROWID, *\nfrom Empresas\norder by rowid");
-            sqlite3_stmt* s = st.handle();
-            const int n = sqlite3_column_count(s);
-            size_t bytes = 0;
-            while (sqlite3_step(s) == SQLITE_ROW)
-                for (int j = 0; j < n; ++j) {
-                    const unsigned char* t = sqlite3_column_text(s, j);
-                    bytes += size_t(sqlite3_column_bytes(s, j)) + (t ? 1 : 0);
-                }
+            const size_t bytes = medicion::LeerComoTexto(db);
             limite = std::min(limite, ms(t0));
             bytesLimite = bytes;
         }

@@ -3,6 +3,7 @@
 // the grid has painted its first screen; selecting every company and the selection text;
 // the selection list of every company; the recipients of "Enviar correo" for 20,000 selected
 // companies with six executives; and the resident memory with the grid showing everything.
+#include "LimiteCarga.h"
 #include "common/uMyMessage.h"
 #include "common/uRutas.h"
 #include "data/dMain.h"
@@ -13,6 +14,7 @@
 #include "shell/uCorreoEmpresas.h"
 #include "shell/uPrograma.h"
 #include "widgets/uGridBandas.h"
+#include "widgets/uStatusBarPaneles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -87,22 +89,37 @@ int main(int argc, char** argv) {
         for (int i = 1; i < argc; ++i) {
             const QString archivo = QString::fromLocal8Bit(argv[i]);
             // warm the file cache, then the bare load
-            double carga = 0;
+            double carga = 0, limite = 0;
             int empresas = 0;
             {
                 sqlite::Database db(archivo);
                 db.exec("select count(*) from Empresas where RAZON_SOCIAL is not null");
+                limite = Medir([&] { medicion::LeerComoTexto(db); });
                 TTablaEmpresas t;
                 carga = Medir([&] { t.Abrir(db); });
                 empresas = t.Count();
             }
             const long antes = ResidenteMiB();
             TGridBandas& g = v.Grid();
-            const double abrir = Medir([&] {
-                if (!v.ComandosBase().Abrir(archivo))
-                    std::fprintf(stderr, "no se abrió %s\n", argv[i]);
-                g.viewport()->repaint();
-            });
+            const auto t0 = std::chrono::steady_clock::now();
+            if (!v.ComandosBase().Abrir(archivo))
+                std::fprintf(stderr, "no se abrió %s\n", argv[i]);
+            g.viewport()->repaint();
+            const double abrir = Ms(t0);
+            // the total in the status bar, then every company (read in the background)
+            double total = -1;
+            while (dmMain->CargandoEmpresas() || total < 0) {
+                if (total < 0 && dmMain->Empresas().Total() >= 0) {
+                    v.BarraEstado().repaint();
+                    total = Ms(t0);
+                }
+                if (!dmMain->CargandoEmpresas())
+                    break;
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+            if (total < 0)
+                total = Ms(t0);
+            const double todas = Ms(t0);
             // the columns the grid builds in the background after opening
             const double calentamiento = Medir([&] {
                 while (g.Modelo().Calentando()) {
@@ -140,6 +157,11 @@ int main(int argc, char** argv) {
             std::printf("%s: %d empresas\n", argv[i], empresas);
             std::printf("  carga del conjunto sola:          %8.1f ms\n", carga);
             std::printf("  abrir hasta la primera pantalla:  %8.1f ms\n", abrir);
+            std::printf("  hasta el total en la barra:       %8.1f ms\n", total);
+            std::printf("  lectura como texto (limite):      %8.1f ms\n", limite);
+            std::printf(
+                "  hasta tener todas las empresas:   %8.1f ms (proporcion %.2f del limite)\n",
+                todas, todas / limite);
             std::printf("  (columnas en segundo plano:       %8.1f ms más)\n", calentamiento);
             std::printf("  seleccionar todo + texto:         %8.1f ms (%s)\n", seleccion,
                         texto.toUtf8().constData());

@@ -199,11 +199,15 @@ bool TEmpresas::EliminarEnBase(std::span<const int64_t> ARowids) {
 }
 
 int TEmpresas::Total() const {
-    return FOwner->fdqEmpresas().Count();
+    return FOwner->fdqEmpresas().Total();
 }
 
 QString TEmpresas::TotalTexto() const {
-    return QStringLiteral("%1 Empresas registradas").arg(QLocale().toString(qlonglong(Total())));
+    const int total = Total();
+    // A directory read in the background is counted a moment after its first rows show.
+    if (total < 0)
+        return QStringLiteral("Contando empresas…");
+    return QStringLiteral("%1 Empresas registradas").arg(QLocale().toString(qlonglong(total)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -314,20 +318,54 @@ void TdmBase::CerrarConexion() {
     FSoloLectura = false;
 }
 
-void TdmBase::AbrirEmpresas(bool AGuardarPosicion) {
+void TdmBase::AbrirEmpresas(bool AGuardarPosicion, bool AEnSegundoPlano) {
     const int actual = FTablaEmpresas.Actual();
     const int64_t rowid = actual >= 0 ? FTablaEmpresas.Rowid(actual) : 0;
     if (!FConexion.isOpen())
         throw EBaseDatos(QStringLiteral("No hay una base de datos abierta."));
-    EnBase([this] {
+    const uint64_t lectura = ++FLecturaEmpresas;
+    EnBase([&] {
         if (!FConexion.tableExists("Empresas"))
             throw EBaseDatos(QStringLiteral("La base de datos no tiene la tabla \"Empresas\"."));
-        FTablaEmpresas.Abrir(FConexion);
+        if (!AEnSegundoPlano) {
+            FTablaEmpresas.Abrir(FConexion);
+            return;
+        }
+        // The notice comes on a reading thread, never after the data set stopped the reading
+        // (at the latest when this object goes): the rows are taken on this object's thread,
+        // unless another reading (or none) has begun since.
+        FTablaEmpresas.AbrirEnSegundoPlano(FConexion, kFilasPrimeraPantalla, [this, lectura] {
+            QMetaObject::invokeMethod(
+                this,
+                [this, lectura] {
+                    if (FLecturaEmpresas != lectura || !CargandoEmpresas())
+                        return;
+                    try {
+                        TerminarCargaEmpresas();
+                    } catch (const std::exception& e) {
+                        emit CargaEmpresasFallida(QString::fromUtf8(e.what()));
+                    }
+                },
+                Qt::QueuedConnection);
+        });
     });
     if (AGuardarPosicion && actual >= 0) {
         const int fila = FTablaEmpresas.FilaDeRowid(rowid);
         if (fila >= 0)
             FTablaEmpresas.SetActual(fila);
+    }
+    emit EmpresasAbiertas();
+}
+
+void TdmBase::TerminarCargaEmpresas() {
+    if (!FTablaEmpresas.Cargando())
+        return;
+    try {
+        EnBase([this] { FTablaEmpresas.TerminarCarga(); });
+    } catch (...) {
+        // The data set is empty now: whoever shows it lets go of the first rows.
+        emit EmpresasAbiertas();
+        throw;
     }
     emit EmpresasAbiertas();
 }

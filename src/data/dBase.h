@@ -75,7 +75,8 @@ public:
     /// deletion fails, those done before it are kept (committed) and the error goes on.
     bool Eliminar(std::span<const int64_t> ARowids);
 
-    /// The companies of the data set (0 when none is open).
+    /// The companies of the database (0 when none is open; -1 while a background reading has
+    /// not counted them yet).
     int Total() const;
     /// Total with the locale's thousands separator, in "%s Empresas registradas".
     QString TotalTexto() const;
@@ -119,8 +120,18 @@ public:
     /// refused file is not written to.
     bool AbrirBase(const QString& ABase, const QString& APassword);
     /// Reads the companies again; with AGuardarPosicion the current company stays current when
-    /// it still exists.
-    void AbrirEmpresas(bool AGuardarPosicion);
+    /// it still exists. With AEnSegundoPlano a large directory is read in the background after
+    /// its first screen of rows: EmpresasAbiertas comes with those rows and again, on this
+    /// object's thread, once every company is there (or CargaEmpresasFallida when the reading
+    /// failed: the data set is then empty).
+    void AbrirEmpresas(bool AGuardarPosicion, bool AEnSegundoPlano = false);
+    /// True while companies are being read in the background.
+    bool CargandoEmpresas() const { return FTablaEmpresas.Cargando(); }
+    /// Waits for the background reading and takes its companies (then EmpresasAbiertas); does
+    /// nothing when nothing is being read. Raises EBaseDatos when the reading failed.
+    void TerminarCargaEmpresas();
+    /// The rows of the first screen read before the rest goes to the background.
+    static constexpr int kFilasPrimeraPantalla = 200;
     /// Closes the connection and clears the identity.
     virtual void CerrarBase();
     /// Runs program-made SQL on the open database; true when it changed a row.
@@ -185,6 +196,8 @@ signals:
     void AntesCerrarBase();
     /// The company data set was read again.
     void EmpresasAbiertas();
+    /// The background reading of the companies failed (`AMensaje` says why).
+    void CargaEmpresasFallida(const QString& AMensaje);
 
 protected:
     /// The open of AbrirBase(ABase, APassword); `ACrear` allows making a new file (mode 0600).
@@ -206,4 +219,5 @@ private:
     std::unique_ptr<QTranslator> FTraductorQt;
     int FIdioma = 0;
     bool FSoloLectura = false;
+    uint64_t FLecturaEmpresas = 0; ///< numbers the background readings, to drop stale notices
 };

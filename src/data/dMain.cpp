@@ -125,7 +125,7 @@ void TdmMain::CerrarTablas() {
 }
 
 void TdmMain::AbrirTablas() {
-    AbrirEmpresas(false);
+    AbrirEmpresas(false, true);
     EnBase([this] {
         fdtRamos().Abrir(fdcMain());
         FGiros.Abrir(fdcMain());

@@ -16,6 +16,7 @@
 #include "shell/fInicio.h"
 #include "shell/fNuevaBase.h"
 #include "shell/uAplicacion.h"
+#include "shell/uCargaEmpresas.h"
 #include "shell/uComandoCorreo.h"
 #include "shell/uComandosBase.h"
 #include "shell/uComandosCuentas.h"
@@ -139,6 +140,13 @@ TfrmMain::TfrmMain(QWidget* AOwner) : QMainWindow(AOwner), FDatos(*dmMain) {
     tbMain = new TTaskbarProgress(this);
     FProgress = new TMyProgress(rsbMain->BarraProgreso(), tbMain, this);
     FProgress->SetPosicion(0);
+    // A large directory goes on arriving after its first screen: the total and the bar follow.
+    FVigiaCarga = new TVigiaCargaEmpresas(
+        FDatos, FProgress,
+        [this] {
+            rsbMain->SetTexto(TStatusBarPaneles::pnTotalEmpresas, FDatos.Empresas().TotalTexto());
+        },
+        [this](const QString& AMensaje) { FDatos.msg.ShowMsgError(AMensaje); }, this);
     // The workbook commands switch the grid and the ribbon off while they run.
     FComandosTransferencia = std::make_unique<TComandosTransferencia>(
         FDatos, *FSesion, ventana, FProgress, [this](bool AHabilitado) {

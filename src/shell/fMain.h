@@ -28,6 +28,7 @@ class TComandosBase;
 class TComandosCuentas;
 class TComandosEmpresas;
 class TComandosTransferencia;
+class TVigiaCargaEmpresas;
 class TdmMain;
 class TfraCampaigns;
 class TfraFirmas;
@@ -250,6 +251,7 @@ private:
 
     std::unique_ptr<TOlxUpdater> FUpdater;
     TMyProgress* FProgress = nullptr;
+    TVigiaCargaEmpresas* FVigiaCarga = nullptr;
     QList<QPointer<QWidget>> FFormList;
     // The current company, kept across a refresh of the companies (the grid keeps the
     // selection by rowid).

@@ -1,0 +1,70 @@
+#include "shell/uCargaEmpresas.h"
+
+#include "common/uUtilerias.h"
+#include "data/dMain.h"
+#include "widgets/uMyProgress.h"
+
+TVigiaCargaEmpresas::TVigiaCargaEmpresas(TdmMain& ADatos, TMyProgress* AProgreso,
+                                         std::function<void()> AMostrarTotal,
+                                         std::function<void(const QString&)> AError,
+                                         QObject* AOwner)
+    : QObject(AOwner), FDatos(ADatos), FProgreso(AProgreso),
+      FMostrarTotal(std::move(AMostrarTotal)) {
+    FReloj.setInterval(100);
+    connect(&FReloj, &QTimer::timeout, this, [this] { Actualizar(); });
+    // Each reading of the companies: the first rows (a reading may go on in the background),
+    // and again when the rest has arrived.
+    connect(&FDatos, &TdmBase::EmpresasAbiertas, this, [this] { Vigilar(); });
+    connect(&FDatos, &TdmBase::CargaEmpresasFallida, this,
+            [AError = std::move(AError)](const QString& AMensaje) { AError(AMensaje); });
+}
+
+void TVigiaCargaEmpresas::Vigilar() {
+    const bool cargando = FDatos.CargandoEmpresas();
+    if (cargando && !FVigilando) {
+        FVigilando = true;
+        FTotalMostrado = -1;
+        if (FProgreso) {
+            FProgreso->Marquee(true);
+            FProgreso->Show();
+        }
+        FReloj.start();
+    } else if (!cargando && FVigilando) {
+        FVigilando = false;
+        FReloj.stop();
+        if (FProgreso) {
+            FProgreso->Hide();
+            FProgreso->Marquee(false);
+            FProgreso->SetPosicion(0);
+        }
+    }
+    FMostrarTotal();
+}
+
+void TVigiaCargaEmpresas::Actualizar() {
+    if (!FDatos.CargandoEmpresas()) {
+        Vigilar();
+        return;
+    }
+    const TTablaEmpresas& t = FDatos.fdqEmpresas();
+    const int total = t.Total();
+    if (total < 0)
+        return;
+    if (total != FTotalMostrado) {
+        FTotalMostrado = total;
+        FMostrarTotal();
+        if (FProgreso) {
+            FProgreso->Marquee(false);
+            FProgreso->SetTotal(total);
+        }
+    }
+    if (FProgreso)
+        FProgreso->SetPosicion(t.FilasLeidas());
+}
+
+void TVigiaCargaEmpresas::Esperar() {
+    if (!FDatos.CargandoEmpresas())
+        return;
+    TCursorOcupado cursor(FDatos.MyScreen);
+    FDatos.TerminarCargaEmpresas();
+}

@@ -1,0 +1,36 @@
+#pragma once
+// A large directory arrives in the background after its first screen of companies: while it
+// does, the status bar shows the total as soon as it is counted and a bar with the companies
+// read so far; the commands that need every company wait for them with the busy cursor.
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+class TdmMain;
+class TMyProgress;
+
+class TVigiaCargaEmpresas : public QObject {
+    Q_OBJECT
+public:
+    /// `AMostrarTotal` puts the company total into the status bar; `AError` shows why the
+    /// reading failed.
+    TVigiaCargaEmpresas(TdmMain& ADatos, TMyProgress* AProgreso,
+                        std::function<void()> AMostrarTotal,
+                        std::function<void(const QString&)> AError, QObject* AOwner);
+
+    /// Waits, with the busy cursor, until every company is read (nothing when none is being
+    /// read). Raises the reading's error.
+    void Esperar();
+
+private:
+    void Vigilar();
+    void Actualizar();
+
+    TdmMain& FDatos;
+    TMyProgress* FProgreso;
+    std::function<void()> FMostrarTotal;
+    QTimer FReloj;
+    int FTotalMostrado = -1;
+    bool FVigilando = false;
+};
