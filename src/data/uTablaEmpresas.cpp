@@ -359,7 +359,16 @@ namespace {
 std::atomic<int> filasParalelo{20000};
 std::atomic<uint64_t> ultimaVersion{0};
 
+std::function<void()>& antesDeLeer() {
+    static std::function<void()> espera;
+    return espera;
+}
+
 } // namespace
+
+void TTablaEmpresas::SetAntesDeLeerEnSegundoPlano(std::function<void()> AEspera) {
+    antesDeLeer() = std::move(AEspera);
+}
 
 void TTablaEmpresas::SetFilasParalelo(int filas) {
     filasParalelo.store(std::max(1, filas));
@@ -765,9 +774,12 @@ bool TTablaEmpresas::AbrirEnSegundoPlano(sqlite::Database& db, int primeras,
         c->trozos.push_back(std::make_unique<TTablaEmpresas>());
     c->pendientes.store(int(rangos.size()));
     const QString ruta = db.path();
+    const std::function<void()> espera = antesDeLeer();
     try {
         for (size_t i = 0; i < rangos.size(); ++i)
-            c->hilos.emplace_back([c, i, ruta, r = rangos[i]] {
+            c->hilos.emplace_back([c, i, ruta, r = rangos[i], espera] {
+                if (espera)
+                    espera();
                 bool contado = false;
                 try {
                     {

@@ -142,6 +142,8 @@ public:
     /// in the background by `AbrirEnSegundoPlano` (tests lower it).
     static void SetFilasParalelo(int filas);
     static int FilasParalelo();
+    /// For tests: called by each background reading thread before it starts.
+    static void SetAntesDeLeerEnSegundoPlano(std::function<void()> AEspera);
 
     void Cerrar();
     bool Abierta() const { return FAbierta; }

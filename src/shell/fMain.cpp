@@ -358,6 +358,7 @@ TfrmMain::~TfrmMain() {
     FUpdater.reset();
     // The grid outlives this body (it is a child window): it lets go of the companies first.
     FDatos.fdqEmpresas().SetAntesDeCambiar({});
+    grdCorreos->Modelo().SetAntesDeUsarTodas({});
     grdCorreos->AntesDeCambiarFuente();
     grdCorreos->SetFuente(nullptr);
     // The pages let go of the session's lists before they go.
@@ -791,6 +792,17 @@ void TfrmMain::CrearGrid() {
     // The grid reads the companies in the background: every change of the data set, whoever
     // makes it, first stops those readers.
     FDatos.fdqEmpresas().SetAntesDeCambiar([this] { grdCorreos->AntesDeCambiarFuente(); });
+    // A find, filter, sort, grouping or select all works on every company: while a large
+    // directory is still arriving, it waits for the rest (the grid is refreshed first).
+    grdCorreos->Modelo().SetAntesDeUsarTodas([this] {
+        if (!FVigiaCarga)
+            return;
+        try {
+            FVigiaCarga->Esperar();
+        } catch (const std::exception& e) {
+            FDatos.msg.ShowMsgError(QString::fromUtf8(e.what()));
+        }
+    });
     // The grid lets go of the companies before the connection closes, and takes them again
     // each time they are read.
     connect(&FDatos, &TdmBase::AntesCerrarBase, this, [this] {

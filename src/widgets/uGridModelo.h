@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -166,6 +167,14 @@ public:
     /// Folded text of a cell (for tests and highlighting).
     std::string TextoPlegado(int fila, int columna);
 
+    /// Called at the start of every step that needs every row of the source (find text, filter
+    /// row, sort, groups, select all, incremental search): an owner whose source is still
+    /// arriving completes it there and refreshes the grid before the step goes on. Not called
+    /// while a layout is applied.
+    void SetAntesDeUsarTodas(std::function<void()> AAviso) {
+        FAntesDeUsarTodas = std::move(AAviso);
+    }
+
     // ---- layout ----
     /// The layout (bands, columns with order, width and visibility, sort, groups; never a
     /// filter) as JSON.
@@ -175,6 +184,10 @@ public:
     bool AplicarDiseno(const QByteArray& json, QString& error);
 
 private:
+    void UsarTodas() {
+        if (FAntesDeUsarTodas)
+            FAntesDeUsarTodas();
+    }
     struct TCache;
     struct TCalentamiento;
     TCache& Cache(int columna);
@@ -207,6 +220,7 @@ private:
     uint64_t ClaveGrupo(uint64_t padre, int nivel, const TCache& c, uint32_t id) const;
 
     const TGridFuente* FFuente = nullptr;
+    std::function<void()> FAntesDeUsarTodas;
     QVector<TGridBanda> FBandas;
     QVector<TGridColumna> FColumnas;
     QVector<int> FOrdenColumnas;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <numeric>
+#include <utility>
 
 using namespace gridmodelo;
 
@@ -109,8 +110,12 @@ bool TGridModelo::AplicarDiseno(const QByteArray& json, QString& error) {
     FColumnas = columnas;
     FOrdenColumnas = ordenColumnas;
     ReordenarColumnas();
+    // A saved layout applies to the rows there are (a source still arriving is sorted and
+    // grouped again once it is whole).
+    auto aviso = std::exchange(FAntesDeUsarTodas, {});
     SetOrden(orden);
     SetGrupos(grupos);
+    FAntesDeUsarTodas = std::move(aviso);
     if (busquedaVisible)
         MarcarFiltro();
     return true;

@@ -22,6 +22,7 @@ using namespace gridmodelo;
 void TGridModelo::SetTextoBusqueda(const QString& texto) {
     if (texto == FBusqueda)
         return;
+    UsarTodas();
     FBusqueda = texto;
     MarcarFiltro();
 }
@@ -29,6 +30,7 @@ void TGridModelo::SetTextoBusqueda(const QString& texto) {
 void TGridModelo::SetFiltroColumna(int columna, const QString& texto) {
     if (columna < 0 || columna >= FFiltros.size() || FFiltros[columna] == texto)
         return;
+    UsarTodas();
     FFiltros[columna] = texto;
     MarcarFiltro();
 }
@@ -40,6 +42,7 @@ QString TGridModelo::FiltroColumna(int columna) const {
 void TGridModelo::SetFiltroCasilla(int columna, TGridFiltroCasilla estado) {
     if (columna < 0 || columna >= FCasillas.size() || FCasillas[columna] == estado)
         return;
+    UsarTodas();
     FCasillas[columna] = estado;
     MarcarFiltro();
 }

@@ -28,11 +28,13 @@ void TGridModelo::SetOrden(const QVector<TGridNivel>& orden) {
             o.append(n);
     if (o == FOrden)
         return;
+    UsarTodas();
     FOrden = o;
     MarcarOrden();
 }
 
 void TGridModelo::OrdenarPor(int columna, bool agregar) {
+    UsarTodas();
     if (columna < 0 || columna >= FColumnas.size())
         return;
     QVector<TGridNivel> o = FOrden;
@@ -74,6 +76,7 @@ void TGridModelo::SetGrupos(const QVector<TGridNivel>& grupos) {
             g.append(n);
     if (g == FGrupos)
         return;
+    UsarTodas();
     FGrupos = g;
     MarcarOrden();
 }

@@ -29,6 +29,7 @@ void TGridModelo::LimpiarSeleccion() {
 }
 
 void TGridModelo::SeleccionarTodo() {
+    UsarTodas();
     Asegurar();
     for (int32_t r : FVista)
         if (r >= 0)

@@ -182,6 +182,7 @@ void TGridModelo::MostrarFila(int fila) {
 }
 
 int TGridModelo::BuscarIncremental(int columna, const QString& texto, int desdeVista) {
+    UsarTodas();
     Asegurar();
     if (columna < 0 || columna >= FColumnas.size() || texto.isEmpty() || FVista.empty())
         return -1;

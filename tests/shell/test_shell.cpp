@@ -30,7 +30,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 using namespace shelltest;
 
@@ -847,4 +850,98 @@ TEST_F(ShellTest, CuentasYOpcionesAbrenSusDialogos) {
                                                                          : "Cuentas de correo"));
     }
     EXPECT_TRUE(guion.Cajas().empty());
+}
+
+// A large directory shows its first screen at once and the rest arrives in the background; the
+// total and a bar follow it in the status bar, and every step that needs all the companies waits
+// for them (the background reading is held until the step begins, so the step must wait).
+TEST_F(ShellTest, DirectorioGrandeLlegaEnSegundoPlano) {
+    const int filasParalelo = TTablaEmpresas::FilasParalelo();
+    TTablaEmpresas::SetFilasParalelo(100);
+    std::mutex m;
+    std::condition_variable cv;
+    bool soltar = false;
+    TTablaEmpresas::SetAntesDeLeerEnSegundoPlano([&] {
+        std::unique_lock<std::mutex> g(m);
+        cv.wait_for(g, std::chrono::seconds(30), [&] { return soltar; });
+    });
+    struct TRestaurar {
+        int n;
+        ~TRestaurar() {
+            TTablaEmpresas::SetFilasParalelo(n);
+            TTablaEmpresas::SetAntesDeLeerEnSegundoPlano({});
+        }
+    } restaurar{filasParalelo};
+    const int kEmpresas = 1500;
+    const QString ruta = NuevaBase(QStringLiteral("Grande"));
+    {
+        sqlite::Database db(ruta);
+        db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1500) "
+                "insert into Empresas (RAZON_SOCIAL) select 'Empresa ' || i from n");
+    }
+    TfrmMain& v = Ventana();
+    TGridBandas& g = v.Grid();
+    const int razon = g.Modelo().IndiceColumna(QStringLiteral("RAZON_SOCIAL"));
+    auto total = [&] { return v.BarraEstado().Texto(TStatusBarPaneles::pnTotalEmpresas); };
+
+    struct Caso {
+        const char* nombre;
+        std::function<void()> paso;
+        std::function<void()> comprobar;
+    };
+    const Caso casos[] = {
+        {"llega sola",
+         [&] {
+             for (int i = 0; i < 3000 && dm->CargandoEmpresas(); ++i) {
+                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
+             }
+         },
+         [&] {
+             EXPECT_EQ(g.Modelo().FilasVista(), kEmpresas);
+             EXPECT_FALSE(v.Progress()->Visible());
+         }},
+        {"seleccionar todas", [&] { v.Accion("Seleccionar todas las empresas")->trigger(); },
+         [&] { EXPECT_EQ(g.Modelo().CuentaSeleccionadas(), kEmpresas); }},
+        {"buscar", [&] { g.SetTextoBusqueda(QStringLiteral("Empresa 1499")); },
+         [&] { EXPECT_EQ(g.FilasFiltradas(), 1); }},
+        {"ordenar",
+         [&] {
+             g.OrdenarPor(razon, false);
+             g.OrdenarPor(razon, false);
+         },
+         [&] {
+             ASSERT_EQ(g.Modelo().FilasVista(), kEmpresas);
+             EXPECT_EQ(g.Modelo().TextoCelda(g.Modelo().FilaFuente(0), razon),
+                       QStringLiteral("Empresa 999"));
+         }},
+        {"agrupar", [&] { g.Agrupar(razon); },
+         [&] { EXPECT_EQ(g.Modelo().FilasVista(), kEmpresas); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        {
+            std::lock_guard<std::mutex> l(m);
+            soltar = false;
+        }
+        ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+        ASSERT_TRUE(dm->CargandoEmpresas());
+        EXPECT_EQ(g.Modelo().FilasVista(), TdmBase::kFilasPrimeraPantalla);
+        EXPECT_EQ(total(), QStringLiteral("Contando empresas…"));
+        EXPECT_TRUE(v.Progress()->Visible());
+        {
+            std::lock_guard<std::mutex> l(m);
+            soltar = true;
+        }
+        cv.notify_all();
+        c.paso();
+        EXPECT_FALSE(dm->CargandoEmpresas());
+        EXPECT_EQ(g.Modelo().Fuente()->Filas(), kEmpresas);
+        EXPECT_EQ(total(), QStringLiteral("1,500 Empresas registradas"));
+        c.comprobar();
+        g.LimpiarGrupos();
+        g.SetOrden({});
+        g.SetTextoBusqueda(QString());
+        v.ComandosBase().Cerrar();
+    }
 }
