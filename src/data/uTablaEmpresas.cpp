@@ -142,10 +142,66 @@ void TColumnaTexto::Reservar(size_t filas) {
     FTramos.back().paginas.reserve(filas / kFilasPagina + 1);
 }
 
+void TColumnaTexto::TTramo::PonerId(size_t local, uint32_t id) {
+    const uint8_t necesario = id <= 0xFF ? 1 : id <= 0xFFFF ? 2 : 4;
+    if (necesario > ancho) {
+        // Wider numbers: every row's number is written again.
+        std::vector<uint8_t> nuevos(ids.size() / ancho * necesario);
+        for (size_t k = 0; k < ids.size() / ancho; ++k) {
+            const uint32_t v = Id(k);
+            std::memcpy(nuevos.data() + k * necesario, &v, necesario);
+        }
+        ids.swap(nuevos);
+        ancho = necesario;
+    }
+    std::memcpy(ids.data() + local * ancho, &id, ancho);
+}
+
+void TColumnaTexto::TTramo::Reindexar() {
+    size_t n = 16;
+    while (n < inicio.size() * 4)
+        n *= 2;
+    std::vector<uint32_t>(n, 0).swap(tabla);
+    for (uint32_t id = 1; id < uint32_t(inicio.size()); ++id) {
+        size_t k = std::hash<std::string_view>()(Valor(id)) & (n - 1);
+        while (tabla[k])
+            k = (k + 1) & (n - 1);
+        tabla[k] = id;
+    }
+}
+
+uint32_t TColumnaTexto::TTramo::IdDe(std::string_view valor, bool nulo) {
+    if (nulo)
+        return 0;
+    if (tabla.empty())
+        Reindexar();
+    const size_t m = tabla.size() - 1;
+    size_t k = std::hash<std::string_view>()(valor) & m;
+    while (const uint32_t id = tabla[k]) {
+        if (Valor(id) == valor)
+            return id;
+        k = (k + 1) & m;
+    }
+    valores.append(valor);
+    inicio.push_back(uint32_t(valores.size()));
+    const uint32_t id = uint32_t(inicio.size() - 1);
+    tabla[k] = id;
+    if (inicio.size() * 2 > tabla.size())
+        Reindexar();
+    return id;
+}
+
 void TColumnaTexto::Agregar(const char* datos, size_t largo, bool nulo) {
     if (FTramos.empty())
         FTramos.emplace_back();
     TTramo& t = FTramos.back();
+    if (t.distintos) {
+        const uint32_t id = t.IdDe(std::string_view(datos, nulo ? 0 : largo), nulo);
+        t.ids.resize(t.ids.size() + t.ancho);
+        t.PonerId(t.filas++, id);
+        ++FFilas;
+        return;
+    }
     const uint64_t codigo = nulo ? 0 : uint64_t(largo) + 1;
     if (codigo < 0x80) {
         t.abierta.push_back(char(codigo));
@@ -159,6 +215,10 @@ void TColumnaTexto::Agregar(const char* datos, size_t largo, bool nulo) {
     if (++t.filas % kFilasPagina == 0) {
         t.paginas.push_back(FArena->Agregar(t.abierta.data(), t.abierta.size()));
         t.abierta.clear();
+        // The first rows tell whether the values repeat much: then the run takes the
+        // distinct-value form now, and its later rows never fill pages.
+        if (t.filas == kMuestra && t.muestra < 0)
+            t.muestra = int(Convertir(t, kMuestra / 8));
     }
 }
 
@@ -170,12 +230,9 @@ const TColumnaTexto::TTramo& TColumnaTexto::TramoDe(size_t fila) const {
     return *(it - 1);
 }
 
-std::string_view TColumnaTexto::Celda(size_t fila, bool* nulo) const {
-    const TTramo& t = TramoDe(fila);
-    const size_t local = fila - t.base;
-    const char* p = Inicio(t, local / kFilasPagina);
+std::string_view TColumnaTexto::CeldaPaginada(const char* p, size_t k, bool* nulo) {
     uint64_t v;
-    for (size_t k = local % kFilasPagina; k > 0; --k) {
+    for (; k > 0; --k) {
         p = leerVarint(p, v);
         if (v)
             p += v - 1;
@@ -186,12 +243,32 @@ std::string_view TColumnaTexto::Celda(size_t fila, bool* nulo) const {
     return v ? std::string_view(p, size_t(v - 1)) : std::string_view();
 }
 
+std::string_view TColumnaTexto::Celda(size_t fila, bool* nulo) const {
+    const TTramo& t = TramoDe(fila);
+    const size_t local = fila - t.base;
+    if (t.distintos) {
+        const uint32_t id = t.Id(local);
+        if (nulo)
+            *nulo = id == 0;
+        return id ? t.Valor(id) : std::string_view();
+    }
+    return CeldaPaginada(Inicio(t, local / kFilasPagina), local % kFilasPagina, nulo);
+}
+
 void TColumnaTexto::Celdas(size_t desde, size_t cuenta, std::string_view* salida) const {
     size_t fila = desde;
     const size_t fin = desde + cuenta;
     while (fila < fin) {
         const TTramo& t = TramoDe(fila);
         const size_t local = fila - t.base;
+        if (t.distintos) {
+            const size_t finTramo = std::min(fin, t.base + t.filas);
+            for (; fila < finTramo; ++fila) {
+                const uint32_t id = t.Id(fila - t.base);
+                *salida++ = id ? t.Valor(id) : std::string_view();
+            }
+            continue;
+        }
         const char* p = Inicio(t, local / kFilasPagina);
         uint64_t v;
         for (size_t k = local % kFilasPagina; k > 0; --k) {
@@ -213,6 +290,10 @@ void TColumnaTexto::Celdas(size_t desde, size_t cuenta, std::string_view* salida
 
 void TColumnaTexto::Cambiar(size_t fila, std::string_view valor, bool nulo) {
     TTramo& t = const_cast<TTramo&>(TramoDe(fila));
+    if (t.distintos) {
+        t.PonerId(fila - t.base, t.IdDe(valor, nulo));
+        return;
+    }
     const size_t pagina = (fila - t.base) / kFilasPagina;
     const size_t primera = t.base + pagina * kFilasPagina;
     const size_t ultima = std::min(t.base + t.filas, primera + kFilasPagina);
@@ -238,8 +319,9 @@ void TColumnaTexto::Anexar(TColumnaTexto&& otra, uint32_t desplazamiento) {
     for (TTramo& t : otra.FTramos) {
         if (t.filas == 0)
             continue;
-        for (TArena::TPosicion& p : t.paginas)
-            p.bloque += desplazamiento;
+        if (!t.distintos)
+            for (TArena::TPosicion& p : t.paginas)
+                p.bloque += desplazamiento;
         t.base = FFilas;
         FFilas += t.filas;
         FTramos.push_back(std::move(t));
@@ -247,10 +329,79 @@ void TColumnaTexto::Anexar(TColumnaTexto&& otra, uint32_t desplazamiento) {
     otra.Limpiar();
 }
 
+size_t TColumnaTexto::Convertir(TTramo& t, size_t maximo) const {
+    TTramo d;
+    d.base = t.base;
+    d.distintos = true;
+    d.ids.reserve(t.filas + t.filas / 8);
+    size_t paginado = 0;
+    const char* p = nullptr;
+    for (size_t local = 0; local < t.filas; ++local) {
+        if (local % kFilasPagina == 0)
+            p = Inicio(t, local / kFilasPagina);
+        uint64_t largo;
+        p = leerVarint(p, largo);
+        paginado += largo + 1;
+        uint32_t id = 0;
+        if (largo) {
+            id = d.IdDe(std::string_view(p, size_t(largo - 1)), false);
+            p += largo - 1;
+            if (d.inicio.size() - 1 > maximo)
+                return d.inicio.size() - 1;
+        }
+        d.ids.resize(d.ids.size() + d.ancho);
+        d.PonerId(local, id);
+    }
+    d.filas = t.filas;
+    const size_t distintos = d.inicio.size() - 1;
+    if ((d.valores.size() + 4 * distintos + d.ids.size()) * 3 > paginado * 2)
+        return distintos;
+    t = std::move(d);
+    return distintos;
+}
+
+bool TColumnaTexto::Comprimir() {
+    // A run is kept as distinct values when they are few (a quarter of its rows at most) and
+    // the form is smaller by a third. A run whose first rows already showed many distinct
+    // values is not looked at again.
+    bool alguno = false;
+    for (TTramo& t : FTramos) {
+        if (t.distintos || t.filas < size_t(kFilasPagina) || t.muestra > int(kMuestra / 2))
+            continue;
+        Convertir(t, t.filas / 4);
+        alguno = alguno || t.distintos;
+    }
+    return alguno;
+}
+
+void TColumnaTexto::CopiarPaginas(TArena& destino) {
+    for (TTramo& t : FTramos) {
+        if (t.distintos)
+            continue;
+        for (TArena::TPosicion& p : t.paginas) {
+            const char* inicio = FArena->Datos(p);
+            const char* q = inicio;
+            uint64_t v;
+            for (int k = 0; k < kFilasPagina; ++k) {
+                q = leerVarint(q, v);
+                if (v)
+                    q += v - 1;
+            }
+            p = destino.Agregar(inicio, size_t(q - inicio));
+        }
+    }
+    FArena = &destino;
+}
+
+bool TColumnaTexto::TieneValoresDistintos() const {
+    return std::any_of(FTramos.begin(), FTramos.end(), [](const TTramo& t) { return t.distintos; });
+}
+
 size_t TColumnaTexto::BytesReservados() const {
     size_t n = FTramos.capacity() * sizeof(TTramo);
     for (const TTramo& t : FTramos)
-        n += t.paginas.capacity() * sizeof(TArena::TPosicion) + t.abierta.capacity();
+        n += t.paginas.capacity() * sizeof(TArena::TPosicion) + t.abierta.capacity() +
+             t.ids.capacity() + t.valores.capacity() + t.inicio.capacity() * sizeof(uint32_t);
     return n;
 }
 
@@ -454,6 +605,48 @@ void TTablaEmpresas::Compactar() {
     }
 }
 
+void TTablaEmpresas::Comprimir() {
+    std::vector<uint8_t> cambio(FTextos.size(), 0);
+    auto comprimir = [&](size_t k) { cambio[k] = FTextos[k].Comprimir(); };
+    // A large data set compresses its columns on several threads (a part being read in the
+    // background is one thread already).
+    const unsigned hilos = std::min<unsigned>(std::thread::hardware_concurrency(), 8);
+    if (FRowids.size() >= 20000 && hilos > 1) {
+        std::atomic<size_t> siguiente{0};
+        std::vector<std::thread> trabajo;
+        try {
+            for (unsigned h = 0; h < hilos; ++h)
+                trabajo.emplace_back([&] {
+                    for (size_t k; (k = siguiente.fetch_add(1)) < FTextos.size();)
+                        comprimir(k);
+                });
+        } catch (const std::system_error&) {
+        }
+        for (auto& t : trabajo)
+            t.join();
+        for (size_t k; (k = siguiente.fetch_add(1)) < FTextos.size();)
+            comprimir(k);
+    } else {
+        for (size_t k = 0; k < FTextos.size(); ++k)
+            comprimir(k);
+    }
+    if (std::none_of(cambio.begin(), cambio.end(), [](uint8_t c) { return c != 0; }))
+        return;
+    // The pages of the columns that changed form are no longer used: the others move to a new
+    // arena and the old one goes.
+    auto arena = std::make_unique<detail::TArena>();
+    for (auto& c : FTextos)
+        c.CopiarPaginas(*arena);
+    FArena = std::move(arena);
+}
+
+bool TTablaEmpresas::ValoresDistintos(int campo) const {
+    const TTipoCampo t = CamposEmpresa[size_t(campo)].tipo;
+    if (t != TTipoCampo::Texto && t != TTipoCampo::FechaHora)
+        return false;
+    return FTextos[size_t(FSlot[size_t(campo)])].TieneValoresDistintos();
+}
+
 void TTablaEmpresas::Anexar(TTablaEmpresas&& trozo) {
     FRowids.insert(FRowids.end(), trozo.FRowids.begin(), trozo.FRowids.end());
     const uint32_t desplazamiento = FArena->Adoptar(*trozo.FArena);
@@ -528,6 +721,7 @@ void TTablaEmpresas::LeerRango(const QString& ruta, int64_t desde, int64_t hasta
         }
     }
     trozo.Compactar();
+    trozo.Comprimir();
     trozo.FArena->Recortar();
 }
 
@@ -700,6 +894,7 @@ void TTablaEmpresas::Abrir(sqlite::Database& db) {
             }
             while (st.step())
                 LeerFila(st, origen);
+            Comprimir();
         } else {
             // Several connections, each its own range of rowids; the parts are then joined in
             // rowid order.
@@ -1024,6 +1219,7 @@ void TTablaEmpresas::Reconstruir(const std::vector<int>& filas) {
             v.push_back(col[size_t(f)]);
         col.swap(v);
     }
+    Comprimir();
 }
 
 TCambioFila TTablaEmpresas::ReleerFila(sqlite::Database& db, int64_t rowid, int* fila) {

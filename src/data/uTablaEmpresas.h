@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -66,10 +67,14 @@ private:
 /// The cells of one text column: pages of 32 cells, each cell a varint (0 for NULL, otherwise
 /// the length + 1) followed by its UTF-8 bytes. Full pages live in the arena; the page being
 /// filled stays in the column until it is full. A column read in several parts keeps each part
-/// as a run of its own (the pages count from the run's first row).
+/// as a run of its own (the pages count from the run's first row). A run whose values repeat
+/// much (states, business lines, job titles) can be kept instead as a list of its distinct
+/// values and, per row, the number of its value in one, two or four bytes.
 class TColumnaTexto {
 public:
     static constexpr int kFilasPagina = 32;
+    /// The rows of a run looked at to decide early whether its values repeat much.
+    static constexpr size_t kMuestra = 2048;
 
     void SetArena(TArena* arena) { FArena = arena; }
     void Limpiar();
@@ -85,6 +90,13 @@ public:
     void Anexar(TColumnaTexto&& otra, uint32_t desplazamiento);
     /// Replaces the cell of a row (a full page is written anew into the arena).
     void Cambiar(size_t fila, std::string_view valor, bool nulo);
+    /// Keeps each paged run whose values repeat much as distinct values; returns true when some
+    /// run was changed (its pages are then left unused in the arena: see `CopiarPaginas`).
+    bool Comprimir();
+    /// Copies the pages still in use into another arena (the column then uses that one).
+    void CopiarPaginas(TArena& destino);
+    /// True when some run keeps distinct values (for tests).
+    bool TieneValoresDistintos() const;
     size_t Filas() const { return FFilas; }
     size_t BytesReservados() const;
 
@@ -94,7 +106,45 @@ private:
         size_t filas = 0;
         std::vector<TArena::TPosicion> paginas; ///< the full pages
         std::string abierta;                    ///< the page being filled
+        // The distinct-value form: value 0 is NULL, value k >= 1 is
+        // valores[inicio[k - 1], inicio[k]).
+        bool distintos = false;
+        uint8_t ancho = 1;        ///< bytes of a row's number
+        std::vector<uint8_t> ids; ///< the number of each row's value
+        std::string valores;      ///< the distinct values, one after another
+        std::vector<uint32_t> inicio{0};
+        /// Open addressing over the values' numbers (0: free), made when first needed.
+        std::vector<uint32_t> tabla;
+        /// Distinct values among the first rows of a paged run, once looked at (-1: not yet).
+        int muestra = -1;
+
+        uint32_t Id(size_t local) const {
+            switch (ancho) {
+            case 1:
+                return ids[local];
+            case 2: {
+                uint16_t v;
+                std::memcpy(&v, ids.data() + local * 2, 2);
+                return v;
+            }
+            default: {
+                uint32_t v;
+                std::memcpy(&v, ids.data() + local * 4, 4);
+                return v;
+            }
+            }
+        }
+        std::string_view Valor(uint32_t id) const {
+            return {valores.data() + inicio[id - 1], size_t(inicio[id] - inicio[id - 1])};
+        }
+        void PonerId(size_t local, uint32_t id);
+        uint32_t IdDe(std::string_view valor, bool nulo);
+        void Reindexar();
     };
+    /// Tries the distinct-value form on a paged run: taken when it has at most `maximo`
+    /// distinct values and is smaller by a third. Returns the distinct values seen.
+    size_t Convertir(TTramo& t, size_t maximo) const;
+    static std::string_view CeldaPaginada(const char* p, size_t k, bool* nulo);
     const TTramo& TramoDe(size_t fila) const;
     const char* Inicio(const TTramo& t, size_t pagina) const {
         return pagina < t.paginas.size() ? FArena->Datos(t.paginas[pagina]) : t.abierta.data();
@@ -193,6 +243,8 @@ public:
 
     /// The text bytes held (for measurements).
     size_t BytesTexto() const { return FBytesTexto; }
+    /// True when some column keeps its repeated values once (for tests).
+    bool ValoresDistintos(int campo) const;
 
     /// The Boolean rule of stored values: 1 or any non-zero number, "true" true; 0, "false"
     /// false; NULL and anything else nullopt.
@@ -203,6 +255,8 @@ private:
     void Vaciar();
     void Reservar(size_t filas);
     void Compactar();
+    /// Keeps repeated values once (see TColumnaTexto) and gives back the pages that frees.
+    void Comprimir();
     void Anexar(TTablaEmpresas&& trozo);
     void NuevasVersiones();
     /// Reads the rows with rowids in [desde, hasta] on a connection of its own into `trozo`.

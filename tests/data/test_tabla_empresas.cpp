@@ -112,13 +112,19 @@ TEST_P(TablaTest, SinEmpresasYCerrada) {
 
 namespace {
 
-/// Random company texts: mostly short, some NULL or empty, some long enough to fill pages.
+/// Random company texts: mostly short, some NULL or empty, some long enough to fill pages. The
+/// neighbourhood repeats a handful of values (now and then a new one), as such columns do.
 std::optional<std::string> textoAzar(std::mt19937& rng, int campo) {
     const int r = int(rng() % 100);
     if (r < 15)
         return std::nullopt;
     if (r < 20)
         return std::string();
+    if (campo == ce::Colonia && r < 97) {
+        static const char* const colonias[] = {"Centro", "Del Valle", "Roma Norte", "Condesa",
+                                               "Peñón de los Baños"};
+        return std::string(colonias[r % 5]);
+    }
     size_t n = 1 + rng() % 40;
     if (campo == ce::Observaciones && r > 90)
         n = 1000 + rng() % 6000;
@@ -204,6 +210,9 @@ TEST_P(TablaTest, CadaCeldaDespuesDeLeerYDeReleerFilas) {
     std::map<int64_t, Fila> ref = llenar(db, rng, 1200);
     t.Abrir(db);
     comparar(t, ref);
+    // The repeated values are kept once; the others as they are.
+    EXPECT_TRUE(t.ValoresDistintos(ce::Colonia));
+    EXPECT_FALSE(t.ValoresDistintos(ce::RazonSocial));
 
     // Edits done outside the data set, each re-read by its rowid.
     for (int i = 0; i < 300; ++i) {
@@ -289,6 +298,71 @@ TEST_P(TablaTest, CadaCambioAvisaAntesDeTocarLosDatos) {
     t.Cerrar();
     EXPECT_EQ(filasAlAvisar, std::vector<int>({0, 2, 3, 2}));
 }
+
+// A column of few values kept once per value: its cells read, change (more values than one
+// byte can number), grow and are handed over in runs as a paged column's.
+// Short columns take that form when asked after reading; long ones decide on their first rows.
+class ColumnaTexto : public ::testing::TestWithParam<int> {};
+
+TEST_P(ColumnaTexto, ValoresRepetidosGuardadosUnaVez) {
+    const int filas = GetParam();
+    const bool alLeer = size_t(filas) > detail::TColumnaTexto::kMuestra;
+    detail::TArena arena;
+    detail::TColumnaTexto c;
+    c.SetArena(&arena);
+    std::vector<std::optional<std::string>> ref;
+    const char* const valores[] = {"Jalisco", "", "Nuevo León", "Yucatán"};
+    for (int i = 0; i < filas; ++i) {
+        std::optional<std::string> v;
+        if (i % 7 != 3)
+            v = valores[i % 4];
+        c.Agregar(v ? v->data() : nullptr, v ? v->size() : 0, !v);
+        ref.push_back(v);
+    }
+    auto comprobar = [&](const char* paso) {
+        ASSERT_EQ(c.Filas(), ref.size()) << paso;
+        std::vector<std::string_view> serie(ref.size());
+        c.Celdas(0, ref.size(), serie.data());
+        for (size_t i = 0; i < ref.size(); ++i) {
+            bool nulo = false;
+            const std::string_view v = c.Celda(i, &nulo);
+            ASSERT_EQ(nulo, !ref[i]) << paso << " " << i;
+            ASSERT_EQ(v, ref[i].value_or("")) << paso << " " << i;
+            ASSERT_EQ(serie[i], v) << paso << " " << i;
+        }
+    };
+    EXPECT_EQ(c.TieneValoresDistintos(), alLeer);
+    EXPECT_EQ(c.Comprimir(), !alLeer);
+    EXPECT_TRUE(c.TieneValoresDistintos());
+    comprobar("comprimida");
+    // 300 new values: the numbers no longer fit one byte.
+    for (int i = 0; i < 300; ++i) {
+        const std::string v = "Municipio " + std::to_string(i);
+        c.Cambiar(size_t(i * 3), v, false);
+        ref[size_t(i * 3)] = v;
+    }
+    c.Cambiar(5, {}, true);
+    ref[5].reset();
+    comprobar("cambiada");
+    for (int i = 0; i < 40; ++i) {
+        const std::string v = i % 2 ? "Jalisco" : "Otro " + std::to_string(i);
+        c.Agregar(v.data(), v.size(), false);
+        ref.push_back(v);
+    }
+    comprobar("crecida");
+    // A column of distinct values stays paged.
+    detail::TColumnaTexto unica;
+    unica.SetArena(&arena);
+    for (int i = 0; i < filas; ++i) {
+        const std::string v = "Empresa " + std::to_string(i);
+        unica.Agregar(v.data(), v.size(), false);
+    }
+    EXPECT_FALSE(unica.Comprimir());
+    EXPECT_FALSE(unica.TieneValoresDistintos());
+    EXPECT_EQ(unica.Celda(size_t(filas - 1)), "Empresa " + std::to_string(filas - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Filas, ColumnaTexto, ::testing::Values(1000, 5000));
 
 TEST_P(TablaTest, UnaSerieDeTextosEsLaDeCadaCelda) {
     std::mt19937 rng(11);
