@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -127,6 +128,8 @@ int main(int argc, char** argv) {
                     usleep(2000);
                 }
             });
+            const long calentada = ResidenteMiB();
+            const double archivoMiB = double(QFileInfo(archivo).size()) / (1024 * 1024);
             QString texto;
             const double seleccion = Medir([&] {
                 v.Grid().SeleccionarTodo();
@@ -163,6 +166,9 @@ int main(int argc, char** argv) {
                 "  hasta tener todas las empresas:   %8.1f ms (proporcion %.2f del limite)\n",
                 todas, todas / limite);
             std::printf("  (columnas en segundo plano:       %8.1f ms más)\n", calentamiento);
+            std::printf(
+                "  memoria tras abrir y calentar: %ld MiB, archivo %.0f MiB: proporcion %.2f\n",
+                calentada, archivoMiB, calentada / archivoMiB);
             std::printf("  seleccionar todo + texto:         %8.1f ms (%s)\n", seleccion,
                         texto.toUtf8().constData());
             std::printf("  ListaSeleccionados de todas:      %8.1f ms (%lld bytes)\n", listaMs,

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -1041,6 +1042,9 @@ void TTablaEmpresas::TerminarCarga() {
     const int f = rowidActual ? FilaDeRowid(rowidActual) : -1;
     FActual = FRowids.empty() ? -1 : std::max(f, 0);
     NuevasVersiones();
+    carga.reset();
+    // The reading threads' scratch goes back to the system.
+    malloc_trim(0);
 }
 
 int TTablaEmpresas::FilaDeRowid(int64_t rowid) const {
