@@ -6,6 +6,7 @@
 #include "data/uTablaEmpresas.h"
 #include "platform/uSQLite.h"
 
+#include <QFileInfo>
 #include <QString>
 
 #include <sqlite3.h>
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
 
         double carga = 1e300;
         long porEmpresa = 0;
-        size_t texto = 0;
+        size_t texto = 0, reservados = 0;
         int empresas = 0;
         for (int r = 0; r < 3; ++r) {
             const long antes = residente();
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
             if (r == 0)
                 porEmpresa = empresas ? (despues - antes) / empresas : 0;
             texto = t.BytesTexto();
+            reservados = t.BytesReservados();
         }
         const double textoPorEmpresa = empresas ? double(texto) / empresas : 0;
         std::printf("%s: %d empresas\n", argv[i], empresas);
@@ -77,6 +79,9 @@ int main(int argc, char** argv) {
                     "empresa; proporcion %.2f (%zu bytes leidos como texto)\n",
                     porEmpresa, textoPorEmpresa, porEmpresa / std::max(1.0, textoPorEmpresa),
                     bytesLimite);
+        const double bytesArchivo = double(QFileInfo(archivo).size());
+        std::printf("  reservado por el conjunto: %.0f bytes por empresa; %.2f del archivo\n",
+                    empresas ? double(reservados) / empresas : 0.0, reservados / bytesArchivo);
     }
     return 0;
 }

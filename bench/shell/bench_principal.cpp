@@ -151,12 +151,55 @@ int main(int argc, char** argv) {
             // "Editar" of one company: that row alone is read again
             const int64_t rowid = g.Modelo().Fuente()->Rowid(g.Modelo().Fuente()->Filas() / 2);
             const double releer = Medir([&] { v.RefrescarEmpresas(rowid); });
+            // a sort, then a whole refresh of the grid (sorted, grouped, with a find text) after
+            // one company changed
+            TGridModelo& m = g.Modelo();
+            const int razon = m.IndiceColumna(QStringLiteral("RAZON_SOCIAL"));
+            const int estado = m.IndiceColumna(QStringLiteral("ESTADO"));
+            const double ordenar = Medir([&] {
+                g.OrdenarPor(razon, false);
+                m.FilasVista();
+                g.viewport()->repaint();
+            });
+            g.Agrupar(estado);
+            g.SetTextoBusqueda(QStringLiteral("a"));
+            m.FilasVista();
+            dmMain->fdcMain().exec(
+                "update Empresas set COLONIA = 'Centro Histórico' where rowid = " +
+                std::to_string(rowid));
+            g.AntesDeCambiarFuente();
+            dmMain->ReleerEmpresa(rowid);
+            const double refrescar = Medir([&] {
+                g.Refrescar();
+                m.FilasVista();
+                g.viewport()->repaint();
+            });
+            g.SetTextoBusqueda(QString());
+            g.LimpiarGrupos();
+            g.SetOrden({});
             // the grid scrolled through to the last screen, every company selected
             v.Grid().SeleccionarTodo();
             g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum());
             g.viewport()->repaint();
             const long despues = ResidenteMiB();
             const double quitar = Medir([&] { v.Grid().LimpiarSeleccion(); });
+            // the first keystroke in the find panel right after opening (every company read, the
+            // background building of the columns just begun)
+            v.ComandosBase().Cerrar();
+            v.ComandosBase().Abrir(archivo);
+            while (dmMain->CargandoEmpresas())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const double tecla = Medir([&] {
+                g.SetTextoBusqueda(QStringLiteral("a"));
+                m.FilasVista();
+                g.viewport()->repaint();
+            });
+            const double tecla2 = Medir([&] {
+                g.SetTextoBusqueda(QStringLiteral("al"));
+                m.FilasVista();
+                g.viewport()->repaint();
+            });
+            g.SetTextoBusqueda(QString());
             std::printf("%s: %d empresas\n", argv[i], empresas);
             std::printf("  carga del conjunto sola:          %8.1f ms\n", carga);
             std::printf("  abrir hasta la primera pantalla:  %8.1f ms\n", abrir);
@@ -178,6 +221,12 @@ int main(int argc, char** argv) {
             std::printf("    (los destinatarios solos:       %8.1f ms)\n", armar);
             std::printf("  Editar: releer una empresa:       %8.1f ms\n", releer);
             std::printf("  quitar la selección:              %8.1f ms\n", quitar);
+            std::printf("  ordenar por razón social:         %8.1f ms\n", ordenar);
+            std::printf("  refrescar todo tras un cambio:    %8.1f ms (ordenada, agrupada, con "
+                        "busqueda)\n",
+                        refrescar);
+            std::printf("  primera tecla al abrir:           %8.1f ms (la segunda: %.1f ms)\n",
+                        tecla, tecla2);
             std::printf("  memoria residente: %ld MiB (abierta: +%ld MiB)\n", despues,
                         despues - antes);
             std::fflush(stdout);

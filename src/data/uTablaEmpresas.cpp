@@ -641,6 +641,17 @@ void TTablaEmpresas::Comprimir() {
     FArena = std::move(arena);
 }
 
+size_t TTablaEmpresas::BytesReservados() const {
+    size_t n = FArena->BytesReservados() + FRowids.capacity() * sizeof(int64_t);
+    for (const auto& c : FTextos)
+        n += c.BytesReservados();
+    for (size_t k = 0; k < FEnteros.size(); ++k)
+        n += FEnteros[k].capacity() * sizeof(int64_t) + FEnterosNulos[k].capacity() / 8;
+    for (const auto& v : FBooleanos)
+        n += v.capacity();
+    return n;
+}
+
 bool TTablaEmpresas::ValoresDistintos(int campo) const {
     const TTipoCampo t = CamposEmpresa[size_t(campo)].tipo;
     if (t != TTipoCampo::Texto && t != TTipoCampo::FechaHora)
@@ -925,6 +936,8 @@ void TTablaEmpresas::Abrir(sqlite::Database& db) {
                 Anexar(std::move(*t));
                 t.reset();
             }
+            // The reading threads' scratch goes back to the system.
+            malloc_trim(0);
         }
     } catch (...) {
         Cerrar();

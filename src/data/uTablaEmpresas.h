@@ -243,6 +243,8 @@ public:
 
     /// The text bytes held (for measurements).
     size_t BytesTexto() const { return FBytesTexto; }
+    /// The bytes the data set has taken from the allocator (for measurements).
+    size_t BytesReservados() const;
     /// True when some column keeps its repeated values once (for tests).
     bool ValoresDistintos(int campo) const;
 
