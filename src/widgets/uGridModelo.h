@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -148,11 +149,12 @@ public:
     // ---- background building of the column caches ----
     /// Sources below this many rows are cached on demand only (building is quick).
     static constexpr int kFilasCalentamiento = 20000;
-    /// Starts building, in background threads, the caches of the sort and group columns and of
-    /// the visible columns not built yet, so that the first search, filter, sort or grouping
-    /// finds them ready; a step that needs a column still being built waits for that column
-    /// only, and builds itself the columns no thread has started. Does nothing between
-    /// `AntesDeCambiarFuente` and the next `SetFuente`, `Refrescar` or `RefrescarFila`.
+    /// Starts building, in background threads, the caches the shown rows need and that are not
+    /// built yet: those of the sort and group columns, of the columns with a filter-row filter
+    /// and, while a find text is set, of the columns it is searched in; a step that needs a column
+    /// still being built waits for that column only, and builds itself the columns no thread has
+    /// started. Does nothing between `AntesDeCambiarFuente` and the next `SetFuente`, `Refrescar`
+    /// or `RefrescarFila`.
     void IniciarCalentamiento();
     /// Stops the background building and waits for its threads; finished caches are kept.
     void DetenerCalentamiento();
@@ -195,6 +197,10 @@ private:
         FOrdenReutilizable = false;
     }
     QVector<TGridNivel> NivelesOrden() const;
+    QVector<int> ColumnasBusqueda() const;
+    static bool CeldaContiene(const TGridFuente* fuente, const TGridColumna& col, int fila,
+                              const std::string_view* texto, std::string_view aguja,
+                              std::string& tmp);
     // Single-row refresh: the entry of row `fila` in a column's cache (added when new).
     uint32_t EntradaDeFila(int columna, TCache& c, int fila);
     void InsertarRango(int columna, TCache& c, uint32_t nueva) const;
