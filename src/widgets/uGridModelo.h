@@ -136,7 +136,9 @@ public:
     /// all reloaded). The selection is kept by rowid, and each given source row (the current
     /// row, say) becomes the row that now holds its rowid, or -1. When every row kept its rowid
     /// and place, the caches of columns whose values did not change are kept, with their sort
-    /// ranks, and so is the sorted order when no sorted or grouped column changed.
+    /// ranks and matches, and so is the sorted order when no sorted or grouped column changed: a
+    /// field whose `VersionCampo` did not move is not read again; with version 0 the column is
+    /// read again and compared.
     void Refrescar(std::initializer_list<int*> filas = {});
 
     /// After one row changed, was inserted or was removed (found by its rowid; the other rows
@@ -183,7 +185,9 @@ private:
     void AsegurarCaches(const std::vector<int>& columnas);
     void AdoptarListas();
     static void ConstruirCache(const TGridFuente* fuente, const TGridColumna& col, TCache& c,
-                               const std::atomic<bool>* cancelar);
+                               const std::atomic<bool>* cancelar, bool variosHilos);
+    static bool ConstruirTextoParalelo(const TGridFuente* fuente, int campo, TCache& c,
+                                       const std::atomic<bool>* cancelar);
     static QString TextoEntradaDe(const TGridFuente* fuente, const TGridColumna& col,
                                   const TCache& c, uint32_t id);
     void Instalar(int columna, std::unique_ptr<TCache> c);

@@ -99,9 +99,12 @@ void TGridModelo::AsegurarCaches(const std::vector<int>& columnas) {
     }
     std::vector<std::unique_ptr<TCache>> nuevas(propias.size());
     const int filas = FFuente ? FFuente->Filas() : 0;
-    Paralelo(int(propias.size()), filas >= kFilasParalelo, [&](int i) {
+    // A column or two are each built by several threads; more, each by one.
+    const bool variosHilos = propias.size() <= 2 && filas >= kFilasParalelo;
+    Paralelo(int(propias.size()), filas >= kFilasParalelo && !variosHilos, [&](int i) {
         nuevas[size_t(i)] = std::make_unique<TCache>();
-        ConstruirCache(FFuente, FColumnas[propias[size_t(i)]], *nuevas[size_t(i)], nullptr);
+        ConstruirCache(FFuente, FColumnas[propias[size_t(i)]], *nuevas[size_t(i)], nullptr,
+                       variosHilos);
     });
     for (size_t i = 0; i < propias.size(); ++i)
         Instalar(propias[i], std::move(nuevas[i]));
@@ -133,8 +136,163 @@ QString TGridModelo::TextoEntradaDe(const TGridFuente* fuente, const TGridColumn
     return {};
 }
 
+// Builds a text column's cache with several threads, with the same entries in the same order
+// as one thread gives: the rows are read and hashed in slices, the values told apart in
+// partitions by hash, the entries numbered by their first row, then folded in slices. False when
+// the source does not lend UTF-8 (nothing is then built) or the build was cancelled.
+bool TGridModelo::ConstruirTextoParalelo(const TGridFuente* fuente, int campo, TCache& c,
+                                         const std::atomic<bool>* cancelar) {
+    const int n = fuente->Filas();
+    auto cancelado = [&] { return cancelar && cancelar->load(std::memory_order_relaxed); };
+    const int hilos = HilosDisponibles();
+    const int trozos = hilos * 2;
+    auto desde = [&](int t) { return int(int64_t(n) * t / trozos); };
+    std::vector<std::string_view> vistas(static_cast<size_t>(n));
+    std::vector<uint32_t> hv(static_cast<size_t>(n));
+    std::atomic<bool> prestado{true};
+    Paralelo(trozos, true, [&](int t) {
+        for (int d = desde(t); d < desde(t + 1) && prestado.load(std::memory_order_relaxed);
+             d += 1024) {
+            const int cuenta = std::min(1024, desde(t + 1) - d);
+            if (!fuente->TextosUtf8(campo, d, cuenta, vistas.data() + d)) {
+                prestado = false;
+                return;
+            }
+            for (int r = d; r < d + cuenta; ++r)
+                hv[size_t(r)] = vistas[size_t(r)].empty() ? 0 : Huella(vistas[size_t(r)]);
+        }
+    });
+    if (!prestado || cancelado())
+        return false;
+
+    // Each partition tells its values apart; a row holds its partition's entry number.
+    const int partes = hilos;
+    auto parte = [&](uint32_t h) { return int((uint64_t(h) * uint64_t(partes)) >> 32); };
+    std::vector<std::vector<int32_t>> primera(static_cast<size_t>(partes));
+    Paralelo(partes, true, [&](int p) {
+        auto& pr = primera[size_t(p)];
+        std::vector<uint32_t> tabla(1024, 0);
+        for (int r = 0; r < n; ++r) {
+            const uint32_t h = hv[size_t(r)];
+            if (vistas[size_t(r)].empty() || parte(h) != p)
+                continue;
+            size_t m = tabla.size() - 1;
+            size_t k = h & m;
+            uint32_t id = UINT32_MAX;
+            while (tabla[k]) {
+                const uint32_t e = tabla[k] - 1;
+                const int32_t f = pr[e];
+                if (hv[size_t(f)] == h && vistas[size_t(f)] == vistas[size_t(r)]) {
+                    id = e;
+                    break;
+                }
+                k = (k + 1) & m;
+            }
+            if (id == UINT32_MAX) {
+                id = uint32_t(pr.size());
+                pr.push_back(r);
+                tabla[k] = id + 1;
+                if (pr.size() * 2 > tabla.size()) {
+                    std::vector<uint32_t> nueva(tabla.size() * 2, 0);
+                    m = nueva.size() - 1;
+                    for (uint32_t s : tabla)
+                        if (s) {
+                            size_t j = hv[size_t(pr[s - 1])] & m;
+                            while (nueva[j])
+                                j = (j + 1) & m;
+                            nueva[j] = s;
+                        }
+                    tabla.swap(nueva);
+                }
+            }
+            c.ids[size_t(r)] = id;
+        }
+    });
+    if (cancelado())
+        return false;
+
+    // The entries numbered by their first row, as one thread numbers them.
+    size_t total = 1;
+    for (const auto& pr : primera)
+        total += pr.size();
+    c.muestra.reserve(total + kHolgura);
+    c.huella.reserve(total + kHolgura);
+    for (int r = 0; r < n; ++r)
+        if (vistas[size_t(r)].empty()) {
+            c.muestra[0] = r;
+            break;
+        }
+    std::vector<std::vector<uint32_t>> mapa(static_cast<size_t>(partes));
+    for (int p = 0; p < partes; ++p)
+        mapa[size_t(p)].resize(primera[size_t(p)].size());
+    std::vector<size_t> pos(static_cast<size_t>(partes), 0);
+    for (;;) {
+        int mejor = -1;
+        for (int p = 0; p < partes; ++p)
+            if (pos[size_t(p)] < primera[size_t(p)].size() &&
+                (mejor < 0 ||
+                 primera[size_t(p)][pos[size_t(p)]] < primera[size_t(mejor)][pos[size_t(mejor)]]))
+                mejor = p;
+        if (mejor < 0)
+            break;
+        const int32_t r = primera[size_t(mejor)][pos[size_t(mejor)]];
+        mapa[size_t(mejor)][pos[size_t(mejor)]++] = uint32_t(c.muestra.size());
+        c.muestra.push_back(r);
+        c.huella.push_back(hv[size_t(r)]);
+    }
+    primera.clear();
+    primera.shrink_to_fit();
+    Paralelo(trozos, true, [&](int t) {
+        for (int r = desde(t); r < desde(t + 1); ++r)
+            if (!vistas[size_t(r)].empty())
+                c.ids[size_t(r)] = mapa[size_t(parte(hv[size_t(r)]))][c.ids[size_t(r)]];
+    });
+    mapa.clear();
+    if (cancelado())
+        return false;
+
+    // The folded texts, in slices of entries, kept where they differ from the source's bytes.
+    struct TTrozo {
+        std::string plegado;
+        std::vector<uint32_t> fin;
+        std::vector<uint8_t> mismo;
+    };
+    const size_t entradas = c.muestra.size();
+    std::vector<TTrozo> plegados(static_cast<size_t>(trozos));
+    auto entrada = [&](int t) { return 1 + (entradas - 1) * size_t(t) / size_t(trozos); };
+    Paralelo(trozos, true, [&](int t) {
+        TTrozo& tr = plegados[size_t(t)];
+        for (size_t e = entrada(t); e < entrada(t + 1); ++e) {
+            const std::string_view v = vistas[size_t(c.muestra[e])];
+            const size_t antes = tr.plegado.size();
+            GridPlegarUtf8(v, tr.plegado);
+            const bool mismo = tr.plegado.size() - antes == v.size() &&
+                               std::memcmp(tr.plegado.data() + antes, v.data(), v.size()) == 0;
+            if (mismo)
+                tr.plegado.resize(antes);
+            tr.fin.push_back(uint32_t(tr.plegado.size()));
+            tr.mismo.push_back(mismo);
+        }
+    });
+    size_t bytes = 0;
+    for (const auto& tr : plegados)
+        bytes += tr.plegado.size();
+    c.plegado.reserve(bytes + kHolgura);
+    c.inicio.reserve(entradas + 1 + kHolgura);
+    for (auto& tr : plegados) {
+        const uint32_t base = uint32_t(c.plegado.size());
+        c.plegado.append(tr.plegado);
+        for (size_t i = 0; i < tr.fin.size(); ++i) {
+            c.inicio.push_back(base + tr.fin[i]);
+            c.enFuente.push_back(tr.mismo[i] != 0);
+        }
+        tr = TTrozo();
+    }
+    return true;
+}
+
 void TGridModelo::ConstruirCache(const TGridFuente* fuente, const TGridColumna& col, TCache& c,
-                                 const std::atomic<bool>* cancelar) {
+                                 const std::atomic<bool>* cancelar, bool variosHilos) {
     const int n = fuente ? fuente->Filas() : 0;
     // A background build stops soon after it is cancelled, leaving the cache unbuilt.
     auto cancelado = [&](int r) {
@@ -164,7 +322,17 @@ void TGridModelo::ConstruirCache(const TGridFuente* fuente, const TGridColumna& 
         tabla.swap(nueva);
     };
 
-    if (col.tipo == TGridTipo::Texto) {
+    if (col.tipo == TGridTipo::Texto && variosHilos && n >= kFilasParalelo) {
+        c.huella = {0};
+        c.enFuente = {false};
+        if (!ConstruirTextoParalelo(fuente, col.campo, c, cancelar)) {
+            if (cancelar && cancelar->load())
+                return;
+            // The source does not lend its texts: one thread, with copies.
+            ConstruirCache(fuente, col, c, cancelar, false);
+            return;
+        }
+    } else if (col.tipo == TGridTipo::Texto) {
         c.huella = {0};
         c.enFuente = {false};
         // The entries' own bytes, to tell them apart: views into the source when it keeps UTF-8

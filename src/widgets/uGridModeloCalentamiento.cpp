@@ -53,6 +53,7 @@ void TGridModelo::IniciarCalentamiento() {
         return;
     auto cal = std::make_unique<TCalentamiento>();
     cal->columnas = columnas;
+    cal->variosHilos = columnas.size() <= 2;
     for (int c : columnas) {
         cal->definiciones.push_back(FColumnas[c]);
         cal->caches.push_back(std::make_unique<TCache>());

@@ -158,17 +158,20 @@ void TGridModelo::CalcularFiltro() {
                 estrechar = false;
         }
 
-    // The find text is tested on the distinct values of the columns that have a cache (or, for
-    // dates, get one); the other columns are read row by row, which is quicker than building
-    // their caches and keeps no memory.
+    // The find text is tested on the distinct values of the columns that have a cache or need
+    // one anyway (sorted, grouped or filtered, and dates); the other columns are read row by
+    // row, which is quicker than building their caches and keeps no memory.
     if (FCaches.size() != size_t(FColumnas.size()))
         FCaches.resize(size_t(FColumnas.size()));
     AdoptarListas();
+    const QVector<TGridNivel> niveles = NivelesOrden();
     QVector<int> conCache;
     std::vector<int> leidas;
     for (int c : enBusqueda)
         if ((FCaches[size_t(c)] && FCaches[size_t(c)]->lista) ||
-            FColumnas[c].tipo == TGridTipo::Fecha)
+            FColumnas[c].tipo == TGridTipo::Fecha || !filtros[size_t(c)].empty() ||
+            std::any_of(niveles.begin(), niveles.end(),
+                        [&](const TGridNivel& nv) { return nv.columna == c; }))
             conCache.append(c);
         else
             leidas.push_back(c);
@@ -313,8 +316,8 @@ void TGridModelo::CalcularFiltro() {
         FPasan.insert(FPasan.end(), s.begin(), s.end());
 
     // Large sources get the caches of the columns just read built in the background, so that
-    // the next keystrokes test distinct values only.
-    if (!leidas.empty() && n >= kFilasCalentamiento)
+    // the next keystrokes test distinct values only (once a building under way has finished).
+    if (!leidas.empty() && n >= kFilasCalentamiento && !Calentando())
         IniciarCalentamiento();
 
     FFiltroActivo = true;

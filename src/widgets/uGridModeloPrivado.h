@@ -241,13 +241,14 @@ struct TGridModelo::TCalentamiento {
         return it == columnas.end() ? -1 : int(it - columnas.begin());
     }
     std::atomic<int> activos{0};
+    bool variosHilos = false; // so few columns that each is built by several threads
     void Trabajar(const TGridFuente* fuente) {
         activos.fetch_add(1);
         for (size_t i = 0; i < columnas.size() && !cancelar.load(std::memory_order_relaxed); ++i) {
             uint8_t e = kEspera;
             if (!estado[i].compare_exchange_strong(e, kConstruyendo))
                 continue;
-            ConstruirCache(fuente, definiciones[i], *caches[i], &cancelar);
+            ConstruirCache(fuente, definiciones[i], *caches[i], &cancelar, variosHilos);
             {
                 std::lock_guard<std::mutex> g(m);
                 estado[i].store(kLista);

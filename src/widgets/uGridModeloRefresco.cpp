@@ -31,8 +31,17 @@ void TGridModelo::Refrescar(std::initializer_list<int*> filas) {
         // Every row kept its rowid and place: the selection and the given rows stay, and the
         // caches are kept aside to be compared with their rebuilt ones.
         // A cache whose field says it did not change stays as it is, without being read again.
+        // The others are kept aside only where the shown rows need the column again right away
+        // (sorted, grouped or filtered); a column only searched is read row by row meanwhile.
         std::vector<std::unique_ptr<TCache>> viejas = std::move(FCaches);
         InvalidarCaches();
+        std::vector<uint8_t> necesaria(FCaches.size(), 0);
+        for (const auto& nv : NivelesOrden())
+            necesaria[size_t(nv.columna)] = 1;
+        for (int i = 0; i < FColumnas.size(); ++i)
+            if (FColumnas[i].tipo == TGridTipo::Booleano ? FCasillas[i] != TGridFiltroCasilla::Todos
+                                                         : !FFiltros[i].isEmpty())
+                necesaria[size_t(i)] = 1;
         for (size_t i = 0; i < viejas.size() && i < FCaches.size(); ++i) {
             auto& c = viejas[i];
             if (!c || !c->lista) {
@@ -43,7 +52,8 @@ void TGridModelo::Refrescar(std::initializer_list<int*> filas) {
             if (v != 0 && v == c->version && c->fuente == FFuente) {
                 c->igual = true;
                 FCaches[i] = std::move(c);
-            }
+            } else if (!necesaria[i])
+                c.reset();
         }
         FAnteriores = std::move(viejas);
         FOrdenReutilizable = ordenValido;

@@ -248,3 +248,40 @@ TEST(CachesCompactas, MismosResultadosQueConCopias) {
     iguales("tras cambiar una fila");
     EXPECT_EQ(a.FilasFiltradas(), 1);
 }
+
+// A column built by several threads (a large source, one column needed) holds the same entries
+// as one built by one thread: the same rows, order, groups and folded texts.
+TEST(CachesCompactas, VariosHilosComoUno) {
+    const char* partes[] = {"Ñandú", "nandu", "GARCÍA", "garcia", "Über", "abc", "x-1", ""};
+    TFuenteContada prestada;
+    TFuenteMemoria copiada;
+    std::mt19937 rng(11);
+    for (int i = 0; i < 30000; ++i) {
+        const QString nombre = QString::fromUtf8(partes[rng() % 8]) +
+                               (rng() % 4 ? QStringLiteral(" %1").arg(rng() % 5000) : QString());
+        const QVector<QVariant> fila = {nombre,
+                                        QString::fromUtf8(partes[rng() % 8]),
+                                        qint64(rng() % 4),
+                                        QVariant(),
+                                        QVariant(),
+                                        QVariant()};
+        prestada.Agregar(i + 1, fila);
+        copiada.Agregar(i + 1, fila);
+    }
+    prestada.Preparar();
+    TGridModelo a, b;
+    for (auto [m, f] :
+         {std::pair<TGridModelo*, const TGridFuente*>{&a, &prestada}, {&b, &copiada}}) {
+        m->SetColumnas(Bandas(), Columnas());
+        m->SetFuente(f);
+        m->SetOrden({{cNombre, false}});
+    }
+    EXPECT_EQ(Vista(a), Vista(b));
+    for (int r = 0; r < prestada.Filas(); r += 7)
+        EXPECT_EQ(a.TextoPlegado(r, cNombre), GridPlegar(prestada.Texto(r, cNombre)));
+    for (TGridModelo* m : {&a, &b}) {
+        m->SetGrupos({{cNombre, true}});
+        m->SetTextoBusqueda("an");
+    }
+    EXPECT_EQ(Vista(a), Vista(b));
+}
