@@ -211,35 +211,45 @@ bool TGridModelo::ConstruirTextoParalelo(const TGridFuente* fuente, int campo, T
     if (cancelado())
         return false;
 
-    // The entries numbered by their first row, as one thread numbers them.
-    size_t total = 1;
-    for (const auto& pr : primera)
-        total += pr.size();
-    c.muestra.reserve(total + kHolgura);
-    c.huella.reserve(total + kHolgura);
+    // The entries numbered by their first row, as one thread numbers them: each slice of rows
+    // counts the first rows it holds, then numbers them from where the slices before it end.
     for (int r = 0; r < n; ++r)
         if (vistas[size_t(r)].empty()) {
             c.muestra[0] = r;
             break;
         }
+    auto esPrimera = [&](int r) {
+        return !vistas[size_t(r)].empty() &&
+               primera[size_t(parte(hv[size_t(r)]))][c.ids[size_t(r)]] == r;
+    };
+    std::vector<uint32_t> base(static_cast<size_t>(trozos) + 1, 0);
+    Paralelo(trozos, true, [&](int t) {
+        uint32_t k = 0;
+        for (int r = desde(t); r < desde(t + 1); ++r)
+            k += esPrimera(r);
+        base[size_t(t) + 1] = k;
+    });
+    base[0] = 1;
+    for (int t = 0; t < trozos; ++t)
+        base[size_t(t) + 1] += base[size_t(t)];
+    const size_t entradas = base[size_t(trozos)];
+    c.muestra.reserve(entradas + kHolgura);
+    c.huella.reserve(entradas + kHolgura);
+    c.muestra.resize(entradas);
+    c.huella.resize(entradas);
     std::vector<std::vector<uint32_t>> mapa(static_cast<size_t>(partes));
     for (int p = 0; p < partes; ++p)
         mapa[size_t(p)].resize(primera[size_t(p)].size());
-    std::vector<size_t> pos(static_cast<size_t>(partes), 0);
-    for (;;) {
-        int mejor = -1;
-        for (int p = 0; p < partes; ++p)
-            if (pos[size_t(p)] < primera[size_t(p)].size() &&
-                (mejor < 0 ||
-                 primera[size_t(p)][pos[size_t(p)]] < primera[size_t(mejor)][pos[size_t(mejor)]]))
-                mejor = p;
-        if (mejor < 0)
-            break;
-        const int32_t r = primera[size_t(mejor)][pos[size_t(mejor)]];
-        mapa[size_t(mejor)][pos[size_t(mejor)]++] = uint32_t(c.muestra.size());
-        c.muestra.push_back(r);
-        c.huella.push_back(hv[size_t(r)]);
-    }
+    Paralelo(trozos, true, [&](int t) {
+        uint32_t g = base[size_t(t)];
+        for (int r = desde(t); r < desde(t + 1); ++r)
+            if (esPrimera(r)) {
+                mapa[size_t(parte(hv[size_t(r)]))][c.ids[size_t(r)]] = g;
+                c.muestra[g] = r;
+                c.huella[g] = hv[size_t(r)];
+                ++g;
+            }
+    });
     primera.clear();
     primera.shrink_to_fit();
     Paralelo(trozos, true, [&](int t) {
@@ -257,7 +267,6 @@ bool TGridModelo::ConstruirTextoParalelo(const TGridFuente* fuente, int campo, T
         std::vector<uint32_t> fin;
         std::vector<uint8_t> mismo;
     };
-    const size_t entradas = c.muestra.size();
     std::vector<TTrozo> plegados(static_cast<size_t>(trozos));
     auto entrada = [&](int t) { return 1 + (entradas - 1) * size_t(t) / size_t(trozos); };
     Paralelo(trozos, true, [&](int t) {
@@ -279,15 +288,20 @@ bool TGridModelo::ConstruirTextoParalelo(const TGridFuente* fuente, int campo, T
         bytes += tr.plegado.size();
     c.plegado.reserve(bytes + kHolgura);
     c.inicio.reserve(entradas + 1 + kHolgura);
-    for (auto& tr : plegados) {
-        const uint32_t base = uint32_t(c.plegado.size());
-        c.plegado.append(tr.plegado);
-        for (size_t i = 0; i < tr.fin.size(); ++i) {
-            c.inicio.push_back(base + tr.fin[i]);
-            c.enFuente.push_back(tr.mismo[i] != 0);
-        }
-        tr = TTrozo();
+    c.inicio.resize(entradas + 1);
+    c.enFuente.resize(entradas);
+    std::vector<uint32_t> desdeBytes(plegados.size());
+    for (size_t t = 0; t < plegados.size(); ++t) {
+        desdeBytes[t] = uint32_t(c.plegado.size());
+        c.plegado.append(plegados[t].plegado);
+        for (size_t i = 0; i < plegados[t].mismo.size(); ++i)
+            c.enFuente[entrada(int(t)) + i] = plegados[t].mismo[i] != 0;
     }
+    Paralelo(trozos, true, [&](int t) {
+        const TTrozo& tr = plegados[size_t(t)];
+        for (size_t i = 0; i < tr.fin.size(); ++i)
+            c.inicio[entrada(t) + i + 1] = desdeBytes[size_t(t)] + tr.fin[i];
+    });
     return true;
 }
 

@@ -31,8 +31,9 @@ void TGridModelo::Refrescar(std::initializer_list<int*> filas) {
         // Every row kept its rowid and place: the selection and the given rows stay, and the
         // caches are kept aside to be compared with their rebuilt ones.
         // A cache whose field says it did not change stays as it is, without being read again.
-        // The others are kept aside only where the shown rows need the column again right away
-        // (sorted, grouped or filtered); a column only searched is read row by row meanwhile.
+        // Without a version, the others are kept aside to be compared with their rebuilt ones,
+        // where the shown rows need the column again right away (sorted, grouped or filtered); a
+        // column only searched is read row by row meanwhile.
         std::vector<std::unique_ptr<TCache>> viejas = std::move(FCaches);
         InvalidarCaches();
         std::vector<uint8_t> necesaria(FCaches.size(), 0);
@@ -52,8 +53,8 @@ void TGridModelo::Refrescar(std::initializer_list<int*> filas) {
             if (v != 0 && v == c->version && c->fuente == FFuente) {
                 c->igual = true;
                 FCaches[i] = std::move(c);
-            } else if (!necesaria[i])
-                c.reset();
+            } else if (v != 0 || !necesaria[i])
+                c.reset(); // changed, or not needed: its memory serves the new one
         }
         FAnteriores = std::move(viejas);
         FOrdenReutilizable = ordenValido;
