@@ -516,11 +516,11 @@ void TGridModelo::AsegurarRangos(TCache& c, int columna) const {
     // Entry 0 (Null or empty) always comes first; every other entry has a rank of its own.
     const bool par = ord.size() >= size_t(kFilasParalelo);
     ord.erase(ord.begin());
-    if (c.numerico)
+    // Copies are compared in place; texts the source lends are read once for the sort.
+    if (c.numerico || std::find(c.enFuente.begin(), c.enFuente.end(), true) == c.enFuente.end())
         OrdenarParalelo(
             ord, [&](uint32_t a, uint32_t b) { return c.Menor(a, b); }, par);
     else {
-        // The folded texts, read once for the sort.
         std::vector<std::string_view> textos(c.Entradas());
         std::deque<std::string> guardados;
         c.Recorrer(
