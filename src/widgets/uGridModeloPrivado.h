@@ -198,6 +198,8 @@ struct TGridModelo::TCache {
     bool Menor(uint32_t a, uint32_t b) const {
         if (numerico)
             return numero[a] != numero[b] ? numero[a] < numero[b] : a < b;
+        if (!enFuente[a] && !enFuente[b])
+            return MenorTexto(a, b, Copia(a), Copia(b));
         std::string ta, tb;
         return MenorTexto(a, b, Plegado(a, ta), Plegado(b, tb));
     }
