@@ -34,6 +34,9 @@ public:
     std::vector<TColumna> cols;
     std::vector<int64_t> rowids;
     int filas = 0;
+    // Per field, bumped by every change; without `conVersiones` the source does not say.
+    std::vector<uint64_t> versiones;
+    bool conVersiones = true;
 
     int Filas() const override { return filas; }
     int Campos() const override { return int(cols.size()); }
@@ -41,6 +44,7 @@ public:
 
     // Changes of the data (not timed: the owner's work).
     void PonerTexto(int fila, int campo, const std::string& s) {
+        ++versiones[size_t(campo)];
         auto& c = cols[size_t(campo)];
         const uint32_t a = c.inicio[size_t(fila)], b = c.inicio[size_t(fila) + 1];
         c.bytes.replace(a, b - a, s);
@@ -50,6 +54,8 @@ public:
     }
     // Inserts a copy of row `modelo` at `fila` with a new rowid.
     void Insertar(int fila, int modelo, int64_t rowid) {
+        for (auto& v : versiones)
+            ++v;
         for (auto& c : cols) {
             if (c.texto) {
                 const std::string s =
@@ -69,6 +75,8 @@ public:
         ++filas;
     }
     void Borrar(int fila) {
+        for (auto& v : versiones)
+            ++v;
         for (auto& c : cols) {
             if (c.texto) {
                 const uint32_t a = c.inicio[size_t(fila)], b = c.inicio[size_t(fila) + 1];
@@ -94,6 +102,16 @@ public:
         t = std::string_view(c.bytes.data() + c.inicio[size_t(fila)],
                              c.inicio[size_t(fila) + 1] - c.inicio[size_t(fila)]);
         return true;
+    }
+    bool TextosUtf8(int campo, int desde, int cuenta, std::string_view* t) const override {
+        const auto& c = cols[size_t(campo)];
+        for (int i = 0; i < cuenta; ++i)
+            t[i] = std::string_view(c.bytes.data() + c.inicio[size_t(desde + i)],
+                                    c.inicio[size_t(desde + i) + 1] - c.inicio[size_t(desde + i)]);
+        return true;
+    }
+    uint64_t VersionCampo(int campo) const override {
+        return conVersiones ? versiones[size_t(campo)] : 0;
     }
     QString Texto(int fila, int campo) const override {
         std::string_view t;
@@ -356,6 +374,7 @@ void Medir(int n) {
     TFuenteSintetica fuente;
     TDefinicion def;
     Generar(n, fuente, def);
+    fuente.versiones.assign(fuente.cols.size(), 1);
     std::printf("  %-52s %9.1f ms\n", "building the synthetic source (not a grid step)", Ms(t));
 
     // The first keystroke after opening: the caches are built in the background while the
@@ -381,6 +400,10 @@ void Medir(int n) {
             Paso("open: set the source and show the first screen", abrir, meta);
             // The time a user needs to see the screen and press the first key.
             std::this_thread::sleep_for(std::chrono::milliseconds(n <= 100000 ? 300 : 1000));
+            for (int i = 0; i < 600 && g.Modelo().Calentando(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::printf("  %-52s %9.1f MB\n", "process memory after opening and building",
+                        MemoriaKb() / 1024.0);
         }
         t.restart();
         g.SetTextoBusqueda("g");
@@ -388,6 +411,16 @@ void Medir(int n) {
              : modo == 1 ? "first keystroke right after the first screen"
                          : "first keystroke without background building",
              Ms(t), meta);
+        if (modo == 0) {
+            // Whatever the search left to build in the background is built first.
+            for (int i = 0; i < 600 && g.Modelo().Calentando(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::printf("  %-52s %9.1f MB\n", "process memory after one search",
+                        MemoriaKb() / 1024.0);
+            t.restart();
+            g.SetTextoBusqueda("ga");
+            Paso("second keystroke, once built", Ms(t), meta);
+        }
     }
 
     TGridBandas grid;
@@ -405,8 +438,12 @@ void Medir(int n) {
         grid.SetTextoBusqueda(QString::fromUtf8(texto));
         Paso(nombre, Ms(t), meta);
     };
-    teclear("g", "find panel \"g\" (first search: builds column caches)");
+    teclear("g", "find panel \"g\" (first search, no column cache yet)");
     std::printf("  %-52s %9d rows\n", "  rows found", grid.FilasFiltradas());
+    teclear("ga", "find panel \"ga\" while its caches are built");
+    // The steps below find the caches the first search had built in the background.
+    for (int i = 0; i < 600 && grid.Modelo().Calentando(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     teclear("", "find panel cleared");
     teclear("g", "find panel \"g\"");
     teclear("ga", "find panel \"ga\"");
@@ -531,6 +568,15 @@ void Medir(int n) {
     grid.Refrescar();
     grid.Modelo().FilasVista();
     Paso("nothing changed: full Refrescar (sorted, grouped, found)", Ms(t), meta);
+    // A source that does not say which fields changed: every column is read again and compared.
+    fuente.conVersiones = false;
+    grid.AntesDeCambiarFuente();
+    fuente.PonerTexto(medio + 2, cRazon, "Garibaldi Tercera S.C.");
+    t.restart();
+    grid.Refrescar();
+    grid.Modelo().FilasVista();
+    Paso("one row changed, no field versions: full Refrescar", Ms(t), meta);
+    fuente.conVersiones = true;
     std::printf("  %-52s %9.1f MB\n", "process memory (VmRSS)", MemoriaKb() / 1024.0);
     (void)ids;
 }

@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -136,7 +137,9 @@ public:
     /// all reloaded). The selection is kept by rowid, and each given source row (the current
     /// row, say) becomes the row that now holds its rowid, or -1. When every row kept its rowid
     /// and place, the caches of columns whose values did not change are kept, with their sort
-    /// ranks, and so is the sorted order when no sorted or grouped column changed.
+    /// ranks and matches, and so is the sorted order when no sorted or grouped column changed: a
+    /// field whose `VersionCampo` did not move is not read again; with version 0 the column is
+    /// read again and compared.
     void Refrescar(std::initializer_list<int*> filas = {});
 
     /// After one row changed, was inserted or was removed (found by its rowid; the other rows
@@ -149,11 +152,12 @@ public:
     // ---- background building of the column caches ----
     /// Sources below this many rows are cached on demand only (building is quick).
     static constexpr int kFilasCalentamiento = 20000;
-    /// Starts building, in background threads, the caches of the sort and group columns and of
-    /// the visible columns not built yet, so that the first search, filter, sort or grouping
-    /// finds them ready; a step that needs a column still being built waits for that column
-    /// only, and builds itself the columns no thread has started. Does nothing between
-    /// `AntesDeCambiarFuente` and the next `SetFuente`, `Refrescar` or `RefrescarFila`.
+    /// Starts building, in background threads, the caches the shown rows need and that are not
+    /// built yet: those of the sort and group columns, of the columns with a filter-row filter
+    /// and, while a find text is set, of the columns it is searched in; a step that needs a column
+    /// still being built waits for that column only, and builds itself the columns no thread has
+    /// started. Does nothing between `AntesDeCambiarFuente` and the next `SetFuente`, `Refrescar`
+    /// or `RefrescarFila`.
     void IniciarCalentamiento();
     /// Stops the background building and waits for its threads; finished caches are kept.
     void DetenerCalentamiento();
@@ -194,7 +198,9 @@ private:
     void AsegurarCaches(const std::vector<int>& columnas);
     void AdoptarListas();
     static void ConstruirCache(const TGridFuente* fuente, const TGridColumna& col, TCache& c,
-                               const std::atomic<bool>* cancelar);
+                               const std::atomic<bool>* cancelar, bool variosHilos);
+    static bool ConstruirTextoParalelo(const TGridFuente* fuente, int campo, TCache& c,
+                                       const std::atomic<bool>* cancelar);
     static QString TextoEntradaDe(const TGridFuente* fuente, const TGridColumna& col,
                                   const TCache& c, uint32_t id);
     void Instalar(int columna, std::unique_ptr<TCache> c);
@@ -208,6 +214,10 @@ private:
         FOrdenReutilizable = false;
     }
     QVector<TGridNivel> NivelesOrden() const;
+    QVector<int> ColumnasBusqueda() const;
+    static bool CeldaContiene(const TGridFuente* fuente, const TGridColumna& col, int fila,
+                              const std::string_view* texto, std::string_view aguja,
+                              std::string& tmp);
     // Single-row refresh: the entry of row `fila` in a column's cache (added when new).
     uint32_t EntradaDeFila(int columna, TCache& c, int fila);
     void InsertarRango(int columna, TCache& c, uint32_t nueva) const;

@@ -25,8 +25,9 @@ void TGridModelo::IniciarCalentamiento() {
     if (FCaches.size() != size_t(FColumnas.size()))
         FCaches.resize(size_t(FColumnas.size()));
     AdoptarListas();
-    // Sort and group columns first (the first screen needs them), then the visible columns in
-    // display order.
+    // The columns the shown rows need: sort and group columns first (the first screen needs
+    // them), then those of the filter row and, while a find text is set, those it is searched
+    // in. Other columns are built when a step first needs them.
     std::vector<int> columnas;
     auto agregar = [&](int c) {
         if (c >= 0 && c < FColumnas.size() && (!FCaches[size_t(c)] || !FCaches[size_t(c)]->lista) &&
@@ -35,8 +36,13 @@ void TGridModelo::IniciarCalentamiento() {
     };
     for (const auto& nv : NivelesOrden())
         agregar(nv.columna);
-    for (int c : ColumnasVisibles())
-        agregar(c);
+    for (int c = 0; c < FColumnas.size(); ++c)
+        if (FColumnas[c].tipo == TGridTipo::Booleano ? FCasillas[c] != TGridFiltroCasilla::Todos
+                                                     : !FFiltros[c].isEmpty())
+            agregar(c);
+    if (!FBusqueda.trimmed().isEmpty())
+        for (int c : ColumnasBusqueda())
+            agregar(c);
     if (FCalentamiento) {
         if (std::all_of(columnas.begin(), columnas.end(),
                         [&](int c) { return FCalentamiento->Indice(c) >= 0; }))
@@ -47,6 +53,7 @@ void TGridModelo::IniciarCalentamiento() {
         return;
     auto cal = std::make_unique<TCalentamiento>();
     cal->columnas = columnas;
+    cal->variosHilos = columnas.size() <= 2;
     for (int c : columnas) {
         cal->definiciones.push_back(FColumnas[c]);
         cal->caches.push_back(std::make_unique<TCache>());

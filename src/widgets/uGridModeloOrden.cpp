@@ -181,7 +181,8 @@ void TGridModelo::CalcularOrden() {
 
 uint64_t TGridModelo::ClaveGrupo(uint64_t padre, int nivel, const TCache& c, uint32_t id) const {
     uint64_t h = Mezclar(padre, uint64_t(nivel) * 31 + 7);
-    h = Mezclar(h, std::hash<std::string_view>()(c.Plegado(id)));
+    std::string tmp;
+    h = Mezclar(h, std::hash<std::string_view>()(c.Plegado(id, tmp)));
     // Entries that fold to no text (Null, or a boolean) are told apart by their value.
-    return Mezclar(h, uint64_t(c.numero[id]) ^ (id == 0 ? 0x5555 : 0));
+    return Mezclar(h, uint64_t(c.numerico ? c.numero[id] : 0) ^ (id == 0 ? 0x5555 : 0));
 }

@@ -30,12 +30,33 @@ void TGridModelo::Refrescar(std::initializer_list<int*> filas) {
     if (mismas) {
         // Every row kept its rowid and place: the selection and the given rows stay, and the
         // caches are kept aside to be compared with their rebuilt ones.
+        // A cache whose field says it did not change stays as it is, without being read again.
+        // Without a version, the others are kept aside to be compared with their rebuilt ones,
+        // where the shown rows need the column again right away (sorted, grouped or filtered); a
+        // column only searched is read row by row meanwhile.
         std::vector<std::unique_ptr<TCache>> viejas = std::move(FCaches);
         InvalidarCaches();
-        FAnteriores = std::move(viejas);
-        for (auto& c : FAnteriores)
-            if (c && !c->lista)
+        std::vector<uint8_t> necesaria(FCaches.size(), 0);
+        for (const auto& nv : NivelesOrden())
+            necesaria[size_t(nv.columna)] = 1;
+        for (int i = 0; i < FColumnas.size(); ++i)
+            if (FColumnas[i].tipo == TGridTipo::Booleano ? FCasillas[i] != TGridFiltroCasilla::Todos
+                                                         : !FFiltros[i].isEmpty())
+                necesaria[size_t(i)] = 1;
+        for (size_t i = 0; i < viejas.size() && i < FCaches.size(); ++i) {
+            auto& c = viejas[i];
+            if (!c || !c->lista) {
                 c.reset();
+                continue;
+            }
+            const uint64_t v = FFuente ? FFuente->VersionCampo(c->campo) : 0;
+            if (v != 0 && v == c->version && c->fuente == FFuente) {
+                c->igual = true;
+                FCaches[i] = std::move(c);
+            } else if (v != 0 || !necesaria[i])
+                c.reset(); // changed, or not needed: its memory serves the new one
+        }
+        FAnteriores = std::move(viejas);
         FOrdenReutilizable = ordenValido;
         FFiltroValido = false;
         return;
@@ -67,45 +88,32 @@ uint32_t TGridModelo::EntradaDeFila(int columna, TCache& c, int fila) {
     uint32_t id = 0;
     if (col.tipo == TGridTipo::Texto) {
         QByteArray tmp;
-        const std::string_view v = Exacto(FFuente, fila, col.campo, tmp);
+        std::string_view v;
+        const bool prestado = FFuente->TextoUtf8(fila, col.campo, v);
+        if (!prestado) {
+            tmp = FFuente->EsNulo(fila, col.campo) ? QByteArray()
+                                                   : FFuente->Texto(fila, col.campo).toUtf8();
+            v = std::string_view(tmp.constData(), size_t(tmp.size()));
+        }
         if (v.empty())
             return 0;
-        std::string f;
-        GridPlegarUtf8(v, f);
-        // The entries with the same folded text, then the exact bytes of a row holding each.
-        auto igual = [&](uint32_t e) {
-            if (c.muestra[size_t(e)] < 0)
-                return false;
-            QByteArray t;
-            return Exacto(FFuente, c.muestra[size_t(e)], col.campo, t) == v;
-        };
-        if (f.empty()) {
-            for (uint32_t e = 1; e < antes && !id; ++e)
-                if (c.inicio[e] == c.inicio[e + 1] && igual(e))
-                    id = e;
-        } else {
-            size_t desde = 0;
-            while (!id && desde < c.plegado.size()) {
-                const void* p =
-                    memmem(c.plegado.data() + desde, c.plegado.size() - desde, f.data(), f.size());
-                if (!p)
-                    break;
-                const uint32_t pos = uint32_t(static_cast<const char*>(p) - c.plegado.data());
-                const uint32_t e =
-                    uint32_t(std::upper_bound(c.inicio.begin(), c.inicio.end(), pos) -
-                             c.inicio.begin()) -
-                    1;
-                if (e >= 1 && e < antes && c.inicio[e] == pos &&
-                    c.inicio[e + 1] - pos == f.size() && igual(e))
-                    id = e;
-                desde = pos + 1;
+        // The entries with the same hash, then the exact bytes of a row holding each.
+        const uint32_t h = Huella(v);
+        for (uint32_t e = 1; e < antes; ++e)
+            if (c.huella[e] == h && c.muestra[e] >= 0) {
+                QByteArray t;
+                if (Exacto(FFuente, c.muestra[e], col.campo, t) == v)
+                    return e;
             }
-        }
-        if (id)
-            return id;
         id = uint32_t(antes);
-        c.plegado.append(f);
-        c.numero.push_back(0);
+        const size_t desde = c.plegado.size();
+        GridPlegarUtf8(v, c.plegado);
+        const bool mismo = prestado && c.plegado.size() - desde == v.size() &&
+                           std::memcmp(c.plegado.data() + desde, v.data(), v.size()) == 0;
+        if (mismo)
+            c.plegado.resize(desde);
+        c.enFuente.push_back(mismo);
+        c.huella.push_back(h);
     } else {
         const bool booleano = col.tipo == TGridTipo::Booleano;
         const bool nulo = FFuente->EsNulo(fila, col.campo);
@@ -128,7 +136,8 @@ uint32_t TGridModelo::EntradaDeFila(int columna, TCache& c, int fila) {
     c.inicio.push_back(uint32_t(c.plegado.size()));
     if (c.rango.size() == antes)
         InsertarRango(columna, c, id);
-    const std::string_view p = c.Plegado(id);
+    std::string tmp;
+    const std::string_view p = c.Plegado(id, tmp);
     if (c.coincideValido && c.coincide.size() == antes)
         c.coincide.push_back(Contiene(p, c.agujaCoincide));
     if (c.filtroValido && c.coincideFiltro.size() == antes)
@@ -147,10 +156,9 @@ void TGridModelo::InsertarRango(int columna, TCache& c, uint32_t nueva) const {
     for (uint32_t e : porRango)
         if (e != 0 && (c.numerico || c.muestra[e] >= 0))
             vivas.push_back(e);
-    const int campo = FColumnas[columna].campo;
-    auto it = std::upper_bound(vivas.begin(), vivas.end(), nueva, [&](uint32_t a, uint32_t b) {
-        return c.Menor(a, b, FFuente, campo);
-    });
+    (void)columna;
+    auto it = std::upper_bound(vivas.begin(), vivas.end(), nueva,
+                               [&](uint32_t a, uint32_t b) { return c.Menor(a, b); });
     const uint32_t rango = it == vivas.end() ? uint32_t(antes) : c.rango[*it];
     for (auto& r : c.rango)
         if (r >= rango)
@@ -160,6 +168,7 @@ void TGridModelo::InsertarRango(int columna, TCache& c, uint32_t nueva) const {
 
 // Whether a row passes the criteria of the last filter pass.
 bool TGridModelo::PasaFiltroAnterior(int fila) const {
+    std::string tmp;
     for (int i = 0; i < FColumnas.size(); ++i) {
         const TCache* c = FCaches[size_t(i)].get();
         const uint32_t id = c && c->lista ? c->ids[size_t(fila)] : 0;
@@ -170,15 +179,21 @@ bool TGridModelo::PasaFiltroAnterior(int fila) const {
                 return false;
         } else if (size_t(i) < FFiltrosAnteriores.size() &&
                    !FFiltrosAnteriores[size_t(i)].empty() &&
-                   !EmpiezaCon(c->Plegado(id), FFiltrosAnteriores[size_t(i)]))
+                   !EmpiezaCon(c->Plegado(id, tmp), FFiltrosAnteriores[size_t(i)]))
             return false;
     }
     if (FBusquedaAnterior.empty())
         return true;
     for (int col : FColumnasBusquedaAnterior) {
-        const TCache& c = *FCaches[size_t(col)];
-        const uint32_t id = c.ids[size_t(fila)];
-        if (id != 0 && Contiene(c.Plegado(id), FBusquedaAnterior))
+        const TCache* c = FCaches[size_t(col)].get();
+        if (!c || !c->lista) {
+            // A column searched without a cache.
+            if (CeldaContiene(FFuente, FColumnas[col], fila, nullptr, FBusquedaAnterior, tmp))
+                return true;
+            continue;
+        }
+        const uint32_t id = c->ids[size_t(fila)];
+        if (id != 0 && Contiene(c->Plegado(id, tmp), FBusquedaAnterior))
             return true;
     }
     return false;
@@ -269,6 +284,8 @@ bool TGridModelo::RefrescarFila(int64_t rowid, std::initializer_list<int*> filas
         if (!c || !c->lista)
             continue;
         c->igual = false;
+        // The cache now holds the field's present values.
+        c->version = FFuente->VersionCampo(c->campo);
         if (tipo == kBaja) {
             const uint32_t viejo = c->ids[size_t(k)];
             c->ids.erase(c->ids.begin() + k);

@@ -189,8 +189,7 @@ int TGridModelo::BuscarIncremental(int columna, const QString& texto, int desdeV
     const std::string aguja = GridPlegar(texto);
     const TCache& c = Cache(columna);
     std::vector<uint8_t> ok(c.Entradas(), 0);
-    for (size_t k = 0; k < c.Entradas(); ++k)
-        ok[k] = EmpiezaCon(c.Plegado(uint32_t(k)), aguja);
+    c.Recorrer(nullptr, [&](uint32_t k, std::string_view p) { ok[k] = EmpiezaCon(p, aguja); });
     const int n = int(FVista.size());
     const int inicio = std::clamp(desdeVista, 0, n - 1);
     for (int i = 0; i < n; ++i) {

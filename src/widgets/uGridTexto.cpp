@@ -61,9 +61,16 @@ void GridPlegarUtf8(std::string_view texto, std::string& destino) {
     while (i < n) {
         const unsigned char c = b[i];
         if (c < 0x80) {
-            // Plain ASCII, the bulk of the data.
-            destino.push_back(c >= 'A' && c <= 'Z' ? char(c + 32) : char(c));
-            ++i;
+            // Plain ASCII, the bulk of the data, a run at a time.
+            size_t j = i + 1;
+            while (j < n && b[j] < 0x80)
+                ++j;
+            const size_t o = destino.size();
+            destino.resize(o + (j - i));
+            char* d = destino.data() + o;
+            for (size_t k = i; k < j; ++k)
+                *d++ = char(b[k] >= 'A' && b[k] <= 'Z' ? b[k] + 32 : b[k]);
+            i = j;
         } else if (c >= 0xC2 && c <= 0xDF && i + 1 < n && (b[i + 1] & 0xC0) == 0x80) {
             destino.append(Tabla().texto[((c & 0x1F) << 6) | (b[i + 1] & 0x3F)]);
             i += 2;
