@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +33,24 @@ using medicion::Mejor;
 using medicion::Ms;
 
 constexpr int kChanged = 1000;
+
+/// The memory the process holds: resident (VmRSS) and handed out by the allocator, in bytes.
+struct TMemoria {
+    double residente = 0;
+    double heap = 0;
+};
+
+TMemoria Memoria() {
+    TMemoria m;
+    const struct mallinfo2 mi = mallinfo2();
+    m.heap = double(mi.uordblks + mi.hblkhd);
+    QFile status("/proc/self/status");
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& linea : status.readAll().split('\n'))
+            if (linea.startsWith("VmRSS:"))
+                m.residente = linea.mid(6).trimmed().split(' ').value(0).toDouble() * 1024.0;
+    return m;
+}
 
 class TDueno : public TCampaignsOwner {
 public:
@@ -100,6 +120,7 @@ double Limite(const std::vector<TDatosCorreo>& datos, const QString& archivo) {
 int Medir(TDueno& dueno, int ARecipients, int ARuns) {
     const std::vector<TDatosCorreo> datos = Recipients(ARecipients);
     std::vector<double> limite, primera, segunda, carga;
+    TMemoria cargada;
     for (int run = 0; run < ARuns; ++run) {
         const QString archivoLimite =
             rutas::Campaigns() + QString("limite %1 %2.cam").arg(ARecipients).arg(run);
@@ -151,7 +172,13 @@ int Medir(TDueno& dueno, int ARecipients, int ARuns) {
         c.Cerrar();
 
         TCampaign l(&dueno, nombre);
+        const TMemoria antes = Memoria();
         carga.push_back(Ms([&] { l.Cargar(); }));
+        if (run == 0) {
+            const TMemoria despues = Memoria();
+            cargada.residente = despues.residente - antes.residente;
+            cargada.heap = despues.heap - antes.heap;
+        }
         const int total = l.Recipients().Count() + l.CCList().Count() + l.BCCList().Count();
         if (total != ARecipients) {
             std::fprintf(stderr, "loaded %d recipients, expected %d\n", total, ARecipients);
@@ -172,6 +199,8 @@ int Medir(TDueno& dueno, int ARecipients, int ARuns) {
     linea("first save of a new campaign", primera, "  goal 2x");
     linea("save after 1,000 changed", segunda, "  goal 1x");
     linea("load", carga, "  goal 1x");
+    std::printf("  memory of the loaded campaign: %.1f MB allocated, %.1f MB more resident\n",
+                cargada.heap / 1e6, cargada.residente / 1e6);
     return 0;
 }
 
