@@ -81,8 +81,10 @@ std::vector<TDatosCorreo> Recipients(int n) {
     return v;
 }
 
-void Bind(sqlite::Statement& st, int i, const QString& s) {
-    st.bind(i, s.isNull() ? QString("") : s);
+/// Binds a text of the record as it holds it (UTF-8), the cheapest way there is.
+void Bind(sqlite::Statement& st, int i, const TDatosCorreo& d, TCampoCorreo c) {
+    const std::string_view v = d.Utf8(c);
+    st.bind(i, v.empty() ? std::string_view("") : v);
 }
 
 double Limite(const std::vector<TDatosCorreo>& datos, const QString& archivo) {
@@ -99,15 +101,15 @@ double Limite(const std::vector<TDatosCorreo>& datos, const QString& archivo) {
         for (const TDatosCorreo& d : datos) {
             st.reset();
             st.bind(1, int(d.TipoMail()));
-            Bind(st, 2, d.RazonSocial());
-            Bind(st, 3, d.RazonComercial());
-            Bind(st, 4, d.Nombre());
-            Bind(st, 5, d.Apellido());
-            Bind(st, 6, d.Correo());
-            Bind(st, 7, d.Titulo());
-            Bind(st, 8, d.Puesto());
+            Bind(st, 2, d, TCampoCorreo::RazonSocial);
+            Bind(st, 3, d, TCampoCorreo::RazonComercial);
+            Bind(st, 4, d, TCampoCorreo::Nombre);
+            Bind(st, 5, d, TCampoCorreo::Apellido);
+            Bind(st, 6, d, TCampoCorreo::Correo);
+            Bind(st, 7, d, TCampoCorreo::Titulo);
+            Bind(st, 8, d, TCampoCorreo::Puesto);
             st.bind(9, int(d.Status()));
-            Bind(st, 10, d.Giro());
+            Bind(st, 10, d, TCampoCorreo::Giro);
             st.execute();
         }
         st = sqlite::Statement();

@@ -398,7 +398,8 @@ TCampaign::EscribirDestinatarios(sentencias::TCorreosGuardados& AGuardados,
             } else {
                 // Kept as loaded: the sender's status and delivery columns stay; only
                 // descriptive fields that differ from what was loaded are written.
-                const TDatosCorreo* antes = FCargados[size_t(k)].Find(d.Correo());
+                const TDatosCorreo* antes =
+                    FCargados[size_t(k)].BuscarLlave(d.Utf8(TCampoCorreo::Correo));
                 if (!antes || !antes->MismosDatos(d))
                     AEscritor.Actualizar(fila.rowid, d);
                 despues.emplace_back(fila.rowid, fila.status);
