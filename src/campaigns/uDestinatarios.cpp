@@ -212,6 +212,19 @@ void TDatosCorreo::SetTexto(TCampoCorreo c, const QString& v) {
     SetUtf8(c, Vista(u));
 }
 
+void TDatosCorreo::SetTextoUtf8(TCampoCorreo c, std::string_view v) {
+    if (v.empty()) {
+        FCampos[size_t(c)] = 0;
+        return;
+    }
+    if (EsAscii(v) || EsUtf8Valido(v)) {
+        SetUtf8(c, v);
+        return;
+    }
+    const QByteArray u = QString::fromUtf8(v.data(), qsizetype(v.size())).toUtf8();
+    SetUtf8(c, Vista(u));
+}
+
 void TDatosCorreo::SetUtf8(TCampoCorreo c, std::string_view v) {
     if (v.empty()) {
         FCampos[size_t(c)] = kVacio;
@@ -236,7 +249,7 @@ void TDatosCorreo::Rehacer(size_t AExtra) {
             usado += TBloqueTextos::Necesario(FBloque->Leer(lugar).size());
     // Room to spare, so that setting the texts of a new record one by one allocates only a
     // few times.
-    TBloqueTextos* nuevo = TBloqueTextos::Crear(std::max<size_t>(128, 2 * (usado + AExtra)));
+    TBloqueTextos* nuevo = TBloqueTextos::Crear(std::max<size_t>(192, 2 * (usado + AExtra)));
     for (uint32_t& lugar : FCampos)
         if (lugar != 0 && lugar != kVacio)
             lugar = nuevo->Agregar(FBloque->Leer(lugar));
@@ -302,18 +315,22 @@ void TAlmacenCorreos::Llenar(TDatosCorreo& d,
     }
     // A text equal to the same text of the record before is kept once.
     std::array<bool, kCamposCorreo> repetido{};
-    size_t necesario = 0;
+    size_t necesario = 0, todos = 0;
     for (int c = 0; c < kCamposCorreo; ++c) {
         const uint32_t anterior = FAnteriores[size_t(c)];
         repetido[size_t(c)] = anterior != 0 && FBloque->Leer(anterior) == v[size_t(c)];
-        if (!repetido[size_t(c)] && !v[size_t(c)].empty())
-            necesario += TBloqueTextos::Necesario(v[size_t(c)].size());
+        const size_t n = v[size_t(c)].empty() ? 0 : TBloqueTextos::Necesario(v[size_t(c)].size());
+        todos += n;
+        if (!repetido[size_t(c)])
+            necesario += n;
     }
     if (!FBloque || FBloque->Libre() < necesario) {
-        // Each block twice the one before, up to 8 MB: a small campaign takes little room.
+        // Each block twice the one before, up to 8 MB: a small campaign takes little room. In a
+        // new block every text of the record is written.
         FTamano = std::clamp<size_t>(FTamano * 2, 64 * 1024, 8 * 1024 * 1024);
-        TBloqueTextos* nuevo = TBloqueTextos::Crear(std::max(FTamano, necesario));
-        PaginasGrandes(nuevo, FTamano);
+        const size_t tamano = std::max(FTamano, todos);
+        TBloqueTextos* nuevo = TBloqueTextos::Crear(tamano);
+        PaginasGrandes(nuevo, tamano);
         if (FBloque)
             FBloque->Soltar();
         FBloque = nuevo;

@@ -78,6 +78,10 @@ public:
     QString Texto(TCampoCorreo ACampo) const;
     /// Sets one text as it is (the address too: SetCorreo lowers it).
     void SetTexto(TCampoCorreo ACampo, const QString& AValor);
+    /// Sets one text from UTF-8 bytes as QString::fromUtf8 reads them (an ill-formed sequence
+    /// becomes U+FFFD), without making a QString; no bytes leave the text null, as an empty
+    /// cell of the company grid gives it. The address is taken as it is: SetCorreo lowers it.
+    void SetTextoUtf8(TCampoCorreo ACampo, std::string_view ABytes);
     /// One text as UTF-8, without making a QString; valid until the record changes. Null and
     /// empty texts both give an empty view.
     std::string_view Utf8(TCampoCorreo ACampo) const;

@@ -318,6 +318,23 @@ TEST(DatosCorreo, TextsKeepNullEmptyAndEveryCharacter) {
     TDatosCorreo e;
     e.SetCorreo(QString::fromUtf8("JOSÉ.Núñez@Ejemplo.MX"));
     EXPECT_EQ(e.Correo(), QString::fromUtf8("josé.núñez@ejemplo.mx"));
+    // Bytes of a grid cell: as QString::fromUtf8 reads them; no bytes are the null text.
+    const std::vector<std::pair<std::string_view, QString>> celdas = {
+        {"Aceros", "Aceros"},
+        {"Se\xC3\xB1"
+         "ales",
+         QString::fromUtf8("Señales")},
+        {"Se\xF1"
+         "ales",
+         QString::fromUtf8("Se\xEF\xBF\xBD"
+                           "ales")},
+        {std::string_view(), QString()}};
+    for (const auto& [bytes, texto] : celdas) {
+        e.SetTextoUtf8(TCampoCorreo::RazonSocial, bytes);
+        EXPECT_EQ(e.RazonSocial(), texto);
+        EXPECT_EQ(e.RazonSocial().isNull(), texto.isNull());
+        EXPECT_EQ(e.Utf8(TCampoCorreo::RazonSocial), std::string_view(texto.toUtf8().constData()));
+    }
     // Null and empty texts are the same data.
     TDatosCorreo f = e;
     f.SetNombre("");
@@ -436,6 +453,21 @@ TEST(AlmacenCorreos, RecordsOutliveTheFillerAndChangeAlone) {
                                "Apellido", "Nombre " + std::to_string(i), "Gerente"});
             v.push_back(d);
         }
+    }
+    // Texts larger than a block, repeated from one record to the next.
+    {
+        TAlmacenCorreos almacen;
+        const std::string grande(100000, 'g'), otro(70000, 'o');
+        TDatosCorreo a, b, c;
+        almacen.Llenar(a, {"", "", grande, "a@x.mx", "", "", "", ""});
+        almacen.Llenar(b, {otro, otro, grande, "b@x.mx", grande, otro, "", ""});
+        almacen.Llenar(c, {otro, otro, grande, "c@x.mx", grande, otro, otro, grande});
+        EXPECT_EQ(a.Utf8(TCampoCorreo::Giro), grande);
+        EXPECT_EQ(b.Utf8(TCampoCorreo::Titulo), otro);
+        EXPECT_EQ(b.Utf8(TCampoCorreo::RazonSocial), grande);
+        EXPECT_EQ(c.Utf8(TCampoCorreo::Puesto), grande);
+        EXPECT_EQ(c.Utf8(TCampoCorreo::Nombre), otro);
+        EXPECT_EQ(c.Correo(), "c@x.mx");
     }
     for (size_t i = 0; i < v.size(); ++i) {
         ASSERT_EQ(v[i].Utf8(TCampoCorreo::Correo), correos[i]) << i;
