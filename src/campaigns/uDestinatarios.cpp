@@ -279,6 +279,9 @@ bool TDatosCorreo::Validar(const QString& ACorreo) {
 }
 
 bool TDatosCorreo::MismosDatos(const TDatosCorreo& o) const {
+    // A copy that no text was set on since refers to the same bytes.
+    if (FBloque == o.FBloque && std::memcmp(FCampos, o.FCampos, sizeof(FCampos)) == 0)
+        return true;
     for (int c = 0; c < kCamposCorreo; ++c)
         if (Utf8(TCampoCorreo(c)) != o.Utf8(TCampoCorreo(c)))
             return false;
@@ -518,6 +521,21 @@ const TDatosCorreo* TMapaCorreos::Find(const QString& ACorreo) const {
 const TDatosCorreo* TMapaCorreos::BuscarLlave(std::string_view ALlave) const {
     const qsizetype slot = Slot(ALlave, Hash(ALlave));
     return slot < 0 ? nullptr : &FItems.at(PosicionDe(FIndice[size_t(slot)]) - 1);
+}
+
+const TDatosCorreo* TMapaCorreos::BuscarEnOrden(std::string_view ALlave, qsizetype& ACursor) const {
+    Compactar();
+    if (ACursor >= 0 && ACursor < FItems.size()) {
+        const TDatosCorreo& d = FItems.at(ACursor);
+        if (d.Utf8(TCampoCorreo::Correo) == ALlave) {
+            ++ACursor;
+            return &d;
+        }
+    }
+    const TDatosCorreo* d = BuscarLlave(ALlave);
+    if (d)
+        ACursor = (d - FItems.constData()) + 1;
+    return d;
 }
 
 TDatosCorreo* TMapaCorreos::BuscarEditable(const QString& ACorreo) {

@@ -202,6 +202,10 @@ private:
     TDatosCorreo* BuscarEditable(const QString& ACorreo);
     /// The record of an address given as its key.
     const TDatosCorreo* BuscarLlave(std::string_view ALlave) const;
+    /// The same for keys asked in about the order of the list (a list compared with an earlier
+    /// copy of itself): the record at ACursor is tried first, and ACursor moves past the record
+    /// found.
+    const TDatosCorreo* BuscarEnOrden(std::string_view ALlave, qsizetype& ACursor) const;
     /// The records in order, without gaps.
     QList<TDatosCorreo>& Items() {
         Compactar();
