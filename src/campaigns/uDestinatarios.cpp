@@ -393,35 +393,37 @@ qsizetype TMapaCorreos::Slot(std::string_view ALlave, uint32_t AHash) const {
 void TMapaCorreos::Indexar(uint32_t AHash, int APosicion) {
     if (size_t(FSlotsUsados + 1) * 2 > FIndice.size())
         Reindexar(Count() + 1);
-    const size_t mascara = FIndice.size() - 1;
+    std::vector<uint64_t>& indice = FIndice.Escribir();
+    const size_t mascara = indice.size() - 1;
     size_t i = AHash & mascara;
-    while (FIndice[i] != 0 && PosicionDe(FIndice[i]) != kSlotQuitado)
+    while (indice[i] != 0 && PosicionDe(indice[i]) != kSlotQuitado)
         i = (i + 1) & mascara;
-    if (FIndice[i] == 0)
+    if (indice[i] == 0)
         ++FSlotsUsados;
-    FIndice[i] = (uint64_t(AHash) << 32) | uint64_t(uint32_t(APosicion) + 1);
+    indice[i] = (uint64_t(AHash) << 32) | uint64_t(uint32_t(APosicion) + 1);
 }
 
 void TMapaCorreos::Reindexar(qsizetype ACount) {
     size_t tamano = 16;
     while (tamano < size_t(ACount) * 2)
         tamano *= 2;
-    std::vector<uint64_t> anterior;
-    anterior.swap(FIndice);
-    FIndice.reserve(tamano);
-    PaginasGrandes(FIndice.data(), tamano * sizeof(uint64_t));
-    FIndice.assign(tamano, 0);
+    std::vector<uint64_t> indice;
+    indice.reserve(tamano);
+    PaginasGrandes(indice.data(), tamano * sizeof(uint64_t));
+    indice.assign(tamano, 0);
     FSlotsUsados = 0;
     const size_t mascara = tamano - 1;
-    for (const uint64_t slot : anterior) {
+    for (size_t s = 0; s < FIndice.size(); ++s) {
+        const uint64_t slot = FIndice[s];
         if (slot == 0 || PosicionDe(slot) == kSlotQuitado)
             continue;
         size_t i = uint32_t(slot >> 32) & mascara;
-        while (FIndice[i] != 0)
+        while (indice[i] != 0)
             i = (i + 1) & mascara;
-        FIndice[i] = slot;
+        indice[i] = slot;
         ++FSlotsUsados;
     }
+    FIndice.Poner(std::move(indice));
 }
 
 void TMapaCorreos::Clear() {
@@ -476,7 +478,7 @@ bool TMapaCorreos::Remove(const QString& ACorreo) {
     if (slot < 0)
         return false;
     const uint32_t i = PosicionDe(FIndice[size_t(slot)]) - 1;
-    FIndice[size_t(slot)] |= kSlotQuitado;
+    FIndice.Escribir()[size_t(slot)] |= kSlotQuitado;
     // The record stays in its place until the gaps are closed.
     if (FQuitado.empty())
         FQuitado.assign(size_t(FItems.size()), false);
@@ -500,7 +502,7 @@ void TMapaCorreos::Compactar() const {
         ++j;
     }
     FItems.resize(j);
-    for (uint64_t& slot : FIndice) {
+    for (uint64_t& slot : FIndice.Escribir()) {
         const uint32_t posicion = PosicionDe(slot);
         if (slot != 0 && posicion != kSlotQuitado)
             slot = (slot & 0xFFFFFFFF00000000u) | uint64_t(nuevo[posicion - 1] + 1);

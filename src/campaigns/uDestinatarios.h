@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -228,10 +229,32 @@ private:
     /// Shared between copies until one of them changes (a campaign keeps a copy of what it
     /// loaded, which costs nothing until the lists are edited). May hold removed records.
     mutable QList<TDatosCorreo> FItems;
+    /// The slots, shared between copies like the records until one of them changes them.
+    class TIndice {
+    public:
+        size_t size() const { return FSlots ? FSlots->size() : 0; }
+        bool empty() const { return size() == 0; }
+        uint64_t operator[](size_t i) const { return (*FSlots)[i]; }
+        /// The slots of this list alone, to be changed.
+        std::vector<uint64_t>& Escribir() {
+            if (!FSlots)
+                FSlots = std::make_shared<std::vector<uint64_t>>();
+            else if (FSlots.use_count() > 1)
+                FSlots = std::make_shared<std::vector<uint64_t>>(*FSlots);
+            return *FSlots;
+        }
+        void Poner(std::vector<uint64_t>&& ASlots) {
+            FSlots = std::make_shared<std::vector<uint64_t>>(std::move(ASlots));
+        }
+        void clear() { FSlots.reset(); }
+
+    private:
+        std::shared_ptr<std::vector<uint64_t>> FSlots;
+    };
     /// Per slot: the address's hash in the high 32 bits and the record's place in FItems plus
     /// one in the low 32 (0: a free slot; kSlotQuitado: the slot of a removed record). The
     /// size is a power of two, at least twice the slots in use.
-    mutable std::vector<uint64_t> FIndice;
+    mutable TIndice FIndice;
     qsizetype FSlotsUsados = 0; ///< slots not free, those of removed records included
     /// Per place of FItems, whether its record was removed; empty while none was.
     mutable std::vector<bool> FQuitado;

@@ -761,9 +761,15 @@ TEST_F(CampaignsTest, TextsOfEveryKindRoundTripAndOneEditWritesOneRow) {
     TDatosCorreo otra = copia[0];
     otra.SetRazonSocial("Cambiada");
     copia.AddOrSetValue(otra);
+    copia.Add(Correo("nuevo@x.mx"));
     EXPECT_EQ(l.BCCList().Count(), 3000);
     EXPECT_EQ(l.BCCList()[1].RazonSocial(), "Empresa 0");
     EXPECT_EQ(copia.Find("b1@x.mx")->RazonSocial(), "Cambiada");
+    EXPECT_TRUE(l.BCCList().ContainsKey("b0@x.mx"));
+    EXPECT_FALSE(l.BCCList().ContainsKey("nuevo@x.mx"));
+    EXPECT_FALSE(copia.ContainsKey("b0@x.mx"));
+    EXPECT_EQ(copia.Find("nuevo@x.mx"), &copia[copia.Count() - 1]);
+    EXPECT_EQ(l.BCCList().Find("b2999@x.mx"), &l.BCCList()[2999]);
 
     // One field of one recipient that shares its company with five others: only its row
     // changes in the file, and nothing at all changes for the rows read with NULL texts or
