@@ -4,7 +4,8 @@
 // transaction into a fresh campaign file.
 //
 // Goals: first save within twice the limit; the second save and the load within the limit.
-// Each figure is the best of several runs (and their median), the limit too.
+// Each figure is the best of several runs (and their median), the limit too. The memory that
+// the first loaded campaign holds is printed too: allocated, and added to the resident set.
 //
 // Then recipients are removed one by one from a list of 1,000,000: the cost per recipient stays
 // the same whether 1,000 or 100,000 are removed (BENCH_QUITAR_MAX caps the largest count).
