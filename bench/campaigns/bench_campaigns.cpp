@@ -4,7 +4,8 @@
 // transaction into a fresh campaign file.
 //
 // Goals: first save within twice the limit; the second save and the load within the limit.
-// Each figure is the best of several runs (and their median), the limit too.
+// Each figure is the best of several runs (and their median), the limit too. The memory that
+// the first loaded campaign holds is printed too: allocated, and added to the resident set.
 //
 // Then recipients are removed one by one from a list of 1,000,000: the cost per recipient stays
 // the same whether 1,000 or 100,000 are removed (BENCH_QUITAR_MAX caps the largest count).
@@ -17,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +34,24 @@ using medicion::Mejor;
 using medicion::Ms;
 
 constexpr int kChanged = 1000;
+
+/// The memory the process holds: resident (VmRSS) and handed out by the allocator, in bytes.
+struct TMemoria {
+    double residente = 0;
+    double heap = 0;
+};
+
+TMemoria Memoria() {
+    TMemoria m;
+    const struct mallinfo2 mi = mallinfo2();
+    m.heap = double(mi.uordblks + mi.hblkhd);
+    QFile status("/proc/self/status");
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& linea : status.readAll().split('\n'))
+            if (linea.startsWith("VmRSS:"))
+                m.residente = linea.mid(6).trimmed().split(' ').value(0).toDouble() * 1024.0;
+    return m;
+}
 
 class TDueno : public TCampaignsOwner {
 public:
@@ -61,8 +82,10 @@ std::vector<TDatosCorreo> Recipients(int n) {
     return v;
 }
 
-void Bind(sqlite::Statement& st, int i, const QString& s) {
-    st.bind(i, s.isNull() ? QString("") : s);
+/// Binds a text of the record as it holds it (UTF-8), the cheapest way there is.
+void Bind(sqlite::Statement& st, int i, const TDatosCorreo& d, TCampoCorreo c) {
+    const std::string_view v = d.Utf8(c);
+    st.bind(i, v.empty() ? std::string_view("") : v);
 }
 
 double Limite(const std::vector<TDatosCorreo>& datos, const QString& archivo) {
@@ -79,15 +102,15 @@ double Limite(const std::vector<TDatosCorreo>& datos, const QString& archivo) {
         for (const TDatosCorreo& d : datos) {
             st.reset();
             st.bind(1, int(d.TipoMail()));
-            Bind(st, 2, d.RazonSocial());
-            Bind(st, 3, d.RazonComercial());
-            Bind(st, 4, d.Nombre());
-            Bind(st, 5, d.Apellido());
-            Bind(st, 6, d.Correo());
-            Bind(st, 7, d.Titulo());
-            Bind(st, 8, d.Puesto());
+            Bind(st, 2, d, TCampoCorreo::RazonSocial);
+            Bind(st, 3, d, TCampoCorreo::RazonComercial);
+            Bind(st, 4, d, TCampoCorreo::Nombre);
+            Bind(st, 5, d, TCampoCorreo::Apellido);
+            Bind(st, 6, d, TCampoCorreo::Correo);
+            Bind(st, 7, d, TCampoCorreo::Titulo);
+            Bind(st, 8, d, TCampoCorreo::Puesto);
             st.bind(9, int(d.Status()));
-            Bind(st, 10, d.Giro());
+            Bind(st, 10, d, TCampoCorreo::Giro);
             st.execute();
         }
         st = sqlite::Statement();
@@ -100,6 +123,7 @@ double Limite(const std::vector<TDatosCorreo>& datos, const QString& archivo) {
 int Medir(TDueno& dueno, int ARecipients, int ARuns) {
     const std::vector<TDatosCorreo> datos = Recipients(ARecipients);
     std::vector<double> limite, primera, segunda, carga;
+    TMemoria cargada;
     for (int run = 0; run < ARuns; ++run) {
         const QString archivoLimite =
             rutas::Campaigns() + QString("limite %1 %2.cam").arg(ARecipients).arg(run);
@@ -151,7 +175,13 @@ int Medir(TDueno& dueno, int ARecipients, int ARuns) {
         c.Cerrar();
 
         TCampaign l(&dueno, nombre);
+        const TMemoria antes = Memoria();
         carga.push_back(Ms([&] { l.Cargar(); }));
+        if (run == 0) {
+            const TMemoria despues = Memoria();
+            cargada.residente = despues.residente - antes.residente;
+            cargada.heap = despues.heap - antes.heap;
+        }
         const int total = l.Recipients().Count() + l.CCList().Count() + l.BCCList().Count();
         if (total != ARecipients) {
             std::fprintf(stderr, "loaded %d recipients, expected %d\n", total, ARecipients);
@@ -172,6 +202,8 @@ int Medir(TDueno& dueno, int ARecipients, int ARuns) {
     linea("first save of a new campaign", primera, "  goal 2x");
     linea("save after 1,000 changed", segunda, "  goal 1x");
     linea("load", carga, "  goal 1x");
+    std::printf("  memory of the loaded campaign: %.1f MB allocated, %.1f MB more resident\n",
+                cargada.heap / 1e6, cargada.residente / 1e6);
     return 0;
 }
 

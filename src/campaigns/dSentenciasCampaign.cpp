@@ -78,41 +78,30 @@ QString LeerTexto(const Statement& st, int i) {
     return st.getText(i);
 }
 
-/// Reads text columns row after row. A column that holds the same text as in the row before
-/// gives the same string again (the executives of one company follow each other), so repeated
-/// values are decoded once and share their memory.
-class TLectorTextos {
-public:
-    QString Leer(const Statement& st, int columna) {
-        Ultimo& u = FUltimos[size_t(columna)];
-        const std::string_view v = st.getTextView(columna);
-        if (u.valido && v == std::string_view(u.bytes))
-            return u.texto;
-        u.bytes.assign(v);
-        u.texto = LeerTexto(st, columna);
-        u.valido = true;
-        return u.texto;
-    }
+/// Binds a text of a record (an unset one as the empty text, never as NULL).
+void BindTexto(Statement& st, int i, const TDatosCorreo& d, TCampoCorreo c) {
+    const std::string_view v = d.Utf8(c);
+    st.bind(i, v.empty() ? std::string_view("") : v);
+}
 
-private:
-    struct Ultimo {
-        std::string bytes;
-        QString texto;
-        bool valido = false;
-    };
-    std::array<Ultimo, 16> FUltimos;
-};
+/// The text columns of a recipient row as stored, in TCampoCorreo order from column APrimera on.
+std::array<std::string_view, kCamposCorreo> Textos(const Statement& st, int APrimera) {
+    std::array<std::string_view, kCamposCorreo> v;
+    for (int c = 0; c < kCamposCorreo; ++c)
+        v[size_t(c)] = st.getTextView(APrimera + c);
+    return v;
+}
 
 /// Binds the record's fields 2 to 8 in the column order Razon_Social, Razon_Comercial,
 /// Nombre, Apellido, Correo, Titulo, Puesto (the order every recipient statement uses).
 void BindDatos(Statement& st, const TDatosCorreo& d) {
-    BindTexto(st, 2, d.RazonSocial());
-    BindTexto(st, 3, d.RazonComercial());
-    BindTexto(st, 4, d.Nombre());
-    BindTexto(st, 5, d.Apellido());
-    BindTexto(st, 6, d.Correo());
-    BindTexto(st, 7, d.Titulo());
-    BindTexto(st, 8, d.Puesto());
+    BindTexto(st, 2, d, TCampoCorreo::RazonSocial);
+    BindTexto(st, 3, d, TCampoCorreo::RazonComercial);
+    BindTexto(st, 4, d, TCampoCorreo::Nombre);
+    BindTexto(st, 5, d, TCampoCorreo::Apellido);
+    BindTexto(st, 6, d, TCampoCorreo::Correo);
+    BindTexto(st, 7, d, TCampoCorreo::Titulo);
+    BindTexto(st, 8, d, TCampoCorreo::Puesto);
 }
 
 } // namespace
@@ -225,12 +214,10 @@ void EscribirFechaEnviado(Database& db, const QDateTime& fecha) {
 
 // ---- Recipient rows
 
-struct TLectorDestinatarios::TTextos : TLectorTextos {};
-
+// The text columns in TCampoCorreo order.
 TLectorDestinatarios::TLectorDestinatarios(Database& db)
-    : FSt(db.prepare("select rowid, Tipo_Mail, Titulo, Nombre, Apellido, Correo, Puesto, Status, "
-                     "Giro, Razon_Social, Razon_Comercial from Correos")),
-      FTextos(std::make_unique<TTextos>()) {}
+    : FSt(db.prepare("select rowid, Tipo_Mail, Titulo, Razon_Comercial, Giro, Correo, "
+                     "Razon_Social, Apellido, Nombre, Puesto, Status from Correos")) {}
 
 TLectorDestinatarios::~TLectorDestinatarios() = default;
 
@@ -239,18 +226,10 @@ bool TLectorDestinatarios::Siguiente(TDatosCorreo& d) {
         const int64_t tipo = FSt.getInt64(1);
         if (FSt.isNull(1) || tipo < 0 || tipo > 2)
             continue;
-        TLectorTextos& texto = *FTextos;
         d.Setrowid(FSt.getInt64(0));
         d.SetTipoMail(TTipoDireccion(tipo));
-        d.SetTitulo(texto.Leer(FSt, 2));
-        d.SetNombre(texto.Leer(FSt, 3));
-        d.SetApellido(texto.Leer(FSt, 4));
-        d.SetCorreo(LeerTexto(FSt, 5));
-        d.SetPuesto(texto.Leer(FSt, 6));
-        d.SetStatus(int32_t(FSt.getInt64(7)));
-        d.SetGiro(texto.Leer(FSt, 8));
-        d.SetRazonSocial(texto.Leer(FSt, 9));
-        d.SetRazonComercial(texto.Leer(FSt, 10));
+        FAlmacen.Llenar(d, Textos(FSt, 2));
+        d.SetStatus(int32_t(FSt.getInt64(10)));
         d.SetCambiadoPorUsuario(false);
         return true;
     }
@@ -260,10 +239,14 @@ bool TLectorDestinatarios::Siguiente(TDatosCorreo& d) {
 std::vector<TFilaCorreo> LeerFilasCorreos(Database& db) {
     std::vector<TFilaCorreo> filas;
     filas.reserve(size_t(FilasAproximadas(db)));
+    // The columns in the order of kColumnasCorreos; the texts of the record are read again in
+    // TCampoCorreo order after them.
     Statement st = db.prepare(
         "select rowid, Tipo_Mail, Razon_Social, Razon_Comercial, Nombre, Apellido, Correo, "
-        "Titulo, Puesto, Status, Giro, FechaEnvio, Error, TipoError, Enviado_Desde, Mensaje "
+        "Titulo, Puesto, Status, Giro, FechaEnvio, Error, TipoError, Enviado_Desde, Mensaje, "
+        "Titulo, Razon_Comercial, Giro, Correo, Razon_Social, Apellido, Nombre, Puesto "
         "from Correos");
+    TAlmacenCorreos almacen;
     while (st.step()) {
         TFilaCorreo f;
         TDatosCorreo& d = f.Datos;
@@ -271,16 +254,9 @@ std::vector<TFilaCorreo> LeerFilasCorreos(Database& db) {
         f.TipoMail = st.isNull(ccTipoMail) ? QVariant() : QVariant(qint64(st.getInt64(ccTipoMail)));
         if (!st.isNull(ccTipoMail) && st.getInt64(ccTipoMail) >= 0 && st.getInt64(ccTipoMail) <= 2)
             d.SetTipoMail(TTipoDireccion(st.getInt64(ccTipoMail)));
-        d.SetRazonSocial(LeerTexto(st, ccRazonSocial));
-        d.SetRazonComercial(LeerTexto(st, ccRazonComercial));
-        d.SetNombre(LeerTexto(st, ccNombre));
-        d.SetApellido(LeerTexto(st, ccApellido));
-        d.SetCorreo(LeerTexto(st, ccCorreo));
-        d.SetTitulo(LeerTexto(st, ccTitulo));
-        d.SetPuesto(LeerTexto(st, ccPuesto));
+        almacen.Llenar(d, Textos(st, int(kColumnasCorreos.size())));
         f.Status = st.isNull(ccStatus) ? QVariant() : QVariant(qint64(st.getInt64(ccStatus)));
         d.SetStatus(int32_t(st.getInt64(ccStatus)));
-        d.SetGiro(LeerTexto(st, ccGiro));
         f.FechaEnvio = TextoAFechaHora(st.getTextView(ccFechaEnvio));
         f.Error = LeerVariant(st, ccError);
         f.TipoError = LeerVariant(st, ccTipoError);
@@ -324,7 +300,7 @@ int TCorreosGuardados::Buscar(const TDatosCorreo& d, int k) {
             std::lower_bound(FFilas.begin(), FFilas.end(), d.rowid(),
                              [](const TFila& f, int64_t rowid) { return f.rowid < rowid; });
         if (it != FFilas.end() && it->rowid == d.rowid() && it->tipo == k && !it->usada &&
-            QAnyStringView::equal(d.Correo(), QUtf8StringView(Correo(*it))))
+            d.Utf8(TCampoCorreo::Correo) == Correo(*it))
             return int(it - FFilas.begin());
     }
     // The key of a row is its kind and its address; a repeated key keeps its first row.
@@ -361,8 +337,7 @@ int TCorreosGuardados::Buscar(const TDatosCorreo& d, int k) {
         }
         FIndexado = true;
     }
-    const QByteArray u = d.Correo().toUtf8();
-    const std::string_view correo(u.constData(), size_t(u.size()));
+    const std::string_view correo = d.Utf8(TCampoCorreo::Correo);
     const uint32_t h = hash(k, correo);
     const size_t mascara = FPorCorreo.size() - 1;
     for (size_t i = h & mascara; FPorCorreo[i] != 0; i = (i + 1) & mascara) {
@@ -383,7 +358,7 @@ int64_t TEscritorCorreos::Insertar(TTipoDireccion tipo, const TDatosCorreo& d) {
     FInsertar.bind(1, int(tipo));
     BindDatos(FInsertar, d);
     FInsertar.bind(9, int(d.Status()));
-    BindTexto(FInsertar, 10, d.Giro());
+    BindTexto(FInsertar, 10, d, TCampoCorreo::Giro);
     FInsertar.execute();
     return FDb.lastInsertRowid();
 }
@@ -399,7 +374,7 @@ void TEscritorCorreos::Reescribir(int64_t rowid, const TDatosCorreo& d) {
     FReescribir.bind(1, rowid);
     BindDatos(FReescribir, d);
     FReescribir.bind(9, int(d.Status()));
-    BindTexto(FReescribir, 10, d.Giro());
+    BindTexto(FReescribir, 10, d, TCampoCorreo::Giro);
     FReescribir.execute();
 }
 
@@ -411,7 +386,7 @@ void TEscritorCorreos::Actualizar(int64_t rowid, const TDatosCorreo& d) {
     FActualizar.reset();
     FActualizar.bind(1, rowid);
     BindDatos(FActualizar, d);
-    BindTexto(FActualizar, 9, d.Giro());
+    BindTexto(FActualizar, 9, d, TCampoCorreo::Giro);
     FActualizar.execute();
 }
 

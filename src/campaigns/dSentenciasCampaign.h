@@ -94,8 +94,8 @@ void EscribirFechaEnviado(Database& ADb, const QDateTime& AFecha);
 // ---- Recipient rows
 
 /// Reads the recipient rows into records, one after the other; rows of a kind this program does
-/// not know are skipped. Repeated texts of the rows that follow each other (the executives of
-/// one company) are decoded once and share their memory.
+/// not know are skipped. The texts go into blocks the records share, and repeated texts of the
+/// rows that follow each other (the executives of one company) are kept once.
 class TLectorDestinatarios {
 public:
     explicit TLectorDestinatarios(Database& ADb);
@@ -106,9 +106,8 @@ public:
     bool Siguiente(TDatosCorreo& ADatos);
 
 private:
-    struct TTextos;
     sqlite::Statement FSt;
-    std::unique_ptr<TTextos> FTextos;
+    TAlmacenCorreos FAlmacen;
 };
 
 /// Every recipient row with every column, for the delivery log.

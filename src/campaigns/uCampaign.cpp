@@ -383,6 +383,9 @@ TCampaign::EscribirDestinatarios(sentencias::TCorreosGuardados& AGuardados,
     std::vector<std::pair<int64_t, int32_t>> despues;
     despues.reserve(size_t(FRecipients.Count() + FCCList.Count() + FBCCList.Count()));
     for (int k = 0; k < 3; ++k) {
+        // The list is mostly in the order it had when loaded: what it was then is looked up
+        // walking along.
+        qsizetype cursor = 0;
         for (const TDatosCorreo& d : Lista(TTipoDireccion(k))) {
             const int encontrada = AGuardados.Buscar(d, k);
             if (encontrada < 0) {
@@ -398,7 +401,8 @@ TCampaign::EscribirDestinatarios(sentencias::TCorreosGuardados& AGuardados,
             } else {
                 // Kept as loaded: the sender's status and delivery columns stay; only
                 // descriptive fields that differ from what was loaded are written.
-                const TDatosCorreo* antes = FCargados[size_t(k)].Find(d.Correo());
+                const TDatosCorreo* antes =
+                    FCargados[size_t(k)].BuscarEnOrden(d.Utf8(TCampoCorreo::Correo), cursor);
                 if (!antes || !antes->MismosDatos(d))
                     AEscritor.Actualizar(fila.rowid, d);
                 despues.emplace_back(fila.rowid, fila.status);

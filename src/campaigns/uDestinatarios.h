@@ -11,38 +11,82 @@
 #include <QStringView>
 #include <QVariant>
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <string_view>
 #include <vector>
 
+/// The texts of a recipient record.
+enum class TCampoCorreo : uint8_t {
+    Titulo,
+    RazonComercial,
+    Giro,
+    Correo,
+    RazonSocial,
+    Apellido,
+    Nombre,
+    Puesto
+};
+inline constexpr int kCamposCorreo = 8;
+
+class TBloqueTextos;
+
 /// One recipient. The address is always kept in lower case.
+///
+/// The texts are kept as UTF-8 in a block shared by copies: a record read from a campaign file
+/// refers into a large block that holds the texts of thousands of records (see
+/// TAlmacenCorreos), so that a list of a million recipients costs no allocation per text. A
+/// change never alters bytes another record may see: the changed record moves its texts into a
+/// block of its own first. The getters make a QString on each call.
 class TDatosCorreo {
 public:
-    QString Titulo() const { return FTitulo; }
-    void SetTitulo(const QString& v) { FTitulo = v; }
+    TDatosCorreo() = default;
+    TDatosCorreo(const TDatosCorreo& AOtro) noexcept;
+    TDatosCorreo(TDatosCorreo&& AOtro) noexcept;
+    TDatosCorreo& operator=(const TDatosCorreo& AOtro) noexcept;
+    TDatosCorreo& operator=(TDatosCorreo&& AOtro) noexcept;
+    ~TDatosCorreo();
+
+    QString Titulo() const { return Texto(TCampoCorreo::Titulo); }
+    void SetTitulo(const QString& v) { SetTexto(TCampoCorreo::Titulo, v); }
     /// The rowid of the recipient's row in the campaign file (0 when it has none yet).
     int64_t rowid() const { return Frowid; }
     void Setrowid(int64_t v) { Frowid = v; }
-    QString RazonComercial() const { return FRazonComercial; }
-    void SetRazonComercial(const QString& v) { FRazonComercial = v; }
-    QString Giro() const { return FGiro; }
-    void SetGiro(const QString& v) { FGiro = v; }
-    QString Correo() const { return FCorreo; }
+    QString RazonComercial() const { return Texto(TCampoCorreo::RazonComercial); }
+    void SetRazonComercial(const QString& v) { SetTexto(TCampoCorreo::RazonComercial, v); }
+    QString Giro() const { return Texto(TCampoCorreo::Giro); }
+    void SetGiro(const QString& v) { SetTexto(TCampoCorreo::Giro, v); }
+    QString Correo() const { return Texto(TCampoCorreo::Correo); }
     /// Stores the address in lower case.
     void SetCorreo(const QString& AValor);
-    QString RazonSocial() const { return FRazonSocial; }
-    void SetRazonSocial(const QString& v) { FRazonSocial = v; }
-    QString Apellido() const { return FApellido; }
-    void SetApellido(const QString& v) { FApellido = v; }
+    QString RazonSocial() const { return Texto(TCampoCorreo::RazonSocial); }
+    void SetRazonSocial(const QString& v) { SetTexto(TCampoCorreo::RazonSocial, v); }
+    QString Apellido() const { return Texto(TCampoCorreo::Apellido); }
+    void SetApellido(const QString& v) { SetTexto(TCampoCorreo::Apellido, v); }
     /// The TCorreoStatus ordinal (a value the sender wrote outside 0 to 2 is kept as it is).
     int32_t Status() const { return FStatus; }
     void SetStatus(int32_t v) { FStatus = v; }
     void SetStatus(TCorreoStatus v) { FStatus = int32_t(v); }
     TTipoDireccion TipoMail() const { return FTipoMail; }
     void SetTipoMail(TTipoDireccion v) { FTipoMail = v; }
-    QString Nombre() const { return FNombre; }
-    void SetNombre(const QString& v) { FNombre = v; }
-    QString Puesto() const { return FPuesto; }
-    void SetPuesto(const QString& v) { FPuesto = v; }
+    QString Nombre() const { return Texto(TCampoCorreo::Nombre); }
+    void SetNombre(const QString& v) { SetTexto(TCampoCorreo::Nombre, v); }
+    QString Puesto() const { return Texto(TCampoCorreo::Puesto); }
+    void SetPuesto(const QString& v) { SetTexto(TCampoCorreo::Puesto, v); }
+
+    /// One text (a null QString while it was never set, or set to a null QString).
+    QString Texto(TCampoCorreo ACampo) const;
+    /// Sets one text as it is (the address too: SetCorreo lowers it).
+    void SetTexto(TCampoCorreo ACampo, const QString& AValor);
+    /// Sets one text from UTF-8 bytes as QString::fromUtf8 reads them (an ill-formed sequence
+    /// becomes U+FFFD), without making a QString; no bytes leave the text null, as an empty
+    /// cell of the company grid gives it. The address is taken as it is: SetCorreo lowers it.
+    void SetTextoUtf8(TCampoCorreo ACampo, std::string_view ABytes);
+    /// One text as UTF-8, without making a QString; valid until the record changes. Null and
+    /// empty texts both give an empty view.
+    std::string_view Utf8(TCampoCorreo ACampo) const;
+    bool EsNulo(TCampoCorreo ACampo) const { return FCampos[size_t(ACampo)] == 0; }
 
     /// Whether the user changed this recipient in the message editor since it was loaded (an
     /// edit in the address dialog, sending it again). A save writes a changed recipient whole,
@@ -59,28 +103,53 @@ public:
     /// The address rule (DireccionCorreoValida): not empty, exactly one "@", none of the
     /// characters of InvalidEmailChars(), no control character, at most 254 characters.
     static bool Validar(const QString& ACorreo);
-    bool Validar() const { return Validar(FCorreo); }
+    bool Validar() const { return Validar(Correo()); }
 
-    /// The descriptive fields (everything but rowid, status, kind and the change flag) are equal.
+    /// The descriptive fields (everything but rowid, status, kind and the change flag) are equal
+    /// (a null text equals an empty one).
     bool MismosDatos(const TDatosCorreo& AOtro) const;
 
 private:
-    friend class TMapaCorreos;
-    QString FTitulo;
+    friend class TAlmacenCorreos;
+    /// Sets one text from UTF-8 bytes, which may lie in this record's own block.
+    void SetUtf8(TCampoCorreo ACampo, std::string_view AValor);
+    /// Moves the texts into a new block of its own with room for AExtra more bytes.
+    void Rehacer(size_t AExtra);
+    void Soltar() noexcept;
+
+    /// Per text: 0 while null, kVacio when empty, else the place in FBloque plus one of its
+    /// length (a variable-length number) and its bytes.
+    static constexpr uint32_t kVacio = 0xFFFFFFFFu;
+    TBloqueTextos* FBloque = nullptr;
+    uint32_t FCampos[kCamposCorreo] = {};
     int64_t Frowid = 0;
-    QString FRazonComercial;
-    QString FGiro;
-    QString FCorreo;
-    QString FRazonSocial;
-    QString FApellido;
     int32_t FStatus = 0;
     TTipoDireccion FTipoMail = TTipoDireccion::tdPara;
-    QString FNombre;
-    QString FPuesto;
     bool FCambiadoPorUsuario = false;
 };
 
 Q_DECLARE_TYPEINFO(TDatosCorreo, Q_RELOCATABLE_TYPE);
+
+/// Fills records read from a campaign file, one after the other, with their texts, kept in
+/// large blocks that the records share. A text repeated from the record filled before (the
+/// executives of one company follow each other) is kept once.
+class TAlmacenCorreos {
+public:
+    TAlmacenCorreos() = default;
+    ~TAlmacenCorreos();
+    TAlmacenCorreos(const TAlmacenCorreos&) = delete;
+    TAlmacenCorreos& operator=(const TAlmacenCorreos&) = delete;
+
+    /// Sets every text of ADatos (none null) from the bytes as stored, in TCampoCorreo order:
+    /// UTF-8, or Windows-1252 when they are not valid UTF-8. The address is lowered.
+    void Llenar(TDatosCorreo& ADatos, const std::array<std::string_view, kCamposCorreo>& ATextos);
+
+private:
+    TBloqueTextos* FBloque = nullptr;
+    size_t FTamano = 0; ///< the size of the last block
+    /// The places in FBloque of the texts of the record filled last (0: none).
+    std::array<uint32_t, kCamposCorreo> FAnteriores{};
+};
 
 /// Adding an address that a recipient list already holds.
 class ECorreoDuplicado : public ECampaignError {
@@ -129,8 +198,15 @@ public:
 
 private:
     friend class TCampaign;
-    static QString Llave(const QString& ACorreo);
+    /// The key of an address: in lower case, as UTF-8.
+    static QByteArray Llave(const QString& ACorreo);
     TDatosCorreo* BuscarEditable(const QString& ACorreo);
+    /// The record of an address given as its key.
+    const TDatosCorreo* BuscarLlave(std::string_view ALlave) const;
+    /// The same for keys asked in about the order of the list (a list compared with an earlier
+    /// copy of itself): the record at ACursor is tried first, and ACursor moves past the record
+    /// found.
+    const TDatosCorreo* BuscarEnOrden(std::string_view ALlave, qsizetype& ACursor) const;
     /// The records in order, without gaps.
     QList<TDatosCorreo>& Items() {
         Compactar();
@@ -140,9 +216,9 @@ private:
     void Compactar() const;
 
     // The index by address: open addressing in one array, without an allocation per record.
-    static uint32_t Hash(QStringView ALlave);
+    static uint32_t Hash(std::string_view ALlave);
     /// The slot of the record of that address, or -1.
-    qsizetype Slot(QStringView ALlave, uint32_t AHash) const;
+    qsizetype Slot(std::string_view ALlave, uint32_t AHash) const;
     /// Enters the place of a record whose address is not in the index yet.
     void Indexar(uint32_t AHash, int APosicion);
     /// Makes room for ACount records and drops the slots of removed ones.
@@ -153,10 +229,32 @@ private:
     /// Shared between copies until one of them changes (a campaign keeps a copy of what it
     /// loaded, which costs nothing until the lists are edited). May hold removed records.
     mutable QList<TDatosCorreo> FItems;
+    /// The slots, shared between copies like the records until one of them changes them.
+    class TIndice {
+    public:
+        size_t size() const { return FSlots ? FSlots->size() : 0; }
+        bool empty() const { return size() == 0; }
+        uint64_t operator[](size_t i) const { return (*FSlots)[i]; }
+        /// The slots of this list alone, to be changed.
+        std::vector<uint64_t>& Escribir() {
+            if (!FSlots)
+                FSlots = std::make_shared<std::vector<uint64_t>>();
+            else if (FSlots.use_count() > 1)
+                FSlots = std::make_shared<std::vector<uint64_t>>(*FSlots);
+            return *FSlots;
+        }
+        void Poner(std::vector<uint64_t>&& ASlots) {
+            FSlots = std::make_shared<std::vector<uint64_t>>(std::move(ASlots));
+        }
+        void clear() { FSlots.reset(); }
+
+    private:
+        std::shared_ptr<std::vector<uint64_t>> FSlots;
+    };
     /// Per slot: the address's hash in the high 32 bits and the record's place in FItems plus
     /// one in the low 32 (0: a free slot; kSlotQuitado: the slot of a removed record). The
     /// size is a power of two, at least twice the slots in use.
-    mutable std::vector<uint64_t> FIndice;
+    mutable TIndice FIndice;
     qsizetype FSlotsUsados = 0; ///< slots not free, those of removed records included
     /// Per place of FItems, whether its record was removed; empty while none was.
     mutable std::vector<bool> FQuitado;

@@ -49,14 +49,17 @@ TResultadoDestinatarios ConstruirDestinatarios(const TTablaEmpresas& ATabla,
             }
             TDatosCorreo d;
             d.SetTipoMail(TTipoDireccion::tdPara);
-            d.SetRazonSocial(Celda(ATabla, fila, ce::RazonSocial));
-            d.SetRazonComercial(Celda(ATabla, fila, ce::RazonComercial));
-            d.SetTitulo(Celda(ATabla, fila, ce::EjecutivoTitulo(p)));
-            d.SetNombre(Celda(ATabla, fila, ce::EjecutivoNombre(p)));
-            d.SetApellido(Celda(ATabla, fila, ce::EjecutivoApellido(p)));
+            // The cells' bytes go into the record as they are, without a QString each.
+            d.SetTextoUtf8(TCampoCorreo::RazonSocial, ATabla.TextoUtf8(fila, ce::RazonSocial));
+            d.SetTextoUtf8(TCampoCorreo::RazonComercial,
+                           ATabla.TextoUtf8(fila, ce::RazonComercial));
+            d.SetTextoUtf8(TCampoCorreo::Titulo, ATabla.TextoUtf8(fila, ce::EjecutivoTitulo(p)));
+            d.SetTextoUtf8(TCampoCorreo::Nombre, ATabla.TextoUtf8(fila, ce::EjecutivoNombre(p)));
+            d.SetTextoUtf8(TCampoCorreo::Apellido,
+                           ATabla.TextoUtf8(fila, ce::EjecutivoApellido(p)));
             d.SetCorreo(correo);
-            d.SetPuesto(Celda(ATabla, fila, ce::EjecutivoPuesto(p)));
-            d.SetGiro(Celda(ATabla, fila, ce::Giro));
+            d.SetTextoUtf8(TCampoCorreo::Puesto, ATabla.TextoUtf8(fila, ce::EjecutivoPuesto(p)));
+            d.SetTextoUtf8(TCampoCorreo::Giro, ATabla.TextoUtf8(fila, ce::Giro));
             d.SetStatus(0);
             ADestinatarios.Add(std::move(d));
         }

@@ -271,6 +271,225 @@ TEST(MapaCorreos, KeepsOrderRefusesDuplicatesAndSetsTheKind) {
     EXPECT_EQ(m.Count(), 2);
 }
 
+TEST(DatosCorreo, TextsKeepNullEmptyAndEveryCharacter) {
+    // Every text of a record, set to each value in turn: what is read back is the same text,
+    // null stays null and empty stays empty, and the other texts are untouched.
+    const std::vector<std::pair<TCampoCorreo, const char*>> campos = {
+        {TCampoCorreo::Titulo, "Lic."},       {TCampoCorreo::RazonComercial, "Comercial"},
+        {TCampoCorreo::Giro, "Giro"},         {TCampoCorreo::Correo, "ana@x.mx"},
+        {TCampoCorreo::RazonSocial, "Razón"}, {TCampoCorreo::Apellido, "Pérez"},
+        {TCampoCorreo::Nombre, "Ana"},        {TCampoCorreo::Puesto, "Compras"}};
+    const std::vector<QString> valores = {QString(),
+                                          QString(""),
+                                          "x",
+                                          QString::fromUtf8("Ñandú Martínez"),
+                                          QString::fromUtf8("日本語の会社"),
+                                          QString::fromUtf8("emoji 😀 y más"),
+                                          QString(200, QChar('a')),
+                                          QString(20000, QChar(0x00E9))};
+    TDatosCorreo d;
+    for (const auto& [campo, texto] : campos)
+        d.SetTexto(campo, QString::fromUtf8(texto));
+    for (const auto& [campo, texto] : campos) {
+        for (const QString& v : valores) {
+            d.SetTexto(campo, v);
+            const QString leido = d.Texto(campo);
+            EXPECT_EQ(leido, v) << int(campo);
+            EXPECT_EQ(leido.isNull(), v.isNull()) << int(campo) << " " << v.size();
+            EXPECT_EQ(d.EsNulo(campo), v.isNull());
+            EXPECT_EQ(d.Utf8(campo), std::string_view(v.toUtf8().constData()));
+            for (const auto& [otro, textoOtro] : campos) {
+                if (otro != campo) {
+                    ASSERT_EQ(d.Texto(otro), QString::fromUtf8(textoOtro)) << int(otro);
+                }
+            }
+        }
+        d.SetTexto(campo, QString::fromUtf8(texto));
+    }
+    // A text set from the record's own text, many times over.
+    for (int i = 0; i < 100; ++i)
+        d.SetNombre(d.Nombre() + QString::number(i % 10));
+    EXPECT_EQ(d.Nombre().size(), 103);
+    EXPECT_TRUE(d.Nombre().startsWith("Ana0123"));
+    // The getters of a new record give null texts; SetCorreo lowers the address.
+    const TDatosCorreo vacio;
+    EXPECT_TRUE(vacio.Nombre().isNull());
+    EXPECT_TRUE(vacio.Correo().isNull());
+    TDatosCorreo e;
+    e.SetCorreo(QString::fromUtf8("JOSÉ.Núñez@Ejemplo.MX"));
+    EXPECT_EQ(e.Correo(), QString::fromUtf8("josé.núñez@ejemplo.mx"));
+    // Bytes of a grid cell: as QString::fromUtf8 reads them; no bytes are the null text.
+    const std::vector<std::pair<std::string_view, QString>> celdas = {
+        {"Aceros", "Aceros"},
+        {"Se\xC3\xB1"
+         "ales",
+         QString::fromUtf8("Señales")},
+        {"Se\xF1"
+         "ales",
+         QString::fromUtf8("Se\xEF\xBF\xBD"
+                           "ales")},
+        {std::string_view(), QString()}};
+    for (const auto& [bytes, texto] : celdas) {
+        e.SetTextoUtf8(TCampoCorreo::RazonSocial, bytes);
+        EXPECT_EQ(e.RazonSocial(), texto);
+        EXPECT_EQ(e.RazonSocial().isNull(), texto.isNull());
+        EXPECT_EQ(e.Utf8(TCampoCorreo::RazonSocial), std::string_view(texto.toUtf8().constData()));
+    }
+    // Null and empty texts are the same data.
+    TDatosCorreo f = e;
+    f.SetNombre("");
+    EXPECT_TRUE(e.MismosDatos(f));
+    f.SetNombre(QString::fromUtf8("Ñ"));
+    EXPECT_FALSE(e.MismosDatos(f));
+}
+
+TEST(DatosCorreo, CopiesAreIndependent) {
+    TDatosCorreo a = Correo("ana@x.mx", QString::fromUtf8("Ána"));
+    a.Setrowid(7);
+    a.SetStatus(TCorreoStatus::csError);
+    a.SetTipoMail(TTipoDireccion::tdCCO);
+    TDatosCorreo b = a;
+    b.SetNombre("Beatriz");
+    EXPECT_EQ(a.Nombre(), QString::fromUtf8("Ána"));
+    EXPECT_EQ(b.Nombre(), "Beatriz");
+    EXPECT_EQ(b.Apellido(), QString::fromUtf8("Pérez"));
+    EXPECT_EQ(b.rowid(), 7);
+    EXPECT_EQ(b.Status(), int32_t(TCorreoStatus::csError));
+    EXPECT_EQ(b.TipoMail(), TTipoDireccion::tdCCO);
+    TDatosCorreo c;
+    c = b;
+    c = c; // assigned to itself
+    a = std::move(c);
+    EXPECT_EQ(a.Nombre(), "Beatriz");
+    b.SetGiro("Otro giro");
+    EXPECT_EQ(a.Giro(), "Metalurgia");
+    // Asignar takes the texts, not the rowid, the status, the kind or the flag.
+    TDatosCorreo d;
+    d.SetCambiadoPorUsuario(true);
+    d.Asignar(b);
+    EXPECT_TRUE(d.MismosDatos(b));
+    EXPECT_EQ(d.rowid(), 0);
+    EXPECT_EQ(d.Status(), 0);
+    EXPECT_TRUE(d.CambiadoPorUsuario());
+    TDatosCorreo sinNombre;
+    sinNombre.SetCorreo("x@y.mx");
+    d.Asignar(sinNombre);
+    EXPECT_TRUE(d.Nombre().isNull());
+    EXPECT_EQ(d.Correo(), "x@y.mx");
+}
+
+TEST(AlmacenCorreos, FillsRecordsFromStoredBytes) {
+    // Texts in TCampoCorreo order: title, trade name, line of business, address, company,
+    // surname, name, position.
+    struct Caso {
+        std::array<std::string_view, kCamposCorreo> bytes;
+        QString correo;
+        QString nombre;
+        QString razonSocial;
+    };
+    const std::vector<Caso> casos = {
+        {{"Ing.", "Comercial", "Giro", "ana@x.mx", "Empresa", "Pérez", "Ana", "Compras"},
+         "ana@x.mx",
+         "Ana",
+         "Empresa"},
+        // Upper case and non-ASCII addresses are kept lowered.
+        {{"", "", "", "BETO@X.MX", "", "", "Beto", ""}, "beto@x.mx", "Beto", ""},
+        {{"", "", "", "JOSÉ@EJEMPLO.MX", "", "", "", ""},
+         QString::fromUtf8("josé@ejemplo.mx"),
+         "",
+         ""},
+        // Bytes that are not UTF-8 are read as Windows-1252.
+        {{"", "", "", "n@x.mx",
+          "Compa\xF1\xED"
+          "a \x80",
+          "",
+          "Nu\xF1"
+          "ez",
+          ""},
+         "n@x.mx",
+         QString::fromUtf8("Nuñez"),
+         QString::fromUtf8("Compañía €")},
+        // A NULL column (an empty view) reads as an empty text, never as a null one.
+        {{std::string_view(), std::string_view(), std::string_view(), "z@x.mx", std::string_view(),
+          std::string_view(), std::string_view(), std::string_view()},
+         "z@x.mx",
+         "",
+         ""},
+    };
+    TAlmacenCorreos almacen;
+    std::vector<TDatosCorreo> leidos;
+    for (const Caso& caso : casos) {
+        TDatosCorreo d;
+        almacen.Llenar(d, caso.bytes);
+        leidos.push_back(d);
+    }
+    for (size_t i = 0; i < casos.size(); ++i) {
+        const TDatosCorreo& d = leidos[i];
+        EXPECT_EQ(d.Correo(), casos[i].correo) << i;
+        EXPECT_EQ(d.Nombre(), casos[i].nombre) << i;
+        EXPECT_EQ(d.RazonSocial(), casos[i].razonSocial) << i;
+        for (int c = 0; c < kCamposCorreo; ++c)
+            EXPECT_FALSE(d.Texto(TCampoCorreo(c)).isNull()) << i << " " << c;
+    }
+    EXPECT_EQ(leidos[0].Apellido(), QString::fromUtf8("Pérez"));
+    EXPECT_EQ(leidos[0].Puesto(), "Compras");
+    EXPECT_EQ(leidos[0].Titulo(), "Ing.");
+    EXPECT_EQ(leidos[0].Giro(), "Giro");
+    EXPECT_EQ(leidos[0].RazonComercial(), "Comercial");
+}
+
+TEST(AlmacenCorreos, RecordsOutliveTheFillerAndChangeAlone) {
+    // Enough records for several blocks, with texts repeated from one record to the next.
+    std::vector<TDatosCorreo> v;
+    std::vector<std::string> correos, empresas;
+    {
+        TAlmacenCorreos almacen;
+        TDatosCorreo d;
+        for (int i = 0; i < 20000; ++i) {
+            correos.push_back("persona" + std::to_string(i) + "@empresa" + std::to_string(i / 6) +
+                              ".com.mx");
+            empresas.push_back("Empresa número " + std::to_string(i / 6) + ", S.A. de C.V.");
+            almacen.Llenar(d, {"Lic.", "Comercial", "Autopartes", correos.back(), empresas.back(),
+                               "Apellido", "Nombre " + std::to_string(i), "Gerente"});
+            v.push_back(d);
+        }
+    }
+    // Texts larger than a block, repeated from one record to the next.
+    {
+        TAlmacenCorreos almacen;
+        const std::string grande(100000, 'g'), otro(70000, 'o');
+        TDatosCorreo a, b, c;
+        almacen.Llenar(a, {"", "", grande, "a@x.mx", "", "", "", ""});
+        almacen.Llenar(b, {otro, otro, grande, "b@x.mx", grande, otro, "", ""});
+        almacen.Llenar(c, {otro, otro, grande, "c@x.mx", grande, otro, otro, grande});
+        EXPECT_EQ(a.Utf8(TCampoCorreo::Giro), grande);
+        EXPECT_EQ(b.Utf8(TCampoCorreo::Titulo), otro);
+        EXPECT_EQ(b.Utf8(TCampoCorreo::RazonSocial), grande);
+        EXPECT_EQ(c.Utf8(TCampoCorreo::Puesto), grande);
+        EXPECT_EQ(c.Utf8(TCampoCorreo::Nombre), otro);
+        EXPECT_EQ(c.Correo(), "c@x.mx");
+    }
+    for (size_t i = 0; i < v.size(); ++i) {
+        ASSERT_EQ(v[i].Utf8(TCampoCorreo::Correo), correos[i]) << i;
+        ASSERT_EQ(v[i].Utf8(TCampoCorreo::RazonSocial), empresas[i]) << i;
+        ASSERT_EQ(v[i].Nombre(), QString("Nombre %1").arg(i)) << i;
+        ASSERT_EQ(v[i].Giro(), "Autopartes") << i;
+    }
+    // A change of one text of one record leaves the records that shared it alone.
+    v[6].SetRazonSocial("Otra");
+    v[7].SetGiro(QString::fromUtf8("Metalurgía"));
+    EXPECT_EQ(v[6].RazonSocial(), "Otra");
+    EXPECT_EQ(v[7].RazonSocial(), QString::fromUtf8("Empresa número 1, S.A. de C.V."));
+    EXPECT_EQ(v[8].RazonSocial(), QString::fromUtf8("Empresa número 1, S.A. de C.V."));
+    EXPECT_EQ(v[6].Giro(), "Autopartes");
+    EXPECT_EQ(v[7].Giro(), QString::fromUtf8("Metalurgía"));
+    EXPECT_EQ(v[7].Nombre(), "Nombre 7");
+    // Letting go of most records keeps the rest readable.
+    v.erase(v.begin() + 10, v.end() - 10);
+    EXPECT_EQ(v.back().Utf8(TCampoCorreo::Correo), correos.back());
+    EXPECT_EQ(v[9].Nombre(), "Nombre 9");
+}
+
 // ---------------------------------------------------------------------------------------------
 // The campaign object
 
@@ -471,6 +690,126 @@ TEST_F(CampaignsTest, RecipientsOfTheThreeKindsRoundTrip) {
     EXPECT_TRUE(l.Attachments().isEmpty());
     EXPECT_EQ(l.Asunto(), "Oferta de marzo");
     EXPECT_EQ(l.Base(), "Clientes.sdb");
+}
+
+TEST_F(CampaignsTest, TextsOfEveryKindRoundTripAndOneEditWritesOneRow) {
+    // Non-ASCII texts, a record with unset texts, and rows the sender or an older program wrote
+    // with NULL texts, an upper-case address and bytes that are not UTF-8.
+    TCampaign c(&dueno, QString::fromUtf8(rsNuevaCampaign));
+    c.Nueva(dueno.NombreBase());
+    c.SetAsunto("Textos");
+    c.Recipients().Add(Correo("ana@aceros.mx", QString::fromUtf8("Ána María"),
+                              QString::fromUtf8("Señales y Diseño 日本")));
+    TDatosCorreo soloCorreo;
+    soloCorreo.SetCorreo("solo@x.mx");
+    c.CCList().Add(soloCorreo);
+    for (int i = 0; i < 3000; ++i)
+        c.BCCList().Add(Correo(QString("b%1@x.mx").arg(i), QString::fromUtf8("Nómbre %1").arg(i),
+                               QString("Empresa %1").arg(i / 6)));
+    ASSERT_TRUE(c.Guardar()) << c.UltimoError().toStdString();
+    const QString f = c.ArchivoCampaign();
+    // Unset texts are stored as empty texts, never as NULL.
+    EXPECT_EQ(Valor(f, "select typeof(Nombre) || '|' || Nombre || '|' || typeof(Giro) from "
+                       "Correos where Correo = 'solo@x.mx'")
+                  .toString(),
+              "text||text");
+    EXPECT_EQ(
+        Valor(f, "select Razon_Social from Correos where Correo = 'ana@aceros.mx'").toString(),
+        QString::fromUtf8("Señales y Diseño 日本"));
+    c.Cerrar();
+    {
+        TEnviadorDoble otro(f);
+        otro.Ejecutar(
+            "insert into Correos (Tipo_Mail, Correo, Status) values (1, 'nulos@x.mx', 0)");
+        otro.Ejecutar(
+            "insert into Correos (Tipo_Mail, Correo, Nombre, Razon_Social, Status) values "
+            "(0, 'MAYUS@X.MX', cast(X'4E75F1657A' as text), "
+            "cast(X'436F6D7061F1ED6120B0' as text), 0)");
+    }
+    TCampaign l(&dueno, c.NombreCampaign());
+    l.Cargar();
+    ASSERT_EQ(l.Recipients().Count(), 2);
+    ASSERT_EQ(l.CCList().Count(), 2);
+    ASSERT_EQ(l.BCCList().Count(), 3000);
+    const TDatosCorreo* ana = l.Recipients().Find("ana@aceros.mx");
+    ASSERT_NE(ana, nullptr);
+    EXPECT_EQ(ana->Nombre(), QString::fromUtf8("Ána María"));
+    EXPECT_EQ(ana->RazonSocial(), QString::fromUtf8("Señales y Diseño 日本"));
+    EXPECT_EQ(ana->Apellido(), QString::fromUtf8("Pérez"));
+    const TDatosCorreo* mayus = l.Recipients().Find("mayus@x.mx");
+    ASSERT_NE(mayus, nullptr);
+    EXPECT_EQ(mayus->Correo(), "mayus@x.mx");
+    EXPECT_EQ(mayus->Nombre(), QString::fromUtf8("Nuñez"));
+    EXPECT_EQ(mayus->RazonSocial(), QString::fromUtf8("Compañía °"));
+    for (const char* correo : {"solo@x.mx", "nulos@x.mx"}) {
+        const TDatosCorreo* d = l.CCList().Find(correo);
+        ASSERT_NE(d, nullptr) << correo;
+        EXPECT_FALSE(d->Nombre().isNull()) << correo;
+        EXPECT_TRUE(d->Nombre().isEmpty()) << correo;
+        EXPECT_TRUE(d->Giro().isEmpty()) << correo;
+    }
+    for (int i = 0; i < 3000; i += 250) {
+        const TDatosCorreo& d = l.BCCList()[i];
+        EXPECT_EQ(d.Correo(), QString("b%1@x.mx").arg(i));
+        EXPECT_EQ(d.Nombre(), QString::fromUtf8("Nómbre %1").arg(i));
+        EXPECT_EQ(d.RazonSocial(), QString("Empresa %1").arg(i / 6));
+    }
+
+    // A copy of a loaded list is its own: changing it leaves the campaign's list alone.
+    TMapaCorreos copia = l.BCCList();
+    copia.Remove("b0@x.mx");
+    TDatosCorreo otra = copia[0];
+    otra.SetRazonSocial("Cambiada");
+    copia.AddOrSetValue(otra);
+    copia.Add(Correo("nuevo@x.mx"));
+    EXPECT_EQ(l.BCCList().Count(), 3000);
+    EXPECT_EQ(l.BCCList()[1].RazonSocial(), "Empresa 0");
+    EXPECT_EQ(copia.Find("b1@x.mx")->RazonSocial(), "Cambiada");
+    EXPECT_TRUE(l.BCCList().ContainsKey("b0@x.mx"));
+    EXPECT_FALSE(l.BCCList().ContainsKey("nuevo@x.mx"));
+    EXPECT_FALSE(copia.ContainsKey("b0@x.mx"));
+    EXPECT_EQ(copia.Find("nuevo@x.mx"), &copia[copia.Count() - 1]);
+    EXPECT_EQ(l.BCCList().Find("b2999@x.mx"), &l.BCCList()[2999]);
+
+    // One field of one recipient that shares its company with five others: only its row
+    // changes in the file, and nothing at all changes for the rows read with NULL texts or
+    // with bytes that are not UTF-8.
+    const QString antes = Volcado(f);
+    TDatosCorreo b7 = *l.BCCList().Find("b7@x.mx");
+    b7.SetRazonSocial(QString::fromUtf8("Nueva Razón"));
+    l.BCCList().AddOrSetValue(b7);
+    ASSERT_TRUE(l.Guardar()) << l.UltimoError().toStdString();
+    const QString despues = Volcado(f);
+    const QStringList a = antes.split('\n'), b = despues.split('\n');
+    ASSERT_EQ(a.size(), b.size());
+    QStringList distintas;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            distintas << b[i];
+    ASSERT_EQ(distintas.size(), 1) << despues.toStdString();
+    EXPECT_TRUE(distintas[0].contains(QString::fromUtf8("|Nueva Razón|")));
+    EXPECT_TRUE(distintas[0].contains("|b7@x.mx|"));
+    EXPECT_EQ(Valor(f, "select typeof(Nombre) from Correos where Correo = 'nulos@x.mx'").toString(),
+              "null");
+    EXPECT_EQ(Valor(f, "select hex(Nombre) from Correos where Correo = 'MAYUS@X.MX'").toString(),
+              "4E75F1657A");
+    EXPECT_EQ(l.BCCList().Find("b6@x.mx")->RazonSocial(), "Empresa 1");
+    EXPECT_EQ(l.BCCList().Find("b8@x.mx")->RazonSocial(), "Empresa 1");
+
+    // Removing most of the recipients of a loaded list, then saving and loading again.
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 100 != 0) {
+            ASSERT_TRUE(l.BCCList().Remove(QString("B%1@X.MX").arg(i)));
+        }
+    }
+    ASSERT_TRUE(l.Guardar()) << l.UltimoError().toStdString();
+    EXPECT_EQ(Valor(f, "select count(*) from Correos where Tipo_Mail = 2").toInt(), 30);
+    l.Cerrar();
+    TCampaign r(&dueno, c.NombreCampaign());
+    r.Cargar();
+    ASSERT_EQ(r.BCCList().Count(), 30);
+    EXPECT_EQ(r.BCCList()[29].Correo(), "b2900@x.mx");
+    EXPECT_EQ(r.BCCList()[29].Nombre(), QString::fromUtf8("Nómbre 2900"));
 }
 
 TEST_F(CampaignsTest, UnknownKindsAreSkippedAndRepeatedAddressesRaise) {
