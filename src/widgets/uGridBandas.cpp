@@ -261,8 +261,8 @@ void TGridBandas::MoverColumna(int columna, int antesDe) {
     Recalcular(true);
 }
 
-// Large sources have their column caches built in background threads while the first screen is
-// shown, so that the first search or filter finds them ready.
+// Large sources have the caches of their sorted, grouped and filtered columns built in background
+// threads while the first screen is shown, so that the first step on them finds them ready.
 void TGridBandas::CalentarCaches() {
     const TGridFuente* f = FModelo.Fuente();
     if (f && f->Filas() >= TGridModelo::kFilasCalentamiento)

@@ -10,8 +10,9 @@
 /// Rows and typed cells of a data set shown by a banded grid.
 ///
 /// The grid never stores a value per cell: it asks the source for the cells it paints and, once
-/// per column, for every cell of that column (in background threads right after the source is
-/// set or refreshed, else when a search, filter, sort or grouping first needs the column). The
+/// per column, for every cell of a column it sorts, groups, filters or searches (the sorted,
+/// grouped and filtered ones in background threads right after the source is set or refreshed;
+/// a searched column is first read row after row, and cached in the background after). The
 /// const members may be called from several threads at once while the source is not being
 /// changed. Before changing the data the owner calls the grid's `AntesDeCambiarFuente`, which
 /// stops the background reading; between the change and the grid's `Refrescar` (or
