@@ -1,5 +1,5 @@
 // bench-campaigns: a new campaign is saved, saved again after 1,000 of its recipients changed, and
-// loaded, with 100,000 and with 1,000,000 recipients. Each time is printed beside the limit
+// loaded, with 10,000, 100,000 and 1,000,000 recipients. Each time is printed beside the limit
 // measured in the same run: the same rows inserted with one prepared statement in one
 // transaction into a fresh campaign file.
 //
@@ -240,8 +240,9 @@ int main(int argc, char** argv) {
     rutas::SetDocumentosSistema(docs.path());
     QDir().mkpath(rutas::Campaigns());
     TDueno dueno;
-    if (const int r = Medir(dueno, 100000, 5))
-        return r;
+    for (const int n : {10000, 100000})
+        if (const int r = Medir(dueno, n, 5))
+            return r;
     if (const int r = Medir(dueno, 1000000, 3))
         return r;
 
