@@ -4,6 +4,8 @@
 #include "data/dMain.h"
 #include "widgets/uMyProgress.h"
 
+#include <QProgressBar>
+
 TVigiaCargaEmpresas::TVigiaCargaEmpresas(TdmMain& ADatos, TMyProgress* AProgreso,
                                          std::function<void()> AMostrarTotal,
                                          std::function<void(const QString&)> AError,
@@ -25,6 +27,11 @@ void TVigiaCargaEmpresas::Vigilar() {
         FVigilando = true;
         FTotalMostrado = -1;
         if (FProgreso) {
+            // The bar says what it measures to assistive technology while the reading lasts.
+            if (QProgressBar* barra = FProgreso->Progress()) {
+                FNombreBarra = barra->accessibleName();
+                barra->setAccessibleName(QStringLiteral("Cargando empresas"));
+            }
             FProgreso->Marquee(true);
             FProgreso->Show();
         }
@@ -36,6 +43,8 @@ void TVigiaCargaEmpresas::Vigilar() {
             FProgreso->Hide();
             FProgreso->Marquee(false);
             FProgreso->SetPosicion(0);
+            if (QProgressBar* barra = FProgreso->Progress())
+                barra->setAccessibleName(FNombreBarra);
         }
     }
     FMostrarTotal();

@@ -3,6 +3,7 @@
 // does, the status bar shows the total as soon as it is counted and a bar with the companies
 // read so far; the commands that need every company wait for them with the busy cursor.
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
 #include <functional>
@@ -32,5 +33,6 @@ private:
     std::function<void()> FMostrarTotal;
     QTimer FReloj;
     int FTotalMostrado = -1;
+    QString FNombreBarra; ///< the bar's accessible name before the reading
     bool FVigilando = false;
 };

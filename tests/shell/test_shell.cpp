@@ -929,6 +929,7 @@ TEST_F(ShellTest, DirectorioGrandeLlegaEnSegundoPlano) {
         EXPECT_EQ(g.Modelo().FilasVista(), TdmBase::kFilasPrimeraPantalla);
         EXPECT_EQ(total(), QStringLiteral("Contando empresas…"));
         EXPECT_TRUE(v.Progress()->Visible());
+        EXPECT_EQ(v.Progress()->Progress()->accessibleName(), QStringLiteral("Cargando empresas"));
         {
             std::lock_guard<std::mutex> l(m);
             soltar = true;
