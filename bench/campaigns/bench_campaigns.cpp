@@ -147,8 +147,10 @@ int Medir(TDueno& dueno, int ARecipients, int ARuns) {
         // 1,000 recipients change: 700 edited fields, 100 edited to be sent again, 100 removed,
         // 100 added.
         TMapaCorreos& para = c.Recipients();
+        // Spread over the first 40,000 recipients (all of them in a smaller campaign).
+        const int paso = std::min(50, ARecipients / 1000);
         for (int i = 0; i < 800; ++i) {
-            TDatosCorreo d = para[i * 50];
+            TDatosCorreo d = para[i * paso];
             d.SetRazonComercial(d.RazonComercial() + " (nueva)");
             if (i % 8 == 0) {
                 d.SetStatus(TCorreoStatus::csPorEnviar);
@@ -158,7 +160,7 @@ int Medir(TDueno& dueno, int ARecipients, int ARuns) {
         }
         QStringList quitados;
         for (int i = 0; i < 100; ++i)
-            quitados << para[i * 70 + 1].Correo();
+            quitados << para[i * std::min(70, ARecipients / 200) + 1].Correo();
         for (const QString& correo : quitados)
             para.Remove(correo);
         for (int i = 0; i < kChanged - 900; ++i) {
