@@ -71,6 +71,16 @@ bool Esperar(TGridModelo& m) {
     return !m.Calentando();
 }
 
+/// Two models with the grid's columns over two sources, sorted alike.
+void Montar(TGridModelo& a, const TGridFuente& fa, TGridModelo& b, const TGridFuente& fb,
+            const QVector<TGridNivel>& orden = {}) {
+    for (auto [m, f] : {std::pair<TGridModelo*, const TGridFuente*>{&a, &fa}, {&b, &fb}}) {
+        m->SetColumnas(Bandas(), Columnas());
+        m->SetFuente(f);
+        m->SetOrden(orden);
+    }
+}
+
 } // namespace
 
 // A full refresh keeps the caches of fields whose version did not change, without reading them;
@@ -190,11 +200,7 @@ TEST(CachesCompactas, MismosResultadosQueConCopias) {
         }
     prestada.Preparar();
     TGridModelo a, b;
-    for (auto [m, f] :
-         {std::pair<TGridModelo*, const TGridFuente*>{&a, &prestada}, {&b, &copiada}}) {
-        m->SetColumnas(Bandas(), Columnas());
-        m->SetFuente(f);
-    }
+    Montar(a, prestada, b, copiada);
     auto iguales = [&](const char* paso) {
         SCOPED_TRACE(paso);
         EXPECT_EQ(Vista(a), Vista(b));
@@ -270,12 +276,7 @@ TEST(CachesCompactas, VariosHilosComoUno) {
     }
     prestada.Preparar();
     TGridModelo a, b;
-    for (auto [m, f] :
-         {std::pair<TGridModelo*, const TGridFuente*>{&a, &prestada}, {&b, &copiada}}) {
-        m->SetColumnas(Bandas(), Columnas());
-        m->SetFuente(f);
-        m->SetOrden({{cNombre, false}});
-    }
+    Montar(a, prestada, b, copiada, {{cNombre, false}});
     EXPECT_EQ(Vista(a), Vista(b));
     for (int r = 0; r < prestada.Filas(); r += 7)
         EXPECT_EQ(a.TextoPlegado(r, cNombre), GridPlegar(prestada.Texto(r, cNombre)));
