@@ -852,33 +852,58 @@ TEST_F(ShellTest, CuentasYOpcionesAbrenSusDialogos) {
     EXPECT_TRUE(guion.Cajas().empty());
 }
 
-// A large directory shows its first screen at once and the rest arrives in the background; the
-// total and a bar follow it in the status bar, and every step that needs all the companies waits
-// for them (the background reading is held until the step begins, so the step must wait).
-TEST_F(ShellTest, DirectorioGrandeLlegaEnSegundoPlano) {
-    const int filasParalelo = TTablaEmpresas::FilasParalelo();
-    TTablaEmpresas::SetFilasParalelo(100);
-    std::mutex m;
-    std::condition_variable cv;
-    bool soltar = false;
-    TTablaEmpresas::SetAntesDeLeerEnSegundoPlano([&] {
-        std::unique_lock<std::mutex> g(m);
-        cv.wait_for(g, std::chrono::seconds(30), [&] { return soltar; });
-    });
-    struct TRestaurar {
-        int n;
-        ~TRestaurar() {
-            TTablaEmpresas::SetFilasParalelo(n);
-            TTablaEmpresas::SetAntesDeLeerEnSegundoPlano({});
-        }
-    } restaurar{filasParalelo};
-    const int kEmpresas = 1500;
-    const QString ruta = NuevaBase(QStringLiteral("Grande"));
-    {
+// A large directory read in the background, its reading held by the test until it lets go.
+class SegundoPlanoTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        filasParalelo = TTablaEmpresas::FilasParalelo();
+        TTablaEmpresas::SetFilasParalelo(100);
+        TTablaEmpresas::SetAntesDeLeerEnSegundoPlano([this] {
+            std::unique_lock<std::mutex> g(m);
+            cv.wait_for(g, std::chrono::seconds(30), [&] { return suelta; });
+        });
+        ruta = NuevaBase(QStringLiteral("Grande"));
         sqlite::Database db(ruta);
         db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1500) "
                 "insert into Empresas (RAZON_SOCIAL) select 'Empresa ' || i from n");
     }
+    void TearDown() override {
+        Soltar();
+        TTablaEmpresas::SetFilasParalelo(filasParalelo);
+        TTablaEmpresas::SetAntesDeLeerEnSegundoPlano({});
+        ShellTest::TearDown();
+    }
+    void Retener() {
+        std::lock_guard<std::mutex> l(m);
+        suelta = false;
+    }
+    void Soltar() {
+        {
+            std::lock_guard<std::mutex> l(m);
+            suelta = true;
+        }
+        cv.notify_all();
+    }
+    void EsperarLlegada() {
+        for (int i = 0; i < 3000 && dm->CargandoEmpresas(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    static constexpr int kEmpresas = 1500;
+    int filasParalelo = 0;
+    QString ruta;
+    std::mutex m;
+    std::condition_variable cv;
+    bool suelta = false;
+};
+
+// A large directory shows its first screen at once and the rest arrives in the background; the
+// total and a bar follow it in the status bar, and every step that needs all the companies waits
+// for them (the background reading is held until the step begins, so the step must wait).
+TEST_F(SegundoPlanoTest, DirectorioGrandeLlegaEnSegundoPlano) {
     TfrmMain& v = Ventana();
     TGridBandas& g = v.Grid();
     const int razon = g.Modelo().IndiceColumna(QStringLiteral("RAZON_SOCIAL"));
@@ -890,13 +915,7 @@ TEST_F(ShellTest, DirectorioGrandeLlegaEnSegundoPlano) {
         std::function<void()> comprobar;
     };
     const Caso casos[] = {
-        {"llega sola",
-         [&] {
-             for (int i = 0; i < 3000 && dm->CargandoEmpresas(); ++i) {
-                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
-             }
-         },
+        {"llega sola", [&] { EsperarLlegada(); },
          [&] {
              EXPECT_EQ(g.Modelo().FilasVista(), kEmpresas);
              EXPECT_FALSE(v.Progress()->Visible());
@@ -920,21 +939,14 @@ TEST_F(ShellTest, DirectorioGrandeLlegaEnSegundoPlano) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        {
-            std::lock_guard<std::mutex> l(m);
-            soltar = false;
-        }
+        Retener();
         ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
         ASSERT_TRUE(dm->CargandoEmpresas());
         EXPECT_EQ(g.Modelo().FilasVista(), TdmBase::kFilasPrimeraPantalla);
         EXPECT_EQ(total(), QStringLiteral("Contando empresas…"));
         EXPECT_TRUE(v.Progress()->Visible());
         EXPECT_EQ(v.Progress()->Progress()->accessibleName(), QStringLiteral("Cargando empresas"));
-        {
-            std::lock_guard<std::mutex> l(m);
-            soltar = true;
-        }
-        cv.notify_all();
+        Soltar();
         c.paso();
         EXPECT_FALSE(dm->CargandoEmpresas());
         EXPECT_EQ(g.Modelo().Fuente()->Filas(), kEmpresas);
@@ -945,4 +957,27 @@ TEST_F(ShellTest, DirectorioGrandeLlegaEnSegundoPlano) {
         g.SetTextoBusqueda(QString());
         v.ComandosBase().Cerrar();
     }
+}
+
+// The file gone while the rest is read: the reading fails, says so in Spanish, and the grid is
+// left empty, with no bar.
+TEST_F(SegundoPlanoTest, LecturaQueFallaLoDiceYDejaLaCuadriculaVacia) {
+    TfrmMain& v = Ventana();
+    Retener();
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    ASSERT_TRUE(dm->CargandoEmpresas());
+    ASSERT_TRUE(QFile::rename(ruta, ruta + ".fuera"));
+    guion.Limpiar();
+    Soltar();
+    EsperarLlegada();
+    EXPECT_FALSE(dm->CargandoEmpresas());
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_EQ(guion.Cajas()[0].icono, TIconoMensaje::Error);
+    EXPECT_TRUE(guion.Cajas()[0].texto.startsWith(
+        QStringLiteral("No se pudo abrir el archivo de la base de datos")))
+        << guion.Cajas()[0].texto.toStdString();
+    EXPECT_EQ(v.Grid().Modelo().FilasVista(), 0);
+    EXPECT_FALSE(v.Progress()->Visible());
+    v.ComandosBase().Cerrar();
+    QFile::rename(ruta + ".fuera", ruta);
 }
