@@ -219,7 +219,7 @@ void TColumnaTexto::Agregar(const char* datos, size_t largo, bool nulo) {
         // The first rows tell whether the values repeat much: then the run takes the
         // distinct-value form now, and its later rows never fill pages.
         if (t.filas == kMuestra && t.muestra < 0)
-            t.muestra = int(Convertir(t, kMuestra / 8));
+            t.muestra = int(Convertir(t, kMuestra / 2, kMuestra / 8));
     }
 }
 
@@ -231,14 +231,19 @@ const TColumnaTexto::TTramo& TColumnaTexto::TramoDe(size_t fila) const {
     return *(it - 1);
 }
 
-std::string_view TColumnaTexto::CeldaPaginada(const char* p, size_t k, bool* nulo) {
+const char* TColumnaTexto::Saltar(const char* p, size_t k) {
     uint64_t v;
     for (; k > 0; --k) {
         p = leerVarint(p, v);
         if (v)
             p += v - 1;
     }
-    p = leerVarint(p, v);
+    return p;
+}
+
+std::string_view TColumnaTexto::CeldaPaginada(const char* p, size_t k, bool* nulo) {
+    uint64_t v;
+    p = leerVarint(Saltar(p, k), v);
     if (nulo)
         *nulo = v == 0;
     return v ? std::string_view(p, size_t(v - 1)) : std::string_view();
@@ -270,13 +275,8 @@ void TColumnaTexto::Celdas(size_t desde, size_t cuenta, std::string_view* salida
             }
             continue;
         }
-        const char* p = Inicio(t, local / kFilasPagina);
+        const char* p = Saltar(Inicio(t, local / kFilasPagina), local % kFilasPagina);
         uint64_t v;
-        for (size_t k = local % kFilasPagina; k > 0; --k) {
-            p = leerVarint(p, v);
-            if (v)
-                p += v - 1;
-        }
         // The rest of this page, or of the rows asked for.
         const size_t finPagina =
             std::min({fin, t.base + (local / kFilasPagina + 1) * kFilasPagina, t.base + t.filas});
@@ -330,7 +330,7 @@ void TColumnaTexto::Anexar(TColumnaTexto&& otra, uint32_t desplazamiento) {
     otra.Limpiar();
 }
 
-size_t TColumnaTexto::Convertir(TTramo& t, size_t maximo) const {
+size_t TColumnaTexto::Convertir(TTramo& t, size_t maximo, size_t tomarHasta) const {
     TTramo d;
     d.base = t.base;
     d.distintos = true;
@@ -355,7 +355,8 @@ size_t TColumnaTexto::Convertir(TTramo& t, size_t maximo) const {
     }
     d.filas = t.filas;
     const size_t distintos = d.inicio.size() - 1;
-    if ((d.valores.size() + 4 * distintos + d.ids.size()) * 3 > paginado * 2)
+    if (distintos > tomarHasta ||
+        (d.valores.size() + 4 * distintos + d.ids.size()) * 3 > paginado * 2)
         return distintos;
     t = std::move(d);
     return distintos;
@@ -369,7 +370,7 @@ bool TColumnaTexto::Comprimir() {
     for (TTramo& t : FTramos) {
         if (t.distintos || t.filas < size_t(kFilasPagina) || t.muestra > int(kMuestra / 2))
             continue;
-        Convertir(t, t.filas / 4);
+        Convertir(t, t.filas / 4, t.filas / 4);
         alguno = alguno || t.distintos;
     }
     return alguno;
@@ -381,14 +382,7 @@ void TColumnaTexto::CopiarPaginas(TArena& destino) {
             continue;
         for (TArena::TPosicion& p : t.paginas) {
             const char* inicio = FArena->Datos(p);
-            const char* q = inicio;
-            uint64_t v;
-            for (int k = 0; k < kFilasPagina; ++k) {
-                q = leerVarint(q, v);
-                if (v)
-                    q += v - 1;
-            }
-            p = destino.Agregar(inicio, size_t(q - inicio));
+            p = destino.Agregar(inicio, size_t(Saltar(inicio, kFilasPagina) - inicio));
         }
     }
     FArena = &destino;
@@ -606,13 +600,13 @@ void TTablaEmpresas::Compactar() {
     }
 }
 
-void TTablaEmpresas::Comprimir() {
+void TTablaEmpresas::Comprimir(bool AParalelo) {
     std::vector<uint8_t> cambio(FTextos.size(), 0);
     auto comprimir = [&](size_t k) { cambio[k] = FTextos[k].Comprimir(); };
     // A large data set compresses its columns on several threads (a part being read in the
     // background is one thread already).
     const unsigned hilos = std::min<unsigned>(std::thread::hardware_concurrency(), 8);
-    if (FRowids.size() >= 20000 && hilos > 1) {
+    if (AParalelo && FRowids.size() >= 20000 && hilos > 1) {
         std::atomic<size_t> siguiente{0};
         std::vector<std::thread> trabajo;
         try {
@@ -710,12 +704,9 @@ std::vector<std::pair<int64_t, int64_t>> TTablaEmpresas::Rangos(sqlite::Database
     return rangos;
 }
 
-void TTablaEmpresas::LeerRango(const QString& ruta, int64_t desde, int64_t hasta,
+void TTablaEmpresas::LeerRango(sqlite::Database& db, int64_t desde, int64_t hasta,
                                TTablaEmpresas& trozo, const std::atomic<bool>* cancelar,
                                std::atomic<int>* leidas) {
-    sqlite::OpenOptions opciones;
-    opciones.mode = sqlite::OpenMode::ReadOnly;
-    sqlite::Database db(ruta, opciones);
     sqlite::Statement st =
         db.prepare("select ROWID, *\nfrom Empresas\nwhere rowid between ?1 and ?2\norder by rowid");
     st.bind(1, desde);
@@ -733,8 +724,94 @@ void TTablaEmpresas::LeerRango(const QString& ruta, int64_t desde, int64_t hasta
         }
     }
     trozo.Compactar();
-    trozo.Comprimir();
+    // This part is one thread of the reading already.
+    trozo.Comprimir(false);
     trozo.FArena->Recortar();
+}
+
+std::unique_ptr<TTablaEmpresas::TCarga>
+TTablaEmpresas::IniciarCarga(const QString& ruta,
+                             const std::vector<std::pair<int64_t, int64_t>>& rangos,
+                             bool AEnSegundoPlano, std::function<void()> AAlTerminar) {
+    auto carga = std::make_unique<TCarga>();
+    TCarga* c = carga.get();
+    c->alTerminar = std::move(AAlTerminar);
+    c->errores.resize(rangos.size());
+    for (size_t i = 0; i < rangos.size(); ++i)
+        c->trozos.push_back(std::make_unique<TTablaEmpresas>());
+    c->pendientes.store(int(rangos.size()));
+    const std::function<void()> espera = AEnSegundoPlano ? antesDeLeer() : std::function<void()>();
+    try {
+        for (size_t i = 0; i < rangos.size(); ++i)
+            c->hilos.emplace_back([c, i, ruta, r = rangos[i], AEnSegundoPlano, espera] {
+                if (espera)
+                    espera();
+                bool contado = !AEnSegundoPlano;
+                try {
+                    sqlite::OpenOptions opciones;
+                    opciones.mode = sqlite::OpenMode::ReadOnly;
+                    sqlite::Database db(ruta, opciones);
+                    if (!contado) {
+                        // The count first, so that the total is known early.
+                        sqlite::Statement st = db.prepare(
+                            "select count(*) from Empresas where rowid between ?1 and ?2");
+                        st.bind(1, r.first);
+                        st.bind(2, r.second);
+                        if (st.step())
+                            c->total.fetch_add(st.getInt64(0));
+                        c->contados.fetch_add(1);
+                        contado = true;
+                    }
+                    if (!c->cancelar.load())
+                        LeerRango(db, r.first, r.second, *c->trozos[i], &c->cancelar, &c->leidas);
+                } catch (...) {
+                    c->errores[i] = std::current_exception();
+                    if (!contado)
+                        c->contados.fetch_add(1);
+                }
+                if (c->pendientes.fetch_sub(1) == 1) {
+                    std::lock_guard<std::mutex> g(c->aviso);
+                    if (!c->cancelar.load() && c->alTerminar)
+                        c->alTerminar();
+                }
+            });
+    } catch (const std::system_error&) {
+        // Without threads the caller reads on one connection.
+        return nullptr;
+    }
+    return carga;
+}
+
+void TTablaEmpresas::TomarCarga(TCarga& carga) {
+    carga.Esperar();
+    for (const auto& e : carga.errores)
+        if (e)
+            std::rethrow_exception(e);
+    size_t filas = 0;
+    for (const auto& t : carga.trozos)
+        filas += t->FRowids.size();
+    Reservar(filas);
+    for (auto& t : carga.trozos) {
+        Anexar(std::move(*t));
+        t.reset();
+    }
+    Compactar();
+    // The reading threads' scratch goes back to the system.
+    malloc_trim(0);
+}
+
+void TTablaEmpresas::LeerTodo(sqlite::Database& db) {
+    sqlite::Statement st = db.prepare("select ROWID, *\nfrom Empresas\norder by rowid");
+    const std::vector<int> origen = MapaColumnas(st);
+    {
+        sqlite::Statement maximo = db.prepare("select max(rowid) from Empresas");
+        if (maximo.step() && !maximo.isNull(0))
+            Reservar(size_t(std::clamp<int64_t>(maximo.getInt64(0), 0, 10000000)));
+    }
+    while (st.step())
+        LeerFila(st, origen);
+    Compactar();
+    Comprimir(true);
 }
 
 std::vector<int> TTablaEmpresas::MapaColumnas(sqlite::Statement& st) const {
@@ -895,55 +972,19 @@ void TTablaEmpresas::CambiarFila(int fila, sqlite::Statement& st, const std::vec
 void TTablaEmpresas::Abrir(sqlite::Database& db) {
     Cerrar();
     try {
+        // Several connections, each its own range of rowids, when the directory is large; the
+        // parts are joined in rowid order.
         const auto rangos = Rangos(db);
-        if (rangos.empty()) {
-            sqlite::Statement st = db.prepare("select ROWID, *\nfrom Empresas\norder by rowid");
-            const std::vector<int> origen = MapaColumnas(st);
-            {
-                sqlite::Statement maximo = db.prepare("select max(rowid) from Empresas");
-                if (maximo.step() && !maximo.isNull(0))
-                    Reservar(size_t(std::clamp<int64_t>(maximo.getInt64(0), 0, 10000000)));
-            }
-            while (st.step())
-                LeerFila(st, origen);
-            Comprimir();
-        } else {
-            // Several connections, each its own range of rowids; the parts are then joined in
-            // rowid order.
-            TCarga carga;
-            for (size_t i = 0; i < rangos.size(); ++i)
-                carga.trozos.push_back(std::make_unique<TTablaEmpresas>());
-            carga.errores.resize(rangos.size());
-            const QString ruta = db.path();
-            for (size_t i = 0; i < rangos.size(); ++i)
-                carga.hilos.emplace_back([&, i] {
-                    try {
-                        LeerRango(ruta, rangos[i].first, rangos[i].second, *carga.trozos[i],
-                                  nullptr, nullptr);
-                    } catch (...) {
-                        carga.errores[i] = std::current_exception();
-                    }
-                });
-            carga.Esperar();
-            for (const auto& e : carga.errores)
-                if (e)
-                    std::rethrow_exception(e);
-            size_t filas = 0;
-            for (const auto& t : carga.trozos)
-                filas += t->FRowids.size();
-            Reservar(filas);
-            for (auto& t : carga.trozos) {
-                Anexar(std::move(*t));
-                t.reset();
-            }
-            // The reading threads' scratch goes back to the system.
-            malloc_trim(0);
-        }
+        const std::unique_ptr<TCarga> carga =
+            rangos.empty() ? nullptr : IniciarCarga(db.path(), rangos, false, {});
+        if (carga)
+            TomarCarga(*carga);
+        else
+            LeerTodo(db);
     } catch (...) {
         Cerrar();
         throw;
     }
-    Compactar();
     FAbierta = true;
     FActual = FRowids.empty() ? -1 : 0;
     NuevasVersiones();
@@ -967,63 +1008,15 @@ bool TTablaEmpresas::AbrirEnSegundoPlano(sqlite::Database& db, int primeras,
         Cerrar();
         throw;
     }
-    if (rangos.empty()) {
+    std::unique_ptr<TCarga> carga =
+        rangos.empty() ? nullptr : IniciarCarga(db.path(), rangos, true, std::move(AAlTerminar));
+    if (!carga) {
         Abrir(db);
         return false;
     }
     FAbierta = true;
     FActual = FRowids.empty() ? -1 : 0;
     NuevasVersiones();
-
-    auto carga = std::make_unique<TCarga>();
-    TCarga* c = carga.get();
-    c->alTerminar = std::move(AAlTerminar);
-    c->errores.resize(rangos.size());
-    for (size_t i = 0; i < rangos.size(); ++i)
-        c->trozos.push_back(std::make_unique<TTablaEmpresas>());
-    c->pendientes.store(int(rangos.size()));
-    const QString ruta = db.path();
-    const std::function<void()> espera = antesDeLeer();
-    try {
-        for (size_t i = 0; i < rangos.size(); ++i)
-            c->hilos.emplace_back([c, i, ruta, r = rangos[i], espera] {
-                if (espera)
-                    espera();
-                bool contado = false;
-                try {
-                    {
-                        // The count first, so that the total is known early.
-                        sqlite::OpenOptions opciones;
-                        opciones.mode = sqlite::OpenMode::ReadOnly;
-                        sqlite::Database db(ruta, opciones);
-                        sqlite::Statement st = db.prepare(
-                            "select count(*) from Empresas where rowid between ?1 and ?2");
-                        st.bind(1, r.first);
-                        st.bind(2, r.second);
-                        if (st.step())
-                            c->total.fetch_add(st.getInt64(0));
-                        c->contados.fetch_add(1);
-                        contado = true;
-                    }
-                    if (!c->cancelar.load())
-                        LeerRango(ruta, r.first, r.second, *c->trozos[i], &c->cancelar, &c->leidas);
-                } catch (...) {
-                    c->errores[i] = std::current_exception();
-                    if (!contado)
-                        c->contados.fetch_add(1);
-                }
-                if (c->pendientes.fetch_sub(1) == 1) {
-                    std::lock_guard<std::mutex> g(c->aviso);
-                    if (!c->cancelar.load() && c->alTerminar)
-                        c->alTerminar();
-                }
-            });
-    } catch (const std::system_error&) {
-        // Without threads, everything is read now.
-        carga.reset();
-        Abrir(db);
-        return false;
-    }
     FCarga = std::move(carga);
     return true;
 }
@@ -1033,31 +1026,19 @@ void TTablaEmpresas::TerminarCarga() {
         return;
     std::unique_ptr<TCarga> carga = std::move(FCarga);
     carga->Esperar();
-    for (const auto& e : carga->errores)
-        if (e) {
-            Cerrar();
-            std::rethrow_exception(e);
-        }
     const int64_t rowidActual = FActual >= 0 ? Rowid(FActual) : 0;
     if (FAntesDeCambiar)
         FAntesDeCambiar();
     Vaciar();
-    size_t filas = 0;
-    for (const auto& t : carga->trozos)
-        filas += t->FRowids.size();
-    Reservar(filas);
-    for (auto& t : carga->trozos) {
-        Anexar(std::move(*t));
-        t.reset();
+    try {
+        TomarCarga(*carga);
+    } catch (...) {
+        Cerrar();
+        throw;
     }
-    Compactar();
-    FAbierta = true;
     const int f = rowidActual ? FilaDeRowid(rowidActual) : -1;
     FActual = FRowids.empty() ? -1 : std::max(f, 0);
     NuevasVersiones();
-    carga.reset();
-    // The reading threads' scratch goes back to the system.
-    malloc_trim(0);
 }
 
 int TTablaEmpresas::FilaDeRowid(int64_t rowid) const {
@@ -1236,7 +1217,7 @@ void TTablaEmpresas::Reconstruir(const std::vector<int>& filas) {
             v.push_back(col[size_t(f)]);
         col.swap(v);
     }
-    Comprimir();
+    Comprimir(true);
 }
 
 TCambioFila TTablaEmpresas::ReleerFila(sqlite::Database& db, int64_t rowid, int* fila) {

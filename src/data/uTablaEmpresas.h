@@ -141,9 +141,12 @@ private:
         uint32_t IdDe(std::string_view valor, bool nulo);
         void Reindexar();
     };
-    /// Tries the distinct-value form on a paged run: taken when it has at most `maximo`
-    /// distinct values and is smaller by a third. Returns the distinct values seen.
-    size_t Convertir(TTramo& t, size_t maximo) const;
+    /// Tries the distinct-value form on a paged run: counts its distinct values (stopping once
+    /// there are more than `maximo`) and takes the form when there are at most `tomarHasta` and
+    /// it is smaller by a third. Returns the distinct values counted.
+    size_t Convertir(TTramo& t, size_t maximo, size_t tomarHasta) const;
+    /// Past `k` cells of a page.
+    static const char* Saltar(const char* p, size_t k);
     static std::string_view CeldaPaginada(const char* p, size_t k, bool* nulo);
     const TTramo& TramoDe(size_t fila) const;
     const char* Inicio(const TTramo& t, size_t pagina) const {
@@ -257,13 +260,25 @@ private:
     void Vaciar();
     void Reservar(size_t filas);
     void Compactar();
-    /// Keeps repeated values once (see TColumnaTexto) and gives back the pages that frees.
-    void Comprimir();
+    /// Keeps repeated values once (see TColumnaTexto) and gives back the pages that frees;
+    /// `AParalelo` lets a large data set use several threads.
+    void Comprimir(bool AParalelo);
     void Anexar(TTablaEmpresas&& trozo);
     void NuevasVersiones();
-    /// Reads the rows with rowids in [desde, hasta] on a connection of its own into `trozo`.
-    static void LeerRango(const QString& ruta, int64_t desde, int64_t hasta, TTablaEmpresas& trozo,
+    /// Reads the rows with rowids in [desde, hasta] from `db` (a worker's own connection) into
+    /// `trozo`.
+    static void LeerRango(sqlite::Database& db, int64_t desde, int64_t hasta, TTablaEmpresas& trozo,
                           const std::atomic<bool>* cancelar, std::atomic<int>* leidas);
+    /// Starts a thread per rowid range, each on a read-only connection of its own; in the
+    /// background each counts its range first and waits for the tests' hold. Nothing when no
+    /// thread can be started.
+    static std::unique_ptr<TCarga>
+    IniciarCarga(const QString& ruta, const std::vector<std::pair<int64_t, int64_t>>& rangos,
+                 bool AEnSegundoPlano, std::function<void()> AAlTerminar);
+    /// Waits for a reading and appends its parts to this (empty) data set; raises its error.
+    void TomarCarga(TCarga& carga);
+    /// Reads every row on the one connection `db`.
+    void LeerTodo(sqlite::Database& db);
     /// The rowid ranges a directory is read in on several connections (empty: one connection).
     static std::vector<std::pair<int64_t, int64_t>> Rangos(sqlite::Database& db);
     void CancelarCarga();
