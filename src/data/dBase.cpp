@@ -338,13 +338,8 @@ void TdmBase::AbrirEmpresas(bool AGuardarPosicion, bool AEnSegundoPlano) {
             QMetaObject::invokeMethod(
                 this,
                 [this, lectura] {
-                    if (FLecturaEmpresas != lectura || !CargandoEmpresas())
-                        return;
-                    try {
+                    if (FLecturaEmpresas == lectura)
                         TerminarCargaEmpresas();
-                    } catch (const std::exception& e) {
-                        emit CargaEmpresasFallida(QString::fromUtf8(e.what()));
-                    }
                 },
                 Qt::QueuedConnection);
         });
@@ -362,10 +357,11 @@ void TdmBase::TerminarCargaEmpresas() {
         return;
     try {
         EnBase([this] { FTablaEmpresas.TerminarCarga(); });
-    } catch (...) {
+    } catch (const std::exception& e) {
         // The data set is empty now: whoever shows it lets go of the first rows.
         emit EmpresasAbiertas();
-        throw;
+        emit CargaEmpresasFallida(QString::fromUtf8(e.what()));
+        return;
     }
     emit EmpresasAbiertas();
 }

@@ -128,7 +128,8 @@ public:
     /// True while companies are being read in the background.
     bool CargandoEmpresas() const { return FTablaEmpresas.Cargando(); }
     /// Waits for the background reading and takes its companies (then EmpresasAbiertas); does
-    /// nothing when nothing is being read. Raises EBaseDatos when the reading failed.
+    /// nothing when nothing is being read. When the reading failed the data set is empty:
+    /// EmpresasAbiertas, then CargaEmpresasFallida.
     void TerminarCargaEmpresas();
     /// The rows of the first screen read before the rest goes to the background.
     static constexpr int kFilasPrimeraPantalla = 200;

@@ -795,13 +795,8 @@ void TfrmMain::CrearGrid() {
     // A find, filter, sort, grouping or select all works on every company: while a large
     // directory is still arriving, it waits for the rest (the grid is refreshed first).
     grdCorreos->Modelo().SetAntesDeUsarTodas([this] {
-        if (!FVigiaCarga)
-            return;
-        try {
+        if (FVigiaCarga)
             FVigiaCarga->Esperar();
-        } catch (const std::exception& e) {
-            FDatos.msg.ShowMsgError(QString::fromUtf8(e.what()));
-        }
     });
     // The grid lets go of the companies before the connection closes, and takes them again
     // each time they are read.

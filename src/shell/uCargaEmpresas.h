@@ -21,7 +21,7 @@ public:
                         std::function<void(const QString&)> AError, QObject* AOwner);
 
     /// Waits, with the busy cursor, until every company is read (nothing when none is being
-    /// read). Raises the reading's error.
+    /// read); a failed reading is shown as any other.
     void Esperar();
 
 private:

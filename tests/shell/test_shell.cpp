@@ -960,24 +960,33 @@ TEST_F(SegundoPlanoTest, DirectorioGrandeLlegaEnSegundoPlano) {
 }
 
 // The file gone while the rest is read: the reading fails, says so in Spanish, and the grid is
-// left empty, with no bar.
+// left empty, with no bar; whether it arrives on its own or a step waits for it.
 TEST_F(SegundoPlanoTest, LecturaQueFallaLoDiceYDejaLaCuadriculaVacia) {
     TfrmMain& v = Ventana();
-    Retener();
-    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
-    ASSERT_TRUE(dm->CargandoEmpresas());
-    ASSERT_TRUE(QFile::rename(ruta, ruta + ".fuera"));
-    guion.Limpiar();
-    Soltar();
-    EsperarLlegada();
-    EXPECT_FALSE(dm->CargandoEmpresas());
-    ASSERT_EQ(guion.Cajas().size(), 1u);
-    EXPECT_EQ(guion.Cajas()[0].icono, TIconoMensaje::Error);
-    EXPECT_TRUE(guion.Cajas()[0].texto.startsWith(
-        QStringLiteral("No se pudo abrir el archivo de la base de datos")))
-        << guion.Cajas()[0].texto.toStdString();
-    EXPECT_EQ(v.Grid().Modelo().FilasVista(), 0);
-    EXPECT_FALSE(v.Progress()->Visible());
-    v.ComandosBase().Cerrar();
-    QFile::rename(ruta + ".fuera", ruta);
+    const std::pair<const char*, std::function<void()>> pasos[] = {
+        {"llega sola", [&] { EsperarLlegada(); }},
+        {"seleccionar todas", [&] { v.Accion("Seleccionar todas las empresas")->trigger(); }},
+    };
+    for (const auto& [nombre, paso] : pasos) {
+        SCOPED_TRACE(nombre);
+        Retener();
+        ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+        ASSERT_TRUE(dm->CargandoEmpresas());
+        ASSERT_TRUE(QFile::rename(ruta, ruta + ".fuera"));
+        guion.Limpiar();
+        Soltar();
+        paso();
+        // A notice still on its way shows nothing more.
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(dm->CargandoEmpresas());
+        ASSERT_EQ(guion.Cajas().size(), 1u);
+        EXPECT_EQ(guion.Cajas()[0].icono, TIconoMensaje::Error);
+        EXPECT_TRUE(guion.Cajas()[0].texto.startsWith(
+            QStringLiteral("No se pudo abrir el archivo de la base de datos")))
+            << guion.Cajas()[0].texto.toStdString();
+        EXPECT_EQ(v.Grid().Modelo().FilasVista(), 0);
+        EXPECT_FALSE(v.Progress()->Visible());
+        v.ComandosBase().Cerrar();
+        ASSERT_TRUE(QFile::rename(ruta + ".fuera", ruta));
+    }
 }
