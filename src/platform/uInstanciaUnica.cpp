@@ -55,32 +55,35 @@ bool TInstanciaUnica::EnUso(const QString& rutaBloqueo) {
 }
 
 bool TInstanciaUnica::Iniciar(const QStringList& lineaComandos) {
-    FBloqueo = std::make_unique<QLockFile>(RutaBloqueo());
-    // A lock whose process is gone is taken over (QLockFile checks the holder's pid).
-    FBloqueo->setStaleLockTime(0);
-    if (!FBloqueo->tryLock(0)) {
-        FBloqueo.reset();
-        // Hand the command line over; the first instance may still be starting, so try a while.
-        for (int intento = 0; intento < 20; ++intento) {
-            QLocalSocket socket;
-            socket.connectToServer(RutaSocket());
-            if (socket.waitForConnected(250)) {
-                socket.write(empaquetar(lineaComandos));
-                socket.waitForBytesWritten(1000);
-                socket.waitForReadyRead(1000); // the first instance acknowledges
-                socket.disconnectFromServer();
-                return false;
-            }
-            QThread::msleep(100);
+    // The lock may be held for a moment by someone only looking (EnUso), or by an instance still
+    // starting: for a while, the lock is taken as soon as it is free and the command line is
+    // handed over as soon as an instance answers. Nobody answering is no reason to end.
+    for (int intento = 0; intento < 20; ++intento) {
+        auto bloqueo = std::make_unique<QLockFile>(RutaBloqueo());
+        // A lock whose process is gone is taken over (QLockFile checks the holder's pid).
+        bloqueo->setStaleLockTime(0);
+        if (bloqueo->tryLock(0)) {
+            FBloqueo = std::move(bloqueo);
+            QLocalServer::removeServer(RutaSocket());
+            FServidor = new QLocalServer(this);
+            FServidor->setSocketOptions(QLocalServer::UserAccessOption);
+            connect(FServidor, &QLocalServer::newConnection, this,
+                    &TInstanciaUnica::atenderConexion);
+            FServidor->listen(RutaSocket());
+            return true;
         }
-        return false;
+        QLocalSocket socket;
+        socket.connectToServer(RutaSocket());
+        if (socket.waitForConnected(250)) {
+            socket.write(empaquetar(lineaComandos));
+            socket.waitForBytesWritten(1000);
+            socket.waitForReadyRead(1000); // the first instance acknowledges
+            socket.disconnectFromServer();
+            return false;
+        }
+        QThread::msleep(100);
     }
-    QLocalServer::removeServer(RutaSocket());
-    FServidor = new QLocalServer(this);
-    FServidor->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(FServidor, &QLocalServer::newConnection, this, &TInstanciaUnica::atenderConexion);
-    FServidor->listen(RutaSocket());
-    return true;
+    return false;
 }
 
 void TInstanciaUnica::atenderConexion() {

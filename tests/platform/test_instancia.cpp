@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 TEST(InstanciaUnica, SecondStartHandsItsCommandLineToTheFirstAndEnds) {
@@ -47,4 +49,21 @@ TEST(InstanciaUnica, LockIsFreeOnceTheInstanceIsGone) {
     EXPECT_FALSE(TInstanciaUnica::EnUso(ruta));
     TInstanciaUnica otra("tarvex", dir.path());
     EXPECT_TRUE(otra.Iniciar({}));
+}
+
+// A start while the lock is held for a moment by someone only looking at it (as EnUso does, or
+// the updater waiting) and no instance answers: it takes the lock once free instead of ending.
+TEST(InstanciaUnica, LockHeldForAMomentByALookIsTakenOnceFree) {
+    QTemporaryDir dir;
+    TInstanciaUnica inicio("tarvex", dir.path());
+    QLockFile mirada(inicio.RutaBloqueo());
+    ASSERT_TRUE(mirada.tryLock(0));
+    std::thread soltar([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        mirada.unlock();
+    });
+    const bool primera = inicio.Iniciar({"tarvex"});
+    soltar.join();
+    EXPECT_TRUE(primera);
+    EXPECT_TRUE(TInstanciaUnica::EnUso(inicio.RutaBloqueo()));
 }
