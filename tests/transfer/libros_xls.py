@@ -391,8 +391,10 @@ def row(r, c0=0, c1=1):
     return rec(0x0208, struct.pack("<HHHHHHI", r, c0, c1, 0x00FF, 0, 0, 0x000F0100))
 
 
-def dimensions(r0, r1, c0, c1):
-    return rec(0x0200, struct.pack("<IIHHH", r0, r1, c0, c1, 0))
+def dimensions(r0, r1, c0, c1, version=BIFF8):
+    if version == BIFF8:
+        return rec(0x0200, struct.pack("<IIHHH", r0, r1, c0, c1, 0))
+    return rec(0x0200, struct.pack("<HHHHH", r0, r1, c0, c1, 0))
 
 
 ERRORES = {"#NULL!": 0x00, "#DIV/0!": 0x07, "#VALUE!": 0x0F, "#REF!": 0x17, "#NAME?": 0x1D,
@@ -440,8 +442,37 @@ def cadena(texto):
 MAS, POR, DIV, CONCAT, MAYOR = b"\x03", b"\x05", b"\x06", b"\x08", b"\x0D"
 
 
-def hoja(registros, version=BIFF8, dims=(0, 1, 0, 1), dialogo=False, tipo=0x0010):
+CELDAS = {0x00FD, 0x0204, 0x00D6, 0x0203, 0x027E, 0x00BD, 0x0205, 0x0006, 0x0201, 0x00BE}
+
+
+def medidas(registros):
+    """The DIMENSIONS Excel writes for these cell records: first row, last row + 1, first
+    column, last column + 1."""
+    filas, columnas = [], []
+    datos = b"".join(registros)
+    p, nivel = 0, 0
+    while p + 4 <= len(datos):
+        t, n = struct.unpack("<HH", datos[p:p + 4])
+        if t == 0x0809:
+            nivel += 1
+        elif t == 0x000A:
+            nivel -= 1
+        elif t in CELDAS and nivel == 0 and n >= 4:
+            r, c = struct.unpack("<HH", datos[p + 4:p + 8])
+            filas.append(r)
+            columnas.append(c)
+            if t in (0x00BD, 0x00BE):
+                columnas.append(struct.unpack("<H", datos[p + 2 + n:p + 4 + n])[0])
+        p += 4 + n
+    if not filas:
+        return (0, 0, 0, 0)
+    return (min(filas), max(filas) + 1, min(columnas), max(columnas) + 1)
+
+
+def hoja(registros, version=BIFF8, dims=None, dialogo=False, tipo=0x0010):
     """A worksheet substream as Excel lays it out around its cell records."""
+    if dims is None:
+        dims = medidas(registros)
     r = bof(tipo, version)
     r += rec(0x020B, struct.pack("<IIII", 0, 0, dims[1], 0))  # INDEX
     r += rec(0x000D, struct.pack("<H", 1))                       # CALCMODE
@@ -449,8 +480,7 @@ def hoja(registros, version=BIFF8, dims=(0, 1, 0, 1), dialogo=False, tipo=0x0010
     r += rec(0x0225, struct.pack("<HH", 0, 0xFF))                # DEFAULTROWHEIGHT
     r += rec(0x0081, struct.pack("<H", 0x04C1 | (0x10 if dialogo else 0)))  # WSBOOL
     r += rec(0x0055, struct.pack("<H", 8))                       # DEFCOLWIDTH
-    if dims is not None:
-        r += dimensions(*dims)
+    r += dimensions(*dims, version=version)
     r += b"".join(registros)
     r += rec(0x023E, struct.pack("<HHHHH", 0x06B6, 0, 0, 64, 0) + bytes(8))  # WINDOW2
     return r + EOF
@@ -519,7 +549,7 @@ def basico_stream(**opciones):
               labelsst(0, 0, 0), labelsst(0, 1, 1),
               labelsst(1, 0, 2), rk(1, 1, 44100),
               labelsst(2, 0, 3), number(2, 1, 1234.5)]
-    return libro([("Datos", hoja(celdas, dims=(0, 3, 0, 2)), 0, 0)], TEXTOS_BASICOS,
+    return libro([("Datos", hoja(celdas), 0, 0)], TEXTOS_BASICOS,
                  **opciones)
 
 
@@ -557,7 +587,7 @@ def formulas(salida):
     ]
     textos = ["Nombre", "Num", "Doble", "Concat", "Mayor", "Error", "Vacio", "Cuando",
               "Ñandú & Cía", "Beta", "Gamma"]
-    guardar(salida, xls(libro([("Fórmulas", hoja(celdas, dims=(0, 4, 0, 9)), 0, 0)], textos)))
+    guardar(salida, xls(libro([("Fórmulas", hoja(celdas), 0, 0)], textos)))
 
 
 def par(salida_xls, salida_xlsx):
