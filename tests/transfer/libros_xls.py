@@ -10,8 +10,10 @@ and one sheet written by both xlwt and openpyxl.
     libros_xls.py hojas OUT             hidden, chart, macro and dialog sheets
     libros_xls.py dimensiones OUT       a DIMENSIONS record of 65536 x 256 over three rows
     libros_xls.py contenedor OUT CLASE  the same sheet in other containers (difat, v4, grande)
+    libros_xls.py hostil OUT CLASE      65536 rows out of order (desorden) or in column IV
     libros_xls.py largo OUT N DONDE     a shared string (sst) or a cell text (celda) of N chars
     libros_xls.py danados CARPETA       one damaged workbook per case, named CASO.xls
+    libros_xls.py semillas CARPETA      the seed corpus of the reader's fuzzing
 """
 import math
 import os
@@ -725,6 +727,19 @@ def contenedor(salida, clase):
         raise SystemExit("clase desconocida: " + clase)
 
 
+def hostil(salida, clase):
+    """Sheets at the format's limits, for the benchmarks: "desorden" 65,536 rows of four cells
+    written from the last row to the first; "columna-iv" 65,536 rows of one cell in the last
+    column (IV)."""
+    if clase == "desorden":
+        celdas = [rk(r, c, r * 4 + c) for r in range(65535, -1, -1) for c in range(4)]
+    elif clase == "columna-iv":
+        celdas = [rk(r, 255, r) for r in range(65536)]
+    else:
+        raise SystemExit("clase desconocida: " + clase)
+    guardar(salida, xls(libro([("Hoja1", hoja(celdas), 0, 0)])))
+
+
 def largo(salida, n, donde):
     """A shared string ("sst") or a LABEL cell ("celda") of n characters, in cell B1."""
     texto = "a" * n
@@ -839,6 +854,42 @@ def danados(carpeta):
         guardar(os.path.join(carpeta, nombre + ".xls"), datos)
 
 
+def semillas(carpeta):
+    """Small workbooks that start the fuzzing of the reader: valid ones of every kind kept in
+    the small-stream area (no padding), and a few damaged ones."""
+    os.makedirs(carpeta, exist_ok=True)
+    celdas = [labelsst(0, 0, 0), labelsst(0, 1, 1), rk(1, 0, 3.5), number(1, 1, 45356.25, XF_FECHA),
+              boolerr(1, 2, 1), boolerr(1, 3, 0x07, True), mulrk(2, 0, [1, -2, 30000000]),
+              mulblank(2, 3, 2), blank(3, 0),
+              formula(3, 1, ("texto",), ref(3, 0)), string("Fórmula"),
+              formula(3, 2, True, entero(1)), formula(3, 3, "#N/A", entero(1)),
+              formula(3, 4, "", entero(1)), formula(3, 5, 2.5, entero(1), xf=XF_HORA),
+              label(4, 0, "Etiqueta ñ"), rk(0, 2, 7)]
+    textos = [("Nombre", 1, b""), ("Ciudad", 0, fonetica(2), True)]
+    semillas = {
+        "celdas": cfb({"Workbook": libro([("Hoja", hoja(celdas), 0, 0),
+                                           ("Oculta", hoja([rk(0, 0, 1)]), 0, 1)],
+                                          textos, limite_sst=14)}),
+        "hojas": cfb({"Workbook": libro([
+            ("Primera", hoja([rk(0, 0, 1), bof(0x0020) + rk(0, 0, 9) + EOF]), 0, 0),
+            ("Graf", bof(0x0020) + EOF, 2, 0), ("Dialogo", hoja([], dialogo=True), 0, 0)])}),
+        "excel95": cfb({"Book": libro([("Hoja", hoja([label(0, 0, "Año", version=BIFF5),
+                                                      rk(0, 1, 2, xf=XF_FECHA)],
+                                                     version=BIFF5), 0, 0)],
+                                      version=BIFF5, fecha1904=True)}),
+        "desorden": cfb({"Workbook": libro([("Hoja", hoja([rk(2, 0, 1), rk(0, 0, 2),
+                                                           rk(1, 1, 3)]), 0, 0)])}),
+        "v4": cfb({"Workbook": libro([("Hoja", hoja([rk(0, 0, 1)]), 0, 0)])},
+                  desplazamiento=12),
+        "cifrado": cfb({"Workbook": libro([("Hoja", hoja([]), 0, 0)],
+                                          antes=rec(0x002F, bytes(54)))}),
+        "sst-cuenta-falsa": cfb({"Workbook": libro([("Hoja", hoja([labelsst(0, 0, 0)]), 0, 0)],
+                                                   ["uno"], unicos=9)}),
+    }
+    for nombre, datos in semillas.items():
+        guardar(os.path.join(carpeta, nombre + ".xls"), datos)
+
+
 if __name__ == "__main__":
     orden = sys.argv[1]
     argumentos = sys.argv[2:]
@@ -852,5 +903,7 @@ if __name__ == "__main__":
         "dimensiones": lambda: dimensiones(*argumentos),
         "contenedor": lambda: contenedor(*argumentos),
         "largo": lambda: largo(argumentos[0], int(argumentos[1]), argumentos[2]),
+        "hostil": lambda: hostil(*argumentos),
         "danados": lambda: danados(*argumentos),
+        "semillas": lambda: semillas(*argumentos),
     }[orden]()
