@@ -2,8 +2,9 @@
 // Reading workbooks: the sheets of an ".xlsx" (Office Open XML) or ".xls" (BIFF) file and their
 // rows, one row at a time, without holding a whole sheet. Every cell comes as the text the
 // import works with: texts as written, numbers in plain decimal (whole numbers without ".0"),
-// Booleans "True"/"False", dates "dd/mm/yyyy" (with " hh:nn:ss" when they carry a time), a
-// formula's cached value, an error cell its code ("#N/A").
+// Booleans "True"/"False", dates "dd/mm/yyyy" (with " hh:nn:ss" when they carry a time), the
+// numbers of a time-only format as the time of day "hh:nn:ss", a formula's cached value, an
+// error cell its code ("#N/A").
 #include "platform/uExcepcion.h"
 
 #include <QString>
