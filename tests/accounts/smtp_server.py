@@ -164,6 +164,7 @@ class Guion(asyncio.Protocol):
         self.transport = None
         self.pendiente = b""
         self.en_mensaje = False
+        self.ocupado = False
 
     def connection_made(self, transport):
         self.transport = transport
@@ -171,7 +172,11 @@ class Guion(asyncio.Protocol):
 
     def data_received(self, datos):
         self.pendiente += datos
-        while b"\n" in self.pendiente:
+        self.procesar()
+
+    def procesar(self):
+        # Like a real server, a command that comes while a reply trickles waits for it to end.
+        while not self.ocupado and b"\n" in self.pendiente:
             linea, self.pendiente = self.pendiente.split(b"\n", 1)
             linea = linea.rstrip(b"\r")
             if self.en_mensaje:
@@ -206,11 +211,14 @@ class Guion(asyncio.Protocol):
             asyncio.ensure_future(self.sin_fin(texto[:4]))
 
     async def gotear(self, texto):
+        self.ocupado = True
         for b in texto:
             if self.transport.is_closing():
                 return
             self.transport.write(bytes([b]))
             await asyncio.sleep(0.25)
+        self.ocupado = False
+        self.procesar()
 
     async def sin_fin(self, inicio):
         self.transport.write(inicio)
