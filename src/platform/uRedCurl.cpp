@@ -104,6 +104,7 @@ void TVigia::Vigilar() {
                 FPasoVencido = FPaso;
             } else if (ahora >= FFinTotal) {
                 FVencida = TEspera::Total;
+                FPasoVencido = FPaso;
             }
         }
         if (FVencida != TEspera::Ninguna) {

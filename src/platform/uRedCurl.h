@@ -59,7 +59,8 @@ public:
 
     /// The wait that ran out (Respuesta or Total), or Ninguna.
     TEspera Vencida() const;
-    /// The step whose answer ran out (when Vencida is Respuesta).
+    /// The step of the last request when a wait ran out: the one whose answer did not come in
+    /// time (Respuesta), or the one under way when the whole transfer ran out (Total).
     int PasoVencido() const;
 
 private:

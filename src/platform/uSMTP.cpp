@@ -632,10 +632,10 @@ TResultado Enviar(const TServidor& s, const TMensaje& AMensaje, const TAjustes& 
     hechos.ConexionMs = tiempos.ConexionMs;
     hechos.TotalMs = tiempos.TotalMs;
     hechos.OtraEspera = red::TEspera::Respuesta;
-    // The goodbye comes after the failure: its wait running out says nothing of it.
+    // The goodbye comes after the failure: a wait running out during it says nothing of it.
     const TPaso pasoVencido = TPaso(vigia.PasoVencido());
     hechos.Vencida = vigia.Vencida();
-    if (hechos.Vencida == red::TEspera::Respuesta && pasoVencido == TPaso::QUIT)
+    if (pasoVencido == TPaso::QUIT)
         hechos.Vencida = red::TEspera::Ninguna;
     hechos.Grande = traza.exceso != TExceso::Ninguno;
     hechos.Rechazo = traza.ultimoCodigo >= 400;
