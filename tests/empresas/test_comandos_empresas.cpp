@@ -11,6 +11,7 @@
 #include "widgets/uRibbonEditores.h"
 #include "widgets/uStatusBarPaneles.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -33,7 +34,37 @@ int Commits(void* contador) {
     return 0;
 }
 
+/// A point inside star `k` (1 to 5) of a rating item.
+QPoint Estrella(const TRating& rating, int k) {
+    for (int x = 0; x < rating.width(); ++x)
+        if (rating.EstrellaEn(QPoint(x, rating.height() / 2)) == k)
+            return QPoint(x + 3, rating.height() / 2);
+    return {};
+}
+
 } // namespace
+
+/// The window shown with the backstage view closed, as the user works in it.
+class EmpresasVisibles : public EmpresasTest {
+protected:
+    TfrmMain& AbrirVisible(const std::string& sql) {
+        TfrmMain& v = Abrir(sql);
+        Mostrar(v);
+        v.Backstage().ClosePopup();
+        v.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&v));
+        return v;
+    }
+
+    /// Clicks the name of a company in the grid: it becomes the current and only selected one.
+    void ClicEmpresa(int64_t rowid) {
+        const int posicion = Grid().Modelo().VistaDeFila(dm->fdqEmpresas().FilaDeRowid(rowid));
+        const QRect celda =
+            Grid().RectCelda(posicion, Grid().Modelo().IndiceColumna("RAZON_SOCIAL"));
+        QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, celda.center());
+        ASSERT_EQ(Grid().RowidsSeleccionados(), std::vector<int64_t>{rowid});
+    }
+};
 
 TEST_F(EmpresasTest, ListaDeSeleccionados) {
     TfrmMain& v = Abrir("insert into Empresas (rowid, RAZON_SOCIAL, GIRO) values (5, 'Cinco', 'A'),"
@@ -113,6 +144,40 @@ TEST_F(EmpresasTest, CalificacionYColorDeLaSeleccion) {
     EXPECT_EQ(Valor(1, "Color"), QVariant(""));
     EXPECT_EQ(TMyScreen::CursorVisible(), TCursorPantalla::Normal);
     EXPECT_FALSE(v.Progress()->Visible());
+    EXPECT_TRUE(guion.Cajas().empty());
+}
+
+TEST_F(EmpresasVisibles, CadaClicEnLaCalificacionOElColorSeAplicaALaSeleccion) {
+    TfrmMain& v = AbrirVisible(kTres);
+    auto* estrellas = v.Ribbon().findChild<TRating*>();
+    auto* selector = v.Ribbon().findChild<TColorPicker*>();
+    ASSERT_NE(estrellas, nullptr);
+    ASSERT_NE(selector, nullptr);
+    // three stars for one company, then the same three stars for the next one
+    for (const int64_t rowid : {1, 2}) {
+        ClicEmpresa(rowid);
+        QTest::mouseClick(estrellas, Qt::LeftButton, {}, Estrella(*estrellas, 3));
+    }
+    EXPECT_EQ(Valor(1, "Calificacion"), QVariant("3"));
+    EXPECT_EQ(Valor(2, "Calificacion"), QVariant("3"));
+    EXPECT_FALSE(Valor(3, "Calificacion").isValid());
+    // red from the palette for one company, then red again for another
+    QMenu* paleta = v.SelectorColor().Paleta();
+    QAction* rojo = nullptr;
+    for (QAction* a : paleta->actions())
+        if (a->text() == "Rojo")
+            rojo = a;
+    ASSERT_NE(rojo, nullptr);
+    for (const int64_t rowid : {2, 3}) {
+        ClicEmpresa(rowid);
+        QTest::mouseClick(selector, Qt::LeftButton);
+        ASSERT_TRUE(paleta->isVisible());
+        QTest::mouseClick(paleta, Qt::LeftButton, {}, paleta->actionGeometry(rojo).center());
+        EXPECT_FALSE(paleta->isVisible());
+    }
+    EXPECT_FALSE(Valor(1, "Color").isValid());
+    EXPECT_EQ(Valor(2, "Color"), QVariant("255"));
+    EXPECT_EQ(Valor(3, "Color"), QVariant("255"));
     EXPECT_TRUE(guion.Cajas().empty());
 }
 
