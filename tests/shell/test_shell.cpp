@@ -458,6 +458,28 @@ TEST_F(ShellTest, TrasCerrarLaVentanaNoNombraNiCuentaLaBaseCerrada) {
     EXPECT_TRUE(guion.Cajas().empty());
 }
 
+TEST_F(ShellTest, LaBarraDeEstadoMuestraSusTextosEnterosDesdeElTamanoDeDiseno) {
+    const QString ruta = NuevaBase("Clientes", 200);
+    TfrmMain& v = Ventana();
+    Mostrar(v);
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    ASSERT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnTotalEmpresas),
+              "200 Empresas registradas");
+    for (const int ancho : {1008, 1300, 1920}) {
+        SCOPED_TRACE(ancho);
+        v.resize(ancho, 601);
+        QCoreApplication::processEvents();
+        for (const int panel :
+             {TStatusBarPaneles::pnBase, TStatusBarPaneles::pnTotalEmpresas,
+              TStatusBarPaneles::pnSeleccionadas, TStatusBarPaneles::pnFiltradas}) {
+            QWidget* p = v.BarraEstado().Panel(panel);
+            EXPECT_GT(p->width(), p->fontMetrics().horizontalAdvance(v.BarraEstado().Texto(panel)))
+                << panel;
+            EXPECT_TRUE(p->toolTip().isEmpty()) << panel;
+        }
+    }
+}
+
 TEST_F(ShellTest, RecienteAbiertaPorSuRuta) {
     // wherever the file lies
     QDir().mkpath(dir.filePath("otra"));
