@@ -1005,6 +1005,11 @@ void TfrmMain::lbtBuscarClick(bool ABajo) {
 }
 
 void TfrmMain::bbtBusquedaRapidaClick(bool ABajo) {
-    grdCorreos->SetPanelBusquedaVisible(ABajo);
+    // Shown, the find panel takes the focus, so what the user types next is searched for
+    // instead of moving through the rows.
+    if (ABajo)
+        grdCorreos->AbrirPanelBusqueda();
+    else
+        grdCorreos->SetPanelBusquedaVisible(false);
     bbtBusquedaRapida->setChecked(grdCorreos->PanelBusquedaVisible());
 }

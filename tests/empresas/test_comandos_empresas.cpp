@@ -181,6 +181,60 @@ TEST_F(EmpresasVisibles, CadaClicEnLaCalificacionOElColorSeAplicaALaSeleccion) {
     EXPECT_TRUE(guion.Cajas().empty());
 }
 
+TEST_F(EmpresasVisibles, BusquedaRapidaRecibeLoQueSeEscribe) {
+    TfrmMain& v = AbrirVisible("insert into Empresas (rowid, RAZON_SOCIAL) values (1, 'Acme'),"
+                               " (2, 'Beta'), (3, 'Acero'), (4, 'Delta')");
+    const struct {
+        const char* como;
+        std::function<void()> pulsar;
+    } formas[] = {
+        {"F3", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3); }},
+        {"el botón", [&] { QTest::mouseClick(BotonRibbon(v, "Búsqueda rápida"), Qt::LeftButton); }},
+    };
+    for (const auto& forma : formas) {
+        SCOPED_TRACE(forma.como);
+        ClicEmpresa(2);
+        ASSERT_TRUE(Grid().hasFocus());
+        forma.pulsar();
+        ASSERT_TRUE(Grid().PanelBusquedaVisible());
+        EXPECT_TRUE(v.Accion("Búsqueda rápida")->isChecked());
+        // what is typed is searched for, instead of moving through the companies
+        auto* texto = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(texto, nullptr);
+        EXPECT_TRUE(Grid().isAncestorOf(texto));
+        QTest::keyClicks(texto, "ac");
+        EXPECT_EQ(Grid().TextoBusqueda(), "ac");
+        EXPECT_EQ(Grid().Modelo().FilasVista(), 2);
+        // pressed again: the panel goes, and the keys go to the companies again
+        forma.pulsar();
+        EXPECT_FALSE(Grid().PanelBusquedaVisible());
+        EXPECT_FALSE(v.Accion("Búsqueda rápida")->isChecked());
+        EXPECT_TRUE(Grid().hasFocus());
+        Grid().SetTextoBusqueda(QString());
+    }
+}
+
+TEST_F(EmpresasVisibles, AgregarAbreElEditorEscribiendoEnLaRazonSocial) {
+    ASSERT_TRUE(QFile::copy(testsupport::BinDir() + "/libtarvex01.so", app + "libtarvex01.so"));
+    TfrmMain& v = AbrirVisible(kTres);
+    TGuionModal guionModal;
+    guionModal.Dialogo("frmEditarEmpresa", [](QDialog* d) {
+        auto* razon = d->findChild<QLineEdit*>("RAZON_SOCIAL");
+        ASSERT_NE(razon, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), razon);
+        // the user types the name straight away
+        if (QWidget* foco = QApplication::focusWidget())
+            QTest::keyClicks(foco, "Aceros del Norte");
+        EXPECT_EQ(razon->text(), "Aceros del Norte");
+        TGuionModal::Pulsar(d, QDialogButtonBox::Save);
+    });
+    QTest::mouseClick(BotonRibbon(v, "Agregar"), Qt::LeftButton);
+    EXPECT_TRUE(guionModal.Terminado());
+    int64_t actual = 0;
+    ASSERT_TRUE(Grid().RowidActual(actual));
+    EXPECT_EQ(Valor(actual, "RAZON_SOCIAL"), QVariant("Aceros del Norte"));
+}
+
 TEST_F(EmpresasTest, EliminarPreguntaYBorraEnUnaTransaccion) {
     TfrmMain& v = Abrir("insert into Empresas (rowid, RAZON_SOCIAL) values (1, 'A'), (2, 'B'),"
                         " (3, 'C'), (4, 'D'), (5, 'E')");
