@@ -55,7 +55,7 @@ smtp::TTiempos TProbadorCuentas::Tiempos() const {
     const smtp::TTiempos& propios = FCuentas.AjustesSMTP().Tiempos;
     smtp::TTiempos t;
     t.ConexionMs = std::min(3000, propios.ConexionMs);
-    t.RespuestaS = std::min(10, propios.RespuestaS);
+    t.RespuestaMs = std::min(10000, propios.RespuestaMs);
     t.TotalMs = std::min(30000, propios.TotalMs);
     return t;
 }
