@@ -115,6 +115,47 @@ TEST_F(PruebaSMTP, LoginOnlyWhenTheAccountAsksForIt) {
     EXPECT_TRUE(Eventos("mail").isEmpty());
 }
 
+TEST_F(PruebaSMTP, ALoginAskedForFailsWhereTheServerOffersNone) {
+    // libcurl logs in only where the EHLO answer offers AUTH: without the check, a server that
+    // offers none would take the message and any password would pass.
+    struct {
+        const char* nombre;
+        const char* servidor;
+        TIdUseTLS modo;
+        bool pasa;
+    } casos[] = {
+        {"plain server, no TLS", "plano", utNoTLSSupport, false},
+        {"plain server, STARTTLS when offered", "plano", utUseExplicitTLS, false},
+        {"STARTTLS refused, then plain", "starttls454", utUseExplicitTLS, true},
+        {"AUTH offered only after STARTTLS", "starttls", utUseRequireTLS, true},
+        {"AUTH offered only after STARTTLS, explicit", "starttls", utUseExplicitTLS, true},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        for (const QString& clave : {TServidorSMTP::Clave(), QStringLiteral("Mala-clave-555")}) {
+            TCuenta c = Cuenta(srv->Puerto(k.servidor), true, k.modo, sslvSSLv23);
+            c.Clave = clave;
+            const bool buena = clave == TServidorSMTP::Clave();
+            const bool ok = Probar(c);
+            EXPECT_EQ(ok, k.pasa && buena) << cuentas.LastMsgError().toStdString();
+            if (!k.pasa) {
+                EXPECT_TRUE(cuentas.LastMsgError().startsWith(
+                    QStringLiteral("El servidor mail.example.test no ofrece inicio de sesión "
+                                   "(AUTH) en el puerto %1, y la cuenta requiere autenticación")
+                        .arg(srv->Puerto(k.servidor))))
+                    << cuentas.LastMsgError().toStdString();
+                EXPECT_FALSE(cuentas.LastMsgError().contains(clave));
+                // Nothing of the message went out.
+                EXPECT_TRUE(Eventos("mail").isEmpty());
+                EXPECT_TRUE(Eventos("data").isEmpty());
+            } else if (ok) {
+                ASSERT_EQ(Eventos("auth").size(), 1);
+                EXPECT_TRUE(Eventos("data")[0]["autenticado"].toBool());
+            }
+        }
+    }
+}
+
 struct TCasoTLS {
     const char* nombre;
     const char* servidor;
