@@ -259,9 +259,9 @@ void TfrmCuentaAsistente::SinConfiguracion() {
 bool TfrmCuentaAsistente::ConfirmarSinCifrar() {
     if (!chlAutenticacion->isChecked() || cmbUseTLS->currentIndex() > 0)
         return true;
-    return EsRespuestaPositiva(msg.ShowMsg(
-        PreguntaClaveSinCifrar(txtServidor->text(), sedPuerto->text()),
-        QStringLiteral("Probar cuenta"), mb::Confirm));
+    return EsRespuestaPositiva(
+        msg.ShowMsg(PreguntaClaveSinCifrar(txtServidor->text(), sedPuerto->text()),
+                    QStringLiteral("Probar cuenta"), mb::Confirm));
 }
 
 void TfrmCuentaAsistente::Msg(const QString& ATexto) {

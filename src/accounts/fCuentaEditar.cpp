@@ -235,9 +235,9 @@ void TfrmCuentaEditar::btnProbarClick() {
     // A login over a plain connection would show the password to anyone on the way: the user
     // is told before anything is sent, and may go back and choose a protected connection.
     if (FCuenta.Autenticacion && FCuenta.UseTLS == utNoTLSSupport &&
-        !EsRespuestaPositiva(msg.ShowMsg(
-            PreguntaClaveSinCifrar(FCuenta.Servidor, QString::number(FCuenta.Puerto)),
-            QStringLiteral("Probar cuenta"), mb::Confirm))) {
+        !EsRespuestaPositiva(
+            msg.ShowMsg(PreguntaClaveSinCifrar(FCuenta.Servidor, QString::number(FCuenta.Puerto)),
+                        QStringLiteral("Probar cuenta"), mb::Confirm))) {
         cmbUseTLS->setFocus();
         return;
     }

@@ -119,7 +119,7 @@ void revisarOfertaLogin(TTraza& t) {
     if (!t.requiereLogin || t.ofreceAuth || t.loginEnviado)
         return;
     const bool sigueTLS = !t.tls && (t.modo == TModoTLS::Requerido ||
-                                      (t.modo == TModoTLS::Explicito && t.ofreceSTARTTLS));
+                                     (t.modo == TModoTLS::Explicito && t.ofreceSTARTTLS));
     if (sigueTLS)
         return;
     t.sinLogin = true;

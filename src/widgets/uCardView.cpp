@@ -137,8 +137,9 @@ QString TCardView::DescripcionAccesible(int fila) const {
     }
     for (const TCampoTarjeta& c : FDelegate->Campos())
         if (c.Casilla && !c.Etiqueta.isEmpty())
-            partes << QStringLiteral("%1: %2").arg(
-                c.Etiqueta, CasillaAccesible(fila) == 1 ? QStringLiteral("sí") : QStringLiteral("no"));
+            partes << QStringLiteral("%1: %2").arg(c.Etiqueta, CasillaAccesible(fila) == 1
+                                                                   ? QStringLiteral("sí")
+                                                                   : QStringLiteral("no"));
     return partes.join(QStringLiteral(", "));
 }
 

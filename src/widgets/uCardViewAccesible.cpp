@@ -77,9 +77,7 @@ public:
                                                     : nullptr;
     }
 
-    QStringList actionNames() const override {
-        return {pressAction(), setFocusAction()};
-    }
+    QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
     QString localizedActionName(const QString& accion) const override {
         if (accion == pressAction() && FVista)
             return FVista->AccionAccesible();

@@ -309,6 +309,33 @@ TEST_F(PruebaSMTP, EachReplyIsAwaitedFromItsCommandAndNoLonger) {
     EXPECT_EQ(Eventos("data").size(), 0);
 }
 
+TEST_F(PruebaSMTP, AStalledServerEndsTheTestSendWithinOneReplyWait) {
+    // Straight through the test send, as the account test and the wizard's tries run it: after
+    // a reply's wait runs out the goodbye is not awaited for a second whole wait.
+    smtp::TAjustes a = srv->Ajustes();
+    a.Tiempos.ConexionMs = 5000;
+    a.Tiempos.RespuestaMs = 1500;
+    a.Tiempos.TotalMs = 10000;
+    for (const char* servidor : {"goteo-ehlo", "goteo-mail", "goteo-fin"})
+        for (bool supuesto : {false, true}) {
+            SCOPED_TRACE(std::string(servidor) + (supuesto ? " guessed" : " typed"));
+            TSMTPPrueba prueba(a);
+            prueba.SetServidorSupuesto(supuesto);
+            const TCuenta c = Cuenta(srv->Puerto(servidor), false, utNoTLSSupport, sslvSSLv23);
+            prueba.Configurar(c);
+            ASSERT_TRUE(prueba.Conectar());
+            QElapsedTimer reloj;
+            reloj.start();
+            EXPECT_FALSE(prueba.EnviarPrueba(c));
+            const qint64 ms = reloj.elapsed();
+            prueba.Desconectar();
+            EXPECT_TRUE(prueba.LastMsgError().contains("1.5 segundos, el límite para cada "
+                                                       "respuesta"))
+                << prueba.LastMsgError().toStdString();
+            EXPECT_LT(ms, 2700) << "one reply's wait is 1.5 s";
+        }
+}
+
 TEST_F(PruebaSMTP, AServerThatRefusesHangsUpOrNeverEndsALineIsToldWhatHappened) {
     // Long waits: each of these ends at once, well within any of them.
     smtp::TAjustes a = srv->Ajustes();

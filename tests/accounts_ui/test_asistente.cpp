@@ -15,8 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -208,8 +208,11 @@ TEST_F(Asistente, AManualPortOutsideOneTo65535IsRefusedWhereItIsTyped) {
     w.txtEMailManual->setText("ventas@example.test");
     w.txtClaveManual->setText("x");
     w.txtServidor->setText("mail.example.test");
-    for (auto [teclas, queda] : {std::pair{"70000", "7000"}, {"65536", "6553"}, {"0", ""},
-                                 {"65535", "65535"}, {"08", "8"}}) {
+    for (auto [teclas, queda] : {std::pair{"70000", "7000"},
+                                 {"65536", "6553"},
+                                 {"0", ""},
+                                 {"65535", "65535"},
+                                 {"08", "8"}}) {
         SCOPED_TRACE(teclas);
         w.sedPuerto->setFocus();
         w.sedPuerto->selectAll();

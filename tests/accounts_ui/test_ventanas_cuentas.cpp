@@ -138,8 +138,9 @@ TEST_F(VentanasCuentas, APortOutsideOneTo65535IsRefusedWhereItIsTyped) {
         const char* teclas;
         const char* queda; ///< what the box holds after typing
     } casos[] = {
-        {"70000", "7000"}, {"65535", "65535"}, {"65536", "6553"}, {"99999", "9999"},
-        {"1234567", "12345"}, {"0", ""}, {"025", "25"}, {"5a8-7", "587"}, {"1", "1"},
+        {"70000", "7000"}, {"65535", "65535"},   {"65536", "6553"},
+        {"99999", "9999"}, {"1234567", "12345"}, {"0", ""},
+        {"025", "25"},     {"5a8-7", "587"},     {"1", "1"},
     };
     TfrmCuentaEditar e(*cuentas);
     e.SetCuenta(CuentaDePrueba("Ventas", true, 7));
@@ -446,9 +447,9 @@ TEST_F(DialogoCuentas, AScreenReaderReadsEachCardOnceAndCanEditIt) {
         EXPECT_EQ(t->actionInterface()->actionNames(),
                   (QStringList{QAccessibleActionInterface::pressAction(),
                                QAccessibleActionInterface::setFocusAction()}));
-        EXPECT_EQ(t->actionInterface()->localizedActionName(
-                      QAccessibleActionInterface::pressAction()),
-                  "Editar cuenta de correo");
+        EXPECT_EQ(
+            t->actionInterface()->localizedActionName(QAccessibleActionInterface::pressAction()),
+            "Editar cuenta de correo");
     }
     EXPECT_EQ(lista->child(3), nullptr);
 

@@ -181,20 +181,21 @@ TEST_F(Suu, AFailedUpdateStartsTheInstalledProgramAgainAndSaysWhy) {
     } casos[] = {
         {"no connection", "https://127.0.0.1:1/", buena,
          "el servidor rechazó la conexión; intente de nuevo más tarde (Motivo: "},
-        {"a file missing on the server", {},
+        {"a file missing on the server",
+         {},
          QByteArray(buena).replace("tarvex=\n[SHA256]", "tarvex=no-esta\n[SHA256]"),
          "El servidor respondió con el código 404"},
-        {"a wrong sum", {},
+        {"a wrong sum",
+         {},
          QByteArray(buena).replace(Sha256(kTarvexNueva).toLatin1(), QByteArray(64, 'a')),
          "SHA-256"},
     };
     for (const auto& k : casos) {
         SCOPED_TRACE(k.nombre);
         QFile::remove(Ruta("reinicio.txt"));
-        ASSERT_TRUE(WriteFile(Ruta("suu.dat"), (k.direccion.isEmpty() ? FServidor->Direccion(FCaso)
-                                                                      : k.direccion)
-                                                       .toUtf8() +
-                                                   "\n"));
+        ASSERT_TRUE(WriteFile(
+            Ruta("suu.dat"),
+            (k.direccion.isEmpty() ? FServidor->Direccion(FCaso) : k.direccion).toUtf8() + "\n"));
         PublicarDescripcion(k.descripcion);
         const TEjecucion r = Ejecutar();
         EsperarSinCambios(r);
