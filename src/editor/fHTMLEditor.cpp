@@ -6,9 +6,12 @@
 #include "editor/fComandosImagen.h"
 #include "editor/fInsertarTabla.h"
 #include "editor/fRedHTML.h"
+#include "editor/uEnlace.h"
 #include "editor/uIconosEditor.h"
 #include "editor/uIconosImagen.h"
+#include "editor/uImagenEdicion.h"
 #include "editor/uLimitesHTML.h"
+#include "library/uListaHTML.h"
 #include "widgets/uEstilo.h"
 
 #include <QAction>
@@ -921,7 +924,9 @@ void TfraHTMLEditor::ElegirCampo(int AIndice) {
         const QTextCursor actual = Fred->textCursor();
         QTextCursor c(FDocumento);
         c.setPosition(actual.position());
-        c.setCharFormat(actual.charFormat());
+        QTextCharFormat formato = actual.charFormat();
+        FormatoFueraDeEnlace(actual, formato); // at a link's edge the token is not linked
+        c.setCharFormat(formato);
         c.insertText(FcmbCampos->itemText(AIndice));
         Fred->setTextCursor(c);
     }

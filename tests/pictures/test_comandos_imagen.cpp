@@ -5,17 +5,21 @@
 #include "common/uMyMessage.h"
 #include "editor/fEnlace.h"
 #include "editor/fHTMLEditor.h"
+#include "editor/fImagenRedimensionar.h"
 #include "editor/fInsertarImagen.h"
 #include "editor/uImagenEdicion.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -161,6 +165,115 @@ TEST_F(Comandos, EnlaceSinSeleccionYCancelado) {
     });
     Boton("btnEnlace")->click();
     EXPECT_EQ(ed.HTML(), antes) << "cancelling leaves the document unchanged";
+}
+
+// A link covers exactly the text it was made on: coming back to its end (End, a click, the arrow
+// keys) and typing, or starting a new paragraph there, writes plain text; typing inside the link
+// extends it.
+TEST_F(Comandos, EnlaceCubreSoloSuTexto) {
+    using Pasos = std::function<void()>;
+    auto tecla = [this](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(ed.red(), k, m);
+    };
+    auto escribir = [this](const char* t) { QTest::keyClicks(ed.red(), QString::fromUtf8(t)); };
+    struct Caso {
+        const char* nombre;
+        Pasos pasos;
+        const char* enlazado;  ///< the text the link covers afterwards
+        const char* documento; ///< the whole text afterwards
+    };
+    const std::vector<Caso> casos = {
+        {"End y escribir",
+         [&] {
+             tecla(Qt::Key_Home);
+             tecla(Qt::Key_End);
+             escribir(" hoy");
+         },
+         "tienda", "Visite la tienda hoy"},
+        {"clic al final y escribir",
+         [&] {
+             tecla(Qt::Key_Home);
+             QTextCursor fin(ed.red()->document());
+             fin.movePosition(QTextCursor::EndOfBlock);
+             QTest::mouseClick(ed.red()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               ed.red()->cursorRect(fin).center() + QPoint(40, 0));
+             ASSERT_EQ(ed.red()->textCursor().position(), fin.position());
+             escribir(" hoy");
+         },
+         "tienda", "Visite la tienda hoy"},
+        {"flechas y escribir",
+         [&] {
+             tecla(Qt::Key_Left);
+             tecla(Qt::Key_Right);
+             escribir(" hoy");
+         },
+         "tienda", "Visite la tienda hoy"},
+        {"Enter al final",
+         [&] {
+             tecla(Qt::Key_Home);
+             tecla(Qt::Key_End);
+             tecla(Qt::Key_Return);
+             escribir("Siguiente");
+         },
+         "tienda", "Visite la tienda\nSiguiente"},
+        {"pegar al final",
+         [&] {
+             tecla(Qt::Key_Home);
+             tecla(Qt::Key_End);
+             QApplication::clipboard()->setText(" ya");
+             tecla(Qt::Key_V, Qt::ControlModifier);
+         },
+         "tienda", "Visite la tienda ya"},
+        {"dentro del enlace",
+         [&] {
+             for (int i = 0; i < 3; ++i)
+                 tecla(Qt::Key_Left);
+             escribir("X");
+         },
+         "tieXnda", "Visite la tieXnda"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ed.Iniciar();
+        ed.red()->setFocus();
+        escribir("Visite la tienda");
+        tecla(Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+        ASSERT_EQ(ed.red()->textCursor().selectedText(), "tienda");
+        TGuionModal guion;
+        guion.Dialogo("frmEnlace", [](QDialog* d) {
+            auto* e = static_cast<TfrmEnlace*>(d);
+            QTest::keyClick(e->cmbTipo(), Qt::Key_Down);
+            QTest::keyClicks(e->txtURL(), "tienda.mx");
+            QTest::mouseClick(e->btnAceptar(), Qt::LeftButton);
+        });
+        Boton("btnEnlace")->click();
+        ASSERT_TRUE(guion.Terminado());
+        c.pasos();
+
+        QString enlazado;
+        for (QTextBlock b = ed.red()->document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat f = it.fragment().charFormat();
+                if (f.isAnchor()) {
+                    enlazado += it.fragment().text();
+                    EXPECT_EQ(f.anchorHref(), "https://tienda.mx");
+                } else {
+                    EXPECT_FALSE(f.fontUnderline()) << it.fragment().text().toStdString();
+                    EXPECT_FALSE(f.hasProperty(QTextFormat::ForegroundBrush))
+                        << "plain text is not drawn as a link: "
+                        << it.fragment().text().toStdString();
+                }
+            }
+        EXPECT_EQ(enlazado, c.enlazado);
+        EXPECT_EQ(ed.red()->toPlainText(), c.documento);
+        // In the exported HTML the anchor holds the link's text and nothing more.
+        const QString html = ed.HTML();
+        const QRegularExpressionMatch ancla = QRegularExpression("<a [^>]*>(.*?)</a>").match(html);
+        ASSERT_TRUE(ancla.hasMatch()) << html.toStdString();
+        EXPECT_EQ(QString(ancla.captured(1)).remove(QRegularExpression("<[^>]*>")), c.enlazado)
+            << html.toStdString();
+        EXPECT_EQ(html.count("<a "), 1) << html.toStdString();
+    }
 }
 
 TEST_F(Comandos, ImagenEnElCaretASuTamanoYErroresEnCajas) {

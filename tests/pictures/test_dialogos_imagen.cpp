@@ -10,9 +10,11 @@
 #include "editor/fImagenWeb.h"
 #include "editor/fInsertarImagen.h"
 #include "editor/uEnlace.h"
+#include "editor/uImagenEdicion.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -86,6 +88,8 @@ protected:
 
 // ---- link dialog --------------------------------------------------------------------------------
 
+// An address that starts with a scheme is used as typed; the chosen scheme goes in front only of
+// one without. A host and port ("localhost:8080") is not a scheme.
 TEST(Enlace, ComponerURL) {
     struct Caso {
         const char* esquema;
@@ -93,17 +97,71 @@ TEST(Enlace, ComponerURL) {
         const char* resultado;
     } casos[] = {
         {"http://", "x.com", "http://x.com"},
-        {"http://", "a/http://b", "a/http://b"},
         {"http://", "http://x.com", "http://x.com"},
-        {"http://", "https://x", "http://https://x"},
-        {"https://", "HTTPS://x", "https://HTTPS://x"},
+        {"http://", "https://x.mx", "https://x.mx"},
+        {"https://", "HTTPS://x", "HTTPS://x"},
+        {"https://", "http://x.mx/a", "http://x.mx/a"},
+        {"http://", "mailto:ana@x.mx", "mailto:ana@x.mx"},
+        {"mailto:", "https://x.mx", "https://x.mx"},
+        {"http://", "ftp://x.mx/f", "ftp://x.mx/f"},
+        {"http://", "tel:5551234", "tel:5551234"},
+        {"http://", "tel:911", "http://tel:911"},
+        {"http://", "x.mx:65535", "http://x.mx:65535"},
+        {"http://", "x.mx:65536", "x.mx:65536"},
+        {"http://", "x.mx:123456/a", "x.mx:123456/a"},
+        {"http://", "x.mx:8a", "x.mx:8a"},
+        {"http://", "svn+ssh://x.mx", "svn+ssh://x.mx"},
+        {"http://", "x.mx/?r=http://y.mx", "http://x.mx/?r=http://y.mx"},
+        {"http://", "a/http://b", "http://a/http://b"},
+        {"http://", "localhost:8080", "http://localhost:8080"},
+        {"http://", "x.mx:80/tienda", "http://x.mx:80/tienda"},
+        {"http://", "x.mx:443?a=1", "http://x.mx:443?a=1"},
+        {"http://", "x.mx:80#arriba", "http://x.mx:80#arriba"},
+        {"http://", "1x:80", "http://1x:80"},
+        {"http://", ":80", "http://:80"},
         {"mailto:", "ana@x.mx", "mailto:ana@x.mx"},
-        {"mailto:", "ana@x.mx?subject=mailto:", "ana@x.mx?subject=mailto:"},
+        {"mailto:", "ana@x.mx?subject=mailto:", "mailto:ana@x.mx?subject=mailto:"},
         {"", "x", "x"},
+        {"", "x.mx:80", "x.mx:80"},
         {"http://", "", "http://"},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(ComponerURL(c.esquema, c.direccion), c.resultado) << c.esquema << c.direccion;
+}
+
+// What the user pastes or types into the address box, with each scheme of the list: the preview
+// (which becomes the link) keeps a scheme that is there and adds the chosen one otherwise.
+TEST(Enlace, DireccionPegadaConEsquema) {
+    struct Caso {
+        int esquema; ///< entry of the list: 0 "http://", 1 "https://", 2 "mailto:"
+        const char* pegada;
+        const char* vista;
+    } casos[] = {
+        {0, "https://x.mx", "https://x.mx"},
+        {0, "HTTPS://tienda.x.mx/ofertas", "HTTPS://tienda.x.mx/ofertas"},
+        {1, "http://x.mx", "http://x.mx"},
+        {0, "mailto:ventas@x.mx", "mailto:ventas@x.mx"},
+        {2, "https://x.mx", "https://x.mx"},
+        {1, "x.mx/?ir=https://y.mx", "https://x.mx/?ir=https://y.mx"},
+        {0, "localhost:8080/a", "http://localhost:8080/a"},
+        {2, "ventas@x.mx", "mailto:ventas@x.mx"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.pegada);
+        TfrmEnlace d;
+        d.show();
+        QApplication::clipboard()->setText(QString::fromUtf8(c.pegada));
+        for (int i = 0; i < c.esquema; ++i)
+            QTest::keyClick(d.cmbTipo(), Qt::Key_Down);
+        ASSERT_EQ(d.cmbTipo()->currentIndex(), c.esquema);
+        QTest::keyClick(d.txtURL(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(d.txtURL()->text(), c.pegada);
+        EXPECT_EQ(d.lblURL()->text(), c.vista);
+        EXPECT_EQ(d.URL(), c.vista);
+        // Changing the scheme afterwards does not put it in front of a scheme either.
+        QTest::keyClick(d.cmbTipo(), Qt::Key_Home);
+        EXPECT_EQ(d.URL(), ComponerURL("http://", QString::fromUtf8(c.pegada)));
+    }
 }
 
 TEST(Enlace, VistaPreviaYAceptar) {
