@@ -1035,16 +1035,27 @@ void TfraHTMLEditor::ActualizarMuestrasColor() {
         FcedFondoDocumento->setIcon(iconoseditor::Icono("pagina", ColorFondoDocumento()));
 }
 
-bool TfraHTMLEditor::InsertarImagen(const QString& AArchivo) {
+bool TfraHTMLEditor::InsertarImagen(const QString& AArchivo, QString* AMotivo) {
     QFile f(AArchivo);
     QByteArray bytes;
-    if (f.open(QIODevice::ReadOnly))
-        bytes = f.readAll();
-    const QString ext = QFileInfo(AArchivo).suffix().toLower();
-    const bool conocida = ext == "jpg" || ext == "jpeg" || ext == "png";
-    if (!conocida || !ImagenAceptable(bytes) ||
-        (FormatoImagen(bytes) != "jpg" && FormatoImagen(bytes) != "png")) {
+    QString motivo;
+    if (!f.open(QIODevice::ReadOnly)) {
+        motivo = f.errorString();
+    } else {
+        bytes = f.read(kBytesImagenMax + 1);
+        const QString ext = QFileInfo(AArchivo).suffix().toLower();
+        TRevisionImagen revision = RevisarImagen(bytes);
+        if (revision.Aceptable() && !ImagenAceptable(bytes))
+            revision.falla = TRevisionImagen::TFalla::Danada;
+        if (!revision.Aceptable())
+            motivo = RazonImagen(revision);
+        else if (ext != "jpg" && ext != "jpeg" && ext != "png")
+            motivo = QStringLiteral("su nombre no termina en .jpg, .jpeg ni .png");
+    }
+    if (!motivo.isEmpty()) {
         AddLog(QStringLiteral("No se pudo cargar la imagen"));
+        if (AMotivo)
+            *AMotivo = motivo;
         return false;
     }
     QTextImageFormat img;

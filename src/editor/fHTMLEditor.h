@@ -149,8 +149,8 @@ public:
     QColor ColorFondoDocumento() const;
     void SetColorFondoDocumento(const QColor& AColor);
     /// Inserts a JPEG or PNG picture file at the caret at its own size; false (and the log line
-    /// "No se pudo cargar la imagen") when it cannot be loaded.
-    bool InsertarImagen(const QString& AArchivo);
+    /// "No se pudo cargar la imagen", the reason into `AMotivo`) when it cannot be loaded.
+    bool InsertarImagen(const QString& AArchivo, QString* AMotivo = nullptr);
     /// Opens a link of the document: http, https and mailto only.
     bool AbrirEnlace(const QString& AHref);
 

@@ -313,6 +313,62 @@ TEST_F(Comandos, ImagenEnElCaretASuTamanoYErroresEnCajas) {
     EXPECT_EQ(ed.Imagenes().Imagen(imgs[0].name()).size(), QSize(20, 30));
 }
 
+// A picture the editor does not take is said in an error box naming the file the user chose (not
+// only in the hidden log): when "Aceptar" is pressed on a picture stretched past the editor's
+// limits, and when the working copy cannot be read once the dialog closed.
+TEST_F(Comandos, UnaImagenRechazadaSeDiceEnUnaCaja) {
+    imagenes::Escribir(tmp.filePath("tira.png"), Codificada(Distinta(120, 6), "PNG"));
+    elegido = tmp.filePath("tira.png");
+    Escribir("texto");
+    const QString antes = ed.HTML();
+    TGuionModal guion;
+    bool abierto = false;
+    guion.Dialogo("frmInsertarImagen", [&](QDialog* d) {
+        auto* i = static_cast<TfrmInsertarImagen*>(d);
+        i->btnImagen()->click();
+        i->btnRedimensionar()->click();
+        TfrmImagenRedimensionar* r = i->VentanaRedimensionar();
+        r->btnIguales()->click(); // the height of its own
+        r->sedAncho()->selectAll();
+        QTest::keyClicks(r->sedAncho(), "12000");
+        r->sedAlto()->selectAll();
+        QTest::keyClicks(r->sedAlto(), "600");
+        r->btnCambiar()->click();
+        ASSERT_EQ(i->Mostrada().size(), QSize(12000, 600));
+        i->btnAceptar()->click();
+        abierto = i->isVisible() && i->result() != QDialog::Accepted;
+        i->btnCancelar()->click();
+    });
+    Boton("btnImagen")->click();
+    EXPECT_TRUE(guion.Terminado());
+    EXPECT_TRUE(abierto) << "the dialog stays open, so the picture can be made smaller";
+    ASSERT_EQ(cajas.Cajas().size(), 1u);
+    EXPECT_EQ(cajas.Cajas()[0].icono, TIconoMensaje::Error);
+    EXPECT_TRUE(cajas.Cajas()[0].texto.contains(QDir::toNativeSeparators(elegido)))
+        << cajas.Cajas()[0].texto.toStdString();
+    EXPECT_TRUE(cajas.Cajas()[0].texto.contains("mide 12,000 × 600 píxeles"))
+        << cajas.Cajas()[0].texto.toStdString();
+    EXPECT_EQ(ed.HTML(), antes);
+
+    // The working copy spoiled (by another program) between "Aceptar" and the insertion: the
+    // dialog has closed when the rest of this step runs, before the editor reads the copy.
+    cajas.Limpiar();
+    guion.Dialogo("frmInsertarImagen", [&](QDialog* d) {
+        auto* i = static_cast<TfrmInsertarImagen*>(d);
+        i->btnImagen()->click();
+        i->btnAceptar()->click();
+        imagenes::Escribir(i->Imagen(), Gif());
+    });
+    Boton("btnImagen")->click();
+    EXPECT_TRUE(guion.Terminado());
+    ASSERT_EQ(cajas.Cajas().size(), 1u);
+    EXPECT_TRUE(cajas.Cajas()[0].texto.startsWith("No se pudo cargar la imagen \"" +
+                                                  QDir::toNativeSeparators(elegido) + "\""))
+        << cajas.Cajas()[0].texto.toStdString();
+    EXPECT_TRUE(ed.LineasLog().first().endsWith(": No se pudo cargar la imagen"));
+    EXPECT_EQ(ed.HTML(), antes);
+}
+
 TEST_F(Comandos, ImagenCanceladaNoCambiaNada) {
     imagenes::Escribir(tmp.filePath("logo.png"), Codificada(Distinta(5, 5), "PNG"));
     elegido = tmp.filePath("logo.png");

@@ -22,6 +22,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -315,6 +318,145 @@ TEST_F(Dialogos, ArchivoQueNoEsImagen) {
     EXPECT_FALSE(d.btnAceptar()->isEnabled());
     EXPECT_FALSE(d.btnRotar()->isEnabled()) << "the buttons keep their state";
     EXPECT_TRUE(d.isEnabled());
+}
+
+// What the editor would refuse is refused when the file is chosen, with the reason and the name
+// of the file the user chose; nothing is copied and the picture shown before stays.
+TEST_F(Dialogos, LoQueElEditorRechazaSeRechazaAlElegirlo) {
+    struct Caso {
+        const char* archivo;
+        QByteArray bytes;
+        const char* razon;
+    };
+    QByteArray pesada = Codificada(Foto(40, 30), "PNG");
+    pesada.append(QByteArray(21 * 1024 * 1024, '\0'));
+    const std::vector<Caso> casos = {
+        {"banner.jpg", JPEGQueDice(12000, 600),
+         "mide 12,000 × 600 píxeles y el editor admite hasta 10,000 píxeles por lado"},
+        {"mural.jpg", JPEGQueDice(9000, 9000),
+         "mide 9,000 × 9,000 píxeles (81.0 millones) y el editor admite hasta 32 millones de "
+         "píxeles"},
+        {"alta.png", Codificada(QImage(20, 10001, QImage::Format_Mono), "PNG"),
+         "mide 20 × 10,001 píxeles y el editor admite hasta 10,000 píxeles por lado"},
+        {"animada.gif", Gif(), "JPEG ni PNG"},
+        {"dibujo.png", Codificada(Foto(8, 8), "BMP"), "es una imagen BMP, no JPEG ni PNG"},
+        {"vacia.jpg", QByteArray(), "el archivo está vacío"},
+        {"pesada.png", pesada, "ocupa 21.0 MB y el editor admite hasta 20 MB"},
+    };
+    TfrmInsertarImagen d(&editor);
+    Elegir("buena.png", Distinta(30, 20), "PNG");
+    d.btnImagen()->click();
+    const QString copia = d.Imagen();
+    ASSERT_TRUE(cajas.Cajas().empty());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.archivo);
+        cajas.Limpiar();
+        Escribir(Ruta(c.archivo), c.bytes);
+        elegido = Ruta(c.archivo);
+        d.btnImagen()->click();
+        ASSERT_EQ(cajas.Cajas().size(), 1u);
+        const QString texto = cajas.Cajas()[0].texto;
+        EXPECT_EQ(cajas.Cajas()[0].icono, TIconoMensaje::Error);
+        EXPECT_TRUE(texto.contains("\"" + QDir::toNativeSeparators(elegido) + "\""))
+            << "the file the user chose: " << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(c.razon))) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(Carpeta())) << "never the working copy's name";
+        EXPECT_EQ(Copias(), QStringList{QFileInfo(copia).fileName()}) << "nothing is copied";
+        EXPECT_EQ(d.Imagen(), copia);
+        EXPECT_EQ(d.Mostrada().size(), QSize(30, 20)) << "the picture before stays";
+        EXPECT_FALSE(d.btnAceptar()->isEnabled());
+    }
+}
+
+// Pictures just within the limits are taken, also a colour photo near 32 million pixels and a PNG
+// of 16 bits a channel, which Qt's own decoding limit refused as if they were no pictures; a file
+// whose name does not say what it is gets a working copy named for what it is.
+TEST_F(Dialogos, LoQueElEditorTomaSeTomaAunqueSeaGrande) {
+    QImage profunda(4100, 4100, QImage::Format_RGBX64);
+    profunda.fill(QColor(0x30, 0x60, 0x90));
+    QImage casi(5000, 6000, QImage::Format_RGB32);
+    casi.fill(QColor(0xC0, 0x40, 0x20));
+    struct Caso {
+        const char* archivo;
+        QByteArray bytes;
+        QSize tamano;
+        const char* extension;
+    };
+    const std::vector<Caso> casos = {
+        {"casi.jpg", Codificada(casi, "JPG"), QSize(5000, 6000), "jpg"},
+        {"profunda.png", Codificada(profunda, "PNG"), QSize(4100, 4100), "png"},
+        {"logo", Codificada(Foto(30, 20), "PNG"), QSize(30, 20), "png"},
+        {"logo.gif", Codificada(Foto(30, 20), "JPG"), QSize(30, 20), "jpg"},
+    };
+    casi = QImage();
+    profunda = QImage();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.archivo);
+        cajas.Limpiar();
+        Escribir(Ruta(c.archivo), c.bytes);
+        elegido = Ruta(c.archivo);
+        TfrmInsertarImagen d(&editor);
+        d.btnImagen()->click();
+        EXPECT_TRUE(cajas.Cajas().empty())
+            << (cajas.Cajas().empty() ? "" : cajas.Cajas()[0].texto.toStdString());
+        EXPECT_EQ(d.Mostrada().size(), c.tamano);
+        EXPECT_TRUE(QRegularExpression(kCopia.arg(c.extension))
+                        .match(QFileInfo(d.Imagen()).fileName())
+                        .hasMatch())
+            << d.Imagen().toStdString();
+        ASSERT_TRUE(d.btnAceptar()->isEnabled());
+        d.btnAceptar()->click();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        TfraHTMLEditor otro;
+        EXPECT_TRUE(otro.InsertarImagen(d.Imagen())) << "the editor takes what the dialog took";
+        QFile::remove(d.Imagen());
+    }
+}
+
+// A picture from the web that the editor would refuse is refused with its reason and address.
+TEST_F(Dialogos, ImagenWebQueElEditorRechaza) {
+    auto& srv = TServidorImagenes::Instancia();
+    srv.Servir("ancha.jpg", JPEGQueDice(12000, 600));
+    TfrmInsertarImagen d(&editor);
+    d.Limites = Cortos();
+    EXPECT_EQ(d.DescargarImagen(srv.Url("ancha.jpg")), "");
+    ASSERT_EQ(cajas.Cajas().size(), 1u);
+    const QString texto = cajas.Cajas()[0].texto;
+    EXPECT_TRUE(texto.contains(srv.Url("ancha.jpg"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("mide 12,000 × 600 píxeles")) << texto.toStdString();
+    EXPECT_TRUE(Copias().isEmpty());
+}
+
+// Choosing another picture starts it without the undo step of the one before, and closes the
+// tool windows that worked on it: undo only beeps, and "Aceptar" stores the new picture.
+TEST_F(Dialogos, OtraImagenOlvidaElDeshacerDeLaAnterior) {
+    TfrmInsertarImagen d(&editor);
+    d.show();
+    Elegir("primera.png", Distinta(30, 20), "PNG");
+    d.btnImagen()->click();
+    QAction* noventa = nullptr;
+    for (QAction* a : d.btnRotar()->menu()->actions())
+        if (a->text() == "90 grados")
+            noventa = a;
+    ASSERT_NE(noventa, nullptr);
+    noventa->trigger();
+    ASSERT_EQ(d.Mostrada().size(), QSize(20, 30));
+    d.btnRedimensionar()->click();
+    QPointer<TfrmImagenRedimensionar> ventana = d.VentanaRedimensionar();
+    ASSERT_FALSE(ventana.isNull());
+
+    Elegir("segunda.png", Distinta(12, 7), "PNG");
+    d.btnImagen()->click();
+    const QImage segunda = d.Mostrada();
+    ASSERT_EQ(segunda.size(), QSize(12, 7));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ventana.isNull()) << "the resize window of the first picture is closed";
+    sonidos.clear();
+    d.btnDeshacer()->click();
+    EXPECT_EQ(sonidos, std::vector<TSonido>{TSonido::Exclamacion});
+    EXPECT_EQ(d.Mostrada(), segunda);
+    d.btnAceptar()->click();
+    EXPECT_EQ(QImage::fromData(Leer(d.Imagen())).size(), QSize(12, 7));
 }
 
 TEST_F(Dialogos, GirarVoltearDeshacerYAceptar) {
