@@ -128,7 +128,20 @@ TfrmImagenRedimensionar::TfrmImagenRedimensionar(TfrmInsertarImagen* AOwner)
             [this](bool pulsado) { FsedAlto->setEnabled(!pulsado); });
     connect(FbtnCambiar, &QPushButton::clicked, this,
             [this] { Proteger([this] { CambiarTamano(FsedAncho->value(), FsedAlto->value()); }); });
+    // However it closes (the close box, Esc), the dialog's information line follows the picture.
+    connect(this, &QDialog::finished, FDialogo, [d = FDialogo] { d->ActualizarInfo(); });
+
+    FMedidor = std::make_unique<TMedidorTamano>(
+        [this](qint64 clave, const QByteArray& formato, double kb) {
+            if (kb >= 0)
+                FDialogo->Edicion().RecordarTamano(clave, formato, kb);
+            else
+                FSinTamano = clave; // not asked for again
+            EscribirInfo();
+        });
 }
+
+TfrmImagenRedimensionar::~TfrmImagenRedimensionar() = default;
 
 void TfrmImagenRedimensionar::Proteger(const std::function<void()>& AComando) {
     try {
@@ -143,13 +156,13 @@ void TfrmImagenRedimensionar::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void TfrmImagenRedimensionar::closeEvent(QCloseEvent* event) {
-    QDialog::closeEvent(event);
-    FDialogo->ActualizarInfo();
-}
-
 double TfrmImagenRedimensionar::Tamano() const {
     return FDialogo->Edicion().TamanoKb();
+}
+
+bool TfrmImagenRedimensionar::TamanoPendiente() const {
+    double kb;
+    return !FDialogo->Edicion().TamanoConocido(kb) && FMedidor->Pendiente() != 0;
 }
 
 void TfrmImagenRedimensionar::SetAncho(qint64 AAncho) {
@@ -165,10 +178,24 @@ void TfrmImagenRedimensionar::SetAlto(qint64 AAlto) {
 }
 
 void TfrmImagenRedimensionar::EscribirInfo() {
+    const TEdicionImagen& edicion = FDialogo->Edicion();
+    double kb = 0;
+    QString tamano;
+    if (edicion.Vacia() || edicion.TamanoConocido(kb)) {
+        tamano = QLocale().toString(kb, 'f', 2);
+    } else {
+        // Found on the worker thread; meanwhile the size in proportion to the last one found.
+        const qint64 clave = edicion.Imagen().cacheKey();
+        if (FMedidor->Pendiente() != clave && FSinTamano != clave)
+            FMedidor->Medir(edicion.Imagen(), edicion.Formato());
+        tamano = edicion.TamanoEstimado(kb)
+                     ? QStringLiteral("\u2248") + QLocale().toString(kb, 'f', 2)
+                     : QStringLiteral("\u2026");
+    }
     FlblInfo->setText(QStringLiteral("Dimensiones: %1 \u2022 %2. Tamaño: %3 kb")
                           .arg(FAncho)
                           .arg(FAlto)
-                          .arg(QLocale().toString(Tamano(), 'f', 2)));
+                          .arg(tamano));
 }
 
 void TfrmImagenRedimensionar::CambiarTamano(qint64 AAncho, qint64 AAlto) {

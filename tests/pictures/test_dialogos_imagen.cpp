@@ -677,6 +677,63 @@ TEST_F(Dialogos, VentanaRotacionManual) {
     EXPECT_EQ(d.VentanaRotar(), r);
 }
 
+// However the resize window is closed, the dialog's information line gives the resized
+// picture and the exact size of its encoding.
+TEST_F(Dialogos, CerrarLaVentanaRedimensionarActualizaLaInformacion) {
+    for (const char* como : {"Esc", "caja de cierre"}) {
+        SCOPED_TRACE(como);
+        Elegir("a.png", Foto(200, 100), "PNG");
+        TfrmInsertarImagen d(&editor);
+        d.show();
+        d.btnImagen()->click();
+        d.btnRedimensionar()->click();
+        QPointer<TfrmImagenRedimensionar> r = d.VentanaRedimensionar();
+        ASSERT_FALSE(r.isNull());
+        r->findChild<QToolButton*>("btn50")->click();
+        if (QString(como) == "Esc")
+            QTest::keyClick(r, Qt::Key_Escape);
+        else
+            r->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(r.isNull());
+        const QString kb =
+            QLocale().toString(double(TamanoCodificado(d.Mostrada(), "PNG")) / 1024.0, 'f', 2);
+        EXPECT_TRUE(
+            d.lblInfo()->text().contains("dimensiones 100px \u2022 50px, tamaño " + kb + "kb"))
+            << d.lblInfo()->text().toStdString();
+        QFile::remove(d.Imagen());
+    }
+}
+
+// A step does not wait for the picture to be encoded: the line shows a guess at once, and the
+// exact size of the latest step when it is found; the window answers meanwhile.
+TEST_F(Dialogos, UnPasoNoEsperaElTamanoDeLaImagen) {
+    Elegir("foto.png", Foto(1200, 900), "PNG");
+    TfrmInsertarImagen d(&editor);
+    d.show();
+    d.btnImagen()->click();
+    d.btnRedimensionar()->click();
+    TfrmImagenRedimensionar* r = d.VentanaRedimensionar();
+    ASSERT_NE(r, nullptr);
+    EXPECT_FALSE(r->TamanoPendiente()) << "the loaded picture's size is known";
+    EXPECT_FALSE(r->lblInfo()->text().contains("\u2248")) << r->lblInfo()->text().toStdString();
+
+    // Typed into the percentage box: "7" and then "70", each a step.
+    r->sedTamano()->setFocus();
+    r->sedTamano()->selectAll();
+    QTest::keyClicks(r->sedTamano(), "70");
+    ASSERT_EQ(d.Mostrada().size(), QSize(840, 630));
+    EXPECT_TRUE(r->TamanoPendiente());
+    EXPECT_TRUE(r->lblInfo()->text().startsWith("Dimensiones: 840 \u2022 630. Tamaño: \u2248"))
+        << r->lblInfo()->text().toStdString();
+
+    EXPECT_TRUE(QTest::qWaitFor([r] { return !r->TamanoPendiente(); }, 120000));
+    const double exacto = double(TamanoCodificado(d.Mostrada(), "PNG")) / 1024.0;
+    EXPECT_EQ(r->lblInfo()->text(),
+              "Dimensiones: 840 \u2022 630. Tamaño: " + QLocale().toString(exacto, 'f', 2) + " kb");
+    EXPECT_DOUBLE_EQ(r->Tamano(), exacto);
+}
+
 TEST_F(Dialogos, EscBorraLaCopiaYElCierreLaDeja) {
     struct Caso {
         const char* como;
