@@ -82,6 +82,7 @@ QColor Opaco(const QColor& c) {
 
 QString ElegirArchivoReal(QWidget* padre, const TDialogoArchivo& d) {
     QFileDialog dlg(padre, d.titulo, d.carpeta, d.filtro);
+    dlg.setObjectName(d.objeto);
     dlg.setAcceptMode(d.guardar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(d.guardar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dlg.setDefaultSuffix(d.extension);
@@ -715,10 +716,13 @@ void TfraHTMLEditor::BorrarLog() {
 
 void TfraHTMLEditor::AbrirPlantilla() {
     TDialogoArchivo d;
+    d.objeto = QStringLiteral("fodAbrirPlantilla");
     d.titulo = QStringLiteral("Abrir plantilla");
     d.carpeta = FRutaDefault;
     d.etiqueta = QStringLiteral("Archivo HTML");
-    d.filtro = QStringLiteral("Plantillas HTML (*.html)");
+    // Both extensions: "Guardar plantilla" writes ".htm" unless told otherwise, and the
+    // program's other editors write ".html".
+    d.filtro = QStringLiteral("Plantillas HTML (*.html *.htm)");
     d.extension = QStringLiteral("html");
     const QString archivo = ServiciosEditor().elegirArchivo
                                 ? ServiciosEditor().elegirArchivo(this, d)
@@ -732,20 +736,42 @@ void TfraHTMLEditor::AbrirPlantilla() {
 
 void TfraHTMLEditor::GuardarPlantilla() {
     TDialogoArchivo d;
+    d.objeto = QStringLiteral("fsdGuardarPlantilla");
     d.guardar = true;
     d.titulo = QStringLiteral("Guardar plantilla");
     d.carpeta = FRutaDefault;
     d.etiqueta = QStringLiteral("Archivo HTML");
     d.filtro = QStringLiteral("Plantilla HTML (*.html)");
     d.extension = QStringLiteral("htm");
-    const QString archivo = ServiciosEditor().elegirArchivo
-                                ? ServiciosEditor().elegirArchivo(this, d)
-                                : ElegirArchivoReal(this, d);
+    QString archivo = ServiciosEditor().elegirArchivo ? ServiciosEditor().elegirArchivo(this, d)
+                                                      : ElegirArchivoReal(this, d);
     if (!archivo.isEmpty()) {
         RefrescarContenedor();
-        GuardarHTML(archivo);
+        archivo = ArchivoDePlantilla(archivo);
+        if (!archivo.isEmpty())
+            GuardarHTML(archivo);
     }
     RefrescarContenedor();
+}
+
+QString TfraHTMLEditor::ArchivoDePlantilla(const QString& AArchivo) {
+    const QFileInfo fi(AArchivo);
+    const auto esHTML = [](const QFileInfo& f) {
+        const QString ext = f.suffix().toLower();
+        return ext == QLatin1String("htm") || ext == QLatin1String("html");
+    };
+    if (fi.exists() || !esHTML(fi))
+        return AArchivo; // the file dialog asked before replacing it
+    // "Promo.htm" where "Promo.html" is: the template "Promo" is saved again in its own file,
+    // so the folder never holds it twice.
+    const QString otro = ArchivoDeEntrada(fi.absolutePath(), fi.completeBaseName());
+    if (otro.isEmpty() || !esHTML(QFileInfo(otro)))
+        return AArchivo;
+    const int r = TMyMessage().ShowMsg(
+        QStringLiteral("Ya existe la plantilla \"%1\" (%2). ¿Desea reemplazarla?")
+            .arg(fi.completeBaseName(), QDir::toNativeSeparators(otro)),
+        QStringLiteral("Guardar plantilla"), mb::YesNo + mb::IconQuestion + mb::DefButton2);
+    return EsRespuestaPositiva(r) ? otro : QString();
 }
 
 // ---- source pane

@@ -34,6 +34,7 @@ enum class TSonido { Predeterminado, Asterisco, Exclamacion };
 
 /// What a template file dialog asks for.
 struct TDialogoArchivo {
+    QString objeto; ///< the dialog's object name ("fodAbrirPlantilla")
     bool guardar = false;
     QString titulo;
     QString carpeta;
@@ -207,6 +208,10 @@ private:
     void pnlHTMLResize();
     void AbrirPlantilla();
     void GuardarPlantilla();
+    /// The file "Guardar plantilla" writes for the chosen one: the chosen file, or the existing
+    /// file of the same template name with the other extension (".html" for ".htm" and the
+    /// reverse) once the user agreed to replace it; empty when the user said no.
+    QString ArchivoDePlantilla(const QString& AArchivo);
     void ElegirColorLetra();
     void ElegirColorFondo();
     void ElegirColorFondoDocumento();

@@ -45,6 +45,7 @@ void Sonar(TSonido s) {
 
 QString ElegirImagenReal(QWidget* padre, const TDialogoArchivo& d) {
     QFileDialog dlg(padre, d.titulo, d.carpeta, d.filtro);
+    dlg.setObjectName(d.objeto);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setDefaultSuffix(d.extension);
@@ -247,6 +248,7 @@ void TfrmInsertarImagen::BorrarCopia() {
 void TfrmInsertarImagen::btnImagenClick() {
     FbtnAceptar->setEnabled(false);
     TDialogoArchivo d;
+    d.objeto = QStringLiteral("fodImagen");
     d.titulo = QStringLiteral("Insertar imagen");
     d.carpeta = QDir::homePath();
     d.etiqueta = QStringLiteral("Imagen");
