@@ -33,6 +33,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
@@ -124,8 +125,29 @@ QFrame* Separador(QWidget* padre) {
     return s;
 }
 
-QComboBox* Lista(QWidget* padre, const QString& nombre, const QString& hint, int ancho) {
-    auto* c = new QComboBox(padre);
+/// A fixed list filled again each time it opens (a click, F4, Alt+Down) and each time it takes
+/// the focus, so that what the arrow keys choose is current as well.
+class TListaAlAbrir : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> antesDeAbrir;
+    void showPopup() override {
+        if (antesDeAbrir)
+            antesDeAbrir();
+        QComboBox::showPopup();
+    }
+
+protected:
+    void focusInEvent(QFocusEvent* e) override {
+        if (antesDeAbrir)
+            antesDeAbrir();
+        QComboBox::focusInEvent(e);
+    }
+};
+
+template <class TLista = QComboBox>
+TLista* Lista(QWidget* padre, const QString& nombre, const QString& hint, int ancho) {
+    auto* c = new TLista(padre);
     c->setObjectName(nombre);
     c->setEditable(false);
     c->setToolTip(hint);
@@ -344,8 +366,12 @@ QWidget* TfraHTMLEditor::ConstruirBarra1() {
         FcmbCampos->addItem(QString::fromLatin1(campo));
     FcmbCampos->setCurrentIndex(-1);
     FcmbCampos->installEventFilter(this);
-    FcmbFirmas = Lista(pnl, "cmbFirmas", "Firmas", 150);
+    auto* firmas = Lista<TListaAlAbrir>(pnl, "cmbFirmas", "Firmas", 150);
+    // A signature made while the editor is open (on the "Firmas" page) is offered at once.
+    firmas->antesDeAbrir = [this] { Proteger([this] { ActualizarFirmas(); }); };
+    FcmbFirmas = firmas;
     FcmbFirmas->setPlaceholderText(QStringLiteral("Firmas"));
+    FcmbFirmas->setAccessibleName(QStringLiteral("Firmas"));
     FcedFondoDocumento = Boton(pnl, "cedFondoDocumento", QString(), "Color del fondo del correo");
     FcedFondoDocumento->setFocusPolicy(Qt::StrongFocus);
 
@@ -631,6 +657,24 @@ void TfraHTMLEditor::SetFirmas(TListaFirmas AFirmas) {
     for (const QString& ruta : FRutasFirmas)
         FcmbFirmas->addItem(QFileInfo(ruta).completeBaseName());
     FcmbFirmas->setCurrentIndex(-1);
+}
+
+void TfraHTMLEditor::ActualizarFirmas() {
+    if (!FFirmas)
+        return;
+    const QStringList rutas = FFirmas();
+    if (rutas == FRutasFirmas)
+        return;
+    // The chosen name stays chosen while its file is still there.
+    const int actual = FcmbFirmas->currentIndex();
+    const QString elegida =
+        actual >= 0 && actual < FRutasFirmas.size() ? FRutasFirmas.at(actual) : QString();
+    const QSignalBlocker bloqueo(FcmbFirmas);
+    FcmbFirmas->clear();
+    FRutasFirmas = rutas;
+    for (const QString& ruta : FRutasFirmas)
+        FcmbFirmas->addItem(QFileInfo(ruta).completeBaseName());
+    FcmbFirmas->setCurrentIndex(elegida.isEmpty() ? -1 : int(FRutasFirmas.indexOf(elegida)));
 }
 
 TListaFirmas TfraHTMLEditor::FirmasDeCarpeta(const QString& ACarpeta) {

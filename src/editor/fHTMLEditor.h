@@ -86,6 +86,9 @@ public:
     void SetRutaImagenes(const QString& ARuta) { FRutaImagenes = ARuta; }
     /// Stores the signature list and rebuilds the signature chooser from it.
     void SetFirmas(TListaFirmas AFirmas);
+    /// Reads the signature list again and rebuilds the chooser when it changed (the chooser does
+    /// so each time it opens or takes the focus).
+    void ActualizarFirmas();
     TModoEdicion ModoEdicion() const { return FModoEdicion; }
     void SetModoEdicion(TModoEdicion AModo) { FModoEdicion = AModo; }
 
