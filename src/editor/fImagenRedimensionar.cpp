@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -131,6 +132,18 @@ TfrmImagenRedimensionar::TfrmImagenRedimensionar(TfrmInsertarImagen* AOwner)
     // However it closes (the close box, Esc), the dialog's information line follows the picture.
     connect(this, &QDialog::finished, FDialogo, [d = FDialogo] { d->ActualizarInfo(); });
 
+    // The size is found once the steps pause: while the box is spun no encoding is started, and
+    // none holds a picture the next step could reuse the memory of.
+    FEspera = new QTimer(this);
+    FEspera->setSingleShot(true);
+    FEspera->setInterval(250);
+    connect(FEspera, &QTimer::timeout, this, [this] {
+        const TEdicionImagen& edicion = FDialogo->Edicion();
+        double kb;
+        if (!edicion.Vacia() && !edicion.TamanoConocido(kb) &&
+            FMedidor->Pendiente() != edicion.Imagen().cacheKey())
+            FMedidor->Medir(edicion.Imagen(), edicion.Formato());
+    });
     FMedidor = std::make_unique<TMedidorTamano>(
         [this](qint64 clave, const QByteArray& formato, double kb) {
             if (kb >= 0)
@@ -161,8 +174,10 @@ double TfrmImagenRedimensionar::Tamano() const {
 }
 
 bool TfrmImagenRedimensionar::TamanoPendiente() const {
+    const TEdicionImagen& edicion = FDialogo->Edicion();
     double kb;
-    return !FDialogo->Edicion().TamanoConocido(kb) && FMedidor->Pendiente() != 0;
+    return !edicion.Vacia() && !edicion.TamanoConocido(kb) &&
+           FSinTamano != edicion.Imagen().cacheKey();
 }
 
 void TfrmImagenRedimensionar::SetAncho(qint64 AAncho) {
@@ -184,10 +199,10 @@ void TfrmImagenRedimensionar::EscribirInfo() {
     if (edicion.Vacia() || edicion.TamanoConocido(kb)) {
         tamano = QLocale().toString(kb, 'f', 2);
     } else {
-        // Found on the worker thread; meanwhile the size in proportion to the last one found.
-        const qint64 clave = edicion.Imagen().cacheKey();
-        if (FMedidor->Pendiente() != clave && FSinTamano != clave)
-            FMedidor->Medir(edicion.Imagen(), edicion.Formato());
+        // Found on the worker thread once the steps pause; meanwhile the size in proportion to
+        // the last one found.
+        if (FSinTamano != edicion.Imagen().cacheKey())
+            FEspera->start();
         tamano = edicion.TamanoEstimado(kb)
                      ? QStringLiteral("\u2248") + QLocale().toString(kb, 'f', 2)
                      : QStringLiteral("\u2026");

@@ -5,8 +5,8 @@
 //
 // The information line gives the size of the picture's encoding. Encoding a large picture takes
 // seconds, so a step does not wait for it: the line shows at once a size guessed from the last
-// one found ("≈"), and the exact size replaces it when a worker thread has encoded the picture
-// (a newer step stops the encoding of an older one).
+// one found ("≈"), and the exact size replaces it when a worker thread has encoded the picture,
+// which starts once the steps pause (a newer step stops the encoding of an older one).
 #include <QDialog>
 
 #include <functional>
@@ -16,6 +16,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
+class QTimer;
 class QToolButton;
 class TfrmInsertarImagen;
 class TMedidorTamano;
@@ -65,6 +66,7 @@ private:
     qint64 FAlto = 0;
     qint64 FAncho = 0;
     TfrmInsertarImagen* FDialogo;
+    QTimer* FEspera = nullptr; ///< the pause after a step before the size is found
     std::unique_ptr<TMedidorTamano> FMedidor;
     qint64 FSinTamano = 0; ///< the picture whose encoding failed
     QLabel* FlblInfo = nullptr;

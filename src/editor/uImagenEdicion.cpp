@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QTransform>
 #include <QUuid>
 
@@ -139,23 +140,19 @@ bool EscribirPng(TPng& d) {
     return true;
 }
 
-/// Counts what is written to it; a set `cancelar` makes the writes fail.
+/// Counts what is written to it.
 class TContador : public QIODevice {
 public:
-    explicit TContador(const std::atomic<bool>* cancelar) : FCancelar(cancelar) {}
     qint64 Contados() const { return FContados; }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char*, qint64 n) override {
-        if (FCancelar && FCancelar->load(std::memory_order_relaxed))
-            return -1;
         FContados += n;
         return n;
     }
 
 private:
-    const std::atomic<bool>* FCancelar;
     qint64 FContados = 0;
 };
 
@@ -419,10 +416,14 @@ qint64 TamanoCodificado(const QImage& imagen, const QByteArray& formato,
                         const std::atomic<bool>* cancelar) {
     if (imagen.isNull())
         return 0;
+    if (cancelar && cancelar->load())
+        return -1;
     bool ok;
     qint64 n;
     if (formato == "JPEG") {
-        TContador contador(cancelar);
+        // Not stopped half way: JPEG is quick to encode, and Qt's writer reports a stop as an
+        // error on the console.
+        TContador contador;
         contador.open(QIODevice::WriteOnly);
         ok = EscribirJPEG(imagen, &contador, 80, nullptr);
         n = contador.Contados();
@@ -658,8 +659,8 @@ TMedidorTamano::~TMedidorTamano() {
         FCancelar = true;
     }
     FHayTrabajo.notify_all();
-    if (FHilo.joinable())
-        FHilo.join();
+    if (FHilo)
+        FHilo->wait();
     // Results already posted go with their receiver.
     FContexto.reset();
 }
@@ -674,8 +675,10 @@ void TMedidorTamano::Medir(const QImage& imagen, const QByteArray& formato) {
         FCancelar = true; // the encoding under way is of an older picture
     }
     FPendiente = imagen.cacheKey();
-    if (!FHilo.joinable())
-        FHilo = std::thread([this] { Trabajar(); });
+    if (!FHilo) {
+        FHilo.reset(QThread::create([this] { Trabajar(); }));
+        FHilo->start();
+    }
     FHayTrabajo.notify_one();
 }
 

@@ -15,7 +15,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
+
+class QThread;
 
 /// A picture that cannot be read, copied or written.
 class EImagenError : public ETarvexError {
@@ -98,7 +99,7 @@ QImage RedimensionarImagen(const QImage& imagen, int ancho, int alto, int format
 /// JPEG, baseline with the standard Huffman tables.
 QByteArray CodificarJPEG(const QImage& imagen, int calidad = 80);
 /// The number of bytes of Codificar(imagen, formato), found without keeping them; -1 when
-/// `cancelar` was set meanwhile (checked as the encoder writes).
+/// `cancelar` was set meanwhile (a PNG encoding stops as soon as it is seen).
 qint64 TamanoCodificado(const QImage& imagen, const QByteArray& formato,
                         const std::atomic<bool>* cancelar = nullptr);
 /// PNG through libpng: the given zlib level, interlaced (Adam7) when asked.
@@ -208,7 +209,7 @@ private:
     std::unique_ptr<QObject> FContexto; ///< receives the results on the medidor's thread
     std::mutex FMutex;
     std::condition_variable FHayTrabajo;
-    std::thread FHilo;
+    std::unique_ptr<QThread> FHilo;
     std::atomic<bool> FCancelar{false};
     bool FDetener = false;
     bool FPedido = false; ///< a request waits for the worker
