@@ -11,7 +11,10 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <iterator>
 #include <set>
+#include <thread>
+#include <vector>
 
 namespace sqlite {
 
@@ -26,6 +29,12 @@ struct Database::Impl {
     QString path;
     int busyTimeoutMs = 0;
     std::set<Statement::Impl*> live;
+    bool hasDeadline = false;
+    std::chrono::steady_clock::time_point deadline;
+
+    bool deadlinePassed() const {
+        return hasDeadline && std::chrono::steady_clock::now() >= deadline;
+    }
 
     ~Impl() { close(); }
     void close() noexcept {
@@ -59,15 +68,88 @@ namespace {
     throw ESQLiteError(rc & 0xFF, ext, msg);
 }
 
-void check(sqlite3* db, int rc) {
-    if (rc != SQLITE_OK)
-        raise(db, rc);
+[[noreturn]] void raiseDeadline() {
+    throw ESQLiteError(SQLITE_INTERRUPT, SQLITE_INTERRUPT, sqlite3_errstr(SQLITE_INTERRUPT));
+}
+
+/// The busy handler of every connection: waits for another connection's lock as SQLite's own
+/// time-out does (short sleeps first, then 100 ms at a time, up to the time-out), and moves the
+/// connection's deadline on by the time it slept, so that waiting is not counted as work.
+int esperarBloqueo(void* p, int count) {
+    auto* impl = static_cast<Database::Impl*>(p);
+    static constexpr int kPausas[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    static constexpr int kAntes[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
+    constexpr int n = int(std::size(kPausas));
+    int pausa = kPausas[n - 1];
+    int antes = kAntes[n - 1] + pausa * (count - (n - 1));
+    if (count < n) {
+        pausa = kPausas[count];
+        antes = kAntes[count];
+    }
+    if (antes + pausa > impl->busyTimeoutMs) {
+        pausa = impl->busyTimeoutMs - antes;
+        if (pausa <= 0)
+            return 0;
+    }
+    const auto inicio = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
+    if (impl->hasDeadline)
+        impl->deadline += std::chrono::steady_clock::now() - inicio;
+    return 1;
+}
+
+/// The progress handler while a deadline is set: a non-zero result stops the statement.
+int revisarPlazo(void* p) {
+    return static_cast<Database::Impl*>(p)->deadlinePassed() ? 1 : 0;
+}
+
+/// How many virtual machine steps pass between two looks at the clock.
+constexpr int kPasosEntrePlazos = 100;
+
+/// An SQL identifier in double quotes, the quotes inside it doubled.
+std::string identificador(std::string_view nombre) {
+    std::string r = "\"";
+    for (const char c : nombre) {
+        if (c == '"')
+            r += '"';
+        r += c;
+    }
+    return r + '"';
 }
 
 } // namespace
 
 bool ESQLiteError::isBusy() const {
     return code() == SQLITE_BUSY || code() == SQLITE_LOCKED;
+}
+bool ESQLiteError::isTooBig() const {
+    return code() == SQLITE_TOOBIG;
+}
+bool ESQLiteError::isInterrupted() const {
+    return code() == SQLITE_INTERRUPT;
+}
+
+std::string TableFault::reason() const {
+    const std::string t = "\"" + table + "\"";
+    switch (kind) {
+    case Kind::None:
+        return {};
+    case Kind::Missing:
+        return "no tiene la tabla " + t;
+    case Kind::NotATable:
+        if (detail == "view")
+            return t + " es una vista, no una tabla";
+        if (detail == "virtual")
+            return t + " es una tabla virtual, no una tabla";
+        return t + " no es una tabla (es un objeto de tipo \"" + detail + "\")";
+    case Kind::ComputedColumn:
+        return "la columna \"" + detail + "\" de la tabla " + t + " es calculada";
+    case Kind::Trigger:
+        if (detail.empty())
+            return "la tabla " + t + " tiene un disparador";
+        return "la tabla " + t + " tiene el disparador \"" + detail + "\"";
+    }
+    return {};
 }
 
 EScriptError::EScriptError(int code, int extendedCode, int statementIndex, std::string statement,
@@ -132,13 +214,15 @@ void Database::open(const QString& path, const OpenOptions& options) {
         throw ESQLiteError(rc & 0xFF, ext, msg + ": " + path.toStdString());
     }
     sqlite3_extended_result_codes(impl->db, 1);
+    if (options.maxValueBytes > 0)
+        sqlite3_limit(impl->db, SQLITE_LIMIT_LENGTH, options.maxValueBytes);
     if (options.defensive) {
         sqlite3_db_config(impl->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_db_config(impl->db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
         sqlite3_db_config(impl->db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     }
     impl->busyTimeoutMs = options.busyTimeoutMs;
-    sqlite3_busy_timeout(impl->db, options.busyTimeoutMs);
+    sqlite3_busy_handler(impl->db, esperarBloqueo, impl.get());
     // SQLite reads the header lazily; read the schema now so a file that is not a database
     // (or is encrypted, or damaged) fails at the open.
     const int vrc =
@@ -178,15 +262,96 @@ static sqlite3* need(const std::shared_ptr<Database::Impl>& d) {
 }
 
 void Database::setBusyTimeout(int ms) {
-    check(need(d), sqlite3_busy_timeout(need(d), ms));
+    need(d);
     d->busyTimeoutMs = ms;
 }
 int Database::busyTimeout() const {
     return d ? d->busyTimeoutMs : 0;
 }
 
+void Database::setDeadline(std::chrono::milliseconds budget) {
+    sqlite3* db = need(d);
+    d->hasDeadline = true;
+    d->deadline = std::chrono::steady_clock::now() + budget;
+    sqlite3_progress_handler(db, kPasosEntrePlazos, revisarPlazo, d.get());
+}
+
+void Database::clearDeadline() {
+    if (!d || !d->db)
+        return;
+    d->hasDeadline = false;
+    sqlite3_progress_handler(d->db, 0, nullptr, nullptr);
+}
+
+bool Database::deadlinePassed() const {
+    return d && d->deadlinePassed();
+}
+
+TableFault Database::checkPlainTable(std::string_view name) {
+    TableFault fault;
+    fault.table = std::string(name);
+    // The kind of object SQLite built from the schema's text, not what the schema table's own
+    // "type" column says (a file made elsewhere can put anything there).
+    std::string nombre;
+    {
+        Statement st =
+            prepare("select type, name from pragma_table_list(?1) where schema = 'main'");
+        st.bind(1, name);
+        if (!st.step()) {
+            fault.kind = TableFault::Kind::Missing;
+            return fault;
+        }
+        const std::string tipo = st.getString(0);
+        nombre = st.getString(1);
+        if (tipo != "table") {
+            fault.kind = TableFault::Kind::NotATable;
+            fault.detail = tipo;
+            return fault;
+        }
+    }
+    std::vector<std::string> columnas;
+    {
+        Statement st = prepare("select name, hidden from pragma_table_xinfo(?1, 'main')");
+        st.bind(1, nombre);
+        while (st.step()) {
+            if (st.getInt64(1) != 0) {
+                fault.kind = TableFault::Kind::ComputedColumn;
+                fault.detail = st.getString(0);
+                return fault;
+            }
+            columnas.push_back(st.getString(0));
+        }
+    }
+    // A trigger shows as a sub-program in the compiled form of a write to the table: an insert,
+    // an update of every column (which wakes "update of" triggers too) and a delete.
+    const std::string tabla = identificador(nombre);
+    std::string actualizar = "explain update " + tabla + " set ";
+    for (size_t i = 0; i < columnas.size(); ++i)
+        actualizar += (i ? ", " : "") + identificador(columnas[i]) + " = null";
+    bool disparador = false;
+    for (const std::string& sql : {"explain insert into " + tabla + " default values", actualizar,
+                                   "explain delete from " + tabla}) {
+        if (disparador || (columnas.empty() && sql == actualizar))
+            continue;
+        Statement st = prepare(sql);
+        while (!disparador && st.step())
+            disparador = st.getTextView(1) == "Program";
+    }
+    if (disparador) {
+        fault.kind = TableFault::Kind::Trigger;
+        Statement st = prepare("select name from sqlite_master where type = 'trigger' and "
+                               "tbl_name = ?1 collate nocase order by name limit 1");
+        st.bind(1, nombre);
+        if (st.step())
+            fault.detail = st.getString(0);
+    }
+    return fault;
+}
+
 void Database::exec(std::string_view sql) {
     sqlite3* db = need(d);
+    if (d->deadlinePassed())
+        raiseDeadline();
     const std::string text(sql);
     char* err = nullptr;
     const int rc = sqlite3_exec(db, text.c_str(), nullptr, nullptr, &err);
@@ -353,6 +518,10 @@ int Statement::parameterIndex(const char* name) const {
 
 bool Statement::step() {
     sqlite3_stmt* s = need(d);
+    if (d->conn && d->conn->deadlinePassed()) {
+        sqlite3_reset(s);
+        raiseDeadline();
+    }
     const int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW)
         return true;
