@@ -100,7 +100,7 @@ struct TableFault {
     std::string table;  ///< the table's name as asked for
     std::string detail; ///< the object's kind, the column or the trigger
     explicit operator bool() const { return kind != Kind::None; }
-    /// The reason in Spanish (\"Correos\" es una vista, no una tabla); empty for Kind::None.
+    /// The reason in Spanish, such as: "Correos" es una vista, no una tabla. Empty for None.
     std::string reason() const;
 };
 
