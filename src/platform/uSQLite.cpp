@@ -11,9 +11,10 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <ctime>
 #include <iterator>
+#include <limits>
 #include <set>
-#include <thread>
 #include <vector>
 
 namespace sqlite {
@@ -30,10 +31,15 @@ struct Database::Impl {
     int busyTimeoutMs = 0;
     std::set<Statement::Impl*> live;
     bool hasDeadline = false;
-    std::chrono::steady_clock::time_point deadline;
+    std::chrono::nanoseconds deadline{0}; ///< on the CPU clock of the thread that set it
 
-    bool deadlinePassed() const {
-        return hasDeadline && std::chrono::steady_clock::now() >= deadline;
+    bool deadlinePassed() const { return hasDeadline && tiempoDeTrabajo() >= deadline; }
+    /// The CPU time the calling thread has used: work only, not waiting for a lock, for the
+    /// disk or for a turn on a busy machine.
+    static std::chrono::nanoseconds tiempoDeTrabajo() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
     }
 
     ~Impl() { close(); }
@@ -68,34 +74,13 @@ namespace {
     throw ESQLiteError(rc & 0xFF, ext, msg);
 }
 
-[[noreturn]] void raiseDeadline() {
-    throw ESQLiteError(SQLITE_INTERRUPT, SQLITE_INTERRUPT, sqlite3_errstr(SQLITE_INTERRUPT));
+void check(sqlite3* db, int rc) {
+    if (rc != SQLITE_OK)
+        raise(db, rc);
 }
 
-/// The busy handler of every connection: waits for another connection's lock as SQLite's own
-/// time-out does (short sleeps first, then 100 ms at a time, up to the time-out), and moves the
-/// connection's deadline on by the time it slept, so that waiting is not counted as work.
-int esperarBloqueo(void* p, int count) {
-    auto* impl = static_cast<Database::Impl*>(p);
-    static constexpr int kPausas[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
-    static constexpr int kAntes[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
-    constexpr int n = int(std::size(kPausas));
-    int pausa = kPausas[n - 1];
-    int antes = kAntes[n - 1] + pausa * (count - (n - 1));
-    if (count < n) {
-        pausa = kPausas[count];
-        antes = kAntes[count];
-    }
-    if (antes + pausa > impl->busyTimeoutMs) {
-        pausa = impl->busyTimeoutMs - antes;
-        if (pausa <= 0)
-            return 0;
-    }
-    const auto inicio = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
-    if (impl->hasDeadline)
-        impl->deadline += std::chrono::steady_clock::now() - inicio;
-    return 1;
+[[noreturn]] void raiseDeadline() {
+    throw ESQLiteError(SQLITE_INTERRUPT, SQLITE_INTERRUPT, sqlite3_errstr(SQLITE_INTERRUPT));
 }
 
 /// The progress handler while a deadline is set: a non-zero result stops the statement.
@@ -103,8 +88,9 @@ int revisarPlazo(void* p) {
     return static_cast<Database::Impl*>(p)->deadlinePassed() ? 1 : 0;
 }
 
-/// How many virtual machine steps pass between two looks at the clock.
-constexpr int kPasosEntrePlazos = 100;
+/// How many virtual machine steps pass between two looks at the clock (a look costs about as
+/// much as a few hundred steps).
+constexpr int kPasosEntrePlazos = 1000;
 
 /// An SQL identifier in double quotes, the quotes inside it doubled.
 std::string identificador(std::string_view nombre) {
@@ -222,7 +208,7 @@ void Database::open(const QString& path, const OpenOptions& options) {
         sqlite3_db_config(impl->db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     }
     impl->busyTimeoutMs = options.busyTimeoutMs;
-    sqlite3_busy_handler(impl->db, esperarBloqueo, impl.get());
+    sqlite3_busy_timeout(impl->db, options.busyTimeoutMs);
     // SQLite reads the header lazily; read the schema now so a file that is not a database
     // (or is encrypted, or damaged) fails at the open.
     const int vrc =
@@ -262,7 +248,7 @@ static sqlite3* need(const std::shared_ptr<Database::Impl>& d) {
 }
 
 void Database::setBusyTimeout(int ms) {
-    need(d);
+    check(need(d), sqlite3_busy_timeout(need(d), ms));
     d->busyTimeoutMs = ms;
 }
 int Database::busyTimeout() const {
@@ -272,7 +258,7 @@ int Database::busyTimeout() const {
 void Database::setDeadline(std::chrono::milliseconds budget) {
     sqlite3* db = need(d);
     d->hasDeadline = true;
-    d->deadline = std::chrono::steady_clock::now() + budget;
+    d->deadline = Impl::tiempoDeTrabajo() + budget;
     sqlite3_progress_handler(db, kPasosEntrePlazos, revisarPlazo, d.get());
 }
 
@@ -374,6 +360,18 @@ Statement Database::prepare(std::string_view sql) {
     impl->conn = d.get();
     d->live.insert(impl.get());
     return Statement(std::move(impl));
+}
+
+int64_t Database::rowsAtMost() const {
+    if (!d || d->path.isEmpty() || d->path == QLatin1String(":memory:"))
+        return std::numeric_limits<int64_t>::max();
+    int64_t bytes = 0;
+    for (const char* extra : {"", "-wal"}) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(d->path + QLatin1String(extra)).constData(), &st) == 0)
+            bytes += int64_t(st.st_size);
+    }
+    return bytes / 4 + 1;
 }
 
 int64_t Database::lastInsertRowid() const {

@@ -125,9 +125,11 @@ public:
     void setBusyTimeout(int ms);
     int busyTimeout() const;
 
-    /// From now on the work of this connection stops once `budget` has passed: the statement
-    /// running then, and every one after it, fails with SQLITE_INTERRUPT (isInterrupted()).
-    /// Time spent waiting for another connection's lock is not counted.
+    /// From now on the work of this connection stops once it has used `budget` of processor
+    /// time: the statement running then, and every one after it, fails with SQLITE_INTERRUPT
+    /// (isInterrupted()). Time spent waiting (for another connection's lock, for the disk, for a
+    /// turn on a busy machine) is not counted. The time is that of the thread that sets the
+    /// deadline, which is the one that then uses the connection.
     void setDeadline(std::chrono::milliseconds budget);
     void clearDeadline();
     bool deadlinePassed() const;
@@ -140,6 +142,11 @@ public:
     /// Runs program-made SQL that takes no parameters (one or more statements).
     void exec(std::string_view sql);
     Statement prepare(std::string_view sql);
+
+    /// The most rows one table of the file can hold, from the bytes the file (and its
+    /// write-ahead log) takes on disk: a row takes at least four of them. What a file says of
+    /// itself (its largest rowid) may be anything; this bounds what is reserved for reading it.
+    int64_t rowsAtMost() const;
 
     int64_t lastInsertRowid() const;
     int changes() const;

@@ -1568,6 +1568,36 @@ TEST_F(CampaignsTest, HugeDefaultOfTheFileMakesTheSaveFailNotTheMemory) {
     EXPECT_EQ(testsupport::ReadFile(archivo), antes);
 }
 
+// Rowids are what the file says: negative ones, or one near the end of their range in a file of
+// two rows, read like any other, and room is made only for what the file can hold.
+TEST_F(CampaignsTest, RowidsOfAnyValueLoadAndSave) {
+    for (const char* rowids : {"-7, -3", "3, 9223372036854775807"}) {
+        SCOPED_TRACE(rowids);
+        auto g = Guardada("Rowids");
+        g->Cerrar();
+        const QString archivo = g->ArchivoCampaign();
+        {
+            TEnviadorDoble otro(archivo);
+            otro.Ejecutar("delete from Correos where Tipo_Mail <> 0");
+            const QStringList r = QString(rowids).split(", ");
+            otro.Ejecutar(qPrintable("update Correos set rowid = " + r[0] +
+                                     " where Correo = 'ana@aceros.mx'"));
+            otro.Ejecutar(qPrintable("update Correos set rowid = " + r[1] +
+                                     " where Correo = 'beto@aceros.mx'"));
+        }
+        TCampaign c(&dueno, "Rowids");
+        ASSERT_NO_THROW(c.Cargar());
+        EXPECT_EQ(c.Recipients().Count(), 2);
+        ASSERT_EQ(c.FilasCorreos().size(), 2u);
+        EXPECT_EQ(c.FilasCorreos()[0].Datos.Correo(), "ana@aceros.mx");
+        c.Recipients().Add(Correo("carla@vidrios.mx", "Carla"));
+        EXPECT_TRUE(c.Guardar()) << c.UltimoError().toStdString();
+        EXPECT_EQ(c.TotalCorreos(), 3);
+        c.Cerrar();
+        ASSERT_TRUE(QFile::remove(archivo));
+    }
+}
+
 // What the program and the sender write opens as before: the sender's columns with values of any
 // kind, and a body far larger than a mail ever is.
 TEST_F(CampaignsTest, FilesTheSenderWroteStillOpen) {
