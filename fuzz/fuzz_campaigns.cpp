@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +28,12 @@ class TSinCajas : public IPresentadorMensajes {
 public:
     int Mostrar(const TCajaMensaje& caja) override { return caja.predeterminado; }
 };
+
+/// The list's lines about skipped files in the current input.
+QStringList& Registro() {
+    static QStringList registro;
+    return registro;
+}
 
 TDueno& Dueno() {
     static TDueno dueno;
@@ -61,7 +68,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     rutas::SetApp(apoyofuzz::CarpetaPrograma());
     QDir().mkpath(rutas::Campaigns());
     TdmCampaigns::SetTiempoEsperaPredeterminado(0);
-    TCampaigns::SetRegistro([](const QString&) {});
+    TCampaigns::SetRegistro([](const QString& linea) { Registro() << linea; });
     GuardarBuena();
     return 0;
 }
@@ -75,12 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f.write(reinterpret_cast<const char*>(data), qint64(size));
     f.close();
 
+    Registro().clear();
     TCampaigns lista(&Dueno());
     lista.CargarCampaigns();
     const TCampaign* buena = lista.Item(QStringLiteral("Buena"));
     if (!buena || buena->Asunto() != QLatin1String("Buena") ||
         buena->Status() != TCampaignStatus::csPendiente) {
-        std::fprintf(stderr, "the good campaign is not listed beside the fuzzed file\n");
+        std::fprintf(stderr, "the good campaign is not listed beside the fuzzed file:\n%s\n",
+                     Registro().join(QLatin1Char('\n')).toUtf8().constData());
         std::abort();
     }
     return 0;
