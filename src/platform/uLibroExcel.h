@@ -33,6 +33,8 @@ struct TLimitesLibro {
     /// Rows of a sheet and columns of a row (the limits of the format itself).
     int64_t maxFilas = 1048576;
     int maxColumnas = 16384;
+    /// Characters (UTF-16 code units) of one cell or shared string.
+    int maxCaracteres = 32767;
     /// All cells of a sheet that hold a value.
     int64_t maxCeldas = 200'000'000;
     /// Shared strings of a workbook.

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -36,6 +37,74 @@ QString Archivo(const QString& ruta) {
     throw ELibroError(QString::fromUtf8("El libro \"%1\" pasa de lo que el programa puede leer: "
                                         "%2. Divida el libro en archivos más pequeños.")
                           .arg(Archivo(ruta), razon));
+}
+
+/// The letters of a 0-based column ("A", "Z", "AA", ... "XFD").
+QString LetrasColumna(int columna) {
+    QString r;
+    for (int n = columna + 1; n > 0; n = (n - 1) / 26)
+        r.prepend(QChar(u'A' + (n - 1) % 26));
+    return r;
+}
+
+[[noreturn]] void CeldaLarga(const QString& ruta, const QString& hoja, int columna, int64_t fila,
+                             int max) {
+    throw ELibroError(QString::fromUtf8("El libro \"%1\" tiene en la hoja %2, celda %3%4, un "
+                                        "texto de más de %5 caracteres, más de lo que cabe en "
+                                        "una celda. Acorte ese texto en Excel, guarde el libro "
+                                        "e inténtelo otra vez.")
+                          .arg(Archivo(ruta), hoja, LetrasColumna(columna), QString::number(fila),
+                               QLocale(QLocale::Spanish, QLocale::Mexico).toString(max)));
+}
+
+/// A shared string that passed the characters of a cell; raised when a cell uses it.
+struct TTextoLargo {};
+
+/// The text of one cell or shared string, gathered from its text events, with no more kept than
+/// a cell can hold: a piece that takes the whole past `max` characters (UTF-16 code units, as a
+/// cell counts them) is refused and what was gathered is dropped.
+class TTextoAcotado {
+public:
+    explicit TTextoAcotado(int max) : FMax(max) {}
+
+    void Limpiar() {
+        FBytes.clear();
+        FUnidades = 0;
+        FLargo = false;
+    }
+    /// False once the text has passed the limit.
+    bool Agregar(std::string_view pieza) {
+        if (FLargo)
+            return false;
+        for (const char c : pieza) {
+            const auto b = static_cast<unsigned char>(c);
+            // A lead byte starts a character; a four-byte one takes two code units.
+            FUnidades += int64_t((b & 0xC0) != 0x80) + int64_t(b >= 0xF0);
+        }
+        // No valid UTF-8 text of `max` code units takes more than three bytes for each.
+        if (FUnidades > FMax || FBytes.size() + pieza.size() > 3 * size_t(FMax)) {
+            FLargo = true;
+            FBytes.clear();
+            return false;
+        }
+        FBytes.append(pieza);
+        return true;
+    }
+    bool Largo() const { return FLargo; }
+    const std::string& Bytes() const { return FBytes; }
+    QString Texto() const { return QString::fromUtf8(FBytes.data(), qsizetype(FBytes.size())); }
+
+private:
+    int FMax;
+    std::string FBytes;
+    int64_t FUnidades = 0;
+    bool FLargo = false;
+};
+
+/// The start of a value from the file, short enough for a message.
+QString Recorte(const std::string& valor) {
+    QString r = QString::fromUtf8(valor.data(), qsizetype(std::min<size_t>(valor.size(), 40)));
+    return valor.size() > 40 ? r + QStringLiteral("...") : r;
 }
 
 bool TerminaEn(std::string_view s, std::string_view fin) {
@@ -156,6 +225,7 @@ public:
                                       .arg(Archivo(ruta), razon));
             Danado(ruta, razon);
         }
+        FTamanoArchivo = uint64_t(std::max<qint64>(QFileInfo(ruta).size(), 0));
     }
     ~TZip() {
         if (FZip)
@@ -168,7 +238,10 @@ public:
         return zip_name_locate(FZip, nombre.c_str(), ZIP_FL_NOCASE) >= 0;
     }
 
-    /// An open entry, read in chunks, with its size checked against the limits.
+    /// An open entry, read in chunks. Its size is checked against the limits twice: before
+    /// anything is inflated, by what the zip directory says, and after every chunk, by the bytes
+    /// actually inflated, so that a directory that understates a part costs no more than one
+    /// chunk past what it said.
     class TEntrada {
     public:
         TEntrada(TZip& zip, const std::string& nombre, uint64_t max) : FZip(zip), FMax(max) {
@@ -179,20 +252,20 @@ public:
             zip_stat_init(&st);
             if (zip_stat_index(zip.FZip, zip_uint64_t(idx), 0, &st) != 0)
                 Danado(zip.FRuta, QString::fromUtf8(zip_strerror(zip.FZip)));
-            if ((st.valid & ZIP_STAT_SIZE) && st.size > max)
-                Excede(zip.FRuta, QString::fromUtf8("la parte %1 ocupa %2 MB sin comprimir")
-                                      .arg(nombre.c_str())
-                                      .arg(st.size >> 20));
-            if ((st.valid & ZIP_STAT_SIZE) && (st.valid & ZIP_STAT_COMP_SIZE) &&
-                st.size > zip.FLimites.minRazon &&
-                st.size / std::max<zip_uint64_t>(st.comp_size, 1) > zip.FLimites.maxRazon)
-                Excede(zip.FRuta, QString::fromUtf8("la parte %1 está comprimida más de %2 veces")
-                                      .arg(nombre.c_str())
-                                      .arg(zip.FLimites.maxRazon));
+            FNombre = nombre;
+            // The compressed bytes cannot be more than the file holds, whatever the directory
+            // says: the ratio is taken against the smaller of the two.
+            FComprimido = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : UINT64_MAX;
+            if (zip.FTamanoArchivo > 0)
+                FComprimido = std::min(FComprimido, zip.FTamanoArchivo);
+            FComprimido = std::max<uint64_t>(FComprimido, 1);
+            if (st.valid & ZIP_STAT_SIZE) {
+                FDeclarado = st.size;
+                Comprobar(st.size);
+            }
             FArchivo = zip_fopen_index(zip.FZip, zip_uint64_t(idx), 0);
             if (!FArchivo)
                 Danado(zip.FRuta, QString::fromUtf8(zip_strerror(zip.FZip)));
-            FNombre = nombre;
         }
         ~TEntrada() {
             if (FArchivo)
@@ -206,16 +279,32 @@ public:
             if (n < 0)
                 Danado(FZip.FRuta, QString::fromUtf8(zip_file_strerror(FArchivo)));
             FLeidos += uint64_t(n);
-            if (FLeidos > FMax) // a size that the directory understated
-                Excede(FZip.FRuta, QString::fromUtf8("la parte %1 pasa de %2 MB sin comprimir")
-                                       .arg(FNombre.c_str())
-                                       .arg(FMax >> 20));
+            if (FLeidos > FDeclarado)
+                Danado(FZip.FRuta, QString::fromUtf8("la parte %1 tiene más datos de los que "
+                                                     "dice el índice del archivo")
+                                       .arg(FNombre.c_str()));
+            Comprobar(FLeidos);
             return size_t(n);
         }
 
     private:
+        /// Refuses a part of `tamano` uncompressed bytes that passes the size cap or the ratio.
+        void Comprobar(uint64_t tamano) const {
+            const TLimitesLibro& lim = FZip.FLimites;
+            if (tamano > FMax)
+                Excede(FZip.FRuta, QString::fromUtf8("la parte %1 pasa de %2 MB sin comprimir")
+                                       .arg(FNombre.c_str())
+                                       .arg(FMax >> 20));
+            if (tamano > lim.minRazon && tamano / FComprimido > lim.maxRazon)
+                Excede(FZip.FRuta, QString::fromUtf8("la parte %1 está comprimida más de %2 veces")
+                                       .arg(FNombre.c_str())
+                                       .arg(lim.maxRazon));
+        }
+
         TZip& FZip;
         uint64_t FMax;
+        uint64_t FDeclarado = UINT64_MAX;
+        uint64_t FComprimido = 1;
         uint64_t FLeidos = 0;
         zip_file_t* FArchivo = nullptr;
         std::string FNombre;
@@ -249,6 +338,7 @@ private:
     zip_t* FZip = nullptr;
     QString FRuta;
     TLimitesLibro FLimites;
+    uint64_t FTamanoArchivo = 0;
 };
 
 /// The local name of a pugixml node ("x:sheet" gives "sheet").
@@ -357,7 +447,7 @@ public:
             HojaInexistente(hoja);
         LeerTextos();
         try {
-            Recorrer(FPartes[size_t(i)], alFila);
+            Recorrer(hoja, FPartes[size_t(i)], alFila);
         } catch (const EXmlError& e) {
             Danado(Ruta(), QString::fromUtf8("hoja \"%1\": %2").arg(hoja, e.mensaje()));
         }
@@ -439,19 +529,21 @@ private:
     }
 
     /// The shared strings, read once (a string is the text of its runs; phonetic hints are not
-    /// part of it).
+    /// part of it). A string longer than a cell can hold is kept as a mark, refused when a cell
+    /// uses it.
     void LeerTextos() {
         if (FTextosLeidos)
             return;
         FTextosLeidos = true;
         if (FTextosParte.empty() || !FZip.Existe(FTextosParte))
             return;
-        TZip::TEntrada e(FZip, FTextosParte, FZip.Limites().maxParte);
+        const TLimitesLibro& lim = FZip.Limites();
+        TZip::TEntrada e(FZip, FTextosParte, lim.maxParte);
         TXmlFlujo x([&e](char* d, size_t n) { return e.Leer(d, n); });
         int profundidadFonetica = 0;
         bool enT = false;
         bool enSi = false;
-        std::string actual;
+        TTextoAcotado actual(lim.maxCaracteres);
         try {
             for (;;) {
                 const TXmlFlujo::TEvento ev = x.Siguiente();
@@ -461,7 +553,7 @@ private:
                     const std::string_view n = x.Nombre();
                     if (n == "si") {
                         enSi = true;
-                        actual.clear();
+                        actual.Limpiar();
                     } else if (n == "rPh") {
                         ++profundidadFonetica;
                     } else if (n == "t") {
@@ -471,18 +563,23 @@ private:
                     const std::string_view n = x.Nombre();
                     if (n == "si" && enSi) {
                         enSi = false;
-                        if (int64_t(FTextos.size()) >= FZip.Limites().maxTextos)
+                        if (int64_t(FTextos.size()) >= lim.maxTextos)
                             Excede(Ruta(), QString::fromUtf8("más de %1 textos compartidos")
-                                               .arg(FZip.Limites().maxTextos));
-                        FTextos.push_back(
-                            QString::fromUtf8(actual.data(), qsizetype(actual.size())));
+                                               .arg(lim.maxTextos));
+                        QString texto = actual.Texto();
+                        if (actual.Largo() || texto.size() > lim.maxCaracteres) {
+                            FTextosLargos.resize(FTextos.size() + 1);
+                            FTextosLargos[FTextos.size()] = true;
+                            texto.clear();
+                        }
+                        FTextos.push_back(std::move(texto));
                     } else if (n == "rPh") {
                         --profundidadFonetica;
                     } else if (n == "t") {
                         enT = false;
                     }
                 } else if (enSi && enT && profundidadFonetica == 0) {
-                    actual += x.Texto();
+                    actual.Agregar(x.Texto());
                 }
             }
         } catch (const EXmlError& ex) {
@@ -490,7 +587,8 @@ private:
         }
     }
 
-    void Recorrer(const std::string& parte, const std::function<bool(TFilaLibro&)>& alFila) {
+    void Recorrer(const QString& hoja, const std::string& parte,
+                  const std::function<bool(TFilaLibro&)>& alFila) {
         const TLimitesLibro& lim = FZip.Limites();
         TZip::TEntrada e(FZip, parte, lim.maxHoja);
         TXmlFlujo x([&e](char* d, size_t n) { return e.Leer(d, n); });
@@ -503,18 +601,24 @@ private:
         int columna = -1;
         std::string tipo;
         int estilo = 0;
-        std::string valor;
-        std::string enLinea;
+        TTextoAcotado valor(lim.maxCaracteres);
+        TTextoAcotado enLinea(lim.maxCaracteres);
+        const auto Larga = [&] {
+            CeldaLarga(Ruta(), hoja, columna, fila.numero, lim.maxCaracteres);
+        };
 
         for (;;) {
             const TXmlFlujo::TEvento ev = x.Siguiente();
             if (ev == TXmlFlujo::TEvento::FinDocumento)
                 break;
             if (ev == TXmlFlujo::TEvento::Texto) {
-                if (enValor)
-                    valor += x.Texto();
-                else if (enTextoEnLinea && profundidadFonetica == 0)
-                    enLinea += x.Texto();
+                if (enValor) {
+                    if (!valor.Agregar(x.Texto()))
+                        Larga();
+                } else if (enTextoEnLinea && profundidadFonetica == 0) {
+                    if (!enLinea.Agregar(x.Texto()))
+                        Larga();
+                }
                 continue;
             }
             const std::string_view n = x.Nombre();
@@ -538,7 +642,7 @@ private:
                         if (!Referencia(*r, columna, f, lim.maxColumnas))
                             Danado(Ruta(), QString::fromUtf8("referencia de celda \"%1\" no "
                                                              "válida")
-                                               .arg(r->c_str()));
+                                               .arg(Recorte(*r)));
                     } else {
                         ++columna; // cells without a reference follow the previous one
                     }
@@ -549,8 +653,8 @@ private:
                     tipo = t ? *t : std::string();
                     const std::string* s = x.Atributo("s");
                     estilo = s ? std::atoi(s->c_str()) : 0;
-                    valor.clear();
-                    enLinea.clear();
+                    valor.Limpiar();
+                    enLinea.Limpiar();
                     enCelda = true;
                 } else if (enCelda && n == "v") {
                     enValor = true;
@@ -568,7 +672,14 @@ private:
                     enTextoEnLinea = false;
                 } else if (n == "c" && enCelda) {
                     enCelda = false;
-                    QString texto = TextoCelda(tipo, estilo, valor, enLinea);
+                    QString texto;
+                    try {
+                        texto = TextoCelda(tipo, estilo, valor.Bytes(), enLinea.Bytes());
+                    } catch (const TTextoLargo&) {
+                        Larga();
+                    }
+                    if (texto.size() > lim.maxCaracteres)
+                        Larga();
                     if (!texto.isEmpty()) {
                         if (++celdas > lim.maxCeldas)
                             Excede(Ruta(), QString::fromUtf8("más de %1 celdas en una hoja")
@@ -594,7 +705,9 @@ private:
             if (valor.empty() || *fin || i < 0 || size_t(i) >= FTextos.size())
                 Danado(Ruta(), QString::fromUtf8("la celda nombra el texto compartido %1, que no "
                                                  "existe")
-                                   .arg(valor.c_str()));
+                                   .arg(Recorte(valor)));
+            if (size_t(i) < FTextosLargos.size() && FTextosLargos[size_t(i)])
+                throw TTextoLargo{};
             return FTextos[size_t(i)];
         }
         if (tipo == "inlineStr")
@@ -634,6 +747,7 @@ private:
     std::string FEstilosParte;
     std::vector<bool> FEstiloFecha;
     std::vector<QString> FTextos;
+    std::vector<bool> FTextosLargos; ///< by index: the string passed the characters of a cell
     bool FTextosLeidos = false;
     bool F1904 = false;
 };

@@ -2,9 +2,11 @@
 and the reading back of an exported workbook with openpyxl.
 
     libros.py basico-xlsx OUT | basico-xls OUT | manual OUT | roto OUT | bomba OUT | leer IN
+              | paquete OUT SPEC.json | mentiroso OUT | inflado OUT
 """
 import datetime
 import json
+import struct
 import sys
 import zipfile
 
@@ -136,6 +138,81 @@ def bomba(salida):
                    relleno + b"</sheetData></worksheet>")
 
 
+def paquete(salida, especificacion):
+    """A workbook of the sheets a test wrote: SPEC.json holds {"hojas": [[name, xml], ...]} and,
+    optionally, "textos" (the shared strings part)."""
+    with open(especificacion, encoding="utf-8") as f:
+        spec = json.load(f)
+    hojas = "".join('<sheet name="%s" sheetId="%d" r:id="rId%d"/>' % (n, i + 1, i + 1)
+                    for i, (n, _) in enumerate(spec["hojas"]))
+    rels = "".join('<Relationship Id="rId%d" Type="http://schemas.openxmlformats.org/'
+                   'officeDocument/2006/relationships/worksheet" Target="worksheets/h%d.xml"/>'
+                   % (i + 1, i + 1) for i in range(len(spec["hojas"])))
+    if spec.get("textos") is not None:
+        rels += ('<Relationship Id="rIdT" Type="http://schemas.openxmlformats.org/officeDocument/'
+                 '2006/relationships/sharedStrings" Target="textos.xml"/>')
+    with zipfile.ZipFile(salida, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("[Content_Types].xml", TIPOS)
+        z.writestr("_rels/.rels", RELS)
+        z.writestr("xl/libro.xml", LIBRO.replace(LIBRO[LIBRO.index("<sheets>"):
+                                                       LIBRO.index("</sheets>")],
+                                                 "<sheets>" + hojas))
+        z.writestr("xl/_rels/libro.xml.rels",
+                   '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/'
+                   'relationships">' + rels + "</Relationships>")
+        for i, (_, xml) in enumerate(spec["hojas"]):
+            z.writestr("xl/worksheets/h%d.xml" % (i + 1), xml)
+        if spec.get("textos") is not None:
+            z.writestr("xl/textos.xml", spec["textos"])
+
+
+def cambiar_directorio(ruta, parte, comprimido=None, tamano=None):
+    """Makes the zip's directory (and the part's local header) say other sizes for `parte`."""
+    with open(ruta, "rb") as f:
+        datos = bytearray(f.read())
+    with zipfile.ZipFile(ruta) as z:
+        local = z.getinfo(parte).header_offset
+    # Local header: compressed size at 18, uncompressed size at 22.
+    if comprimido is not None:
+        struct.pack_into("<I", datos, local + 18, comprimido)
+    if tamano is not None:
+        struct.pack_into("<I", datos, local + 22, tamano)
+    # Central directory entries: compressed size at 20, uncompressed at 24, name length at 28.
+    i = datos.find(b"PK\x01\x02")
+    while i >= 0:
+        largo = struct.unpack_from("<H", datos, i + 28)[0]
+        if bytes(datos[i + 46:i + 46 + largo]) == parte.encode():
+            if comprimido is not None:
+                struct.pack_into("<I", datos, i + 20, comprimido)
+            if tamano is not None:
+                struct.pack_into("<I", datos, i + 24, tamano)
+        i = datos.find(b"PK\x01\x02", i + 1)
+    with open(ruta, "wb") as f:
+        f.write(datos)
+
+
+def mentiroso(salida):
+    """About 100 KB whose directory says the sheet holds 4 KB; the sheet is 96 MB, most of it
+    one cell whose text is cut by comments into pieces of 1 MB."""
+    trozo = "A" * (1 << 20) + "<!---->"
+    hoja = ('<worksheet><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>' + trozo * 96 +
+            "</t></is></c></row></sheetData></worksheet>")
+    with zipfile.ZipFile(salida, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("[Content_Types].xml", TIPOS)
+        z.writestr("_rels/.rels", RELS)
+        z.writestr("xl/libro.xml", LIBRO.replace('<sheet name="Otra" sheetId="1" r:id="rId1"/>', ""))
+        z.writestr("xl/_rels/libro.xml.rels", LIBRO_RELS)
+        z.writestr("xl/worksheets/hoja2.xml", hoja)
+    cambiar_directorio(salida, "xl/worksheets/hoja2.xml", tamano=4096)
+
+
+def inflado(salida):
+    """The compression bomb whose directory says its sheet takes 1 GB compressed, more than the
+    whole file."""
+    bomba(salida)
+    cambiar_directorio(salida, "xl/worksheets/hoja2.xml", comprimido=1 << 30)
+
+
 def leer(entrada):
     import openpyxl
     wb = openpyxl.load_workbook(entrada)
@@ -152,4 +229,5 @@ def leer(entrada):
 if __name__ == "__main__":
     orden, ruta = sys.argv[1], sys.argv[2]
     {"basico-xlsx": basico_xlsx, "basico-xls": basico_xls, "manual": manual, "roto": roto, "bomba": bomba,
-     "leer": leer}[orden](ruta)
+     "leer": leer, "paquete": paquete, "mentiroso": mentiroso,
+     "inflado": inflado}[orden](ruta, *sys.argv[3:])

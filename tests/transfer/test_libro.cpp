@@ -108,6 +108,8 @@ TEST_F(LibroTest, RefusedFilesGiveASpanishMessageNamingTheFile) {
     const QString textoXls = dir.filePath("texto.xls");
     ASSERT_TRUE(testsupport::WriteFile(textoXls, QByteArray(4096, 'x')));
     const QString bomba = Libro("bomba", "bomba.xlsx");
+    const QString mentiroso = Libro("mentiroso", "mentiroso.xlsx");
+    const QString inflado = Libro("inflado", "inflado.xlsx");
 
     struct TCaso {
         QString archivo;
@@ -115,9 +117,15 @@ TEST_F(LibroTest, RefusedFilesGiveASpanishMessageNamingTheFile) {
         bool alLeer;       // refused when the sheet is read, not when the file is opened
     };
     const TCaso casos[] = {
-        {truncado, "dañado", false},        {texto, "dañado", false},
-        {textoXls, "dañado", false},        {dir.filePath("falta.xlsx"), "No se pudo abrir", false},
+        {truncado, "dañado", false},
+        {texto, "dañado", false},
+        {textoXls, "dañado", false},
+        {dir.filePath("falta.xlsx"), "No se pudo abrir", false},
         {bomba, "comprimida más de", true},
+        // The directory understates the sheet: refused once more is inflated than it said.
+        {mentiroso, "tiene más datos de los que dice el índice", true},
+        // The directory overstates the compressed size: the ratio is taken against the file.
+        {inflado, "comprimida más de", true},
     };
     for (const TCaso& c : casos) {
         SCOPED_TRACE(c.archivo.toStdString());
@@ -152,6 +160,111 @@ TEST_F(LibroTest, AMissingSheetIsRefusedByName) {
         ADD_FAILURE();
     } catch (const ELibroError& e) {
         EXPECT_TRUE(e.mensaje().contains("no tiene una hoja llamada")) << e.what();
+    }
+}
+
+namespace {
+
+/// Where a text is split in two without cutting a surrogate pair.
+qsizetype Mitad(const QString& texto) {
+    qsizetype m = texto.size() / 2;
+    if (m > 0 && texto[m].isLowSurrogate())
+        ++m;
+    return m;
+}
+
+QString Escapar(const QString& texto) {
+    return texto.toHtmlEscaped();
+}
+
+} // namespace
+
+TEST_F(LibroTest, ACellOrSharedStringHoldsAtMost32767Characters) {
+    const QString ene = QString::fromUtf8("ñ");
+    const QString cara = QString::fromUtf8("😀"); // two UTF-16 code units, four UTF-8 bytes
+    struct TCaso {
+        const char* forma;
+        QString texto;
+        bool cabe;
+    };
+    const TCaso casos[] = {
+        {"en-linea", QString(32767, 'a'), true},
+        {"en-linea", QString(32768, 'a'), false},
+        {"en-linea", ene.repeated(32767), true},
+        {"en-linea", ene.repeated(32768), false},
+        {"en-linea", cara.repeated(16383) + "a", true},
+        {"en-linea", cara.repeated(16384), false},
+        {"en-linea", QString(32767, '&'), true}, // written "&amp;": characters, not bytes
+        {"en-linea", QString(32768, '&'), false},
+        {"partido", QString(32767, 'b'), true}, // one text cut by a comment
+        {"partido", QString(32768, 'b'), false},
+        {"ricos", cara.repeated(16383) + "a", true}, // two runs of rich text
+        {"ricos", QString(32768, 'c'), false},
+        {"formula", QString(32767, 'd'), true}, // the cached value of a formula
+        {"formula", QString(32768, 'd'), false},
+        {"sin-cerrar", QString(32768, 'e'), false}, // refused before the damage that follows
+        {"compartido", QString(32767, 'f'), true},
+        {"compartido", QString(32768, 'f'), false},
+        {"compartido", ene.repeated(32768), false},
+        {"compartido", cara.repeated(16384), false},
+        {"compartido-ricos", cara.repeated(16383) + "a", true}, // the phonetic run not counted
+        {"compartido-ricos", QString(32768, 'g'), false},
+    };
+    std::vector<std::pair<QString, QString>> hojas;
+    QString textos;
+    int compartidos = 0;
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        const TCaso& c = casos[i];
+        const QString forma = c.forma;
+        const QString a = Escapar(c.texto.left(Mitad(c.texto)));
+        const QString b = Escapar(c.texto.mid(Mitad(c.texto)));
+        QString celda;
+        if (forma == "en-linea")
+            celda = "<c r=\"C7\" t=\"inlineStr\"><is><t>" + a + b + "</t></is></c>";
+        else if (forma == "partido")
+            celda =
+                "<c r=\"C7\" t=\"inlineStr\"><is><t>" + a + "<!-- corte -->" + b + "</t></is></c>";
+        else if (forma == "ricos")
+            celda = "<c r=\"C7\" t=\"inlineStr\"><is><r><t>" + a + "</t></r><r><t>" + b +
+                    "</t></r></is></c>";
+        else if (forma == "formula")
+            celda = "<c r=\"C7\" t=\"str\"><f>A1</f><v>" + a + b + "</v></c>";
+        else if (forma == "sin-cerrar")
+            celda = "<c r=\"C7\" t=\"inlineStr\"><is><t>" + a + b + "<!---->";
+        else {
+            celda = QString("<c r=\"C7\" t=\"s\"><v>%1</v></c>").arg(compartidos++);
+            textos += forma == "compartido"
+                          ? "<si><t>" + a + b + "</t></si>"
+                          : "<si><r><t>" + a + "</t></r><r><t>" + b +
+                                "</t></r><rPh sb=\"0\" eb=\"1\"><t>fonetica</t></rPh></si>";
+        }
+        QString xml = "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>"
+                      "RAZON_SOCIAL</t></is></c></row><row r=\"7\"><c r=\"A7\"><v>1</v></c>" +
+                      celda;
+        if (forma != "sin-cerrar")
+            xml += "</row></sheetData></worksheet>";
+        hojas.emplace_back(QString("Caso%1").arg(i), xml);
+    }
+    const QString ruta =
+        Paquete("largos.xlsx", hojas, "<sst>" + textos + "<si><t>corto</t></si></sst>");
+    auto libro = TLibroExcel::Abrir(ruta);
+    ASSERT_TRUE(libro);
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        const TCaso& c = casos[i];
+        const QString hoja = QString("Caso%1").arg(i);
+        SCOPED_TRACE(hoja.toStdString() + " " + c.forma + " " + std::to_string(c.texto.size()));
+        try {
+            const auto filas = Filas(*libro, hoja);
+            EXPECT_TRUE(c.cabe) << "not refused";
+            EXPECT_EQ(filas.size(), 2u);
+            EXPECT_EQ(filas.back().first, 7);
+            EXPECT_EQ(filas.back().second.value(2), c.texto);
+        } catch (const ELibroError& e) {
+            EXPECT_FALSE(c.cabe) << e.what();
+            EXPECT_TRUE(e.mensaje().contains("hoja " + hoja + ", celda C7")) << e.what();
+            EXPECT_TRUE(e.mensaje().contains("32,767 caracteres")) << e.what();
+            EXPECT_TRUE(e.mensaje().contains("largos.xlsx")) << e.what();
+        }
     }
 }
 
