@@ -60,11 +60,15 @@ size_t TXmlFlujo::Buscar(std::string_view patron, size_t desde) {
     for (;;) {
         const std::string_view vista(FBuffer.data() + FPos, FBuffer.size() - FPos);
         const size_t p = vista.find(patron, desde);
-        if (p != std::string_view::npos)
-            return p;
-        if (vista.size() > FMaxToken)
+        // The limit is the same however the data came in chunks: refused is what ends past
+        // FMaxToken, whether found whole in a large chunk or still being looked for.
+        const size_t primeraPosible =
+            vista.size() + 1 >= patron.size() ? vista.size() + 1 - patron.size() : 0;
+        if ((p == std::string_view::npos ? primeraPosible : p) > FMaxToken)
             throw EXmlError(std::string("Una etiqueta o un texto del XML pasa del límite de ") +
                             std::to_string(FMaxToken) + " bytes.");
+        if (p != std::string_view::npos)
+            return p;
         desde = vista.size() >= patron.size() ? vista.size() - patron.size() + 1 : 0;
         if (!Asegurar(vista.size() + 1))
             return std::string_view::npos;
@@ -161,6 +165,9 @@ void TXmlFlujo::LeerEtiqueta() {
         if (fin < disponible)
             break;
     }
+    if (fin > FMaxToken)
+        throw EXmlError(std::string("Una etiqueta del XML pasa del límite de ") +
+                        std::to_string(FMaxToken) + " bytes.");
     const std::string_view tag(FBuffer.data() + FPos + 1, fin - 1); // without '<' and '>'
     FPos += fin + 1;
 

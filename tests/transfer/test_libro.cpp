@@ -342,3 +342,24 @@ TEST(XmlFlujo, RefusesWhatItMustNotRead) {
     for (const std::string& xml : casos)
         EXPECT_THROW(Eventos(xml, 3, 1024), EXmlError) << xml.substr(0, 40);
 }
+
+TEST(XmlFlujo, TheLimitOfATokenIsTheSameWhateverTheChunkSize) {
+    // Tokens that end exactly at the limit and one byte later (counted from their first byte to
+    // the one that ends them): a text, a tag, a comment, a CDATA section.
+    const size_t limite = 1024;
+    const auto Casos = [&](size_t n) {
+        return std::vector<std::string>{
+            "<r>" + std::string(n, 'x') + "</r>",
+            "<r a=\"" + std::string(n - 8, 'x') + "\"/>",
+            "<r><!--" + std::string(n - 4, 'x') + "--></r>",
+            "<r><![CDATA[" + std::string(n - 9, 'x') + "]]></r>",
+        };
+    };
+    for (size_t trozo : {size_t(1), size_t(7), size_t(64 * 1024)}) {
+        for (const std::string& xml : Casos(limite))
+            EXPECT_NO_THROW(Eventos(xml, trozo, limite)) << trozo << " " << xml.substr(0, 12);
+        for (const std::string& xml : Casos(limite + 1))
+            EXPECT_THROW(Eventos(xml, trozo, limite), EXmlError)
+                << trozo << " " << xml.substr(0, 12);
+    }
+}
