@@ -1,5 +1,6 @@
 #include "platform/uXmlFlujo.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -69,7 +70,9 @@ size_t TXmlFlujo::Buscar(std::string_view patron, size_t desde) {
                             std::to_string(FMaxToken) + " bytes.");
         if (p != std::string_view::npos)
             return p;
-        desde = vista.size() >= patron.size() ? vista.size() - patron.size() + 1 : 0;
+        // Where the next look starts: past what was looked through, never before the start
+        // asked for (the "?>" of "<?>" is no end of an instruction).
+        desde = std::max(desde, primeraPosible);
         if (!Asegurar(vista.size() + 1))
             return std::string_view::npos;
     }

@@ -5,10 +5,12 @@
 
 #include "FixtureTransfer.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 using namespace transfertest;
 
@@ -328,6 +330,14 @@ TEST(XmlFlujo, SameEventsWhateverTheChunkSize) {
     const QStringList esperados = {"<r>",     "<c a=x > y>", "'uno & ñA'",         "</c>",
                                    "<v a=1>", "</v>",        "'<no es etiqueta>'", "</r>"};
     for (size_t trozo : {size_t(1), size_t(2), size_t(7), size_t(64 * 1024)})
+        EXPECT_EQ(Eventos(xml, trozo), esperados) << trozo;
+}
+
+TEST(XmlFlujo, TheEndOfAnInstructionOrCommentIsLookedForPastItsStart) {
+    // "<?>" does not end an instruction, nor "<!-->" a comment, however the bytes arrive.
+    const std::string xml = "<r><?>a?><!-->b--><c/></r>";
+    const QStringList esperados = {"<r>", "<c>", "</c>", "</r>"};
+    for (size_t trozo : {size_t(1), size_t(2), size_t(3), size_t(4), size_t(64 * 1024)})
         EXPECT_EQ(Eventos(xml, trozo), esperados) << trozo;
 }
 
