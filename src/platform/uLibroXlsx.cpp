@@ -473,8 +473,10 @@ public:
             while (p < limite) {
                 const char* lt =
                     static_cast<const char*>(std::memchr(buffer.data() + p, '<', limite - p));
-                if (!lt)
+                if (!lt) {
+                    p = limite; // nothing up to the tail held back: it is not looked at again
                     break;
+                }
                 p = size_t(lt - buffer.data()) + 1;
                 size_t q = p;
                 while (q < p + 32 && q < buffer.size() &&

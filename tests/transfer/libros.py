@@ -2,7 +2,7 @@
 and the reading back of an exported workbook with openpyxl.
 
     libros.py basico-xlsx OUT | basico-xls OUT | manual OUT | roto OUT | bomba OUT | leer IN
-              | paquete OUT SPEC.json | mentiroso OUT | inflado OUT
+              | paquete OUT SPEC.json | mentiroso OUT | inflado OUT | relleno OUT MB texto|filas
 """
 import datetime
 import json
@@ -213,6 +213,23 @@ def inflado(salida):
     cambiar_directorio(salida, "xl/worksheets/hoja2.xml", comprimido=1 << 30)
 
 
+def relleno(salida, mb, clase):
+    """A sheet of about MB megabytes: one text without markup in its first row ("texto"), or
+    that many bytes of empty rows ("filas"), and one last row after it."""
+    n = int(mb) << 20
+    if clase == "texto":
+        cuerpo = '<row r="1"><c t="inlineStr"><is><t>' + "a" * n + "</t></is></c></row>"
+    else:
+        cuerpo = "<row/>" * (n // 6)
+    hoja = "<worksheet><sheetData>" + cuerpo + "<row/></sheetData></worksheet>"
+    with zipfile.ZipFile(salida, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("[Content_Types].xml", TIPOS)
+        z.writestr("_rels/.rels", RELS)
+        z.writestr("xl/libro.xml", LIBRO.replace('<sheet name="Otra" sheetId="1" r:id="rId1"/>', ""))
+        z.writestr("xl/_rels/libro.xml.rels", LIBRO_RELS)
+        z.writestr("xl/worksheets/hoja2.xml", hoja)
+
+
 def leer(entrada):
     import openpyxl
     wb = openpyxl.load_workbook(entrada)
@@ -230,4 +247,4 @@ if __name__ == "__main__":
     orden, ruta = sys.argv[1], sys.argv[2]
     {"basico-xlsx": basico_xlsx, "basico-xls": basico_xls, "manual": manual, "roto": roto, "bomba": bomba,
      "leer": leer, "paquete": paquete, "mentiroso": mentiroso,
-     "inflado": inflado}[orden](ruta, *sys.argv[3:])
+     "inflado": inflado, "relleno": relleno}[orden](ruta, *sys.argv[3:])
