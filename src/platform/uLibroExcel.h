@@ -25,7 +25,8 @@ public:
 struct TLimitesLibro {
     /// One worksheet's XML.
     uint64_t maxHoja = uint64_t(4) << 30;
-    /// Every other part (workbook, relationships, styles, shared strings).
+    /// Every other part (workbook, relationships, styles, shared strings); for the parts read
+    /// whole as a tree (workbook, relationships, styles), also what the tree may take.
     uint64_t maxParte = uint64_t(512) << 20;
     /// An entry larger than this whose compression ratio passes maxRazon is refused.
     uint64_t minRazon = uint64_t(16) << 20;

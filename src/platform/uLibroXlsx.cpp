@@ -13,6 +13,7 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -310,21 +311,29 @@ public:
         std::string FNombre;
     };
 
-    std::string LeerTodo(const std::string& nombre) {
+    /// A small part as a tree. The tree takes far more memory than the text when the text is
+    /// mostly tags, so the part is refused, while it is read, as soon as what parsing it could
+    /// take passes the cap on a part: the text and pugixml's copy of it, two nodes for each tag
+    /// (the element and the text after it) and an attribute for each '='.
+    void Documento(const std::string& nombre, pugi::xml_document& doc) {
+        constexpr uint64_t kNodo = 2 * 8 * sizeof(void*);
+        constexpr uint64_t kAtributo = 5 * sizeof(void*);
         TEntrada e(*this, nombre, FLimites.maxParte);
-        std::string r;
+        std::string texto;
+        uint64_t memoria = 0;
         char bloque[65536];
         for (;;) {
             const size_t n = e.Leer(bloque, sizeof bloque);
             if (n == 0)
                 break;
-            r.append(bloque, n);
+            memoria += 2 * uint64_t(n) + kNodo * uint64_t(std::count(bloque, bloque + n, '<')) +
+                       kAtributo * uint64_t(std::count(bloque, bloque + n, '='));
+            if (memoria > FLimites.maxParte)
+                Excede(FRuta, QString::fromUtf8("la parte %1 tiene más etiquetas de las que el "
+                                                "programa puede leer en ella")
+                                  .arg(nombre.c_str()));
+            texto.append(bloque, n);
         }
-        return r;
-    }
-
-    void Documento(const std::string& nombre, pugi::xml_document& doc) {
-        const std::string texto = LeerTodo(nombre);
         const pugi::xml_parse_result r =
             doc.load_buffer(texto.data(), texto.size(), pugi::parse_default, pugi::encoding_utf8);
         if (!r)

@@ -70,16 +70,18 @@ protected:
         return ruta;
     }
 
-    /// A workbook of the given sheets (name and worksheet XML) and shared strings part (none
-    /// when empty), zipped by libros.py.
+    /// A workbook of the given sheets (name and worksheet XML), shared strings part and styles
+    /// part (none when empty), zipped by libros.py.
     QString Paquete(const QString& nombre, const std::vector<std::pair<QString, QString>>& hojas,
-                    const QString& textos = QString()) {
+                    const QString& textos = QString(), const QString& estilos = QString()) {
         QJsonArray lista;
         for (const auto& [hoja, xml] : hojas)
             lista.append(QJsonArray{hoja, xml});
         QJsonObject spec{{"hojas", lista}};
         if (!textos.isEmpty())
             spec.insert("textos", textos);
+        if (!estilos.isEmpty())
+            spec.insert("estilos", estilos);
         const QString archivoSpec = dir.filePath(nombre + ".json");
         EXPECT_TRUE(testsupport::WriteFile(archivoSpec,
                                            QJsonDocument(spec).toJson(QJsonDocument::Compact)));

@@ -140,7 +140,7 @@ def bomba(salida):
 
 def paquete(salida, especificacion):
     """A workbook of the sheets a test wrote: SPEC.json holds {"hojas": [[name, xml], ...]} and,
-    optionally, "textos" (the shared strings part)."""
+    optionally, "textos" (the shared strings part) and "estilos" (the styles part)."""
     with open(especificacion, encoding="utf-8") as f:
         spec = json.load(f)
     hojas = "".join('<sheet name="%s" sheetId="%d" r:id="rId%d"/>' % (n, i + 1, i + 1)
@@ -151,6 +151,9 @@ def paquete(salida, especificacion):
     if spec.get("textos") is not None:
         rels += ('<Relationship Id="rIdT" Type="http://schemas.openxmlformats.org/officeDocument/'
                  '2006/relationships/sharedStrings" Target="textos.xml"/>')
+    if spec.get("estilos") is not None:
+        rels += ('<Relationship Id="rIdE" Type="http://schemas.openxmlformats.org/officeDocument/'
+                 '2006/relationships/styles" Target="estilos.xml"/>')
     with zipfile.ZipFile(salida, "w", zipfile.ZIP_DEFLATED) as z:
         z.writestr("[Content_Types].xml", TIPOS)
         z.writestr("_rels/.rels", RELS)
@@ -164,6 +167,8 @@ def paquete(salida, especificacion):
             z.writestr("xl/worksheets/h%d.xml" % (i + 1), xml)
         if spec.get("textos") is not None:
             z.writestr("xl/textos.xml", spec["textos"])
+        if spec.get("estilos") is not None:
+            z.writestr("xl/estilos.xml", spec["estilos"])
 
 
 def cambiar_directorio(ruta, parte, comprimido=None, tamano=None):

@@ -155,6 +155,31 @@ TEST_F(LibroTest, LimitsOnSizeAndCellsAreKept) {
     EXPECT_THROW(libro->LeerHoja("Empresas", [](TFilaLibro&) { return true; }), ELibroError);
 }
 
+TEST_F(LibroTest, APartReadAsATreeIsRefusedWhenItsTagsWouldTakeTooMuchMemory) {
+    // Two styles parts of about 100 KB each, under a cap of 1 MB: one mostly tags, whose tree
+    // would take some 3 MB, and one mostly text. The first is refused while it is read.
+    const QString hoja =
+        "<worksheet><sheetData><row><c><v>45356</v></c></row></sheetData></worksheet>";
+    const QString etiquetas = "<styleSheet><cellXfs>" + QString("<a/>").repeated(25000) +
+                              "<xf numFmtId=\"14\"/></cellXfs></styleSheet>";
+    const QString texto = "<styleSheet><cellXfs><xf numFmtId=\"14\"/></cellXfs><a b=\"" +
+                          QString(100000, 'x') + "\"/></styleSheet>";
+    TLimitesLibro limites;
+    limites.maxParte = 1 << 20;
+    try {
+        TLibroExcel::Abrir(Paquete("etiquetas.xlsx", {{"Hoja", hoja}}, {}, etiquetas), limites);
+        ADD_FAILURE() << "not refused";
+    } catch (const ELibroError& e) {
+        EXPECT_TRUE(e.mensaje().contains("etiquetas.xlsx")) << e.what();
+        EXPECT_TRUE(e.mensaje().contains("xl/estilos.xml tiene más etiquetas")) << e.what();
+    }
+    auto libro = TLibroExcel::Abrir(Paquete("texto.xlsx", {{"Hoja", hoja}}, {}, texto), limites);
+    EXPECT_EQ(ConDatos(*libro, "Hoja"), (std::vector<QStringList>{{"05/03/2024"}}));
+    // Without the lower cap the part of tags is read, and its styles are used.
+    libro = TLibroExcel::Abrir(dir.filePath("etiquetas.xlsx"));
+    EXPECT_EQ(ConDatos(*libro, "Hoja"), (std::vector<QStringList>{{"05/03/2024"}}));
+}
+
 TEST_F(LibroTest, AMissingSheetIsRefusedByName) {
     auto libro = TLibroExcel::Abrir(Libro("basico-xlsx", "basico.xlsx"));
     try {
