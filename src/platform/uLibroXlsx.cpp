@@ -574,16 +574,21 @@ private:
                     const std::string_view n = x.Nombre();
                     if (n == "si" && enSi) {
                         enSi = false;
-                        if (int64_t(FTextos.size()) >= lim.maxTextos)
+                        if (int64_t(FTextosFin.size()) >= lim.maxTextos)
                             Excede(Ruta(), QString::fromUtf8("más de %1 textos compartidos")
                                                .arg(lim.maxTextos));
-                        QString texto = actual.Texto();
+                        const QString texto = actual.Texto();
                         if (actual.Largo() || texto.size() > lim.maxCaracteres) {
-                            FTextosLargos.resize(FTextos.size() + 1);
-                            FTextosLargos[FTextos.size()] = true;
-                            texto.clear();
+                            FTextosLargos.resize(FTextosFin.size() + 1);
+                            FTextosLargos[FTextosFin.size()] = true;
+                        } else {
+                            if (uint64_t(FTextosTodos.size()) + uint64_t(texto.size()) > UINT32_MAX)
+                                Excede(Ruta(), QString::fromUtf8("los textos compartidos pasan "
+                                                                 "de %1 caracteres")
+                                                   .arg(UINT32_MAX));
+                            FTextosTodos += texto;
                         }
-                        FTextos.push_back(std::move(texto));
+                        FTextosFin.push_back(uint32_t(FTextosTodos.size()));
                     } else if (n == "rPh") {
                         --profundidadFonetica;
                     } else if (n == "t") {
@@ -713,13 +718,14 @@ private:
         if (tipo == "s") {
             char* fin = nullptr;
             const long long i = std::strtoll(valor.c_str(), &fin, 10);
-            if (valor.empty() || *fin || i < 0 || size_t(i) >= FTextos.size())
+            if (valor.empty() || *fin || i < 0 || size_t(i) >= FTextosFin.size())
                 Danado(Ruta(), QString::fromUtf8("la celda nombra el texto compartido %1, que no "
                                                  "existe")
                                    .arg(Recorte(valor)));
             if (size_t(i) < FTextosLargos.size() && FTextosLargos[size_t(i)])
                 throw TTextoLargo{};
-            return FTextos[size_t(i)];
+            const uint32_t inicio = i == 0 ? 0 : FTextosFin[size_t(i) - 1];
+            return FTextosTodos.mid(inicio, FTextosFin[size_t(i)] - inicio);
         }
         if (tipo == "inlineStr")
             return QString::fromUtf8(enLinea.data(), qsizetype(enLinea.size()));
@@ -757,7 +763,10 @@ private:
     std::string FTextosParte;
     std::string FEstilosParte;
     std::vector<bool> FEstiloFecha;
-    std::vector<QString> FTextos;
+    /// The shared strings one after the other, and where each one ends: some ten bytes a string
+    /// beside its characters, where a string of its own would take some sixty.
+    QString FTextosTodos;
+    std::vector<uint32_t> FTextosFin;
     std::vector<bool> FTextosLargos; ///< by index: the string passed the characters of a cell
     bool FTextosLeidos = false;
     bool F1904 = false;
