@@ -1,6 +1,8 @@
 // The pull parser of workbook XML, straight over the bytes: every event is walked three times,
 // with the data arriving a byte at a time, in small uneven chunks and in one piece, and the
-// three walks must give the same events (names, attributes, texts) and end the same way.
+// three walks must give the same events (names, attributes, texts and the pieces of long texts)
+// and end the same way; once with texts of any length, as the workbook reader reads, and once
+// with texts under the limit of tags.
 // A document the parser refuses (EXmlError) is an ending like any other.
 #include "platform/uXmlFlujo.h"
 
@@ -13,7 +15,7 @@
 
 namespace {
 
-/// A small limit, so that inputs of a few kilobytes reach the refusals of long tokens.
+/// A small limit, so that inputs of a few kilobytes reach the refusals of long tags and texts.
 constexpr size_t kMaxToken = 4096;
 
 /// The events of the document as one text, and whether it was refused.
@@ -22,7 +24,7 @@ struct TRecorrido {
     bool rechazado = false;
 };
 
-TRecorrido Recorrer(std::string_view xml, size_t (*trozo)(size_t vez)) {
+TRecorrido Recorrer(std::string_view xml, size_t (*trozo)(size_t vez), size_t maxTexto) {
     size_t pos = 0;
     size_t vez = 0;
     TXmlFlujo x(
@@ -32,7 +34,7 @@ TRecorrido Recorrer(std::string_view xml, size_t (*trozo)(size_t vez)) {
             pos += n;
             return n;
         },
-        kMaxToken);
+        kMaxToken, maxTexto);
     TRecorrido r;
     try {
         for (;;) {
@@ -62,8 +64,9 @@ TRecorrido Recorrer(std::string_view xml, size_t (*trozo)(size_t vez)) {
                 r.eventos += '>';
                 break;
             case TXmlFlujo::TEvento::Texto:
-                if (x.Texto().size() > kMaxToken)
-                    std::abort(); // decoding never lengthens a text
+                // A piece of a text, decoded (which never lengthens it).
+                if (x.Texto().size() > std::min(TXmlFlujo::kPieza, maxTexto))
+                    std::abort();
                 r.eventos += '"';
                 r.eventos += x.Texto();
                 r.eventos += '"';
@@ -93,15 +96,18 @@ size_t Entero(size_t) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view xml(reinterpret_cast<const char*>(data), size);
-    const TRecorrido entero = Recorrer(xml, Entero);
-    const TRecorrido desiguales = Recorrer(xml, Desiguales);
-    if (desiguales.rechazado != entero.rechazado || desiguales.eventos != entero.eventos)
-        std::abort();
-    // A byte at a time costs a call per byte: only for the smaller inputs.
-    if (size <= 16384) {
-        const TRecorrido bytes = Recorrer(xml, UnByte);
-        if (bytes.rechazado != entero.rechazado || bytes.eventos != entero.eventos)
+    // Texts as the workbook reader takes them (any length, in pieces) and under the limit.
+    for (const size_t maxTexto : {SIZE_MAX, kMaxToken}) {
+        const TRecorrido entero = Recorrer(xml, Entero, maxTexto);
+        const TRecorrido desiguales = Recorrer(xml, Desiguales, maxTexto);
+        if (desiguales.rechazado != entero.rechazado || desiguales.eventos != entero.eventos)
             std::abort();
+        // A byte at a time costs a call per byte: only for the smaller inputs.
+        if (size <= 16384) {
+            const TRecorrido bytes = Recorrer(xml, UnByte, maxTexto);
+            if (bytes.rechazado != entero.rechazado || bytes.eventos != entero.eventos)
+                std::abort();
+        }
     }
     return 0;
 }

@@ -550,7 +550,8 @@ private:
             return;
         const TLimitesLibro& lim = FZip.Limites();
         TZip::TEntrada e(FZip, FTextosParte, lim.maxParte);
-        TXmlFlujo x([&e](char* d, size_t n) { return e.Leer(d, n); });
+        // Texts of any length: each cell and shared string keeps no more than a cell holds.
+        TXmlFlujo x([&e](char* d, size_t n) { return e.Leer(d, n); }, size_t(8) << 20, SIZE_MAX);
         int profundidadFonetica = 0;
         bool enT = false;
         bool enSi = false;
@@ -607,7 +608,8 @@ private:
                   const std::function<bool(TFilaLibro&)>& alFila) {
         const TLimitesLibro& lim = FZip.Limites();
         TZip::TEntrada e(FZip, parte, lim.maxHoja);
-        TXmlFlujo x([&e](char* d, size_t n) { return e.Leer(d, n); });
+        // Texts of any length: each cell and shared string keeps no more than a cell holds.
+        TXmlFlujo x([&e](char* d, size_t n) { return e.Leer(d, n); }, size_t(8) << 20, SIZE_MAX);
 
         TFilaLibro fila;
         bool enFila = false, enCelda = false, enValor = false, enTextoEnLinea = false;

@@ -229,6 +229,12 @@ TEST_F(LibroTest, ACellOrSharedStringHoldsAtMost32767Characters) {
         {"ricos", QString(32768, 'c'), false},
         {"formula", QString(32767, 'd'), true}, // the cached value of a formula
         {"formula", QString(32768, 'd'), false},
+        {"cdata", QString(32767, 'h'), true},
+        {"cdata", QString(32768, 'h'), false},
+        // Past 8 MB, what the XML reader once held of one text: refused as a cell all the same.
+        {"en-linea", QString((8 << 20) + 1024, 'i'), false},
+        {"cdata", QString((8 << 20) + 1024, 'i'), false},
+        {"compartido", QString((8 << 20) + 1024, 'j'), false},
         {"sin-cerrar", QString(32768, 'e'), false}, // refused before the damage that follows
         {"compartido", QString(32767, 'f'), true},
         {"compartido", QString(32768, 'f'), false},
@@ -254,6 +260,8 @@ TEST_F(LibroTest, ACellOrSharedStringHoldsAtMost32767Characters) {
         else if (forma == "ricos")
             celda = "<c r=\"C7\" t=\"inlineStr\"><is><r><t>" + a + "</t></r><r><t>" + b +
                     "</t></r></is></c>";
+        else if (forma == "cdata")
+            celda = "<c r=\"C7\" t=\"inlineStr\"><is><t><![CDATA[" + c.texto + "]]></t></is></c>";
         else if (forma == "formula")
             celda = "<c r=\"C7\" t=\"str\"><f>A1</f><v>" + a + b + "</v></c>";
         else if (forma == "sin-cerrar")
@@ -364,6 +372,54 @@ TEST(XmlFlujo, TheEndOfAnInstructionOrCommentIsLookedForPastItsStart) {
     const QStringList esperados = {"<r>", "<c>", "</c>", "</r>"};
     for (size_t trozo : {size_t(1), size_t(2), size_t(3), size_t(4), size_t(64 * 1024)})
         EXPECT_EQ(Eventos(xml, trozo), esperados) << trozo;
+}
+
+TEST(XmlFlujo, ALongTextComesInPiecesCutWhereTheTextAloneSays) {
+    // A text of 100 KB with entity and character references and multibyte characters all
+    // along, and a CDATA section whose end starts one byte before the end of its first piece.
+    std::string texto, decodificado;
+    for (int i = 0; decodificado.size() < 100 * 1024; ++i) {
+        const char* crudos[] = {"a", "&amp;", "\xc3\xb1", "&#x1F600;", "\xe2\x82\xac", "&lt;"};
+        const char* claros[] = {"a", "&", "\xc3\xb1", "\xf0\x9f\x98\x80", "\xe2\x82\xac", "<"};
+        texto += crudos[i % 6];
+        decodificado += claros[i % 6];
+    }
+    const std::string seccion = std::string(TXmlFlujo::kPieza - 1, 'x') + "]]";
+    const std::string xml = "<r>" + texto + "<![CDATA[" + seccion + "]]></r>";
+    std::vector<std::vector<size_t>> cortes;
+    for (size_t trozo : {size_t(1), size_t(7), size_t(5000), size_t(64 * 1024)}) {
+        SCOPED_TRACE(trozo);
+        size_t pos = 0;
+        TXmlFlujo x(
+            [&](char* d, size_t n) {
+                const size_t k = std::min({n, trozo, xml.size() - pos});
+                std::memcpy(d, xml.data() + pos, k);
+                pos += k;
+                return k;
+            },
+            1 << 20, SIZE_MAX);
+        std::vector<std::string> textos;
+        std::vector<size_t> piezas;
+        bool enTexto = false;
+        for (TXmlFlujo::TEvento e; (e = x.Siguiente()) != TXmlFlujo::TEvento::FinDocumento;) {
+            if (e != TXmlFlujo::TEvento::Texto) {
+                enTexto = false;
+                continue;
+            }
+            EXPECT_LE(x.Texto().size(), TXmlFlujo::kPieza);
+            if (!enTexto)
+                textos.emplace_back();
+            textos.back() += x.Texto();
+            piezas.push_back(x.Texto().size());
+            enTexto = true;
+        }
+        ASSERT_EQ(textos.size(), 1u) << "the text and the section follow each other";
+        EXPECT_TRUE(textos[0] == decodificado + seccion);
+        EXPECT_GT(piezas.size(), 6u);
+        cortes.push_back(piezas);
+    }
+    for (const auto& c : cortes)
+        EXPECT_EQ(c, cortes.front()) << "the same pieces however the bytes arrived";
 }
 
 TEST(XmlFlujo, RefusesWhatItMustNotRead) {
