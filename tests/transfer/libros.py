@@ -2,7 +2,9 @@
 and the reading back of an exported workbook with openpyxl.
 
     libros.py basico-xlsx OUT | basico-xls OUT | manual OUT | roto OUT | bomba OUT | leer IN
-              | paquete OUT SPEC.json | mentiroso OUT | inflado OUT | relleno OUT MB texto|filas
+              | paquete OUT SPEC.json | mentiroso OUT [MB] | inflado OUT
+              | relleno OUT MB texto|filas | encabezado-repetido OUT N | sin-marcas OUT MB
+              | textos-minimos OUT N
 """
 import datetime
 import json
@@ -143,6 +145,11 @@ def paquete(salida, especificacion):
     optionally, "textos" (the shared strings part) and "estilos" (the styles part)."""
     with open(especificacion, encoding="utf-8") as f:
         spec = json.load(f)
+    paquete_de(salida, spec["hojas"], spec.get("textos"), spec.get("estilos"))
+
+
+def paquete_de(salida, hojas_xml, textos=None, estilos=None):
+    spec = {"hojas": hojas_xml, "textos": textos, "estilos": estilos}
     hojas = "".join('<sheet name="%s" sheetId="%d" r:id="rId%d"/>' % (n, i + 1, i + 1)
                     for i, (n, _) in enumerate(spec["hojas"]))
     rels = "".join('<Relationship Id="rId%d" Type="http://schemas.openxmlformats.org/'
@@ -196,19 +203,70 @@ def cambiar_directorio(ruta, parte, comprimido=None, tamano=None):
         f.write(datos)
 
 
-def mentiroso(salida):
-    """About 100 KB whose directory says the sheet holds 4 KB; the sheet is 96 MB, most of it
-    one cell whose text is cut by comments into pieces of 1 MB."""
-    trozo = "A" * (1 << 20) + "<!---->"
-    hoja = ('<worksheet><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>' + trozo * 96 +
-            "</t></is></c></row></sheetData></worksheet>")
+def mentiroso(salida, mb=96):
+    """About 1 KB per MB of sheet, whose directory says the sheet holds 4 KB; the sheet is MB
+    megabytes (96 unless told), most of it one cell whose text is cut by comments into pieces of
+    1 MB. Written as a stream, so a sheet of gigabytes needs no memory here."""
+    trozo = ("A" * (1 << 20) + "<!---->").encode()
+    with zipfile.ZipFile(salida, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("[Content_Types].xml", TIPOS)
+        z.writestr("_rels/.rels", RELS)
+        z.writestr("xl/libro.xml", LIBRO.replace('<sheet name="Otra" sheetId="1" r:id="rId1"/>', ""))
+        z.writestr("xl/_rels/libro.xml.rels", LIBRO_RELS)
+        with z.open("xl/worksheets/hoja2.xml", "w", force_zip64=int(mb) >= 4000) as h:
+            h.write(b'<worksheet><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>')
+            for _ in range(int(mb)):
+                h.write(trozo)
+            h.write(b"</t></is></c></row></sheetData></worksheet>")
+    cambiar_directorio(salida, "xl/worksheets/hoja2.xml", tamano=4096)
+
+
+def sin_marcas(salida, mb):
+    """A sheet "Datos" with a header row and, below it, one cell of MB megabytes of text without
+    markup, mostly one letter (about 1 KB per MB of sheet, under the compression ratio's cap)."""
+    import random
+    azar = random.Random(7)
+    trozo = "".join("a" * 1200 + azar.choice("bcdefghijk") for _ in range(873)).encode()
+    with zipfile.ZipFile(salida, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("[Content_Types].xml", TIPOS)
+        z.writestr("_rels/.rels", RELS)
+        z.writestr("xl/libro.xml", LIBRO.replace('<sheet name="Otra" sheetId="1" r:id="rId1"/>', ""))
+        z.writestr("xl/_rels/libro.xml.rels", LIBRO_RELS)
+        with z.open("xl/worksheets/hoja2.xml", "w", force_zip64=int(mb) >= 4000) as h:
+            h.write(b'<worksheet><sheetData><row r="1"><c t="inlineStr"><is><t>RAZON_SOCIAL</t>'
+                    b'</is></c></row><row r="2"><c t="inlineStr"><is><t>')
+            for _ in range(int(mb)):
+                h.write(trozo)
+            h.write(b"</t></is></c></row></sheetData></worksheet>")
+
+
+def textos_minimos(salida, cuantos):
+    """A sheet whose shared strings part holds CUANTOS strings of one letter each."""
+    import random
+    azar = random.Random(3)
+    bloque = "".join("<si><t>%s</t></si>" % azar.choice("ab") for _ in range(10000)).encode()
+    hoja = ('<worksheet><sheetData><row r="1"><c t="s"><v>0</v></c></row><row r="2"><c t="s">'
+            '<v>1</v></c></row></sheetData></worksheet>')
     with zipfile.ZipFile(salida, "w", zipfile.ZIP_DEFLATED) as z:
         z.writestr("[Content_Types].xml", TIPOS)
         z.writestr("_rels/.rels", RELS)
         z.writestr("xl/libro.xml", LIBRO.replace('<sheet name="Otra" sheetId="1" r:id="rId1"/>', ""))
         z.writestr("xl/_rels/libro.xml.rels", LIBRO_RELS)
         z.writestr("xl/worksheets/hoja2.xml", hoja)
-    cambiar_directorio(salida, "xl/worksheets/hoja2.xml", tamano=4096)
+        with z.open("xl/textos.xml", "w", force_zip64=True) as t:
+            t.write(b"<sst>")
+            for _ in range(int(cuantos) // 10000):
+                t.write(bloque)
+            t.write(b"</sst>")
+
+
+def encabezado_repetido(salida, columnas):
+    """A sheet "Empresas" whose first row repeats one name in COLUMNS cells (one shared string),
+    and a row of data below it."""
+    n = int(columnas)
+    hoja = ('<worksheet><sheetData><row r="1">' + '<c t="s"><v>0</v></c>' * n +
+            '</row><row r="2"><c t="s"><v>1</v></c></row></sheetData></worksheet>')
+    paquete_de(salida, [["Empresas", hoja]], "<sst><si><t>Nombre</t></si><si><t>Acme</t></si></sst>")
 
 
 def inflado(salida):
@@ -252,4 +310,5 @@ if __name__ == "__main__":
     orden, ruta = sys.argv[1], sys.argv[2]
     {"basico-xlsx": basico_xlsx, "basico-xls": basico_xls, "manual": manual, "roto": roto, "bomba": bomba,
      "leer": leer, "paquete": paquete, "mentiroso": mentiroso,
-     "inflado": inflado, "relleno": relleno}[orden](ruta, *sys.argv[3:])
+     "inflado": inflado, "relleno": relleno, "encabezado-repetido": encabezado_repetido,
+     "sin-marcas": sin_marcas, "textos-minimos": textos_minimos}[orden](ruta, *sys.argv[3:])
