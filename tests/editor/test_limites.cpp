@@ -46,7 +46,8 @@ TEST(RevisarHTML, ProfundidadConLosCierresQueHtmlSupone) {
         int tablas;
     };
     const std::vector<Caso> casos = {
-        {"párrafos sin cierre", "<p>a<p>b<p>c<div>d</div>", TFalla::Ninguna, 1, 0},
+        {"párrafos sin cierre (el div queda dentro del último)", "<p>a<p>b<p>c<div>d</div>",
+         TFalla::Ninguna, 2, 0},
         {"párrafo dentro de negrita", "<p><b>a<p>b</b>", TFalla::Ninguna, 2, 0},
         {"elementos de lista sin cierre", "<ul><li>a<li>b<li>c</ul><ol><li>d</ol>", TFalla::Ninguna,
          2, 0},
@@ -54,10 +55,11 @@ TEST(RevisarHTML, ProfundidadConLosCierresQueHtmlSupone) {
          1},
         {"elementos vacíos", Repetir("<br><img src=a.png><hr/><meta x>", 500, "", ""),
          TFalla::Ninguna, 0, 0},
-        {"comentarios, script y estilo no cuentan",
-         "<!-- <div><div><div> --><script>if (a<b) { x='<div>'; }</script>"
-         "<style>div>p{}</style><p>t</p>",
+        {"comentarios no cuentan", "<!-- <div><div><div> --><style>div>p{}</style><p>t</p>",
          TFalla::Ninguna, 1, 0},
+        {"el '<' de un script abre una etiqueta que se traga su cierre",
+         "<script>if (a<b) { x='<div>'; }</script><style>div>p{}</style><p>t</p>",
+         TFalla::Ninguna, 2, 0},
         {"cierres sin apertura", "</div></td></table><b>x</b>", TFalla::Ninguna, 1, 0},
         {"atributos con > entre comillas", "<a title=\"x>y<div>\"><b>t</b></a>", TFalla::Ninguna, 2,
          0},
@@ -118,7 +120,10 @@ TEST(QuitarOcultos, ElementosConDisplayNone) {
         {"otro atributo no cuenta", "<p title=\"display:none\">t</p>",
          "<p title=\"display:none\">t</p>"},
         {"display block", "<p style=\"display:block\">t</p>", "<p style=\"display:block\">t</p>"},
-        {"sin cierre propio conserva el contenido", "<p style=\"display:none\">a<p>b", "a<p>b"},
+        {"sin cierre propio termina donde otro párrafo lo cierra",
+         "<p style=\"display:none\">a<p>b", "<p>b"},
+        {"abierto hasta el final conserva el contenido", "<div style=\"display:none\">a<p>b",
+         "a<p>b"},
         {"dentro de un comentario", "<!-- <div style=\"display:none\"> -->x",
          "<!-- <div style=\"display:none\"> -->x"},
     };
