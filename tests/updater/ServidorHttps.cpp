@@ -22,7 +22,7 @@ TServidorHttps::TServidorHttps() {
     QDir(FRaiz.path()).mkpath("www");
     FPuerto =
         testsupport::IniciarServidorPython(
-            FProceso, {script, "--carpeta", FRaiz.filePath("www"), "--ca", ArchivoCA()}, 20000)
+            FProceso, {script, "--carpeta", FRaiz.filePath("www"), "--ca", ArchivoCA()}, 60000)
             .toInt();
 }
 
