@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -558,6 +559,82 @@ bool EsCorte(uint c) {
            (c >= 0xF900 && c <= 0xFAFF);
 }
 
+/// The largest length in a CSS value, in pixels and without its sign: em, rem, ex and ch count
+/// 1,000 pixels each (a font may be that large), percentages and viewport units 10. Numbers that
+/// belong to a word (a colour "#123456", a name "h1") are not lengths.
+qsizetype LongitudMayor(QStringView valor) {
+    double mayor = 0;
+    qsizetype i = 0;
+    const qsizetype n = valor.size();
+    while (i < n) {
+        const char16_t c = valor[i].unicode();
+        const bool digito = c >= u'0' && c <= u'9';
+        const bool punto = c == u'.' && i + 1 < n && valor[i + 1] >= u'0' && valor[i + 1] <= u'9';
+        if (!digito && !punto) {
+            ++i;
+            continue;
+        }
+        if (i > 0) {
+            const QChar antes = valor[i - 1];
+            if (antes.isLetter() || antes == u'#' || antes == u'_') {
+                // Inside a word: skip it whole.
+                while (i < n && (valor[i].isLetterOrNumber() || valor[i] == u'_' || valor[i] == u'-'))
+                    ++i;
+                continue;
+            }
+        }
+        double v = 0;
+        while (i < n && valor[i] >= u'0' && valor[i] <= u'9')
+            v = std::min(v * 10 + (valor[i++].unicode() - u'0'), 1e18);
+        if (i < n && valor[i] == u'.') {
+            double escala = 0.1;
+            for (++i; i < n && valor[i] >= u'0' && valor[i] <= u'9'; ++i, escala /= 10)
+                v += (valor[i].unicode() - u'0') * escala;
+        }
+        const qsizetype inicioUnidad = i;
+        while (i < n && i - inicioUnidad < 5 && (valor[i].isLetter() || valor[i] == u'%'))
+            ++i;
+        const QStringView unidad = valor.mid(inicioUnidad, i - inicioUnidad);
+        auto es = [&unidad](const char16_t* u) {
+            return unidad.compare(QStringView(u), Qt::CaseInsensitive) == 0;
+        };
+        double factor = 1;
+        if (es(u"pt"))
+            factor = 4.0 / 3;
+        else if (es(u"pc"))
+            factor = 16;
+        else if (es(u"in"))
+            factor = 96;
+        else if (es(u"cm"))
+            factor = 37.8;
+        else if (es(u"mm"))
+            factor = 3.78;
+        else if (es(u"em") || es(u"rem") || es(u"ex") || es(u"ch"))
+            factor = 1000;
+        else if (es(u"%") || es(u"vw") || es(u"vh") || es(u"vmin") || es(u"vmax"))
+            factor = 10;
+        mayor = std::max(mayor, v * factor);
+    }
+    return qsizetype(std::min(mayor, 1e15));
+}
+
+/// The largest length of the margins, paddings and borders a list of declarations sets
+/// ("padding: 4px; border: 1px solid #ccc").
+qsizetype MedidaEstilo(QStringView declaraciones) {
+    qsizetype mayor = 0;
+    for (QStringView d : declaraciones.split(u';')) {
+        const qsizetype dos = d.indexOf(u':');
+        if (dos < 0)
+            continue;
+        const QStringView propiedad = d.left(dos).trimmed();
+        if (propiedad.startsWith(u"padding", Qt::CaseInsensitive) ||
+            propiedad.startsWith(u"margin", Qt::CaseInsensitive) ||
+            propiedad.startsWith(u"border", Qt::CaseInsensitive))
+            mayor = std::max(mayor, LongitudMayor(d.mid(dos + 1)));
+    }
+    return mayor;
+}
+
 /// The selectors of the style sheets, read in pieces: each compound selector (the parts joined
 /// by spaces, '>', '+', '~' or ',') counts one; at-rules count none, the rules inside "@media"
 /// count as the others. Comments and strings are skipped as CSS skips them.
@@ -605,10 +682,16 @@ public:
                 }
                 Reiniciar();
             } else if (c == u'}') {
+                if (declaraciones)
+                    Declaracion();
                 if (!FBloques.empty())
                     FBloques.pop_back();
                 Reiniciar();
             } else if (declaraciones) {
+                if (c == u';')
+                    Declaracion();
+                else
+                    FDeclaracion += c;
                 continue;
             } else if (c == u';') {
                 Reiniciar();
@@ -624,10 +707,16 @@ public:
         }
     }
     qsizetype Selectores() const { return FSelectores; }
+    /// The largest length of the margins, paddings and borders the sheets set.
+    qsizetype Medida() const { return FMedida; }
     /// Some style sheet sets "white-space": any text may keep its line breaks.
     bool Pre() const { return FPre; }
 
 private:
+    void Declaracion() {
+        FMedida = std::max(FMedida, MedidaEstilo(FDeclaracion));
+        FDeclaracion.clear();
+    }
     void Reiniciar() {
         FPartes = 0;
         FEnParte = false;
@@ -635,6 +724,8 @@ private:
     }
 
     std::vector<bool> FBloques; ///< open blocks: true for declarations, false for rules
+    QString FDeclaracion;       ///< the declaration read so far
+    qsizetype FMedida = 0;
     qsizetype FSelectores = 0;
     qsizetype FPartes = 0;
     bool FEnParte = false;
@@ -746,7 +837,9 @@ private:
 
     void ComprobarParrafos() {
         FR.parrafos = FParrafos + FAreaAbierta;
+        FR.celdas = FCeldas + FAreaAbierta;
         FR.diagramadoTablas = FDiagramado + FDiagramadoAbierto;
+        Comprobar(FR.celdas > FL.celdas, TFalla::Celdas);
         Comprobar(FR.parrafos > FL.parrafos, TFalla::Parrafos);
         Comprobar(FR.diagramadoTablas > FL.diagramadoTablas, TFalla::TablasAnidadas);
     }
@@ -773,6 +866,23 @@ private:
         FR.selectores = FCss.Selectores();
         FR.estilos = qint64(FR.selectores) * FR.elementos;
         Comprobar(FR.estilos > FL.estilos, TFalla::Estilos);
+        Medida(FCss.Medida());
+    }
+
+    void Medida(qsizetype pixeles) {
+        FR.medidaMayor = std::max(FR.medidaMayor, pixeles);
+        Comprobar(pixeles > FL.medidaTablas, TFalla::Medidas);
+    }
+
+    /// The lengths of a start tag: its style, and a table's padding, spacing and border.
+    void Medidas(const TPieza& p, int id) {
+        if (const TAtributo* estilo = p.Atributo(u"style"))
+            Medida(MedidaEstilo(estilo->valor));
+        if (id != nTable)
+            return;
+        for (const char16_t* nombre : {u"cellpadding", u"cellspacing", u"border"})
+            if (const TAtributo* a = p.Atributo(nombre))
+                Medida(NumeroAtributo(a->valor, std::numeric_limits<int>::max()));
     }
 
     void Texto(QStringView t) {
@@ -822,6 +932,7 @@ private:
             return;
         ComprobarEstilos();
         const int id = FNombres.Id(p.nombre);
+        Medidas(p, id);
         const TArbol::TNodo* contexto = FArbol.Actual();
         const bool visible = !contexto || !contexto->invisible;
         if (visible && id == nImg) {
@@ -884,6 +995,7 @@ private:
         FAreaAbierta -= area;
         FDiagramadoAbierto -= peso;
         FParrafos += area;
+        FCeldas += area;
         FDiagramado += peso;
         FRejillas.pop_back();
     }
@@ -917,6 +1029,7 @@ private:
     const TPieza* FPiezaActual = nullptr;
     qsizetype FParrafos = 0;          ///< paragraphs outside open grids
     qsizetype FAreaAbierta = 0;       ///< cells of the open grids
+    qsizetype FCeldas = 0;            ///< cells of the closed grids
     qsizetype FDiagramado = 0;
     qsizetype FDiagramadoAbierto = 0;
     qsizetype FSaltosFuera = 0;       ///< line breaks outside preformatted text
@@ -966,6 +1079,10 @@ QString MotivoRechazoHTML(const TRevisionHTML& revision, const QString& que,
         return QStringLiteral("%1 tiene más de %2 párrafos (contando cada celda de sus tablas), "
                               "más de los que el editor admite.")
             .arg(que, Numero(limites.parrafos));
+    case TRevisionHTML::TFalla::Celdas:
+        return QStringLiteral("%1 tiene tablas de más de %2 celdas en total (filas por columnas "
+                              "de cada tabla), más de las que el editor admite.")
+            .arg(que, Numero(limites.celdas));
     case TRevisionHTML::TFalla::Lista:
         return QStringLiteral("%1 tiene una lista de más de %2 elementos, más de los que el editor "
                               "admite.")
@@ -982,6 +1099,10 @@ QString MotivoRechazoHTML(const TRevisionHTML& revision, const QString& que,
         return QStringLiteral("%1 tiene palabras demasiado largas (la más larga, de %2 caracteres "
                               "sin espacios), más de lo que el editor puede mostrar.")
             .arg(que, Numero(revision.palabraMasLarga));
+    case TRevisionHTML::TFalla::Medidas:
+        return QStringLiteral("%1 tiene márgenes, rellenos o bordes de %2 píxeles, más de los %3 "
+                              "que el editor admite.")
+            .arg(que, Numero(revision.medidaMayor), Numero(limites.medidaTablas));
     case TRevisionHTML::TFalla::Estilos:
         return QStringLiteral("%1 tiene hojas de estilo de %2 selectores para %3 elementos, más de "
                               "lo que el editor admite.")

@@ -32,11 +32,13 @@ struct TLimitesHTML {
     /// Paragraphs the text engine makes: block elements, every cell of each table's grid (rows
     /// times columns), paragraph separators and the lines of preformatted text.
     qsizetype parrafos = 50000;
+    /// Cells of all table grids (each table has rows times columns, spans included).
+    qsizetype celdas = 20000;
     /// Items of one list.
     qsizetype elementosLista = 2000;
     /// Layout work inside nested tables: each paragraph counts 2 to the power of the tables
     /// around it.
-    qsizetype diagramadoTablas = 200000;
+    qsizetype diagramadoTablas = 150000;
     /// Work of placing the pictures of a paragraph: for each picture, the characters and the
     /// tags (64 each) that precede it in its paragraph.
     qint64 imagenesEnParrafo = 30000000;
@@ -44,7 +46,11 @@ struct TLimitesHTML {
     /// (characters without a break opportunity).
     qint64 palabras = 2000000000;
     /// Work of applying style sheets: their selectors times the elements.
-    qint64 estilos = 4000000;
+    qint64 estilos = 10000000;
+    /// The largest length of a table's geometry, in pixels: cell padding and spacing, borders,
+    /// and the margins, paddings and borders of styles (the text engine's table layout does not
+    /// end on large ones).
+    qsizetype medidaTablas = 10000;
 };
 
 /// What a scan found: the first limit passed (if any) and the largest figures seen up to there.
@@ -56,11 +62,13 @@ struct TRevisionHTML {
         Profundidad,
         Tablas,
         Parrafos,
+        Celdas,
         Lista,
         TablasAnidadas,
         Imagenes,
         Palabras,
-        Estilos
+        Estilos,
+        Medidas
     };
     TFalla falla = TFalla::Ninguna;
     qsizetype caracteres = 0;
@@ -68,6 +76,7 @@ struct TRevisionHTML {
     int profundidad = 0;
     int tablas = 0;
     qsizetype parrafos = 0;
+    qsizetype celdas = 0;
     qsizetype elementosLista = 0; ///< items of the longest list
     qsizetype diagramadoTablas = 0;
     qint64 imagenesEnParrafo = 0;
@@ -75,6 +84,7 @@ struct TRevisionHTML {
     qint64 palabras = 0;
     qsizetype selectores = 0;
     qint64 estilos = 0; ///< selectores times elementos
+    qsizetype medidaMayor = 0; ///< pixels
     bool Aceptable() const { return falla == TFalla::Ninguna; }
 };
 
