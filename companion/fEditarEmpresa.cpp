@@ -127,6 +127,9 @@ TfrmEditarEmpresa::TfrmEditarEmpresa(sqlite::Database& db, int64_t rowid,
     layout->addWidget(botones);
     // Wide enough to show every page's tab.
     resize(std::max(720, FPaginas->tabBar()->sizeHint().width() + 40), 520);
+    // The dialog opens with the focus in the company's name, the first field one types (not on
+    // the page tabs).
+    FEditores[size_t(ce::RazonSocial)]->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* TfrmEditarEmpresa::CrearEditor(int campo, QWidget* pagina) {

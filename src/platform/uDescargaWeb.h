@@ -1,7 +1,9 @@
 #pragma once
 // Pictures from the web: one HTTP GET over libcurl, http and https only (redirects included),
-// with a size cap and time-outs. DescargarWeb blocks its thread; TDescargadorWeb runs it on a
-// worker thread and answers on the thread that owns it, so a window keeps painting meanwhile.
+// with a size cap and time-outs held exactly (the connection, each answer's headers from its
+// request, the whole download); a failure is a Spanish sentence saying what happened. DescargarWeb
+// blocks its thread; TDescargadorWeb runs it on a worker thread and answers on the thread that owns
+// it, so a window keeps painting meanwhile.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -16,19 +18,26 @@
 struct TLimitesWeb {
     qint64 TamanoMaximo = 20 * 1024 * 1024; ///< bytes of the body
     int SegundosConexion = 15;
-    int SegundosTotal = 120;
+    /// Each answer's status line and headers, from the request that asked for it, however
+    /// slowly they come.
+    int SegundosRespuesta = 20;
+    int SegundosTotal = 60;    ///< the whole download, every redirect included
     int SegundosSinDatos = 30; ///< a transfer that receives nothing for so long is ended
 };
+
+/// The most header bytes a download takes, over all its answers (redirects included); one header
+/// line longer than libcurl's own bound (100 KB) ends it too. Either is refused as too big.
+inline constexpr qint64 CabecerasMaximasWeb = 64 * 1024;
 
 /// Why a download gave no body.
 enum class TFallaWeb {
     Ninguna,
     Direccion,   ///< the address is not http:// or https://
     Estado,      ///< the server answered with a status of 400 or more
-    Excedido,    ///< the body is larger than the cap
+    Excedido,    ///< the body is larger than the cap, or the headers larger than theirs
     Redireccion, ///< a redirect led to a scheme other than http or https
     Tiempo,      ///< a time-out ran out
-    Conexion,    ///< name look-up, connection, TLS or certificate failure
+    Conexion,    ///< name look-up, connection, TLS, certificate, a closed connection, ...
     Cancelada,
 };
 

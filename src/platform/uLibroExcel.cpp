@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 bool TFilaLibro::Vacia() const {
     for (const QString& c : celdas)
@@ -78,4 +79,111 @@ QString TextoFechaLibro(double serial, bool desde1904) {
         r += QString::asprintf(" %02d:%02d:%02d", int(segundos / 3600), int(segundos / 60 % 60),
                                int(segundos % 60));
     return r;
+}
+
+QString TextoHoraLibro(double serial) {
+    if (!std::isfinite(serial) || serial < 0 || serial > 2958466)
+        return TextoNumeroLibro(serial);
+    const int64_t segundos = std::llround((serial - std::floor(serial)) * 86400.0) % 86400;
+    return QString::asprintf("%02d:%02d:%02d", int(segundos / 3600), int(segundos / 60 % 60),
+                             int(segundos % 60));
+}
+
+TClaseFormato ClaseFormatoIncorporado(int id) {
+    if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47))
+        return TClaseFormato::Hora;
+    if ((id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58))
+        return TClaseFormato::Fecha;
+    return TClaseFormato::Numero;
+}
+
+namespace {
+
+bool EmpiezaSinMayusculas(std::string_view texto, size_t desde, std::string_view prefijo) {
+    if (texto.size() - desde < prefijo.size())
+        return false;
+    for (size_t i = 0; i < prefijo.size(); ++i)
+        if (char(texto[desde + i] | 0x20) != prefijo[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+TClaseFormato ClaseCodigoFormato(std::string_view codigo) {
+    // The date and time letters of the code, outside quotes, escaped characters and brackets
+    // (colours, conditions, locales), one per run of the same letter: d, m, y, h, s, and n for
+    // the elapsed minutes of "[mm]". "[h]" and the like count as their letter; "AM/PM" and "A/P"
+    // are not letters of a date. "General" and exponents ("0.00E+00") are numbers.
+    std::string letras;
+    bool comillas = false;
+    for (size_t i = 0; i < codigo.size(); ++i) {
+        const char c = codigo[i];
+        if (comillas) {
+            if (c == '"')
+                comillas = false;
+            continue;
+        }
+        if (c == '"') {
+            comillas = true;
+            continue;
+        }
+        if (c == '\\' || c == '_' || c == '*') {
+            ++i;
+            continue;
+        }
+        if (c == '[') {
+            const size_t fin = codigo.find(']', i);
+            if (fin == std::string_view::npos)
+                break;
+            const std::string_view dentro = codigo.substr(i + 1, fin - i - 1);
+            if (dentro == "h" || dentro == "hh")
+                letras += 'h';
+            else if (dentro == "m" || dentro == "mm")
+                letras += 'n';
+            else if (dentro == "s" || dentro == "ss")
+                letras += 's';
+            i = fin;
+            continue;
+        }
+        const char l = char(c | 0x20);
+        if (l == 'a' && EmpiezaSinMayusculas(codigo, i, "am/pm")) {
+            i += 4;
+            continue;
+        }
+        if (l == 'a' && EmpiezaSinMayusculas(codigo, i, "a/p")) {
+            i += 2;
+            continue;
+        }
+        if (l == 'd' || l == 'm' || l == 'y' || l == 'h' || l == 's') {
+            if (letras.empty() || letras.back() != l)
+                letras += l;
+            continue;
+        }
+        if ((l == 'e' || l == 'g') && letras.empty())
+            return TClaseFormato::Numero;
+    }
+    if (letras.empty())
+        return TClaseFormato::Numero;
+    // An "m" is a minute right after an hour or right before a second, else a month.
+    for (size_t k = 0; k < letras.size(); ++k) {
+        const char l = letras[k];
+        const bool minuto = l == 'm' && ((k > 0 && letras[k - 1] == 'h') ||
+                                         (k + 1 < letras.size() && letras[k + 1] == 's'));
+        if (l == 'd' || l == 'y' || (l == 'm' && !minuto))
+            return TClaseFormato::Fecha;
+    }
+    return TClaseFormato::Hora;
+}
+
+QString TextoValorLibro(double valor, TClaseFormato clase, bool desde1904) {
+    switch (clase) {
+    case TClaseFormato::Fecha:
+        return TextoFechaLibro(valor, desde1904);
+    case TClaseFormato::Hora:
+        return TextoHoraLibro(valor);
+    case TClaseFormato::Numero:
+        break;
+    }
+    return TextoNumeroLibro(valor);
 }

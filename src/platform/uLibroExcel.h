@@ -2,8 +2,9 @@
 // Reading workbooks: the sheets of an ".xlsx" (Office Open XML) or ".xls" (BIFF) file and their
 // rows, one row at a time, without holding a whole sheet. Every cell comes as the text the
 // import works with: texts as written, numbers in plain decimal (whole numbers without ".0"),
-// Booleans "True"/"False", dates "dd/mm/yyyy" (with " hh:nn:ss" when they carry a time), a
-// formula's cached value, an error cell its code ("#N/A").
+// Booleans "True"/"False", dates "dd/mm/yyyy" (with " hh:nn:ss" when they carry a time), the
+// numbers of a time-only format as the time of day "hh:nn:ss", a formula's cached value, an
+// error cell its code ("#N/A").
 #include "platform/uExcepcion.h"
 
 #include <QString>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 /// The workbook cannot be read: not a workbook, damaged, encrypted, or past a limit. The message
@@ -76,6 +78,19 @@ protected:
 QString TextoNumeroLibro(double valor);
 /// Text of a date serial number (days since 1899-12-30, or 1904-01-01 with `desde1904`).
 QString TextoFechaLibro(double serial, bool desde1904 = false);
+/// Text of the time of day of a serial number: "hh:nn:ss".
+QString TextoHoraLibro(double serial);
+
+/// What a cell's number format shows of its number: the number, a date (with its time when it
+/// has one) or only a time of day.
+enum class TClaseFormato { Numero, Fecha, Hora };
+/// The class of a built-in number format, by its number (both formats share the numbering).
+TClaseFormato ClaseFormatoIncorporado(int id);
+/// The class of a format code (UTF-8), e.g. "dd/mm/yyyy" a date, "h:mm AM/PM" a time, "0.00" a
+/// number.
+TClaseFormato ClaseCodigoFormato(std::string_view codigo);
+/// Text of a number cell shown through a format of class `clase`.
+QString TextoValorLibro(double valor, TClaseFormato clase, bool desde1904);
 
 std::unique_ptr<TLibroExcel> AbrirLibroXlsx(const QString& ruta, const TLimitesLibro& limites);
 std::unique_ptr<TLibroExcel> AbrirLibroXls(const QString& ruta, const TLimitesLibro& limites);

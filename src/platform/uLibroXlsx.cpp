@@ -99,47 +99,6 @@ bool Referencia(std::string_view ref, int& columna, int64_t& fila, int maxColumn
     return true;
 }
 
-/// Built-in number formats that show dates or times.
-bool FormatoFechaIncorporado(int id) {
-    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
-           (id >= 50 && id <= 58);
-}
-
-/// A custom format code shows a date or a time when it has a d, m, y, h or s outside quotes,
-/// brackets (colours, conditions; "[h]" counts) and escaped characters.
-bool CodigoEsFecha(std::string_view codigo) {
-    bool comillas = false;
-    for (size_t i = 0; i < codigo.size(); ++i) {
-        const char c = codigo[i];
-        if (comillas) {
-            if (c == '"')
-                comillas = false;
-            continue;
-        }
-        if (c == '"') {
-            comillas = true;
-        } else if (c == '\\' || c == '_' || c == '*') {
-            ++i;
-        } else if (c == '[') {
-            const size_t fin = codigo.find(']', i);
-            if (fin == std::string_view::npos)
-                return false;
-            const std::string_view dentro = codigo.substr(i + 1, fin - i - 1);
-            if (dentro == "h" || dentro == "hh" || dentro == "m" || dentro == "mm" ||
-                dentro == "s" || dentro == "ss")
-                return true;
-            i = fin;
-        } else {
-            const char l = char(c | 0x20);
-            if (l == 'd' || l == 'm' || l == 'y' || l == 'h' || l == 's')
-                return true;
-            if (l == 'e' || l == 'g') // General / exponent: not a date
-                return false;
-        }
-    }
-    return false;
-}
-
 class TZip {
 public:
     TZip(const QString& ruta, const TLimitesLibro& limites) : FRuta(ruta), FLimites(limites) {
@@ -421,20 +380,20 @@ private:
         pugi::xml_document doc;
         FZip.Documento(FEstilosParte, doc);
         const pugi::xml_node ss = Hijo(doc, "styleSheet");
-        QHash<int, bool> propios;
+        QHash<int, TClaseFormato> propios;
         for (pugi::xml_node f : Hijo(ss, "numFmts").children()) {
             const char* id = Attr(f, "numFmtId");
             const char* codigo = Attr(f, "formatCode");
             if (id && codigo)
-                propios.insert(std::atoi(id), CodigoEsFecha(codigo));
+                propios.insert(std::atoi(id), ClaseCodigoFormato(codigo));
         }
         for (pugi::xml_node xf : Hijo(ss, "cellXfs").children()) {
             if (Local(xf) != "xf")
                 continue;
             const char* id = Attr(xf, "numFmtId");
             const int n = id ? std::atoi(id) : 0;
-            FEstiloFecha.push_back(propios.contains(n) ? propios.value(n)
-                                                       : FormatoFechaIncorporado(n));
+            FClaseEstilo.push_back(propios.contains(n) ? propios.value(n)
+                                                       : ClaseFormatoIncorporado(n));
         }
     }
 
@@ -622,8 +581,8 @@ private:
         const auto [fin, ec] = std::from_chars(valor.data(), valor.data() + valor.size(), numero);
         if (ec != std::errc() || fin != valor.data() + valor.size())
             return QString::fromUtf8(valor.data(), qsizetype(valor.size()));
-        if (estilo >= 0 && size_t(estilo) < FEstiloFecha.size() && FEstiloFecha[size_t(estilo)])
-            return TextoFechaLibro(numero, F1904);
+        if (estilo >= 0 && size_t(estilo) < FClaseEstilo.size())
+            return TextoValorLibro(numero, FClaseEstilo[size_t(estilo)], F1904);
         return TextoNumeroLibro(numero);
     }
 
@@ -632,7 +591,7 @@ private:
     std::vector<std::string> FPartes;
     std::string FTextosParte;
     std::string FEstilosParte;
-    std::vector<bool> FEstiloFecha;
+    std::vector<TClaseFormato> FClaseEstilo;
     std::vector<QString> FTextos;
     bool FTextosLeidos = false;
     bool F1904 = false;

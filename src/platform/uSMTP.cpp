@@ -1,5 +1,8 @@
 #include "platform/uSMTP.h"
 
+#include "platform/uRedCurl.h"
+
+#include <QElapsedTimer>
 #include <QFile>
 #include <QUrl>
 #include <QUuid>
@@ -36,34 +39,151 @@ struct TCurl {
     }
 };
 
+/// The steps of a session, by the command whose reply is awaited.
+enum class TPaso : int {
+    Saludo, ///< the server's greeting, awaited from the connection
+    EHLO,   ///< EHLO or HELO
+    STARTTLS,
+    AUTH, ///< AUTH and the lines of the login that follow it
+    MAIL,
+    RCPT,
+    DATA,
+    Mensaje, ///< the message itself, whose end the server acknowledges
+    QUIT,
+    Otro,
+};
+
+/// The longest reply line, and the most reply bytes, a session takes: a server that sends more
+/// is not one to talk to, and ends as "too big" at once.
+constexpr qint64 kLineaMaxima = 4 * 1024;
+constexpr qint64 kRespuestasMaximas = 64 * 1024;
+
+enum class TExceso { Ninguno, Linea, Total };
+
 /// What the session's trace keeps: the server's last reply line and which steps were reached.
 /// Our own commands are looked at only for their verb and never kept.
 struct TTraza {
+    CURL* h = nullptr;
+    red::TVigia* vigia = nullptr;
     QByteArray ultimaRespuesta;
     bool envioIniciado = false;
     bool despedida = false; ///< QUIT was sent: its answer says nothing of the failure
     bool tls = false;
+    TPaso paso = TPaso::Saludo; ///< the step whose reply is awaited, or was the last one
+    bool recibioLinea = false;  ///< a whole reply line came
+    int ultimoCodigo = 0;       ///< the code of the last whole reply before the goodbye
+    qint64 bytesLineas = 0;     ///< bytes of the whole reply lines received
+    TExceso exceso = TExceso::Ninguno;
+    // The login: libcurl logs in only when the server's EHLO answer offers AUTH, and goes on
+    // without a word otherwise. A session that must log in checks the offer itself.
+    bool requiereLogin = false;
+    TModoTLS modo = TModoTLS::Ninguno;
+    bool ofreceAuth = false;     ///< the EHLO answer being read offers AUTH
+    bool ofreceSTARTTLS = false; ///< the EHLO answer being read offers STARTTLS
+    bool loginEnviado = false;   ///< AUTH went out
+    bool sinLogin = false;       ///< the login is required and the server offers none
 };
+
+bool esVerbo(const char* datos, size_t tam, const char* verbo) {
+    const size_t n = strlen(verbo);
+    return tam >= n && qstrnicmp(datos, verbo, uint(n)) == 0 &&
+           (tam == n || datos[n] == ' ' || datos[n] == '\r' || datos[n] == '\n');
+}
+
+TPaso pasoDeComando(const TTraza& t, const char* datos, size_t tam) {
+    // A line sent in answer to the server's "334" challenge belongs to the login, whatever its
+    // letters look like.
+    if (t.paso == TPaso::AUTH && t.ultimoCodigo == 334)
+        return TPaso::AUTH;
+    if (esVerbo(datos, tam, "EHLO") || esVerbo(datos, tam, "HELO"))
+        return TPaso::EHLO;
+    if (esVerbo(datos, tam, "STARTTLS"))
+        return TPaso::STARTTLS;
+    if (esVerbo(datos, tam, "AUTH"))
+        return TPaso::AUTH;
+    if (tam >= 9 && qstrnicmp(datos, "MAIL FROM", 9) == 0)
+        return TPaso::MAIL;
+    if (tam >= 7 && qstrnicmp(datos, "RCPT TO", 7) == 0)
+        return TPaso::RCPT;
+    if (esVerbo(datos, tam, "DATA"))
+        return TPaso::DATA;
+    if (esVerbo(datos, tam, "QUIT"))
+        return TPaso::QUIT;
+    return TPaso::Otro;
+}
+
+/// The EHLO answer has ended: when the session must log in, no STARTTLS follows (after which
+/// the server says EHLO again) and the server offers no AUTH, the session ends here, before the
+/// message goes out.
+void revisarOfertaLogin(TTraza& t) {
+    if (!t.requiereLogin || t.ofreceAuth || t.loginEnviado)
+        return;
+    const bool sigueTLS = !t.tls && (t.modo == TModoTLS::Requerido ||
+                                     (t.modo == TModoTLS::Explicito && t.ofreceSTARTTLS));
+    if (sigueTLS)
+        return;
+    t.sinLogin = true;
+    t.vigia->Cortar();
+}
+
+/// One whole reply line came (libcurl hands them over one by one, CR LF included).
+void lineaRecibida(TTraza& t, const QByteArray& linea) {
+    const QByteArray limpia = linea.trimmed();
+    if (limpia.isEmpty())
+        return;
+    t.recibioLinea = true;
+    if (!t.despedida)
+        t.ultimaRespuesta = limpia.left(300);
+    // The last line of a reply is its code followed by a space (or nothing); "250-" goes on.
+    const bool codigo = limpia.size() >= 3 && std::isdigit(uchar(limpia[0])) &&
+                        std::isdigit(uchar(limpia[1])) && std::isdigit(uchar(limpia[2]));
+    if (codigo && t.paso == TPaso::EHLO && limpia.size() > 4) {
+        // "250-AUTH LOGIN PLAIN", and the old "250-AUTH=LOGIN" some servers still send.
+        const QByteArray extension = limpia.mid(4).trimmed().toUpper();
+        if (extension.startsWith("AUTH ") || extension.startsWith("AUTH=") || extension == "AUTH")
+            t.ofreceAuth = true;
+        if (extension == "STARTTLS" || extension.startsWith("STARTTLS "))
+            t.ofreceSTARTTLS = true;
+    }
+    if (codigo && (limpia.size() == 3 || limpia[3] != '-')) {
+        if (!t.despedida)
+            t.ultimoCodigo = limpia.left(3).toInt();
+        if (t.paso == TPaso::EHLO && t.ultimoCodigo == 250)
+            revisarOfertaLogin(t);
+        t.vigia->TerminarEspera();
+    }
+}
 
 int trazar(CURL*, curl_infotype tipo, char* datos, size_t tam, void* usuario) {
     auto* t = static_cast<TTraza*>(usuario);
     switch (tipo) {
     case CURLINFO_HEADER_IN: {
-        if (t->despedida)
-            break;
+        t->bytesLineas += qint64(tam);
         const QByteArray lineas(datos, qsizetype(tam));
-        for (const QByteArray& l : lineas.split('\n')) {
-            const QByteArray limpia = l.trimmed();
-            if (!limpia.isEmpty())
-                t->ultimaRespuesta = limpia.left(300);
-        }
+        for (const QByteArray& l : lineas.split('\n'))
+            lineaRecibida(*t, l);
         break;
     }
-    case CURLINFO_HEADER_OUT:
-        if (tam >= 9 && qstrnicmp(datos, "MAIL FROM", 9) == 0)
+    case CURLINFO_HEADER_OUT: {
+        const TPaso p = pasoDeComando(*t, datos, tam);
+        if (p == TPaso::EHLO) {
+            t->ofreceAuth = false;
+            t->ofreceSTARTTLS = false;
+        }
+        if (p == TPaso::AUTH)
+            t->loginEnviado = true;
+        if (p == TPaso::MAIL)
             t->envioIniciado = true;
-        if (tam >= 4 && qstrnicmp(datos, "QUIT", 4) == 0)
+        if (p == TPaso::QUIT)
             t->despedida = true;
+        t->paso = p;
+        t->vigia->EmpezarEspera(int(p));
+        break;
+    }
+    case CURLINFO_DATA_OUT:
+        // The message goes out; the reply awaited is the one to its end.
+        t->paso = TPaso::Mensaje;
+        t->vigia->EmpezarEspera(int(TPaso::Mensaje));
         break;
     case CURLINFO_SSL_DATA_IN:
     case CURLINFO_SSL_DATA_OUT:
@@ -73,6 +193,28 @@ int trazar(CURL*, curl_infotype tipo, char* datos, size_t tam, void* usuario) {
         break;
     }
     return 0;
+}
+
+/// Whether the replies passed their bounds: libcurl counts every reply byte read, the trace the
+/// bytes of the whole lines, so the difference is the line still coming.
+void revisarTamano(TTraza& t) {
+    if (t.exceso != TExceso::Ninguno)
+        return;
+    long leidos = 0;
+    curl_easy_getinfo(t.h, CURLINFO_HEADER_SIZE, &leidos);
+    if (qint64(leidos) - t.bytesLineas > kLineaMaxima)
+        t.exceso = TExceso::Linea;
+    else if (qint64(leidos) > kRespuestasMaximas)
+        t.exceso = TExceso::Total;
+}
+
+int progreso(void* usuario, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<TTraza*>(usuario);
+    revisarTamano(*t);
+    if (t->exceso == TExceso::Ninguno)
+        return 0;
+    t->vigia->Cortar();
+    return 1;
 }
 
 struct TLectura {
@@ -163,31 +305,86 @@ void aplicarAjustes(CURL* h, const TAjustes& a, TCurl& curl, const QByteArray& c
     }
 }
 
-QString textoCurl(CURLcode r, const char* buffer) {
-    const QString b = QString::fromUtf8(buffer).trimmed();
-    return b.isEmpty() ? QString::fromUtf8(curl_easy_strerror(r)) : b;
+/// The step as the sentences name it.
+QString textoPaso(TPaso p, const TTraza& t, bool implicito) {
+    switch (p) {
+    case TPaso::Saludo:
+        return implicito && !t.recibioLinea ? QStringLiteral("la conexión cifrada y su saludo")
+                                            : QStringLiteral("su saludo");
+    case TPaso::EHLO:
+        return QStringLiteral("la respuesta a EHLO");
+    case TPaso::STARTTLS:
+        return QStringLiteral("la respuesta a STARTTLS");
+    case TPaso::AUTH:
+        return QStringLiteral("la respuesta al inicio de sesión (AUTH)");
+    case TPaso::MAIL:
+        return QStringLiteral("la respuesta al remitente (MAIL FROM)");
+    case TPaso::RCPT:
+        return QStringLiteral("la respuesta al destinatario (RCPT TO)");
+    case TPaso::DATA:
+        return QStringLiteral("la respuesta a DATA");
+    case TPaso::Mensaje:
+        return QStringLiteral("la respuesta al mensaje enviado");
+    case TPaso::QUIT:
+        return QStringLiteral("la respuesta a QUIT");
+    case TPaso::Otro:
+        break;
+    }
+    return QStringLiteral("su respuesta");
 }
 
-/// The sentence for the user of a failed session.
-QString frase(CURLcode r, bool enEnvio, const TServidor& s) {
+/// The sentence for the user of a failed session: what happened, and in which step.
+QString frase(red::TCausa causa, red::TEspera espera, TPaso pasoVencido, bool conectado,
+              const TTraza& t, const TServidor& s, const TTiempos& tiempos) {
     const QString srv = s.Servidor.trimmed();
     const QString puerto = QString::number(s.Puerto);
-    switch (r) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-        return QStringLiteral("No se encontró el servidor %1.").arg(srv);
-    case CURLE_COULDNT_CONNECT:
-        return QStringLiteral("No se pudo conectar con el servidor %1 en el puerto %2.")
+    const bool implicito = s.Modo == TModoTLS::Implicito;
+    const QString paso = textoPaso(t.paso, t, implicito);
+    using red::TCausa;
+    using red::TEspera;
+    switch (causa) {
+    case TCausa::NombreNoEncontrado:
+        return QStringLiteral("No se encontró el servidor %1; revise el nombre del servidor.")
+            .arg(srv);
+    case TCausa::ConexionRechazada:
+        return QStringLiteral("No se pudo conectar con el servidor %1 en el puerto %2: el servidor "
+                              "rechazó la conexión; revise el servidor y el puerto.")
             .arg(srv, puerto);
-    case CURLE_OPERATION_TIMEDOUT:
-        return enEnvio
-                   ? QStringLiteral("El servidor %1 dejó de responder durante el envío.").arg(srv)
-                   : QStringLiteral("El servidor %1 no respondió a tiempo en el puerto %2.")
-                         .arg(srv, puerto);
-    case CURLE_PEER_FAILED_VERIFICATION:
+    case TCausa::SinConexion:
+        return QStringLiteral("No se pudo conectar con el servidor %1 en el puerto %2; revise su "
+                              "conexión a Internet.")
+            .arg(srv, puerto);
+    case TCausa::Espera: {
+        const QString inicio =
+            QStringLiteral("El servidor %1 no respondió a tiempo en el puerto %2: ")
+                .arg(srv, puerto);
+        switch (espera) {
+        case TEspera::Conexion:
+            if (!conectado)
+                return inicio + QStringLiteral("no aceptó la conexión en %1, el límite para "
+                                               "conectar.")
+                                    .arg(red::TextoEspera(tiempos.ConexionMs));
+            return inicio + QStringLiteral("no completó %1 en %2, el límite para conectar.")
+                                .arg(paso, red::TextoEspera(tiempos.ConexionMs));
+        case TEspera::Total:
+            return inicio + QStringLiteral("la prueba no terminó en %1, el límite de toda la "
+                                           "prueba.")
+                                .arg(red::TextoEspera(tiempos.TotalMs));
+        default:
+            return inicio + QStringLiteral("no completó %1 en %2, el límite para cada respuesta.")
+                                .arg(textoPaso(pasoVencido, t, implicito),
+                                     red::TextoEspera(tiempos.RespuestaMs));
+        }
+    }
+    case TCausa::Cerrada:
+        return QStringLiteral("El servidor %1 cerró la conexión en el puerto %2 sin completar %3; "
+                              "revise el puerto y la conexión cifrada de la cuenta.")
+            .arg(srv, puerto, paso);
+    case TCausa::Certificado:
         return QStringLiteral("El certificado del servidor %1 no es válido o no es de confianza; "
                               "la conexión se canceló.")
             .arg(srv);
-    case CURLE_SSL_CONNECT_ERROR:
+    case TCausa::TLS:
         if (s.Version == int(TVersionTLS::TLSv1) || s.Version == int(TVersionTLS::TLSv1_1))
             return QStringLiteral("No se pudo establecer la conexión cifrada (%1) con el servidor "
                                   "%2; es posible que el sistema ya no permita esa versión: elija "
@@ -195,16 +392,35 @@ QString frase(CURLcode r, bool enEnvio, const TServidor& s) {
                 .arg(NombreVersion(s.Version), srv);
         return QStringLiteral("No se pudo establecer la conexión cifrada (%1) con el servidor %2.")
             .arg(NombreVersion(s.Version), srv);
-    case CURLE_SSL_CACERT_BADFILE:
+    case TCausa::CertificadosLocales:
         return QStringLiteral("No se pudo leer el archivo de certificados de confianza.");
-    case CURLE_USE_SSL_FAILED:
+    case TCausa::SinSTARTTLS:
         return QStringLiteral("El servidor %1 no permitió cifrar la conexión con STARTTLS.")
             .arg(srv);
-    case CURLE_LOGIN_DENIED:
+    case TCausa::Login:
         return QStringLiteral("El servidor %1 rechazó el usuario o la contraseña.").arg(srv);
+    case TCausa::RespuestaGrande:
+        return QStringLiteral("El servidor %1 envió en el puerto %2 %3; la prueba se canceló, "
+                              "revise el servidor y el puerto de la cuenta.")
+            .arg(srv, puerto,
+                 t.exceso == TExceso::Total
+                     ? QStringLiteral("respuestas demasiado grandes (más de %1 en total)")
+                           .arg(red::TextoKB(kRespuestasMaximas))
+                     : QStringLiteral("una línea de respuesta demasiado larga (más de %1)")
+                           .arg(red::TextoKB(kLineaMaxima)));
+    case TCausa::RespuestaInvalida:
+        return QStringLiteral("El servidor %1 respondió en el puerto %2 algo que no es una "
+                              "respuesta SMTP; revise el puerto y la conexión cifrada de la "
+                              "cuenta.")
+            .arg(srv, puerto);
+    case TCausa::Rechazo:
+        if (t.envioIniciado)
+            return QStringLiteral("El servidor %1 no aceptó el mensaje de prueba.").arg(srv);
+        return QStringLiteral("El servidor %1 rechazó la sesión en el puerto %2.").arg(srv, puerto);
     default:
-        return enEnvio ? QStringLiteral("El servidor %1 no aceptó el mensaje de prueba.").arg(srv)
-                       : QStringLiteral("Falló la comunicación con el servidor %1.").arg(srv);
+        return t.envioIniciado
+                   ? QStringLiteral("El servidor %1 no aceptó el mensaje de prueba.").arg(srv)
+                   : QStringLiteral("Falló la comunicación con el servidor %1.").arg(srv);
     }
 }
 
@@ -351,6 +567,15 @@ TResultado Enviar(const TServidor& s, const TMensaje& AMensaje, const TAjustes& 
         return fallaConfiguracion(QStringLiteral("Capture el correo electrónico de la cuenta."));
 
     iniciarCurl();
+    // The greeting is awaited from the connection, every other reply from its command. The
+    // watch and the trace outlive the handle, whose clean-up may still close a socket or trace.
+    const TTiempos& tiempos = a.Tiempos;
+    QElapsedTimer reloj;
+    reloj.start();
+    red::TVigia vigia(tiempos.RespuestaMs, tiempos.TotalMs, true, int(TPaso::Saludo));
+    TTraza traza;
+    traza.vigia = &vigia;
+    char errorCurl[CURL_ERROR_SIZE] = {};
     TCurl curl;
     if (!curl.h)
         return fallaConfiguracion(QStringLiteral("No se pudo preparar la conexión SMTP."));
@@ -402,31 +627,84 @@ TResultado Enviar(const TServidor& s, const TMensaje& AMensaje, const TAjustes& 
     curl_easy_setopt(h, CURLOPT_READDATA, &lectura);
     curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(lectura.datos.size()));
 
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(std::max(1, a.Tiempos.ConexionMs)));
-    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(std::max(1, a.Tiempos.RespuestaS)));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(std::max(1, a.Tiempos.TotalMs)));
+    // libcurl's own waits: the connection (its set-up included) and the whole session; its
+    // reply wait (whole seconds, and followed by a goodbye it waits for as long) only backs up
+    // the watch, which ends a reply exactly and the session at once.
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(std::max(1, tiempos.ConexionMs)));
+    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT,
+                     long((std::max(1, tiempos.RespuestaMs) + 999) / 1000 + 1));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(std::max(1, tiempos.TotalMs)));
+    vigia.Instalar(h);
 
-    TTraza traza;
-    char errorCurl[CURL_ERROR_SIZE] = {};
+    traza.h = h;
+    traza.requiereLogin = s.Autenticacion;
+    traza.modo = s.Modo;
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorCurl);
     curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, trazar);
     curl_easy_setopt(h, CURLOPT_DEBUGDATA, &traza);
     curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, progreso);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &traza);
 
     const CURLcode r = curl_easy_perform(h);
+    revisarTamano(traza);
 
     TResultado res;
     res.CodigoCurl = int(r);
     res.UsoTLS = traza.tls;
     res.SinSTARTTLS = r == CURLE_USE_SSL_FAILED;
     res.UltimaRespuesta = sinClave(QString::fromUtf8(traza.ultimaRespuesta), s.Clave);
+    // A login that was asked for and never happened is a failure, whatever the server then did
+    // with the message.
+    if (s.Autenticacion && (traza.sinLogin || !traza.loginEnviado) &&
+        (r == CURLE_OK || traza.sinLogin)) {
+        res.Fase = TFase::Conexion;
+        res.Error = QStringLiteral("El servidor %1 no ofrece inicio de sesión (AUTH) en el puerto "
+                                   "%2, y la cuenta requiere autenticación: no se pudo comprobar "
+                                   "el usuario ni la contraseña. Revise el puerto y la conexión "
+                                   "cifrada de la cuenta, o desmarque \"Requiere autenticación\" "
+                                   "si el servidor no pide iniciar sesión.")
+                        .arg(s.Servidor.trimmed())
+                        .arg(s.Puerto);
+        if (!res.UltimaRespuesta.isEmpty())
+            res.Error += QStringLiteral(" Respuesta del servidor: ") + res.UltimaRespuesta;
+        res.Error = sinClave(res.Error, s.Clave);
+        return res;
+    }
     if (r == CURLE_OK) {
         res.Ok = true;
         return res;
     }
     res.Fase = traza.envioIniciado ? TFase::Envio : TFase::Conexion;
-    QString texto = frase(r, traza.envioIniciado, s) + QStringLiteral(" Motivo: ") +
-                    textoCurl(r, errorCurl) + QLatin1Char('.');
+
+    red::THechos hechos;
+    hechos.Codigo = r;
+    curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &hechos.ErrnoSistema);
+    curl_off_t conexion = 0;
+    curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &conexion);
+    hechos.Conectado = conexion > 0 || traza.recibioLinea || traza.tls;
+    hechos.EnConexion = !traza.envioIniciado;
+    hechos.TranscurridoMs = reloj.elapsed();
+    hechos.ConexionMs = tiempos.ConexionMs;
+    hechos.TotalMs = tiempos.TotalMs;
+    hechos.OtraEspera = red::TEspera::Respuesta;
+    // The goodbye comes after the failure: a wait running out during it says nothing of it.
+    const TPaso pasoVencido = TPaso(vigia.PasoVencido());
+    hechos.Vencida = vigia.Vencida();
+    if (pasoVencido == TPaso::QUIT)
+        hechos.Vencida = red::TEspera::Ninguna;
+    hechos.Grande = traza.exceso != TExceso::Ninguno;
+    hechos.Rechazo = traza.ultimoCodigo >= 400;
+    red::TEspera espera = red::TEspera::Ninguna;
+    bool propia = false;
+    const red::TCausa causa = red::Clasificar(hechos, &espera, &propia);
+
+    QString texto = frase(causa, espera, pasoVencido, hechos.Conectado, traza, s, tiempos);
+    // libcurl's text follows as the reason, unless the transfer was ended by our own watch or
+    // bounds (libcurl then only saw its sockets fail).
+    if (!propia)
+        texto += QStringLiteral(" Motivo: ") + red::MotivoCurl(r, errorCurl) + QLatin1Char('.');
     if (!res.UltimaRespuesta.isEmpty())
         texto += QStringLiteral(" Respuesta del servidor: ") + res.UltimaRespuesta;
     res.Error = sinClave(texto, s.Clave);

@@ -5,9 +5,11 @@
 // host name), and every wait bounded. The session runs on the calling thread; callers with a
 // window run it on a worker thread.
 //
-// What a failure leaves: a Spanish sentence naming the step that failed, libcurl's own text as
-// the reason and the server's last reply. Outgoing data is never kept (it carries the login),
-// and the password and its base64 form are taken out of any text this unit returns.
+// What a failure leaves: a Spanish sentence saying what happened and in which step (refused,
+// no answer within which wait, closed by the server, TLS, a reply too long, ...), libcurl's own
+// text as the reason where it says more, and the server's last reply. Outgoing data is never kept
+// (it carries the login), and the password and its base64 form are taken out of any text this unit
+// returns.
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -42,8 +44,10 @@ enum class TVersionTLS : int {
 /// How long the waits of one session may last.
 struct TTiempos {
     int ConexionMs = 15000; ///< connection, TLS handshake, greeting, EHLO, STARTTLS and login
-    int RespuestaS = 20;    ///< each server reply (whole seconds: libcurl's unit)
-    int TotalMs = 60000;    ///< the whole session
+    /// Each server reply, from the command that asked for it (for the greeting, from the
+    /// connection) to the reply's last line, however slowly its bytes come.
+    int RespuestaMs = 20000;
+    int TotalMs = 60000; ///< the whole session, the goodbye included
 };
 
 /// What the program sets once for every session (tests point these at their own servers).

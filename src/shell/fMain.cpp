@@ -490,9 +490,8 @@ void TfrmMain::FormActivate() {
     rbvMain->Popup();
 }
 
-void TfrmMain::ActualizarGUI() {
-    TCursorOcupado cursor(FDatos.MyScreen);
-    const QString titulo = FDatos.Base().Titulo();
+void TfrmMain::MostrarBase() {
+    const QString titulo = FDatos.BaseActiva() ? FDatos.Base().Titulo() : QString();
     setWindowTitle(QStringLiteral("Tarvex Mailing %1").arg(titulo));
     ribMain->SetNombreDocumento(QFileInfo(titulo).fileName());
     rsbMain->SetTexto(TStatusBarPaneles::pnBase,
@@ -500,6 +499,11 @@ void TfrmMain::ActualizarGUI() {
     rsbMain->SetTexto(TStatusBarPaneles::pnTotalEmpresas, FDatos.Empresas().TotalTexto());
     rsbMain->SetTexto(TStatusBarPaneles::pnSeleccionadas, SeleccionadosTexto());
     rsbMain->SetTexto(TStatusBarPaneles::pnFiltradas, QStringLiteral("0"));
+}
+
+void TfrmMain::ActualizarGUI() {
+    TCursorOcupado cursor(FDatos.MyScreen);
+    MostrarBase();
     const QString version = FDatos.Version();
     rsbMain->SetTexto(TStatusBarPaneles::pnVersion, version);
     lblVersion->setText(version);
@@ -1001,6 +1005,11 @@ void TfrmMain::lbtBuscarClick(bool ABajo) {
 }
 
 void TfrmMain::bbtBusquedaRapidaClick(bool ABajo) {
-    grdCorreos->SetPanelBusquedaVisible(ABajo);
+    // Shown, the find panel takes the focus, so what the user types next is searched for
+    // instead of moving through the rows.
+    if (ABajo)
+        grdCorreos->AbrirPanelBusqueda();
+    else
+        grdCorreos->SetPanelBusquedaVisible(false);
     bbtBusquedaRapida->setChecked(grdCorreos->PanelBusquedaVisible());
 }

@@ -79,6 +79,9 @@ public:
     void FormShow();
     /// Refreshes the captions, the panels, the table layout and the command states.
     void ActualizarGUI() override;
+    /// The caption, the ribbon's document name and the status-bar panels for the open database
+    /// (or for none).
+    void MostrarBase() override;
     /// Adds an open message editor to FormList and gives it its close handler (a message editor
     /// is freed when it emits Cerrado, another window when it closes).
     void AgregarEditor(QWidget* AEditor) override;

@@ -56,4 +56,7 @@ bool TComandosBase::Preparar(const std::function<bool()>& AAbrir, const QString&
 void TComandosBase::Cerrar() {
     FVentana.EstadoBase(false);
     FDatos.CerrarBase();
+    // The window no longer names the closed database nor counts its companies: it looks as it
+    // does at start.
+    FVentana.MostrarBase();
 }

@@ -20,7 +20,8 @@ public:
     bool Abrir(const QString& ABase);
     /// "Nueva Base": the new-database dialog; true when a database was created and opened.
     bool Nueva();
-    /// "Cerrar": closes the open database.
+    /// "Cerrar": closes the open database; the caption, the ribbon and the status bar then show
+    /// none.
     void Cerrar();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "data/uTablaEmpresas.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -19,7 +20,8 @@ TResultadoDestinatarios ConstruirDestinatarios(const TTablaEmpresas& ATabla,
                                                const TArrayPersona& APersonas,
                                                TMapaCorreos& ADestinatarios) {
     TResultadoDestinatarios r;
-    QSet<QString> invalidas;
+    // The rows already listed for each refused address (one line per company and address).
+    QHash<QString, QSet<int>> invalidas;
     ADestinatarios.Reserve(ADestinatarios.Count() + int(AFilas.size()));
     for (const int32_t p : APersonas) {
         if (p < 1 || p > 6)
@@ -38,11 +40,12 @@ TResultadoDestinatarios ConstruirDestinatarios(const TTablaEmpresas& ATabla,
             if (ADestinatarios.ContainsKey(correo))
                 continue;
             if (!DireccionCorreoValida(correo)) {
-                if (!invalidas.contains(correo)) {
-                    invalidas.insert(correo);
+                QSet<int>& filas = invalidas[correo];
+                if (!filas.contains(fila)) {
+                    filas.insert(fila);
                     ++r.invalidas;
                     r.omitidas.push_back(
-                        {Celda(ATabla, fila, ce::RazonSocial),
+                        {ATabla.Rowid(fila), Celda(ATabla, fila, ce::RazonSocial),
                          QString::fromUtf8(bytes.data(), qsizetype(bytes.size()))});
                 }
                 continue;

@@ -64,6 +64,9 @@ public:
     virtual void EstadoBase(bool AAbierta) = 0;
     /// Refreshes the captions, the panels, the table layout and the command states.
     virtual void ActualizarGUI() = 0;
+    /// Shows the open database, or that none is open, in the caption, the ribbon and the status
+    /// bar (its title, its company count, the selection and the filtered count).
+    virtual void MostrarBase() = 0;
     /// The new-database dialog; true with the chosen identity in `ABase` when accepted. The
     /// backstage view is closed either way.
     virtual bool PedirBaseNueva(TDatosBase& ABase) = 0;

@@ -95,6 +95,8 @@ public:
     void SeleccionarPosiciones(const std::vector<int>& posiciones);
 
     // ---- find panel, filter row, group-by box ----
+    /// Shows or hides the find panel; hiding it while its text has the focus gives the focus
+    /// to the rows.
     void SetPanelBusquedaVisible(bool visible);
     bool PanelBusquedaVisible() const;
     /// Which buttons the find panel shows beside its text ("Limpiar" and the close button).

@@ -33,7 +33,12 @@ using namespace gridpintura;
 void TGridBandas::SetPanelBusquedaVisible(bool visible) {
     if (visible == PanelBusquedaVisible())
         return;
+    // Typing went to the find text: once it is hidden, the keys go to the rows again.
+    QWidget* foco = QApplication::focusWidget();
+    const bool focoEnPanel = foco && FPanel->isAncestorOf(foco);
     FPanel->setVisible(visible);
+    if (!visible && focoEnPanel)
+        setFocus(Qt::OtherFocusReason);
     ActualizarGeometria();
     emit panelBusquedaVisibleCambiado(visible);
 }

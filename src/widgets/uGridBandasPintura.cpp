@@ -174,7 +174,7 @@ void TGridBandas::PintarCelda(QPainter& p, const QRect& r, int fila, int columna
             PintarEstrella(p,
                            QPointF(r.left() + 4 + radio + k * (2 * radio + 2),
                                    r.top() + (FAltoFila - 1) / 2.0),
-                           radio, k < valor);
+                           radio, k < valor, fondo);
         p.restore();
         break;
     }

@@ -15,7 +15,8 @@ QString UnaLinea(QString s) {
     return s;
 }
 
-void PintarEstrella(QPainter& p, const QPointF& centro, qreal radio, bool llena) {
+void PintarEstrella(QPainter& p, const QPointF& centro, qreal radio, bool llena,
+                    const QColor& fondo) {
     QPainterPath camino;
     for (int i = 0; i < 10; ++i) {
         const qreal r = (i % 2) ? radio * 0.45 : radio;
@@ -27,8 +28,14 @@ void PintarEstrella(QPainter& p, const QPointF& centro, qreal radio, bool llena)
             camino.lineTo(q);
     }
     camino.closeSubpath();
-    p.setPen(QPen(llena ? kEstrellaBorde : kEstrellaVacia, 1));
-    p.setBrush(llena ? QBrush(kEstrella) : QBrush(Qt::white));
+    if (llena) {
+        p.setPen(QPen(kEstrellaBorde, 1));
+        p.setBrush(kEstrella);
+    } else {
+        const bool oscuro = qGray(fondo.rgb()) < 128;
+        p.setPen(QPen(oscuro ? kEstrellaVaciaClara : kEstrellaVacia, 1));
+        p.setBrush(Qt::NoBrush);
+    }
     p.drawPath(camino);
 }
 

@@ -17,13 +17,17 @@ inline const QColor kSeleccionInactiva(204, 228, 247); // ... and without it
 inline const QColor kResalte(255, 214, 90);            // matched text of the find panel
 inline const QColor kEstrella(255, 183, 0);
 inline const QColor kEstrellaBorde(214, 140, 0);
-inline const QColor kEstrellaVacia(196, 196, 196);
+inline const QColor kEstrellaVacia(150, 150, 150);           // outline of an empty star
+inline const QColor kEstrellaVaciaClara(255, 255, 255, 200); // ... on a dark background
 constexpr int kMargenTexto = 4;
 
 /// The text with tabs and line breaks turned into spaces, to be drawn on one line.
 QString UnaLinea(QString s);
-/// A five-pointed star of the rating column.
-void PintarEstrella(QPainter& p, const QPointF& centro, qreal radio, bool llena);
+/// A five-pointed star of the rating column. A full star is gold; an empty one is only an
+/// outline over the cell's background `fondo` (so a selected row's unrated cell never reads as
+/// rated), light on a dark background and grey on a light one.
+void PintarEstrella(QPainter& p, const QPointF& centro, qreal radio, bool llena,
+                    const QColor& fondo);
 /// A check box centred in a cell.
 void PintarCasilla(QPainter& p, const QRect& celda, bool marcada);
 /// The sort arrow at the right end of a header.

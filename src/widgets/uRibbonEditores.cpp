@@ -127,12 +127,10 @@ void TColorPickerAction::SetColor(const QColor& color) {
 }
 
 void TColorPickerAction::Elegir(const QColor& color) {
-    const QColor nuevo = color.isValid() ? QColor(color.rgb()) : QColor();
-    if (nuevo == FColor) {
-        MarcarPaleta(); // a menu click toggled the check of the shown colour: put it back
-        return;
-    }
-    SetColor(nuevo);
+    // Every pick is applied, also the colour already shown: the selection it goes to may be
+    // other companies than the last one (a menu click on the shown colour has unchecked it, and
+    // SetColor checks it again).
+    SetColor(color);
     emit ColorElegido(FColor);
 }
 
@@ -150,9 +148,8 @@ void TRatingAction::SetCalificacion(int valor) {
 }
 
 void TRatingAction::Elegir(int valor) {
-    valor = qBound(0, valor, 5);
-    if (valor == FCalificacion)
-        return;
+    // Every pick is applied, also the rating already shown: the selection it goes to may be
+    // other companies than the last one.
     SetCalificacion(valor);
     emit CalificacionElegida(FCalificacion);
 }
@@ -361,13 +358,17 @@ void TRating::keyPressEvent(QKeyEvent* event) {
     }
     const int valor = FAccion->Calificacion();
     const int tecla = event->key();
+    // A digit, Home, End and Delete pick a rating (and apply it again when it is the shown
+    // one); an arrow moves the shown rating one star, and at either end picks nothing.
     if (tecla >= Qt::Key_0 && tecla <= Qt::Key_5)
         FAccion->Elegir(tecla - Qt::Key_0);
-    else if (tecla == Qt::Key_Right || tecla == Qt::Key_Up)
-        FAccion->Elegir(valor + 1);
-    else if (tecla == Qt::Key_Left || tecla == Qt::Key_Down)
-        FAccion->Elegir(valor - 1);
-    else if (tecla == Qt::Key_Home || tecla == Qt::Key_Delete || tecla == Qt::Key_Backspace)
+    else if (tecla == Qt::Key_Right || tecla == Qt::Key_Up) {
+        if (valor < 5)
+            FAccion->Elegir(valor + 1);
+    } else if (tecla == Qt::Key_Left || tecla == Qt::Key_Down) {
+        if (valor > 0)
+            FAccion->Elegir(valor - 1);
+    } else if (tecla == Qt::Key_Home || tecla == Qt::Key_Delete || tecla == Qt::Key_Backspace)
         FAccion->Elegir(0);
     else if (tecla == Qt::Key_End)
         FAccion->Elegir(5);

@@ -2,7 +2,7 @@
 // Editors that live in the ribbon (and in context menus) as actions: the colour picker and the
 // five-star rating. Each is a QWidgetAction that holds the shown value; every container it is
 // added to gets its own widget, and all of them show the same value. A signal tells the window
-// when the user picks a value different from the one shown.
+// each time the user picks a value, also the one already shown (it is applied again).
 #include "widgets/uKeyTips.h"
 
 #include <QColor>
@@ -39,8 +39,8 @@ public:
     void SetColor(const QColor& color);
     /// The shown colour as stored text (see ColorATexto).
     QString Texto() const { return ColorATexto(FColor); }
-    /// Picks a colour as the user does: when it differs from the shown one, shows it and emits
-    /// ColorElegido.
+    /// Picks a colour as the user does: shows it and emits ColorElegido, also when it is the
+    /// colour already shown.
     void Elegir(const QColor& color);
 
     /// The drop-down menu: "Sin color", then the 16 colours by name.
@@ -70,8 +70,8 @@ public:
     int Calificacion() const { return FCalificacion; }
     /// Shows a rating without telling anyone (clamped to 0 to 5).
     void SetCalificacion(int valor);
-    /// Picks a rating as the user does: when it differs from the shown one, shows it and emits
-    /// CalificacionElegida.
+    /// Picks a rating as the user does (clamped to 0 to 5): shows it and emits
+    /// CalificacionElegida, also when it is the rating already shown.
     void Elegir(int valor);
 
 signals:
@@ -107,7 +107,8 @@ private:
 };
 
 /// The rating's item: five stars. A click on star k picks k; with the keyboard focus, the digits
-/// 0 to 5, Left, Right, Home, End and Delete (0) pick as well. Its key tip gives it the focus.
+/// 0 to 5, Home, End and Delete (0) pick as well, and Left and Right move the shown rating one
+/// star. Its key tip gives it the focus.
 class TRating : public QWidget, public TKeyTipEjecutable {
     Q_OBJECT
 public:

@@ -58,7 +58,7 @@ smtp::TAjustes TServidorSMTP::Ajustes() const {
     a.ConectarA = {QStringLiteral("mail.example.test::127.0.0.1:"),
                    QStringLiteral("otro.example.test::127.0.0.1:")};
     a.Tiempos.ConexionMs = 1500;
-    a.Tiempos.RespuestaS = 2;
+    a.Tiempos.RespuestaMs = 2000;
     a.Tiempos.TotalMs = 8000;
     return a;
 }

@@ -147,6 +147,99 @@ class Mudo(asyncio.Protocol):
         self.transport = transport
 
 
+class Guion(asyncio.Protocol):
+    """A plain SMTP server that answers every command at once, except the reply of one step
+    ("saludo", "ehlo", "mail", "fin": the end of the message), which it
+
+      goteo     trickles, a byte every quarter of a second, for far longer than any wait (each
+                byte comes well within the wait, so a clock that every byte restarted would never
+                run out);
+      cierra    replaces by closing the connection;
+      infinita  sends as a line that never ends;
+      demora    sends whole, but only after 4 seconds (a busy server that greets late).
+    """
+
+    def __init__(self, paso, modo):
+        self.paso = paso
+        self.modo = modo
+        self.transport = None
+        self.pendiente = b""
+        self.en_mensaje = False
+        self.ocupado = False
+
+    def connection_made(self, transport):
+        self.transport = transport
+        self.responder("saludo", b"220 mail.example.test ESMTP listo\r\n")
+
+    def data_received(self, datos):
+        self.pendiente += datos
+        self.procesar()
+
+    def procesar(self):
+        # Like a real server, a command that comes while a reply trickles waits for it to end.
+        while not self.ocupado and b"\n" in self.pendiente:
+            linea, self.pendiente = self.pendiente.split(b"\n", 1)
+            linea = linea.rstrip(b"\r")
+            if self.en_mensaje:
+                if linea == b".":
+                    self.en_mensaje = False
+                    self.responder("fin", b"250 2.0.0 Mensaje aceptado\r\n")
+                continue
+            verbo = linea[:4].upper()
+            if verbo in (b"EHLO", b"HELO"):
+                self.responder("ehlo", b"250-mail.example.test\r\n250 8BITMIME\r\n")
+            elif verbo == b"MAIL":
+                self.responder("mail", b"250 2.1.0 Remitente aceptado\r\n")
+            elif verbo == b"RCPT":
+                self.responder("rcpt", b"250 2.1.5 Destinatario aceptado\r\n")
+            elif verbo == b"DATA":
+                self.en_mensaje = True
+                self.responder("data", b"354 Adelante\r\n")
+            elif verbo == b"QUIT":
+                self.transport.write(b"221 2.0.0 Adios\r\n")
+                self.transport.close()
+            else:
+                self.transport.write(b"502 5.5.2 No\r\n")
+
+    def responder(self, paso, texto):
+        if paso != self.paso:
+            self.transport.write(texto)
+        elif self.modo == "cierra":
+            self.transport.close()
+        elif self.modo == "demora":
+            self.ocupado = True
+            asyncio.get_event_loop().call_later(4, self.tras_demora, texto)
+        elif self.modo == "goteo":
+            asyncio.ensure_future(self.gotear(texto.rstrip(b"\r\n") + b" " + b"." * 200 + b"\r\n"))
+        else:
+            asyncio.ensure_future(self.sin_fin(texto[:4]))
+
+    def tras_demora(self, texto):
+        if self.transport.is_closing():
+            return
+        self.transport.write(texto)
+        self.ocupado = False
+        self.procesar()
+
+    async def gotear(self, texto):
+        self.ocupado = True
+        for b in texto:
+            if self.transport.is_closing():
+                return
+            self.transport.write(bytes([b]))
+            await asyncio.sleep(0.25)
+        self.ocupado = False
+        self.procesar()
+
+    async def sin_fin(self, inicio):
+        self.transport.write(inicio)
+        enviados = 0
+        while not self.transport.is_closing() and enviados < 64 * 1024 * 1024:
+            self.transport.write(b"x" * 16384)
+            enviados += 16384
+            await asyncio.sleep(0.005)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--ca", required=True)
@@ -270,6 +363,17 @@ def main():
         "mudo": (Mudo, None),
         "mudo2": (Mudo, None),
     }
+    for paso, modo in (
+        ("saludo", "goteo"),
+        ("ehlo", "goteo"),
+        ("mail", "goteo"),
+        ("fin", "goteo"),
+        ("ehlo", "cierra"),
+        ("ehlo", "infinita"),
+        ("mail", "infinita"),
+        ("saludo", "demora"),
+    ):
+        servidores["%s-%s" % (modo, paso)] = ((lambda p=paso, m=modo: Guion(p, m)), None)
 
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)

@@ -1,12 +1,14 @@
 // The test send of an account against real SMTP servers on 127.0.0.1: plain, AUTH LOGIN,
 // STARTTLS (offered, refused), implicit TLS, a TLS 1.3-only server, bad certificates, refusals
-// at RCPT and DATA, and a server that never greets.
+// at RCPT and DATA, a server that never greets, and servers that trickle a reply, hang up or
+// send a line that never ends.
 #include "accounts/uCuentas.h"
 #include "accounts/uPruebaSMTP.h"
 #include "platform/uSQLite.h"
 
 #include "ServidorSMTP.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QRegularExpression>
 
@@ -111,6 +113,47 @@ TEST_F(PruebaSMTP, LoginOnlyWhenTheAccountAsksForIt) {
         << cuentas.LastMsgError().toStdString();
     EXPECT_FALSE(cuentas.LastMsgError().contains(QStringLiteral("Otra-clave-987")));
     EXPECT_TRUE(Eventos("mail").isEmpty());
+}
+
+TEST_F(PruebaSMTP, ALoginAskedForFailsWhereTheServerOffersNone) {
+    // libcurl logs in only where the EHLO answer offers AUTH: without the check, a server that
+    // offers none would take the message and any password would pass.
+    struct {
+        const char* nombre;
+        const char* servidor;
+        TIdUseTLS modo;
+        bool pasa;
+    } casos[] = {
+        {"plain server, no TLS", "plano", utNoTLSSupport, false},
+        {"plain server, STARTTLS when offered", "plano", utUseExplicitTLS, false},
+        {"STARTTLS refused, then plain", "starttls454", utUseExplicitTLS, true},
+        {"AUTH offered only after STARTTLS", "starttls", utUseRequireTLS, true},
+        {"AUTH offered only after STARTTLS, explicit", "starttls", utUseExplicitTLS, true},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        for (const QString& clave : {TServidorSMTP::Clave(), QStringLiteral("Mala-clave-555")}) {
+            TCuenta c = Cuenta(srv->Puerto(k.servidor), true, k.modo, sslvSSLv23);
+            c.Clave = clave;
+            const bool buena = clave == TServidorSMTP::Clave();
+            const bool ok = Probar(c);
+            EXPECT_EQ(ok, k.pasa && buena) << cuentas.LastMsgError().toStdString();
+            if (!k.pasa) {
+                EXPECT_TRUE(cuentas.LastMsgError().startsWith(
+                    QStringLiteral("El servidor mail.example.test no ofrece inicio de sesión "
+                                   "(AUTH) en el puerto %1, y la cuenta requiere autenticación")
+                        .arg(srv->Puerto(k.servidor))))
+                    << cuentas.LastMsgError().toStdString();
+                EXPECT_FALSE(cuentas.LastMsgError().contains(clave));
+                // Nothing of the message went out.
+                EXPECT_TRUE(Eventos("mail").isEmpty());
+                EXPECT_TRUE(Eventos("data").isEmpty());
+            } else if (ok) {
+                ASSERT_EQ(Eventos("auth").size(), 1);
+                EXPECT_TRUE(Eventos("data")[0]["autenticado"].toBool());
+            }
+        }
+    }
 }
 
 struct TCasoTLS {
@@ -224,6 +267,115 @@ TEST_F(PruebaSMTP, RefusalsAndSilenceLeaveTheStepThatFailed) {
     // A successful test after a failed one leaves no error.
     EXPECT_TRUE(Probar(Cuenta(srv->Puerto("plano"), false, utNoTLSSupport, sslvSSLv23)));
     EXPECT_EQ(cuentas.LastMsgError(), QString());
+}
+
+TEST_F(PruebaSMTP, EachReplyIsAwaitedFromItsCommandAndNoLonger) {
+    // Every server here trickles one reply a byte every quarter of a second, for far longer than
+    // any wait: a clock that each byte restarted would wait for the whole reply, and one that
+    // also waited for the goodbye after the failure would take twice the reply's wait. The
+    // connection's wait is longer here, so the reply's is what ends them.
+    smtp::TAjustes a = srv->Ajustes();
+    a.Tiempos.ConexionMs = 5000;
+    a.Tiempos.RespuestaMs = 1500;
+    a.Tiempos.TotalMs = 10000;
+    cuentas.SetAjustesSMTP(a);
+    struct {
+        const char* servidor;
+        const char* paso;
+    } casos[] = {
+        {"goteo-saludo", "su saludo"},
+        {"goteo-ehlo", "la respuesta a EHLO"},
+        {"goteo-mail", "la respuesta al remitente (MAIL FROM)"},
+        {"goteo-fin", "la respuesta al mensaje enviado"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.servidor);
+        QElapsedTimer reloj;
+        reloj.start();
+        EXPECT_FALSE(Probar(Cuenta(srv->Puerto(k.servidor), false, utNoTLSSupport, sslvSSLv23)));
+        const qint64 ms = reloj.elapsed();
+        const QString e = cuentas.LastMsgError();
+        EXPECT_TRUE(e.startsWith(
+            QStringLiteral("El servidor mail.example.test no respondió a tiempo en el puerto %1: "
+                           "no completó %2 en 1.5 segundos, el límite para cada respuesta.")
+                .arg(srv->Puerto(k.servidor))
+                .arg(QString::fromUtf8(k.paso))))
+            << e.toStdString();
+        // The watch ended it, not libcurl: its text would only say a socket failed.
+        EXPECT_FALSE(e.contains(QStringLiteral("Motivo"))) << e.toStdString();
+        EXPECT_GE(ms, 1400);
+        EXPECT_LT(ms, 2700) << "the reply's wait is 1.5 s";
+    }
+    EXPECT_EQ(Eventos("data").size(), 0);
+}
+
+TEST_F(PruebaSMTP, AStalledServerEndsTheTestSendWithinOneReplyWait) {
+    // Straight through the test send, as the account test and the wizard's tries run it: after
+    // a reply's wait runs out the goodbye is not awaited for a second whole wait.
+    smtp::TAjustes a = srv->Ajustes();
+    a.Tiempos.ConexionMs = 5000;
+    a.Tiempos.RespuestaMs = 1500;
+    a.Tiempos.TotalMs = 10000;
+    for (const char* servidor : {"goteo-ehlo", "goteo-mail", "goteo-fin"})
+        for (bool supuesto : {false, true}) {
+            SCOPED_TRACE(std::string(servidor) + (supuesto ? " guessed" : " typed"));
+            TSMTPPrueba prueba(a);
+            prueba.SetServidorSupuesto(supuesto);
+            const TCuenta c = Cuenta(srv->Puerto(servidor), false, utNoTLSSupport, sslvSSLv23);
+            prueba.Configurar(c);
+            ASSERT_TRUE(prueba.Conectar());
+            QElapsedTimer reloj;
+            reloj.start();
+            EXPECT_FALSE(prueba.EnviarPrueba(c));
+            const qint64 ms = reloj.elapsed();
+            prueba.Desconectar();
+            EXPECT_TRUE(prueba.LastMsgError().contains("1.5 segundos, el límite para cada "
+                                                       "respuesta"))
+                << prueba.LastMsgError().toStdString();
+            EXPECT_LT(ms, 2700) << "one reply's wait is 1.5 s";
+        }
+}
+
+TEST_F(PruebaSMTP, AServerThatRefusesHangsUpOrNeverEndsALineIsToldWhatHappened) {
+    // Long waits: each of these ends at once, well within any of them.
+    smtp::TAjustes a = srv->Ajustes();
+    a.Tiempos.ConexionMs = 5000;
+    a.Tiempos.RespuestaMs = 5000;
+    a.Tiempos.TotalMs = 10000;
+    cuentas.SetAjustesSMTP(a);
+    const uint16_t cerrado = TServidorSMTP::PuertoCerrado();
+    struct {
+        const char* servidor;
+        const char* frase; ///< how LastMsgError starts (%1: the port)
+    } casos[] = {
+        {"cerrado", "No se pudo conectar con el servidor mail.example.test en el puerto %1: el "
+                    "servidor rechazó la conexión; revise el servidor y el puerto."},
+        {"cierra-ehlo", "El servidor mail.example.test cerró la conexión en el puerto %1 sin "
+                        "completar la respuesta a EHLO; revise el puerto y la conexión cifrada "
+                        "de la cuenta."},
+        {"infinita-ehlo", "El servidor mail.example.test envió en el puerto %1 una línea de "
+                          "respuesta demasiado larga (más de 4 KB); la prueba se canceló"},
+        {"infinita-mail", "El servidor mail.example.test envió en el puerto %1 una línea de "
+                          "respuesta demasiado larga (más de 4 KB); la prueba se canceló"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.servidor);
+        const uint16_t puerto =
+            QByteArray(k.servidor) == "cerrado" ? cerrado : srv->Puerto(k.servidor);
+        QElapsedTimer reloj;
+        reloj.start();
+        EXPECT_FALSE(Probar(Cuenta(puerto, false, utNoTLSSupport, sslvSSLv23)));
+        const QString e = cuentas.LastMsgError();
+        EXPECT_TRUE(e.startsWith(QString::fromUtf8(k.frase).arg(puerto))) << e.toStdString();
+        // libcurl's own text, if any, only follows as the reason.
+        for (const char* ingles : {"errno", "Out of memory", "Too large", "Failure when"}) {
+            const qsizetype i = e.indexOf(QString::fromLatin1(ingles));
+            EXPECT_TRUE(i < 0 || (e.indexOf(QStringLiteral(" Motivo: ")) >= 0 &&
+                                  i > e.indexOf(QStringLiteral(" Motivo: "))))
+                << e.toStdString();
+        }
+        EXPECT_LT(reloj.elapsed(), 2500) << "ends at once, not by a wait";
+    }
 }
 
 TEST_F(PruebaSMTP, ControlCharactersAreRefusedBeforeAnythingIsSent) {

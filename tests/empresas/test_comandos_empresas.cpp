@@ -11,6 +11,7 @@
 #include "widgets/uRibbonEditores.h"
 #include "widgets/uStatusBarPaneles.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -33,7 +34,37 @@ int Commits(void* contador) {
     return 0;
 }
 
+/// A point inside star `k` (1 to 5) of a rating item.
+QPoint Estrella(const TRating& rating, int k) {
+    for (int x = 0; x < rating.width(); ++x)
+        if (rating.EstrellaEn(QPoint(x, rating.height() / 2)) == k)
+            return QPoint(x + 3, rating.height() / 2);
+    return {};
+}
+
 } // namespace
+
+/// The window shown with the backstage view closed, as the user works in it.
+class EmpresasVisibles : public EmpresasTest {
+protected:
+    TfrmMain& AbrirVisible(const std::string& sql) {
+        TfrmMain& v = Abrir(sql);
+        Mostrar(v);
+        v.Backstage().ClosePopup();
+        v.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&v));
+        return v;
+    }
+
+    /// Clicks the name of a company in the grid: it becomes the current and only selected one.
+    void ClicEmpresa(int64_t rowid) {
+        const int posicion = Grid().Modelo().VistaDeFila(dm->fdqEmpresas().FilaDeRowid(rowid));
+        const QRect celda =
+            Grid().RectCelda(posicion, Grid().Modelo().IndiceColumna("RAZON_SOCIAL"));
+        QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, celda.center());
+        ASSERT_EQ(Grid().RowidsSeleccionados(), std::vector<int64_t>{rowid});
+    }
+};
 
 TEST_F(EmpresasTest, ListaDeSeleccionados) {
     TfrmMain& v = Abrir("insert into Empresas (rowid, RAZON_SOCIAL, GIRO) values (5, 'Cinco', 'A'),"
@@ -114,6 +145,94 @@ TEST_F(EmpresasTest, CalificacionYColorDeLaSeleccion) {
     EXPECT_EQ(TMyScreen::CursorVisible(), TCursorPantalla::Normal);
     EXPECT_FALSE(v.Progress()->Visible());
     EXPECT_TRUE(guion.Cajas().empty());
+}
+
+TEST_F(EmpresasVisibles, CadaClicEnLaCalificacionOElColorSeAplicaALaSeleccion) {
+    TfrmMain& v = AbrirVisible(kTres);
+    auto* estrellas = v.Ribbon().findChild<TRating*>();
+    auto* selector = v.Ribbon().findChild<TColorPicker*>();
+    ASSERT_NE(estrellas, nullptr);
+    ASSERT_NE(selector, nullptr);
+    // three stars for one company, then the same three stars for the next one
+    for (const int64_t rowid : {1, 2}) {
+        ClicEmpresa(rowid);
+        QTest::mouseClick(estrellas, Qt::LeftButton, {}, Estrella(*estrellas, 3));
+    }
+    EXPECT_EQ(Valor(1, "Calificacion"), QVariant("3"));
+    EXPECT_EQ(Valor(2, "Calificacion"), QVariant("3"));
+    EXPECT_FALSE(Valor(3, "Calificacion").isValid());
+    // red from the palette for one company, then red again for another
+    QMenu* paleta = v.SelectorColor().Paleta();
+    QAction* rojo = nullptr;
+    for (QAction* a : paleta->actions())
+        if (a->text() == "Rojo")
+            rojo = a;
+    ASSERT_NE(rojo, nullptr);
+    for (const int64_t rowid : {2, 3}) {
+        ClicEmpresa(rowid);
+        QTest::mouseClick(selector, Qt::LeftButton);
+        ASSERT_TRUE(paleta->isVisible());
+        QTest::mouseClick(paleta, Qt::LeftButton, {}, paleta->actionGeometry(rojo).center());
+        EXPECT_FALSE(paleta->isVisible());
+    }
+    EXPECT_FALSE(Valor(1, "Color").isValid());
+    EXPECT_EQ(Valor(2, "Color"), QVariant("255"));
+    EXPECT_EQ(Valor(3, "Color"), QVariant("255"));
+    EXPECT_TRUE(guion.Cajas().empty());
+}
+
+TEST_F(EmpresasVisibles, BusquedaRapidaRecibeLoQueSeEscribe) {
+    TfrmMain& v = AbrirVisible("insert into Empresas (rowid, RAZON_SOCIAL) values (1, 'Acme'),"
+                               " (2, 'Beta'), (3, 'Acero'), (4, 'Delta')");
+    const struct {
+        const char* como;
+        std::function<void()> pulsar;
+    } formas[] = {
+        {"F3", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3); }},
+        {"el botón", [&] { QTest::mouseClick(BotonRibbon(v, "Búsqueda rápida"), Qt::LeftButton); }},
+    };
+    for (const auto& forma : formas) {
+        SCOPED_TRACE(forma.como);
+        ClicEmpresa(2);
+        ASSERT_TRUE(Grid().hasFocus());
+        forma.pulsar();
+        ASSERT_TRUE(Grid().PanelBusquedaVisible());
+        EXPECT_TRUE(v.Accion("Búsqueda rápida")->isChecked());
+        // what is typed is searched for, instead of moving through the companies
+        auto* texto = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(texto, nullptr);
+        EXPECT_TRUE(Grid().isAncestorOf(texto));
+        QTest::keyClicks(texto, "ac");
+        EXPECT_EQ(Grid().TextoBusqueda(), "ac");
+        EXPECT_EQ(Grid().Modelo().FilasVista(), 2);
+        // pressed again: the panel goes, and the keys go to the companies again
+        forma.pulsar();
+        EXPECT_FALSE(Grid().PanelBusquedaVisible());
+        EXPECT_FALSE(v.Accion("Búsqueda rápida")->isChecked());
+        EXPECT_TRUE(Grid().hasFocus());
+        Grid().SetTextoBusqueda(QString());
+    }
+}
+
+TEST_F(EmpresasVisibles, AgregarAbreElEditorEscribiendoEnLaRazonSocial) {
+    ASSERT_TRUE(QFile::copy(testsupport::BinDir() + "/libtarvex01.so", app + "libtarvex01.so"));
+    TfrmMain& v = AbrirVisible(kTres);
+    TGuionModal guionModal;
+    guionModal.Dialogo("frmEditarEmpresa", [](QDialog* d) {
+        auto* razon = d->findChild<QLineEdit*>("RAZON_SOCIAL");
+        ASSERT_NE(razon, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), razon);
+        // the user types the name straight away
+        if (QWidget* foco = QApplication::focusWidget())
+            QTest::keyClicks(foco, "Aceros del Norte");
+        EXPECT_EQ(razon->text(), "Aceros del Norte");
+        TGuionModal::Pulsar(d, QDialogButtonBox::Save);
+    });
+    QTest::mouseClick(BotonRibbon(v, "Agregar"), Qt::LeftButton);
+    EXPECT_TRUE(guionModal.Terminado());
+    int64_t actual = 0;
+    ASSERT_TRUE(Grid().RowidActual(actual));
+    EXPECT_EQ(Valor(actual, "RAZON_SOCIAL"), QVariant("Aceros del Norte"));
 }
 
 TEST_F(EmpresasTest, EliminarPreguntaYBorraEnUnaTransaccion) {

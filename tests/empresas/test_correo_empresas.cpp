@@ -6,7 +6,10 @@
 #include "editor/fEditarMail.h"
 #include "editor/uAbrirEditor.h"
 
+#include <QFile>
 #include <QTest>
+
+#include <set>
 
 using namespace empresastest;
 
@@ -19,6 +22,15 @@ const char* const kEmpresas =
     " (2, 'Dos', 'Caro', 'ANA@uno.MX', 1, 'Dario', 'ana@uno.mx', 1),"
     " (3, 'Tres', 'Eva', 'eva@tres.mx', null, 'Fer', '', 1),"
     " (4, 'Cuatro', 'Gil', 'gil@cuatro' || char(10) || '.mx', 1, 'Hugo', 'hugo@cuatro.mx', 1)";
+
+/// What the program's log file holds now.
+QString Registro() {
+    const quil::TquilLogToDisk* disco = quil::quilLogDiskWriter();
+    if (!disco)
+        return {};
+    QFile f(QString::fromStdString(disco->LogFileName()));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
 
 QStringList Correos(const std::vector<TDatosCorreo>& d) {
     QStringList r;
@@ -67,7 +79,7 @@ TEST_F(EmpresasTest, CorreoConLasDireccionesUtilizables) {
     EXPECT_TRUE(guion.Cajas()[0].texto.startsWith(
         "Una dirección de correo no se agregó a los destinatarios porque no es válida.\r\n"))
         << guion.Cajas()[0].texto.toStdString();
-    EXPECT_EQ(guion.Cajas()[0].detalle, "Cuatro: gil@cuatro .mx");
+    EXPECT_EQ(guion.Cajas()[0].detalle, "Cuatro (ID 4): gil@cuatro .mx");
     EXPECT_EQ(guion.Cajas()[0].flags, mb::Warning);
     EXPECT_EQ(v.FormList().size(), 1);
 
@@ -83,6 +95,73 @@ TEST_F(EmpresasTest, CorreoConLasDireccionesUtilizables) {
     v.FormList()[0]->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(v.FormList().size(), 1);
+}
+
+TEST_F(EmpresasTest, CorreoNombraCadaEmpresaCuyaDireccionSeOmite) {
+    // the same address in three companies (the first with a name that looks like a pattern),
+    // and one company with a refused address for two executives
+    TfrmMain& v = Abrir("insert into Empresas (rowid, RAZON_SOCIAL, EJECUTIVO_EMAIL_1,"
+                        " EJECUTIVO_EMAIL_STATUS_1, EJECUTIVO_EMAIL_3, EJECUTIVO_EMAIL_STATUS_3)"
+                        " values (1, 'Uno %3', 'ventas.uno.mx', 1, null, null),"
+                        " (2, 'Dos', 'VENTAS.uno.mx', 1, 'bien@dos.mx', 1),"
+                        " (3, 'Tres', 'ventas.uno.mx', 1, null, null),"
+                        " (4, 'Cuatro', 'sin arroba', 1, 'Sin Arroba', 1),"
+                        " (5, 'Cinco', 'bien@cinco.mx', 1, null, null)");
+    Mostrar(v);
+    v.Backstage().ClosePopup();
+    v.Accion("Seleccionar todas las empresas")->trigger();
+    personas.Assign(TPersonas(0b000101));
+    QTest::mouseClick(BotonRibbon(v, "Enviar correo"), Qt::LeftButton);
+    ASSERT_EQ(editoresAbiertos, 1);
+    EXPECT_EQ(editorDestinatarios.size(), 2u);
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_TRUE(guion.Cajas()[0].texto.startsWith("4 direcciones de correo no se agregaron"))
+        << guion.Cajas()[0].texto.toStdString();
+    const QString lista =
+        "Uno %3 (ID 1): ventas.uno.mx\r\nDos (ID 2): VENTAS.uno.mx\r\nTres (ID 3): "
+        "ventas.uno.mx\r\nCuatro (ID 4): sin arroba";
+    EXPECT_EQ(guion.Cajas()[0].detalle, lista);
+    // the log names them as well
+    const QString registro = Registro();
+    for (const QString& linea : lista.split("\r\n"))
+        EXPECT_TRUE(registro.contains(linea)) << linea.toStdString();
+}
+
+TEST_F(EmpresasTest, CorreoConMilesDeDireccionesOmitidasLasDejaTodasEnElRegistro) {
+    const int n = 2500;
+    TfrmMain& v =
+        Abrir("with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
+              std::to_string(n) +
+              ") insert into Empresas (rowid, RAZON_SOCIAL, EJECUTIVO_EMAIL_1,"
+              " EJECUTIVO_EMAIL_STATUS_1) select i, 'Empresa ' || i, 'correo' || i ||"
+              " '.acme.mx', 1 from n");
+    v.Accion("Seleccionar todas las empresas")->trigger();
+    personas.Assign(TPersonas(0b000001));
+    v.Accion("Enviar correo")->trigger();
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    const TCajaMensaje& caja = guion.Cajas()[0];
+    const QString archivo = QString::fromStdString(quil::quilLogDiskWriter()->LogFileName());
+    // the box stays short: the first ones, how many more, and the file that holds them all
+    EXPECT_TRUE(caja.texto.startsWith("2,500 direcciones de correo no se agregaron"))
+        << caja.texto.toStdString();
+    EXPECT_TRUE(caja.texto.contains(archivo)) << caja.texto.toStdString();
+    const QStringList lineas = caja.detalle.split("\r\n");
+    ASSERT_EQ(lineas.size(), TComandoCorreo::kOmitidasEnAviso + 1);
+    EXPECT_EQ(lineas.first(), "Empresa 1 (ID 1): correo1.acme.mx");
+    EXPECT_EQ(lineas.at(TComandoCorreo::kOmitidasEnAviso - 1),
+              "Empresa 100 (ID 100): correo100.acme.mx");
+    EXPECT_EQ(lineas.last(), "… y 2,400 más, en el registro del programa: " + archivo);
+    // and every one of them is in that file
+    const QString registro = Registro();
+    std::set<int> nombradas;
+    for (const QString& linea : registro.split("\r\n")) {
+        const qsizetype ini = linea.indexOf("(ID ");
+        if (ini >= 0 && linea.contains("): correo"))
+            nombradas.insert(linea.mid(ini + 4, linea.indexOf(')', ini) - ini - 4).toInt());
+    }
+    EXPECT_EQ(nombradas.size(), size_t(n));
+    EXPECT_EQ(*nombradas.begin(), 1);
+    EXPECT_EQ(*nombradas.rbegin(), n);
 }
 
 TEST_F(EmpresasTest, CorreoSoloConLasEmpresasSeleccionadas) {

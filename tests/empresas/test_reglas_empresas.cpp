@@ -306,7 +306,7 @@ TEST_F(ReglasConDatos, DireccionesUtilizablesDelCorreo) {
            // status true and an empty address; an address with a line break
            " (4, 'Cuatro SA', null, null, null, 'Eva', null, null, '', 1,"
            "  'Fer', 'fer@cuatro.mx' || char(13) || char(10) || 'Bcc: x@y.z', 1),"
-           // an address that breaks the rule twice (two rows) is counted once
+           // an address that breaks the rule in two companies is counted for each
            " (5, 'Cinco SA', null, null, null, 'Gil', null, null, 'sin arroba', 1,"
            "  null, null, null),"
            " (6, 'Seis SA', null, null, null, 'Gil 2', null, null, 'SIN ARROBA', 1,"
@@ -329,15 +329,25 @@ TEST_F(ReglasConDatos, DireccionesUtilizablesDelCorreo) {
     int invalidas = -1;
     EXPECT_EQ(construir({1, 2, 3, 4, 5, 6}, {1, 3}, &invalidas),
               (QStringList{"ana@uno.mx=Ana", "dario@tres.mx=Dario"}));
-    EXPECT_EQ(invalidas, 2); // "sin arroba" once, and the address with the line break
-    // each named once with the company it was first found in, as stored
-    ASSERT_EQ(ultimo.omitidas.size(), 2u);
-    EXPECT_EQ(ultimo.omitidas[0].empresa, "Cinco SA");
-    EXPECT_EQ(ultimo.omitidas[0].correo, "sin arroba");
-    EXPECT_EQ(ultimo.omitidas[1].empresa, "Cuatro SA");
-    EXPECT_EQ(ultimo.omitidas[1].correo, "fer@cuatro.mx\r\nBcc: x@y.z");
+    EXPECT_EQ(invalidas, 3); // "sin arroba" in two companies, and the address with the break
+    // each named with its company, as stored, in the order found (executives before rows)
+    ASSERT_EQ(ultimo.omitidas.size(), 3u);
+    const struct {
+        int64_t rowid;
+        const char* empresa;
+        const char* correo;
+    } omitidas[] = {{5, "Cinco SA", "sin arroba"},
+                    {6, "Seis SA", "SIN ARROBA"},
+                    {4, "Cuatro SA", "fer@cuatro.mx\r\nBcc: x@y.z"}};
+    for (size_t i = 0; i < std::size(omitidas); ++i) {
+        EXPECT_EQ(ultimo.omitidas[i].rowid, omitidas[i].rowid) << i;
+        EXPECT_EQ(ultimo.omitidas[i].empresa, omitidas[i].empresa) << i;
+        EXPECT_EQ(ultimo.omitidas[i].correo, omitidas[i].correo) << i;
+    }
     EXPECT_EQ(TComandoCorreo::ListaOmitidas(ultimo),
-              "Cinco SA: sin arroba\r\nCuatro SA: fer@cuatro.mx  Bcc: x@y.z");
+              "Cinco SA (ID 5): sin arroba\r\nSeis SA (ID 6): SIN ARROBA\r\nCuatro SA (ID 4): "
+              "fer@cuatro.mx  Bcc: x@y.z");
+    EXPECT_EQ(TComandoCorreo::ListaOmitidas(ultimo, 1), "Cinco SA (ID 5): sin arroba");
     // executives before rows: executive 1 of row 3 comes before executive 3 of row 1
     EXPECT_EQ(construir({3, 1}, {1, 3}), (QStringList{"ana@uno.mx=Ana 3", "dario@tres.mx=Dario"}));
     // no executive chosen, or no usable address: no recipient

@@ -877,6 +877,46 @@ TEST_F(WidgetGrid, RefrescoConservaActualYSeleccion) {
     }
 }
 
+TEST_F(WidgetGrid, EstrellasDeUnaFilaSeleccionadaSoloLlenasLasDeSuCalificacion) {
+    // A row selected by a click, with and without the keyboard focus on the grid: along the
+    // middle of its rating cell, each full star is a run of gold, and an empty star shows no
+    // fill at all (no light star that reads as a rated one on the selection colour).
+    const struct {
+        int posicion;
+        int llenas;
+    } casos[] = {{2, 0}, {0, 3}, {1, 5}, {3, 1}};
+    const QColor oro(255, 183, 0);
+    for (const bool foco : {true, false}) {
+        for (const auto& c : casos) {
+            SCOPED_TRACE(testing::Message() << "fila " << c.posicion << " foco " << foco);
+            grid.setFocus();
+            Clic(c.posicion);
+            ASSERT_EQ(grid.RowidsSeleccionados(), V{fuente.rowids[c.posicion]});
+            if (!foco)
+                grid.clearFocus();
+            const QImage img = grid.grab().toImage();
+            const QRect r = grid.RectCelda(c.posicion, cCalificacion)
+                                .translated(grid.viewport()->mapTo(&grid, QPoint(0, 0)))
+                                .adjusted(1, 1, -2, -2);
+            int claros = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QColor p = img.pixelColor(x, y);
+                    claros += p.red() >= 245 && p.green() >= 245 && p.blue() >= 245;
+                }
+            EXPECT_EQ(claros, 0);
+            int rachas = 0;
+            bool enOro = false;
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const bool esOro = img.pixelColor(x, r.center().y()) == oro;
+                rachas += esOro && !enOro;
+                enOro = esOro;
+            }
+            EXPECT_EQ(rachas, c.llenas);
+        }
+    }
+}
+
 TEST_F(WidgetGrid, PintaConGanchoYCapturas) {
     int llamadas = 0, seleccionadas = 0;
     grid.SetPintarCelda([&](int fila, int columna, bool sel, QColor& texto, QColor& fondo) {

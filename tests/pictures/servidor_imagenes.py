@@ -12,6 +12,12 @@ line of the standard output. Besides the files:
   /grande-anunciada 30 MiB with its Content-Length
   /eco              the request's Accept and User-Agent headers, one a line
   /lenta/<name>     the file in small pieces over about a second
+  /goteo/<name>     the file a byte every fifth of a second (its length announced)
+  /tarde/<path>     waits a second, then redirects to /<path>
+  /goteo-cabeceras  the status line and headers a byte every fifth of a second
+  /cabecera-infinita  a header line that never ends
+  /cabeceras-sin-fin  header lines without end
+  /cerrar           closes the connection without answering
 
 The server ends when its standard input closes (the test that started it ended).
 """
@@ -82,6 +88,40 @@ def main():
                 texto = "%s\n%s\n" % (self.headers.get("Accept", ""),
                                       self.headers.get("User-Agent", ""))
                 self.responder(200, texto.encode("utf-8"))
+            elif p.startswith("/goteo/"):
+                datos = self.archivo(p[len("/goteo/"):])
+                if datos is None:
+                    self.responder(404, b"")
+                    return
+                self.send_response(200)
+                self.send_header("Content-Length", str(len(datos)))
+                self.end_headers()
+                self.wfile.flush()
+                for b in datos:
+                    self.wfile.write(bytes([b]))
+                    self.wfile.flush()
+                    time.sleep(0.2)
+            elif p.startswith("/tarde/"):
+                time.sleep(1.0)
+                self.redirigir("/" + p[len("/tarde/"):])
+            elif p == "/goteo-cabeceras":
+                cabeza = (b"HTTP/1.0 200 OK\r\nContent-Type: image/png\r\nX-Relleno: " +
+                          b"." * 200 + b"\r\nContent-Length: 0\r\n\r\n")
+                for b in cabeza:
+                    self.wfile.write(bytes([b]))
+                    self.wfile.flush()
+                    time.sleep(0.2)
+            elif p == "/cabecera-infinita":
+                self.wfile.write(b"HTTP/1.0 200 OK\r\nX-Sin-Fin: ")
+                for _ in range(1024):
+                    self.wfile.write(b"x" * 65536)
+            elif p == "/cabeceras-sin-fin":
+                self.wfile.write(b"HTTP/1.0 200 OK\r\n")
+                linea = b"X-Otra: " + b"y" * 90 + b"\r\n"
+                for _ in range(1024 * 1024):
+                    self.wfile.write(linea)
+            elif p == "/cerrar":
+                self.close_connection = True
             elif p.startswith("/lenta/"):
                 datos = self.archivo(p[len("/lenta/"):])
                 if datos is None:

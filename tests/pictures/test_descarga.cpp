@@ -1,5 +1,6 @@
 // Web downloads: http and https only (redirects included), the request headers, the size cap,
-// error statuses, and the worker thread that leaves the event loop running.
+// error statuses, the waits held exactly, the sentences of failures, and the worker thread that
+// leaves the event loop running.
 #include "ServidorImagenes.h"
 #include "ayuda_imagenes.h"
 #include "platform/uDescargaWeb.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpServer>
 #include <QTimer>
 
 using namespace imagenes;
@@ -85,6 +88,93 @@ TEST(Descarga, ElTopeSeAjusta) {
     EXPECT_TRUE(DescargarWeb(srv.Url("mediana.png"), l).Ok()) << "the cap itself is allowed";
     l.TamanoMaximo = png.size() - 1;
     EXPECT_EQ(DescargarWeb(srv.Url("mediana.png"), l).falla, TFallaWeb::Excedido);
+}
+
+TEST(Descarga, CadaEsperaSeCumpleExacta) {
+    // What the program uses: 15 s to connect, 20 s for each answer, 60 s in all.
+    const TLimitesWeb programa;
+    EXPECT_EQ(programa.SegundosConexion, 15);
+    EXPECT_EQ(programa.SegundosRespuesta, 20);
+    EXPECT_EQ(programa.SegundosTotal, 60);
+
+    auto& srv = TServidorImagenes::Instancia();
+    srv.Servir("goteo.png", Codificada(Foto(40, 40), "PNG"));
+    TLimitesWeb l;
+    l.SegundosConexion = 5;
+    l.SegundosRespuesta = 2;
+    l.SegundosTotal = 4;
+    l.SegundosSinDatos = 30;
+    const QString total = QStringLiteral("la descarga no terminó en 4 segundos, el límite de toda "
+                                         "la descarga");
+    struct Caso {
+        QString url;
+        QString que;
+        qint64 desdeMs, hastaMs;
+    } casos[] = {
+        // The body comes a byte every fifth of a second: nothing but the whole wait ends it...
+        {srv.Url("goteo/goteo.png"), total, 3800, 4800},
+        // ... which counts the second the redirect took as well.
+        {srv.Url("tarde/goteo/goteo.png"), total, 3800, 4800},
+        // The headers trickle: the answer's wait, from the request, ends it.
+        {srv.Url("goteo-cabeceras"),
+         QStringLiteral("el servidor no terminó de responder en 2 segundos, el límite para cada "
+                        "respuesta"),
+         1800, 3500},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.url.toStdString());
+        QElapsedTimer reloj;
+        reloj.start();
+        const TRespuestaWeb r = DescargarWeb(c.url, l);
+        const qint64 ms = reloj.elapsed();
+        EXPECT_EQ(int(r.falla), int(TFallaWeb::Tiempo)) << r.error.toStdString();
+        EXPECT_TRUE(r.error.startsWith(
+            QStringLiteral("Se agotó el tiempo de espera al descargar \"%1\": %2; revise su "
+                           "conexión e intente de nuevo")
+                .arg(c.url, c.que)))
+            << r.error.toStdString();
+        EXPECT_GE(ms, c.desdeMs);
+        EXPECT_LT(ms, c.hastaMs);
+    }
+}
+
+TEST(Descarga, LasFallasDicenQuePaso) {
+    auto& srv = TServidorImagenes::Instancia();
+    QTcpServer libre;
+    libre.listen(QHostAddress::LocalHost, 0);
+    const QString cerrado = QStringLiteral("http://127.0.0.1:%1/foto.png").arg(libre.serverPort());
+    libre.close();
+    struct Caso {
+        QString url;
+        TFallaWeb falla;
+        QString inicio; ///< how the message starts (%1: the address)
+    } casos[] = {
+        {srv.Url("cabecera-infinita"), TFallaWeb::Excedido,
+         "El servidor de \"%1\" envió cabeceras demasiado grandes (una línea que no termina); "
+         "la descarga se canceló"},
+        {srv.Url("cabeceras-sin-fin"), TFallaWeb::Excedido,
+         "El servidor de \"%1\" envió cabeceras demasiado grandes (más de 64 KB en total); la "
+         "descarga se canceló"},
+        {srv.Url("cerrar"), TFallaWeb::Conexion,
+         "El servidor de \"%1\" cerró la conexión sin responder"},
+        {cerrado, TFallaWeb::Conexion,
+         "El servidor de \"%1\" rechazó la conexión; revise la dirección de la imagen"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.url.toStdString());
+        QElapsedTimer reloj;
+        reloj.start();
+        const TRespuestaWeb r = DescargarWeb(c.url, Cortos());
+        EXPECT_EQ(int(r.falla), int(c.falla)) << r.error.toStdString();
+        EXPECT_TRUE(r.error.startsWith(c.inicio.arg(c.url))) << r.error.toStdString();
+        // libcurl's own text, if any, only follows as the reason.
+        for (const char* ingles : {"Out of memory", "Too large", "Empty reply", "Failure when"}) {
+            const qsizetype i = r.error.indexOf(QString::fromLatin1(ingles));
+            const qsizetype motivo = r.error.indexOf(QStringLiteral("(Motivo: "));
+            EXPECT_TRUE(i < 0 || (motivo >= 0 && i > motivo)) << r.error.toStdString();
+        }
+        EXPECT_LT(reloj.elapsed(), 2500) << "ends at once, not by a wait";
+    }
 }
 
 TEST(Descarga, EnUnHiloAparteConElBucleVivo) {

@@ -15,6 +15,7 @@
 #include "shell/uComandosEmpresas.h"
 #include "shell/uComandosTransferencia.h"
 #include "shell/uPrograma.h"
+#include "widgets/uRibbon.h"
 
 #include "CarpetasPrueba.h"
 #include "TestSupport.h"
@@ -77,6 +78,14 @@ protected:
         v.show();
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
+    }
+
+    /// The ribbon button of a command, as the user sees it (nullptr when the ribbon has none).
+    static TRibbonButton* BotonRibbon(TfrmMain& v, const QString& caption) {
+        for (TRibbonButton* b : v.Ribbon().findChildren<TRibbonButton*>())
+            if (b->defaultAction() == v.Accion(caption))
+                return b;
+        return nullptr;
     }
 
     void CerrarVentana() {

@@ -426,6 +426,60 @@ TEST_F(ShellTest, PaginaCerrar) {
     EXPECT_EQ(v.Grid().Modelo().FilasVista(), 0);
 }
 
+TEST_F(ShellTest, TrasCerrarLaVentanaNoNombraNiCuentaLaBaseCerrada) {
+    const QString ruta = NuevaBase("Clientes", 200);
+    TfrmMain& v = Ventana();
+    Mostrar(v);
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    v.Accion("Seleccionar todas las empresas")->trigger();
+    v.Grid().SetFiltroColumna(v.Grid().Modelo().IndiceColumna("RAZON_SOCIAL"), "Empresa 1");
+    ASSERT_EQ(v.windowTitle(), "Tarvex Mailing Clientes");
+    ASSERT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnTotalEmpresas),
+              "200 Empresas registradas");
+    ASSERT_NE(v.BarraEstado().Texto(TStatusBarPaneles::pnFiltradas), "0");
+    // the user opens the backstage view with the application button and clicks "Cerrar"
+    QTest::mouseClick(v.Ribbon().BotonAplicacion(), Qt::LeftButton);
+    ASSERT_TRUE(v.Backstage().EstaAbierto());
+    QTest::mouseClick(v.Backstage().ItemPagina(TfrmMain::bvtCerrar), Qt::LeftButton);
+    ASSERT_FALSE(dm->BaseActiva());
+    // as at start: no title, no document, no companies, nothing selected or filtered
+    EXPECT_EQ(v.windowTitle(), "Tarvex Mailing ");
+    EXPECT_EQ(v.Ribbon().NombreDocumento(), "");
+    const struct {
+        int panel;
+        const char* texto;
+    } paneles[] = {{TStatusBarPaneles::pnBase, "No hay base abierta"},
+                   {TStatusBarPaneles::pnTotalEmpresas, "0 Empresas registradas"},
+                   {TStatusBarPaneles::pnSeleccionadas, "No hay empresas seleccionadas"},
+                   {TStatusBarPaneles::pnFiltradas, "0"}};
+    for (const auto& p : paneles)
+        EXPECT_EQ(v.BarraEstado().Texto(p.panel), QString::fromUtf8(p.texto)) << p.panel;
+    RevisarComandos(v, Estado::SinBase);
+    EXPECT_TRUE(guion.Cajas().empty());
+}
+
+TEST_F(ShellTest, LaBarraDeEstadoMuestraSusTextosEnterosDesdeElTamanoDeDiseno) {
+    const QString ruta = NuevaBase("Clientes", 200);
+    TfrmMain& v = Ventana();
+    Mostrar(v);
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    ASSERT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnTotalEmpresas),
+              "200 Empresas registradas");
+    for (const int ancho : {1008, 1300, 1920}) {
+        SCOPED_TRACE(ancho);
+        v.resize(ancho, 601);
+        QCoreApplication::processEvents();
+        for (const int panel :
+             {TStatusBarPaneles::pnBase, TStatusBarPaneles::pnTotalEmpresas,
+              TStatusBarPaneles::pnSeleccionadas, TStatusBarPaneles::pnFiltradas}) {
+            QWidget* p = v.BarraEstado().Panel(panel);
+            EXPECT_GT(p->width(), p->fontMetrics().horizontalAdvance(v.BarraEstado().Texto(panel)))
+                << panel;
+            EXPECT_TRUE(p->toolTip().isEmpty()) << panel;
+        }
+    }
+}
+
 TEST_F(ShellTest, RecienteAbiertaPorSuRuta) {
     // wherever the file lies
     QDir().mkpath(dir.filePath("otra"));

@@ -138,10 +138,11 @@ TEST(StatusBar, MainPanelsHaveTheirTextsWidthsAndTheProgressBar) {
     EXPECT_EQ(estado.Texto(0), "No hay base abierta");
 }
 
-TEST(StatusBar, PanelsNeverOverlapAndKeepTheirWidthsAtTheDesignSize) {
-    // At the main window's design width (1008) and wider every text panel has its whole width,
-    // so a text that fits it is shown whole; narrower, the panels give way but never reach over
-    // one another. Each panel's text is its accessible name.
+TEST(StatusBar, PanelsNeverOverlapAndShowTheirTextsWholeFromTheDesignSize) {
+    // At the main window's design width (1008) and wider every text is shown whole (the room
+    // panels have beyond their texts goes first); at 1300 every panel has the width it asks
+    // for; narrower, the panels give way but never reach over one another. Each panel's text is
+    // its accessible name.
     const char* textos[] = {"Clientes del norte",
                             "100,000 Empresas registradas",
                             "99,999 empresas seleccionadas",
@@ -176,7 +177,10 @@ TEST(StatusBar, PanelsNeverOverlapAndKeepTheirWidthsAtTheDesignSize) {
         }
         if (ancho >= 1008) {
             for (int i = 0; i <= TStatusBarPaneles::pnVersion; ++i) {
-                EXPECT_EQ(estado->Panel(i)->width(), estado->Panel(i)->sizeHint().width()) << i;
+                EXPECT_TRUE(estado->Panel(i)->toolTip().isEmpty()) << i;
+                if (ancho >= 1300) {
+                    EXPECT_EQ(estado->Panel(i)->width(), estado->Panel(i)->sizeHint().width()) << i;
+                }
             }
         } else {
             // a text the narrower panel cuts is still there whole, in the tooltip
@@ -188,6 +192,49 @@ TEST(StatusBar, PanelsNeverOverlapAndKeepTheirWidthsAtTheDesignSize) {
                 }
             EXPECT_GT(cortados, 0);
         }
+    }
+}
+
+TEST(StatusBar, APanelWidensToShowItsWholeTextWhenThereIsRoom) {
+    // Texts wider than their panels' own widths, in a window with room to spare: each panel is
+    // as wide as its text (up to twice its own width), and only a panel's own width is kept for
+    // a short text. A very long text is cut at twice the width and is whole in the tooltip.
+    const struct {
+        int panel;
+        const char* texto;
+        bool entero;
+    } casos[] = {{TStatusBarPaneles::pnTotalEmpresas, "200 Empresas registradas", true},
+                 {TStatusBarPaneles::pnSeleccionadas, "1,234,567 empresas seleccionadas", true},
+                 {TStatusBarPaneles::pnFiltradas, "1,234,567", true},
+                 {TStatusBarPaneles::pnBase,
+                  "Clientes del norte y del noreste de la república, base de datos de las "
+                  "cámaras de comercio",
+                  false}};
+    for (const int ancho : {1600, 1920}) {
+        SCOPED_TRACE(ancho);
+        QMainWindow ventana;
+        auto* estado = new TStatusBarPaneles;
+        ventana.setStatusBar(estado);
+        estado->CrearPanelesPrincipales();
+        for (const auto& c : casos)
+            estado->SetTexto(c.panel, QString::fromUtf8(c.texto));
+        ventana.resize(ancho, 601);
+        ventana.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+        for (const auto& c : casos) {
+            QWidget* p = estado->Panel(c.panel);
+            const int texto = p->fontMetrics().horizontalAdvance(QString::fromUtf8(c.texto));
+            if (c.entero) {
+                EXPECT_GT(p->width(), texto) << c.texto;
+                EXPECT_TRUE(p->toolTip().isEmpty()) << c.texto;
+            } else {
+                EXPECT_LT(p->width(), texto) << c.texto;
+                EXPECT_EQ(p->toolTip(), QString::fromUtf8(c.texto));
+            }
+        }
+        // the panel without a long text keeps its own width
+        EXPECT_EQ(estado->Panel(TStatusBarPaneles::pnVersion)->width(), 120);
+        EXPECT_EQ(estado->Panel(TStatusBarPaneles::pnBase)->width(), 400);
     }
 }
 

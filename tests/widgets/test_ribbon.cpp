@@ -236,7 +236,7 @@ TEST(ColorPicker, OffersNoColourAndTheSixteenHtmlColoursByName) {
     EXPECT_EQ(ColoresHtml4().size(), 16);
 }
 
-TEST(ColorPicker, EmitsOnlyAValueDifferentFromTheShownOne) {
+TEST(ColorPicker, EmitsEveryPickAlsoTheShownColour) {
     TColorPickerAction accion;
     QSignalSpy elegido(&accion, &TColorPickerAction::ColorElegido);
     QAction* rojo = nullptr;
@@ -248,22 +248,30 @@ TEST(ColorPicker, EmitsOnlyAValueDifferentFromTheShownOne) {
         if (a->text() == "Negro")
             negro = a;
     }
-    negro->trigger(); // already shown
-    EXPECT_EQ(elegido.count(), 0);
+    // the colour already shown is applied as well (to whatever is selected now), and its
+    // entry stays checked
+    negro->trigger();
+    ASSERT_EQ(elegido.count(), 1);
+    EXPECT_EQ(elegido.at(0).at(0).value<QColor>(), QColor(0, 0, 0));
     EXPECT_TRUE(negro->isChecked());
     rojo->trigger();
-    ASSERT_EQ(elegido.count(), 1);
-    EXPECT_EQ(elegido.at(0).at(0).value<QColor>(), QColor(255, 0, 0));
+    ASSERT_EQ(elegido.count(), 2);
+    EXPECT_EQ(elegido.at(1).at(0).value<QColor>(), QColor(255, 0, 0));
     EXPECT_EQ(accion.Texto(), "255");
     EXPECT_TRUE(rojo->isChecked());
     EXPECT_FALSE(negro->isChecked());
+    rojo->trigger();
+    ASSERT_EQ(elegido.count(), 3);
+    EXPECT_TRUE(rojo->isChecked());
     sinColor->trigger();
-    ASSERT_EQ(elegido.count(), 2);
-    EXPECT_FALSE(elegido.at(1).at(0).value<QColor>().isValid());
+    sinColor->trigger();
+    ASSERT_EQ(elegido.count(), 5);
+    EXPECT_FALSE(elegido.at(4).at(0).value<QColor>().isValid());
     EXPECT_EQ(accion.Texto(), "");
+    EXPECT_TRUE(sinColor->isChecked());
     // showing a value programmatically tells no one
     accion.SetColor(Qt::blue);
-    EXPECT_EQ(elegido.count(), 2);
+    EXPECT_EQ(elegido.count(), 5);
 }
 
 TEST(ColorPicker, DeleteKeyPicksNoColourAndWidgetsShareTheValue) {
@@ -281,7 +289,7 @@ TEST(ColorPicker, DeleteKeyPicksNoColourAndWidgetsShareTheValue) {
     EXPECT_FALSE(b->isEnabled());
 }
 
-TEST(Rating, ClickOnAStarPicksItAndTheSameStarAgainDoesNothing) {
+TEST(Rating, EveryClickOnAStarPicksItAlsoTheShownOne) {
     TRatingAction accion;
     QWidget ventana;
     auto* rating = qobject_cast<TRating*>(accion.requestWidget(&ventana));
@@ -297,8 +305,10 @@ TEST(Rating, ClickOnAStarPicksItAndTheSameStarAgainDoesNothing) {
     QTest::mouseClick(rating, Qt::LeftButton, {}, tercera);
     ASSERT_EQ(elegida.count(), 1);
     EXPECT_EQ(elegida.at(0).at(0).toInt(), 3);
+    // the same star again is applied again (to whatever is selected now)
     QTest::mouseClick(rating, Qt::LeftButton, {}, tercera);
-    EXPECT_EQ(elegida.count(), 1);
+    ASSERT_EQ(elegida.count(), 2);
+    EXPECT_EQ(elegida.at(1).at(0).toInt(), 3);
     EXPECT_EQ(accion.Calificacion(), 3);
 }
 
@@ -310,15 +320,18 @@ TEST(Rating, KeysPickWithinZeroToFive) {
     const struct {
         Qt::Key tecla;
         int valor;
-    } pasos[] = {{Qt::Key_5, 5},      {Qt::Key_Right, 5}, {Qt::Key_Left, 4},
-                 {Qt::Key_Delete, 0}, {Qt::Key_Left, 0},  {Qt::Key_End, 5}};
+        int elegidas; ///< picks reported so far
+    } pasos[] = {{Qt::Key_5, 5, 1},    {Qt::Key_Right, 5, 1},  {Qt::Key_5, 5, 2},
+                 {Qt::Key_Left, 4, 3}, {Qt::Key_Delete, 0, 4}, {Qt::Key_Left, 0, 4},
+                 {Qt::Key_0, 0, 5},    {Qt::Key_End, 5, 6},    {Qt::Key_End, 5, 7}};
+    // a digit, End and Delete pick, also the rating shown; an arrow at either end picks nothing
     for (const auto& p : pasos) {
         QTest::keyClick(rating, p.tecla);
-        EXPECT_EQ(accion.Calificacion(), p.valor);
+        EXPECT_EQ(accion.Calificacion(), p.valor) << int(p.tecla);
+        EXPECT_EQ(elegida.count(), p.elegidas) << int(p.tecla);
     }
-    // only the changes were reported: 5, 4, 0, 5
-    ASSERT_EQ(elegida.count(), 4);
-    EXPECT_EQ(elegida.at(1).at(0).toInt(), 4);
+    ASSERT_EQ(elegida.count(), 7);
+    EXPECT_EQ(elegida.at(2).at(0).toInt(), 4);
     accion.SetCalificacion(9);
     EXPECT_EQ(accion.Calificacion(), 5);
 }

@@ -1,0 +1,1 @@
+tarvex_fuzzer(xls SOURCES fuzz_xls.cpp LIBS tarvex_platform)

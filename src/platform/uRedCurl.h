@@ -1,0 +1,146 @@
+#pragma once
+// What the SMTP transport and the web fetcher share over libcurl:
+//
+// - TVigia holds the waits of one transfer exactly. The transfer says when a request went out
+//   and when the server's answer to it ended; an answer still unfinished after its wait (counted
+//   from the request, however slowly its bytes trickle in), or a transfer still running after
+//   its whole wait, is ended at once: the watch shuts the transfer's sockets down, so libcurl's
+//   next read or write fails, also inside the waits libcurl blocks in itself (the end of a
+//   message, the goodbye after a failure).
+// - Clasificar is the one mapping of libcurl's results (and of what the transfer itself saw) to
+//   what happened; each transport turns the cause into its Spanish sentence.
+//
+// Used only inside the platform layer.
+#include <QString>
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace red {
+
+/// Which wait ran out.
+enum class TEspera {
+    Ninguna,
+    Conexion,  ///< connecting (and, for SMTP, the greeting and the rest of the set-up)
+    Respuesta, ///< one server answer, from the request that asked for it to the answer's end
+    Total,     ///< the whole transfer
+    SinDatos,  ///< a body that stopped coming
+};
+
+/// Watches the waits of one transfer on a thread of its own (see the top of this file). One
+/// object per transfer; Instalar puts its socket callbacks on the handle before the transfer
+/// starts, and the object outlives the transfer.
+class TVigia {
+public:
+    /// `ARespuestaMs`: each answer; `ATotalMs`: the whole transfer, counted from construction.
+    /// `AEsperarAlConectar`: the server speaks first (SMTP's greeting): an answer is awaited
+    /// from the moment a connection is opened, as step `APasoAlConectar`.
+    TVigia(int ARespuestaMs, int ATotalMs, bool AEsperarAlConectar = false,
+           int APasoAlConectar = 0);
+    ~TVigia();
+    TVigia(const TVigia&) = delete;
+    TVigia& operator=(const TVigia&) = delete;
+
+    /// Sets CURLOPT_OPENSOCKETFUNCTION and CURLOPT_CLOSESOCKETFUNCTION (and their data).
+    void Instalar(CURL* h);
+
+    /// A request went out: its answer is awaited from now, as step `APaso` (the caller's own
+    /// numbering, given back by PasoVencido).
+    void EmpezarEspera(int APaso);
+    /// The answer awaited has ended.
+    void TerminarEspera();
+    /// Ends the transfer now, for a bound of the caller's own.
+    void Cortar();
+
+    /// The wait that ran out (Respuesta or Total), or Ninguna.
+    TEspera Vencida() const;
+    /// The step of the last request when a wait ran out: the one whose answer did not come in
+    /// time (Respuesta), or the one under way when the whole transfer ran out (Total).
+    int PasoVencido() const;
+
+private:
+    using TReloj = std::chrono::steady_clock;
+
+    static curl_socket_t Abrir(void* AVigia, curlsocktype APara, curl_sockaddr* ADireccion);
+    static int Cerrar(void* AVigia, curl_socket_t ASocket);
+    void Vigilar();
+    void CortarBloqueado();
+
+    const std::chrono::milliseconds FRespuesta;
+    const TReloj::time_point FFinTotal;
+    const bool FEsperarAlConectar;
+    const int FPasoAlConectar;
+
+    mutable std::mutex FMutex;
+    std::condition_variable FCambio;
+    std::set<curl_socket_t> FSockets;
+    bool FEsperando = false;
+    TReloj::time_point FDesde;
+    int FPaso = 0;
+    TEspera FVencida = TEspera::Ninguna;
+    int FPasoVencido = 0;
+    bool FTerminar = false;
+    std::thread FHilo; // last: starts once everything above is ready
+};
+
+/// What ended a transfer that failed.
+enum class TCausa {
+    Ninguna,
+    NombreNoEncontrado,  ///< the host name was not found
+    ConexionRechazada,   ///< the server refused the connection (nothing listens on the port)
+    SinConexion,         ///< no route to the server, network down, ...
+    Espera,              ///< a wait ran out (see THechos::Espera of the result)
+    Cerrada,             ///< the server closed (or reset) the connection before answering
+    Certificado,         ///< the server's certificate failed verification
+    TLS,                 ///< the TLS handshake failed
+    CertificadosLocales, ///< the file of trusted certificates could not be read
+    SinSTARTTLS,         ///< STARTTLS was required and the server did not offer or refused it
+    Login,               ///< the server refused the user or the password
+    Rechazo,             ///< the server refused a request with its answer (an SMTP 4xx/5xx)
+    RespuestaGrande,     ///< the server's answer or headers passed their bound
+    CuerpoGrande,        ///< the body passed its cap
+    RespuestaInvalida,   ///< the server answered something that is not its protocol
+    Protocolo,           ///< a scheme that is not allowed (a redirect to another one)
+    Redirecciones,       ///< too many redirects
+    Cancelada,           ///< cancelled by the caller
+    Otra,
+};
+
+/// What a transport knows of a transfer when it has ended.
+struct THechos {
+    CURLcode Codigo = CURLE_OK;
+    long ErrnoSistema = 0;     ///< CURLINFO_OS_ERRNO
+    bool Conectado = false;    ///< a connection to the server was made
+    bool EnConexion = false;   ///< the transfer had not yet gone past setting up the connection
+    qint64 TranscurridoMs = 0; ///< how long the transfer ran
+    int ConexionMs = 0;        ///< the transport's waits, to tell libcurl's time-outs apart
+    int TotalMs = 0;
+    /// What a time-out of libcurl's means when it is neither the connection's nor the whole
+    /// transfer's (SMTP: an answer; the web: a body that stopped).
+    TEspera OtraEspera = TEspera::Respuesta;
+    TEspera Vencida = TEspera::Ninguna; ///< what the watch ended (TVigia::Vencida)
+    bool Grande = false;                ///< the transport's own bound on what came was passed
+    bool CuerpoGrande = false;          ///< the body's cap was passed
+    bool Cancelada = false;
+    bool Rechazo = false; ///< the last answer before the failure refused the request
+};
+
+/// The cause, and for TCausa::Espera which wait (`AEspera`). `APropia` is set when the
+/// transport's own watch or bounds decided (libcurl's text then says nothing useful).
+TCausa Clasificar(const THechos& AHechos, TEspera* AEspera = nullptr, bool* APropia = nullptr);
+
+/// libcurl's own text for a result: its error buffer, or the code's description.
+QString MotivoCurl(CURLcode ACodigo, const char* ABuffer);
+
+/// A wait as the user reads it: "1 segundo", "20 segundos", "1.5 segundos".
+QString TextoEspera(int AMs);
+
+/// A size in KB as the user reads it ("4 KB").
+QString TextoKB(qint64 ABytes);
+
+} // namespace red
