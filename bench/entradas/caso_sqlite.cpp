@@ -136,11 +136,12 @@ void MedirAbrirBase(const QString& carpeta) {
 
 } // namespace
 
-TARVEX_CASO_ENTRADA("campañas: vista sin fin en la lista", PrepararListaVistaSinFin, MedirLista);
-TARVEX_CASO_ENTRADA("campaña: cuerpo calculado de 900 MB", PrepararCuerpoCalculado,
+// Case names are plain ASCII: they are matched as Latin-1 text on the command line.
+TARVEX_CASO_ENTRADA("campanas: vista sin fin en la lista", PrepararListaVistaSinFin, MedirLista);
+TARVEX_CASO_ENTRADA("campana: cuerpo calculado de 900 MB", PrepararCuerpoCalculado,
                     MedirCargarCampaign);
 TARVEX_CASO_ENTRADA(
-    "base: razón social calculada 900 MB",
+    "base: razon social calculada 900 MB",
     [](const QString& carpeta) {
         PrepararBase(carpeta, "drop table Empresas; create table Empresas (Calificacion "
                               "integer); insert into Empresas values (1), (2); alter table "
