@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The same scan without limits reads the whole text.
     TLimitesHTML sinLimite;
     sinLimite.elementos = sinLimite.parrafos = sinLimite.celdas = sinLimite.elementosLista =
-        sinLimite.diagramadoTablas = sinLimite.medidaTablas =
-            std::numeric_limits<qsizetype>::max() / 4;
+        sinLimite.diagramadoTablas = sinLimite.medidaTablas = sinLimite.tablasTotales =
+            sinLimite.formatosParecidos = std::numeric_limits<qsizetype>::max() / 4;
     sinLimite.profundidad = sinLimite.tablas = std::numeric_limits<int>::max();
     sinLimite.imagenesEnParrafo = sinLimite.palabras = sinLimite.estilos =
         std::numeric_limits<qint64>::max() / 4;

@@ -80,8 +80,10 @@ bool TRedHTML::InsertarDatos(const QMimeData* ADatos) {
                 textCursor().insertText(texto);
             return true;
         }
-        const QTextDocumentFragment fragmento =
-            QTextDocumentFragment::fromHtml(QuitarOcultos(html), document());
+        const QTextDocumentFragment fragmento = [&] {
+            const TDocumentoHTML::TSinImagenes sinImagenes(*document());
+            return QTextDocumentFragment::fromHtml(QuitarOcultos(html), document());
+        }();
         QTextCursor c = textCursor();
         c.insertFragment(fragmento);
         setTextCursor(c);

@@ -356,8 +356,21 @@ void TAlmacenImagenes::Limpiar() {
 TDocumentoHTML::TDocumentoHTML(TAlmacenImagenes* almacen, QObject* parent)
     : QTextDocument(parent), FAlmacen(almacen) {}
 
+TDocumentoHTML::TSinImagenes::TSinImagenes(QTextDocument& documento)
+    : FDocumento(qobject_cast<TDocumentoHTML*>(&documento)) {
+    if (FDocumento) {
+        FAntes = FDocumento->FServirImagenes;
+        FDocumento->FServirImagenes = false;
+    }
+}
+
+TDocumentoHTML::TSinImagenes::~TSinImagenes() {
+    if (FDocumento)
+        FDocumento->FServirImagenes = FAntes;
+}
+
 QVariant TDocumentoHTML::loadResource(int type, const QUrl& name) {
-    if (type != QTextDocument::ImageResource)
+    if (type != QTextDocument::ImageResource || !FServirImagenes)
         return {}; // style sheets and other resources are never fetched
     const QString clave = name.toString();
     if (FAlmacen && FAlmacen->Contiene(clave)) {
@@ -557,6 +570,7 @@ QString LeerArchivoHTML(const QString& archivo) {
 
 void FijarHTML(QTextDocument& documento, const QString& html) {
     QStringList fondos;
+    const TDocumentoHTML::TSinImagenes sinImagenes(documento);
     documento.setHtml(QuitarFondosDeTablas(html, fondos));
     PonerFondosDeTablas(documento, fondos);
 }

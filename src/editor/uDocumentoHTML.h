@@ -85,11 +85,28 @@ class TDocumentoHTML : public QTextDocument {
 public:
     explicit TDocumentoHTML(TAlmacenImagenes* almacen, QObject* parent = nullptr);
 
+    /// While it lives, the document serves no pictures. The text engine's import asks for the
+    /// background picture of every cell and makes a new brush of each answer, which it then
+    /// compares with all the others (time that grows with the square of the cells); the editor
+    /// keeps those pictures by address in the formats, so an import needs none.
+    class TSinImagenes {
+    public:
+        explicit TSinImagenes(QTextDocument& documento);
+        ~TSinImagenes();
+        TSinImagenes(const TSinImagenes&) = delete;
+        TSinImagenes& operator=(const TSinImagenes&) = delete;
+
+    private:
+        TDocumentoHTML* FDocumento;
+        bool FAntes = true;
+    };
+
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
 
 private:
     TAlmacenImagenes* FAlmacen;
+    bool FServirImagenes = true;
 };
 
 /// The distinct picture names of a document, in document order: its pictures, then the

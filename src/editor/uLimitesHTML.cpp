@@ -1,6 +1,7 @@
 #include "editor/uLimitesHTML.h"
 
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -53,6 +54,7 @@ enum TNombre : int {
     nScript,
     nStyle,
     nTitle,
+    nA,
     nConocidos
 };
 
@@ -61,7 +63,7 @@ constexpr std::array<std::u16string_view, nConocidos> kNombres = {
     u"tfoot", u"caption", u"dd",  u"dt",    u"dl",    u"body",  u"head",       u"ul",
     u"ol",    u"pre",   u"div",   u"h1",    u"h2",    u"h3",    u"h4",         u"h5",
     u"h6",    u"blockquote", u"center", u"qt", u"hr", u"br",    u"img",        u"meta",
-    u"script", u"style", u"title"};
+    u"script", u"style", u"title", u"a"};
 
 /// The elements that start a paragraph of their own (the engine's block elements).
 bool EsBloque(int id) {
@@ -635,6 +637,21 @@ qsizetype MedidaEstilo(QStringView declaraciones) {
     return mayor;
 }
 
+/// The font families a list of declarations sets ("font-family" and "font"), each as written.
+QStringList FamiliasEstilo(QStringView declaraciones) {
+    QStringList familias;
+    for (QStringView d : declaraciones.split(u';')) {
+        const qsizetype dos = d.indexOf(u':');
+        if (dos < 0)
+            continue;
+        const QStringView propiedad = d.left(dos).trimmed();
+        if (propiedad.compare(u"font-family", Qt::CaseInsensitive) == 0 ||
+            propiedad.compare(u"font", Qt::CaseInsensitive) == 0)
+            familias << d.mid(dos + 1).trimmed().toString();
+    }
+    return familias;
+}
+
 /// The selectors of the style sheets, read in pieces: each compound selector (the parts joined
 /// by spaces, '>', '+', '~' or ',') counts one; at-rules count none, the rules inside "@media"
 /// count as the others. Comments and strings are skipped as CSS skips them.
@@ -709,12 +726,16 @@ public:
     qsizetype Selectores() const { return FSelectores; }
     /// The largest length of the margins, paddings and borders the sheets set.
     qsizetype Medida() const { return FMedida; }
+    /// The distinct font families the sheets set.
+    qsizetype Familias() const { return FFamilias.size(); }
     /// Some style sheet sets "white-space": any text may keep its line breaks.
     bool Pre() const { return FPre; }
 
 private:
     void Declaracion() {
         FMedida = std::max(FMedida, MedidaEstilo(FDeclaracion));
+        for (const QString& f : FamiliasEstilo(FDeclaracion))
+            FFamilias.insert(f);
         FDeclaracion.clear();
     }
     void Reiniciar() {
@@ -726,6 +747,7 @@ private:
     std::vector<bool> FBloques; ///< open blocks: true for declarations, false for rules
     QString FDeclaracion;       ///< the declaration read so far
     qsizetype FMedida = 0;
+    QSet<QString> FFamilias;
     qsizetype FSelectores = 0;
     qsizetype FPartes = 0;
     bool FEnParte = false;
@@ -867,11 +889,31 @@ private:
         FR.estilos = qint64(FR.selectores) * FR.elementos;
         Comprobar(FR.estilos > FL.estilos, TFalla::Estilos);
         Medida(FCss.Medida());
+        ComprobarFormatos();
     }
 
     void Medida(qsizetype pixeles) {
         FR.medidaMayor = std::max(FR.medidaMayor, pixeles);
         Comprobar(pixeles > FL.medidaTablas, TFalla::Medidas);
+    }
+
+    /// What a start tag adds to the formats the engine compares with each other: a font
+    /// family of its own, an id or a name.
+    void Formatos(const TPieza& p, int id) {
+        if (const TAtributo* cara = p.Atributo(u"face"))
+            FFamilias.insert(cara->valor.trimmed().toString());
+        if (const TAtributo* estilo = p.Atributo(u"style"))
+            for (const QString& f : FamiliasEstilo(estilo->valor))
+                FFamilias.insert(f);
+        if (p.Atributo(u"id") || (id == nA && p.Atributo(u"name")))
+            ++FR.anclas;
+        ComprobarFormatos();
+    }
+
+    void ComprobarFormatos() {
+        FR.familias = FFamilias.size() + FCss.Familias();
+        FR.formatosParecidos = (FR.familias + 1) * (FR.anclas + 1);
+        Comprobar(FR.formatosParecidos > FL.formatosParecidos, TFalla::Formatos);
     }
 
     /// The lengths of a start tag: its style, and a table's padding, spacing and border.
@@ -933,6 +975,7 @@ private:
         ComprobarEstilos();
         const int id = FNombres.Id(p.nombre);
         Medidas(p, id);
+        Formatos(p, id);
         const TArbol::TNodo* contexto = FArbol.Actual();
         const bool visible = !contexto || !contexto->invisible;
         if (visible && id == nImg) {
@@ -976,6 +1019,7 @@ private:
         if (n.id == nTable) {
             n.marca = int(FRejillas.size());
             FRejillas.emplace_back();
+            Comprobar(++FR.tablasTotales > FL.tablasTotales, TFalla::TablasTotales);
         } else if (n.id == nTr && !FRejillas.empty()) {
             TRejilla& r = FRejillas.back();
             const qsizetype antes = r.Area();
@@ -1026,6 +1070,7 @@ private:
     TArbol FArbol;
     TContadorCss FCss;
     std::vector<TRejilla> FRejillas; ///< the grids of the open tables, outer first
+    QSet<QString> FFamilias;         ///< of the tags' own fonts and styles
     const TPieza* FPiezaActual = nullptr;
     qsizetype FParrafos = 0;          ///< paragraphs outside open grids
     qsizetype FAreaAbierta = 0;       ///< cells of the open grids
@@ -1103,6 +1148,13 @@ QString MotivoRechazoHTML(const TRevisionHTML& revision, const QString& que,
         return QStringLiteral("%1 tiene márgenes, rellenos o bordes de %2 píxeles, más de los %3 "
                               "que el editor admite.")
             .arg(que, Numero(revision.medidaMayor), Numero(limites.medidaTablas));
+    case TRevisionHTML::TFalla::TablasTotales:
+        return QStringLiteral("%1 tiene más de %2 tablas, más de las que el editor admite.")
+            .arg(que, Numero(limites.tablasTotales));
+    case TRevisionHTML::TFalla::Formatos:
+        return QStringLiteral("%1 tiene %2 tipos de letra distintos y %3 elementos con nombre o "
+                              "id, más de lo que el editor admite.")
+            .arg(que, Numero(revision.familias), Numero(revision.anclas));
     case TRevisionHTML::TFalla::Estilos:
         return QStringLiteral("%1 tiene hojas de estilo de %2 selectores para %3 elementos, más de "
                               "lo que el editor admite.")

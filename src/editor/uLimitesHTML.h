@@ -51,6 +51,11 @@ struct TLimitesHTML {
     /// and the margins, paddings and borders of styles (the text engine's table layout does not
     /// end on large ones).
     qsizetype medidaTablas = 10000;
+    /// Tables of the whole text (the text engine compares the format of each with the others').
+    qsizetype tablasTotales = 1500;
+    /// Character formats the text engine compares each with the others: (distinct font families
+    /// + 1) times (elements with an id or a name + 1).
+    qsizetype formatosParecidos = 3000;
 };
 
 /// What a scan found: the first limit passed (if any) and the largest figures seen up to there.
@@ -68,7 +73,9 @@ struct TRevisionHTML {
         Imagenes,
         Palabras,
         Estilos,
-        Medidas
+        Medidas,
+        TablasTotales,
+        Formatos
     };
     TFalla falla = TFalla::Ninguna;
     qsizetype caracteres = 0;
@@ -85,6 +92,10 @@ struct TRevisionHTML {
     qsizetype selectores = 0;
     qint64 estilos = 0; ///< selectores times elementos
     qsizetype medidaMayor = 0; ///< pixels
+    qsizetype tablasTotales = 0;
+    qsizetype familias = 0; ///< distinct font families
+    qsizetype anclas = 0;   ///< elements with an id or a name
+    qsizetype formatosParecidos = 0;
     bool Aceptable() const { return falla == TFalla::Ninguna; }
 };
 

@@ -3,6 +3,7 @@
 #include "ayuda.h"
 #include "editor/uComandosHTML.h"
 #include "editor/uDocumentoHTML.h"
+#include "editor/uFondosHTML.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,33 @@ TEST(CargarDocumentoHTML, ParrafosOcultosEnTiempoLineal) {
     };
     const double t1 = Mejor([&] { cargar(poco); });
     const double t5 = Mejor([&] { cargar(mucho); });
+    EXPECT_LT(t5, 12 * std::max(t1, 1.0)) << t1 << " ms, " << t5 << " ms";
+}
+
+TEST(CargarDocumentoHTML, CeldasConFondoEnTiempoLineal) {
+    // Each cell keeps the address of its own background picture; the load does not make a
+    // picture of each one for the text engine to compare with all the others.
+    auto html = [](int n) {
+        QString s = "<table>";
+        for (int i = 0; i < n; ++i)
+            s += QString("<tr><td background=\"f%1.png\">x</td></tr>").arg(i);
+        return s + "</table>";
+    };
+    const QString poco = html(1000);
+    const QString mucho = html(5000);
+    auto cargar = [](const QString& h, int n) {
+        TAlmacenImagenes almacen;
+        TDocumentoHTML doc(&almacen);
+        CargarDocumentoHTML(doc, almacen, h, QString());
+        const QList<QTextTable*> tablas = TablasEnOrden(doc);
+        ASSERT_EQ(tablas.size(), 1);
+        ASSERT_EQ(tablas[0]->rows(), n);
+        EXPECT_EQ(tablas[0]->cellAt(n - 1, 0).format().property(QTextFormat::BackgroundImageUrl),
+                  QString("f%1.png").arg(n - 1));
+        ExportarHTML(doc);
+    };
+    const double t1 = Mejor([&] { cargar(poco, 1000); });
+    const double t5 = Mejor([&] { cargar(mucho, 5000); });
     EXPECT_LT(t5, 12 * std::max(t1, 1.0)) << t1 << " ms, " << t5 << " ms";
 }
 

@@ -245,6 +245,34 @@ TEST(RevisarHTML, TrabajoDelMotorDeTexto) {
          TFalla::Ninguna},
         {"márgenes negativos para ocultar texto", "<p style=\"margin-left:-9999px\">x</p>",
          TFalla::Ninguna},
+        {"1,500 tablas", Repetir("<table><tr><td>x</td></tr></table>", 1500, "", ""),
+         TFalla::Ninguna},
+        {"1,501 tablas", Repetir("<table><tr><td>x</td></tr></table>", 1501, "", ""),
+         TFalla::TablasTotales},
+        {"2,999 elementos con id", [] {
+             QString s;
+             for (int i = 0; i < 2999; ++i)
+                 s += QString("<span id=\"i%1\">x</span>").arg(i);
+             return s;
+         }(),
+         TFalla::Ninguna},
+        {"3,000 anclas", [] {
+             QString s;
+             for (int i = 0; i < 3000; ++i)
+                 s += QString("<a name=\"i%1\">x</a>").arg(i);
+             return s;
+         }(),
+         TFalla::Formatos},
+        {"54 tipos de letra por 54 anclas", [] {
+             QString s = "<style>.x{font-family:Arial}</style>";
+             for (int i = 0; i < 53; ++i)
+                 s += QString("<font face=\"f%1\"><p id=\"p%1\">x</p></font>").arg(i);
+             return s + "<span style=\"font: 12px Verdana\" id=\"u\">y</span>";
+         }(),
+         TFalla::Formatos},
+        {"el mismo tipo de letra en 10,000 elementos",
+         Repetir("<span style=\"font-family: Arial, sans-serif\">x</span>", 10000, "", ""),
+         TFalla::Ninguna},
         {"llaves dentro de cadenas no cuentan",
          "<style>.a{content:\"{\"}" + Repetir(".b{}", 1001, "", "") + "</style>" +
              Repetir("<b>x</b>", 9999, "", ""),
