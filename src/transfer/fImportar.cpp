@@ -27,12 +27,24 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
 QString Miles(int64_t n) {
     return QLocale().toString(qlonglong(n));
 }
+
+/// The drop-down of a mapping row. The wheel never changes it: it goes on to the grid, which
+/// scrolls, so moving through the rows cannot silently change a mapping under the pointer. The
+/// combo takes the focus only by a click or Tab, never by the wheel.
+class TComboColumna : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void wheelEvent(QWheelEvent* e) override { e->ignore(); }
+};
 
 /// The workbook column as a drop-down list of the sheet's columns (and an empty entry).
 class TDelegadoColumna : public QStyledItemDelegate {
@@ -42,7 +54,8 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
                           const QModelIndex& index) const override {
-        auto* combo = new QComboBox(parent);
+        auto* combo = new TComboColumna(parent);
+        combo->setFocusPolicy(Qt::StrongFocus);
         combo->setAccessibleName(
             QString::fromUtf8("Columna del libro para %1")
                 .arg(index.siblingAtColumn(TModeloMapeo::colCampoMostrar).data().toString()));
@@ -55,7 +68,14 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         auto* combo = static_cast<QComboBox*>(editor);
         const QString v = index.data(Qt::EditRole).toString();
-        int i = combo->findText(v, Qt::MatchFixedString); // the field's spelling of a column
+        int i = combo->findText(v, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (i < 0 && !v.isEmpty()) {
+            // A column assigned by name is spelled as the field ("RAZON_SOCIAL" for the sheet's
+            // "razon_social"): this row's entry for that column shows the field's spelling.
+            i = combo->findText(v, Qt::MatchFixedString);
+            if (i > 0)
+                combo->setItemText(i, v);
+        }
         if (i < 0 && !v.isEmpty()) {
             combo->addItem(v); // a column of a sheet read before
             i = combo->count() - 1;
@@ -277,6 +297,14 @@ TfrmImportar::TfrmImportar(TdmImportar& dm, QWidget* parent)
     connect(btnExaminar, &QToolButton::clicked, this, &TfrmImportar::bedLibroPropertiesButtonClick);
     connect(bedLibro, &QLineEdit::editingFinished, this, &TfrmImportar::bedLibroPropertiesValidate);
     connect(cmbLibro, &QComboBox::textActivated, this, &TfrmImportar::cmbLibroPropertiesChange);
+    // A typed sheet name is taken when the user confirms it (Enter, or leaving the box); a name
+    // of the list was already taken by the choice. Taking it at each keystroke would read a
+    // sheet for every partial name and, on the error, reload the list under the user's typing.
+    connect(cmbLibro->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        const QString texto = cmbLibro->currentText();
+        if (!texto.isEmpty() && texto != FdmImportar.Hoja() && cmbLibro->isEnabled())
+            cmbLibroPropertiesChange(texto);
+    });
     connect(btnGuardar, &QPushButton::clicked, this, &TfrmImportar::btnGuardarClick);
     connect(btnCancelar, &QPushButton::clicked, this, &TfrmImportar::reject);
     SetMsg(QString());

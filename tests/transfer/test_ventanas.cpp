@@ -11,13 +11,17 @@
 #include "FixtureTransfer.h"
 #include "GuionModal.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
+#include <QWheelEvent>
 #include <QTest>
 
 using namespace transfertest;
@@ -146,6 +150,107 @@ TEST_F(VentanasTest, ImportWindowFromWorkbookToFinishedRun) {
     EXPECT_EQ(logMostrado, dm->RutaDocumentos() + "basico.xlsx.log");
     ASSERT_EQ(guion.Cajas().size(), 1u) << "the rejected row is reported";
     EXPECT_TRUE(guion.Cajas()[0].texto.contains("1 filas no se pudieron importar"));
+}
+
+TEST_F(VentanasTest, TheWheelOverTheMappingScrollsTheGridAndChangesNoMapping) {
+    TImportador imp(*dm);
+    imp.dmImportar().PrepararMapeo();
+    TfrmImportar f(imp.dmImportar());
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    Elegir(f, Libro("basico-xlsx", "basico.xlsx"), "Empresas");
+    auto* m = f.grdExcel->model();
+    QStringList antes;
+    for (int r = 0; r < m->rowCount(); ++r)
+        antes << MapeoExcel(f, r);
+    QScrollBar* barra = f.grdExcel->verticalScrollBar();
+    ASSERT_GT(barra->maximum(), 0) << "the grid must have rows to scroll";
+
+    // Notches down and up over an assigned row, an empty one, and one given a column by a click.
+    struct TCaso {
+        const char* nombre;
+        int fila;
+        int delta;
+        bool enfocado;
+    };
+    const TCaso casos[] = {
+        {"assigned row, down", 0, -120, false},
+        {"empty row, down", 1, -120, false},
+        {"empty row, up", 1, 120, false},
+        {"row holding the focus, down", 0, -120, true},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        barra->setValue(0);
+        auto* combo = qobject_cast<QComboBox*>(
+            f.grdExcel->indexWidget(m->index(c.fila, TModeloMapeo::colCampoExcel)));
+        ASSERT_NE(combo, nullptr);
+        if (c.enfocado) {
+            combo->setFocus();
+            ASSERT_TRUE(combo->hasFocus());
+        }
+        // Qt hands a wheel event the combo leaves unaccepted on to its parent, the grid's
+        // viewport; an event sent by a test is not handed on, so the test does that step.
+        const QPoint centro = combo->rect().center();
+        for (int i = 0; i < 3; ++i) {
+            QWheelEvent rueda(centro, combo->mapToGlobal(centro), QPoint(), QPoint(0, c.delta),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(combo, &rueda);
+            EXPECT_FALSE(rueda.isAccepted()) << "the combo keeps the wheel for itself";
+            const QPoint enGrid = combo->mapTo(f.grdExcel->viewport(), centro);
+            QWheelEvent siguiente(enGrid, combo->mapToGlobal(centro), QPoint(),
+                                  QPoint(0, c.delta), Qt::NoButton, Qt::NoModifier,
+                                  Qt::NoScrollPhase, false);
+            QApplication::sendEvent(f.grdExcel->viewport(), &siguiente);
+        }
+        QStringList despues;
+        for (int r = 0; r < m->rowCount(); ++r)
+            despues << MapeoExcel(f, r);
+        EXPECT_EQ(despues, antes) << "the wheel changed a mapping";
+        EXPECT_EQ(combo->currentText(), antes[c.fila]);
+        if (c.delta < 0) {
+            EXPECT_GT(barra->value(), 0) << "the grid scrolls";
+        }
+        EXPECT_NE(combo->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus)
+            << "the wheel does not give a combo the focus";
+    }
+}
+
+TEST_F(VentanasTest, ATypedSheetNameIsReadOnEnterAndAMissingOneIsReported) {
+    TImportador imp(*dm);
+    imp.dmImportar().PrepararMapeo();
+    TfrmImportar f(imp.dmImportar());
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    Elegir(f, Libro("basico-xlsx", "basico.xlsx"), QString());
+    ASSERT_TRUE(f.cmbLibro->isEnabled());
+    ASSERT_TRUE(f.cmbLibro->hasFocus());
+
+    // A name the workbook lacks, typed and confirmed with Enter.
+    QTest::keyClicks(f.cmbLibro, "Hoja9");
+    EXPECT_EQ(f.Msg(), "Seleccione la hoja del Libro de Microsoft Excel")
+        << "nothing is read while the user types";
+    QTest::keyClick(f.cmbLibro, Qt::Key_Return);
+    EXPECT_TRUE(f.Msg().startsWith("Error: ")) << f.Msg().toStdString();
+    EXPECT_TRUE(f.Msg().contains("Hoja9")) << f.Msg().toStdString();
+    EXPECT_EQ(f.cmbLibro->count(), 2) << "the sheets are listed anew";
+    EXPECT_EQ(f.cmbLibro->currentText(), QString());
+    EXPECT_FALSE(f.btnGuardar->isEnabled());
+
+    // A name of the list typed, and taken when the user leaves the box with Tab.
+    f.cmbLibro->setFocus();
+    QTest::keyClicks(f.cmbLibro, "Empresas");
+    QTest::keyClick(f.cmbLibro, Qt::Key_Tab);
+    EXPECT_EQ(f.Msg(), "Haga clic en Importar para iniciar ->");
+    EXPECT_TRUE(f.btnGuardar->isEnabled());
+
+    // The column the sheet spells "razon_social" shows in the field's spelling.
+    auto* combo = qobject_cast<QComboBox*>(
+        f.grdExcel->indexWidget(f.grdExcel->model()->index(0, TModeloMapeo::colCampoExcel)));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(MapeoExcel(f, 0), "RAZON_SOCIAL");
+    EXPECT_EQ(combo->currentText(), "RAZON_SOCIAL");
+    EXPECT_EQ(combo->count(), 11) << "one entry per column and the empty one, none doubled";
 }
 
 TEST_F(VentanasTest, ClosingTheWindowDuringARunStopsItAndKeepsWhatWasWritten) {
