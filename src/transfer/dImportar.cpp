@@ -52,6 +52,21 @@ QString Mensaje(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
+/// The failure that ends a run, for the user: a database failure names the file and what to do,
+/// with SQLite's text as the reason; the workbook reader's messages are already the user's.
+QString MensajeEjecucion(const std::exception& e, const QString& base) {
+    const auto* sql = dynamic_cast<const sqlite::ESQLiteError*>(&e);
+    if (!sql)
+        return Mensaje(e);
+    if (sql->code() == SQLITE_BUSY || sql->code() == SQLITE_LOCKED)
+        return QString::fromUtf8("La base de datos \"%1\" está bloqueada: otro programa la tiene "
+                                 "abierta y está escribiendo en ella. Cierre ese programa o "
+                                 "espere a que termine, y vuelva a hacer clic en Importar.\r\n"
+                                 "Motivo: %2")
+            .arg(base, sql->mensaje());
+    return TextoErrorBase(*sql, base);
+}
+
 } // namespace
 
 void TRegistroImportado::Set(int campo, TValorImportado valor) {
@@ -333,11 +348,11 @@ TResultadoImportacion TdmImportar::Ejecutar(const TAvance& AAvance) {
         res.completa = seguir;
         res.cancelada = !seguir;
     } catch (const std::exception& e) {
-        res.error = Mensaje(e);
+        res.error = MensajeEjecucion(e, FDm.RutaBaseActiva());
         try {
             Confirmar(); // what was written before the failure stays
         } catch (const std::exception& e2) {
-            res.error += QStringLiteral(" ") + Mensaje(e2);
+            res.error += QStringLiteral("\r\n") + MensajeEjecucion(e2, FDm.RutaBaseActiva());
             try {
                 db.exec("rollback");
             } catch (...) {

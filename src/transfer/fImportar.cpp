@@ -493,7 +493,9 @@ void TfrmImportar::btnGuardarClick() {
     if (chkMostrarLog->isChecked() && mostrarLog)
         mostrarLog(this, FdmImportar.ArchivoLog());
     if (!res.error.isEmpty()) {
-        SetMsg(QString::fromUtf8("Error: %1").arg(res.error));
+        // The status is one line; the box below gives the whole text.
+        SetMsg(QString::fromUtf8("Error: %1")
+                   .arg(res.error.section(QStringLiteral("\r\n"), 0, 0)));
         TMyMessage().ShowMsgError(
             QString::fromUtf8("La importación se detuvo por un error: %1\r\nSe copiaron %2 "
                               "empresas, que quedaron guardadas; las filas siguientes no se "

@@ -299,6 +299,42 @@ TEST_F(VentanasTest, AMappingThatCannotBeUsedIsReportedAndTheWindowStaysUsable) 
     EXPECT_EQ(Cuenta(), 0);
 }
 
+TEST_F(VentanasTest, ALockedDatabaseIsNamedInSpanishWithWhatToDo) {
+    TImportador imp(*dm);
+    imp.dmImportar().PrepararMapeo();
+    TfrmImportar f(imp.dmImportar());
+    f.show();
+    Elegir(f, Libro("basico-xlsx", "basico.xlsx"), "Empresas");
+    // Another program holds the write lock of the database for the whole run.
+    const QString base = dm->RutaBaseActiva();
+    sqlite::Database otro(base);
+    otro.exec("begin immediate");
+    dm->fdcMain().setBusyTimeout(50);
+    QTest::mouseClick(f.btnGuardar, Qt::LeftButton);
+    otro.exec("rollback");
+    EXPECT_EQ(Cuenta(), 0);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.btnGuardar->isEnabled()) << "the user can run it again";
+    EXPECT_TRUE(f.Msg().startsWith("Error: La base de datos")) << f.Msg().toStdString();
+    EXPECT_FALSE(f.Msg().contains('\n')) << "the status is one line";
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    const QString caja = guion.Cajas()[0].texto;
+    for (const QString& parte :
+         {base, QString::fromUtf8("está bloqueada"), QString::fromUtf8("otro programa"),
+          QString::fromUtf8("Cierre ese programa"), QString::fromUtf8("Motivo: database is locked"),
+          QString::fromUtf8("Se copiaron 0 empresas")})
+        EXPECT_TRUE(caja.contains(parte)) << parte.toStdString() << " in " << caja.toStdString();
+    EXPECT_TRUE(caja.startsWith(QString::fromUtf8("La importación se detuvo por un error: La base "
+                                                   "de datos")))
+        << "the library's text does not stand alone: " << caja.toStdString();
+
+    // Once the other program lets go, the same mapping imports.
+    guion.Limpiar();
+    QTest::mouseClick(f.btnGuardar, Qt::LeftButton);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(Cuenta(), 3);
+}
+
 TEST_F(VentanasTest, ImportCommandRunsTheModalWindowAndRefreshesAfterARun) {
     TImportador imp(*dm);
     TServiciosTransfer s = Servicios();
