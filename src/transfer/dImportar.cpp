@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -18,6 +19,21 @@ namespace {
 struct TRechazo {
     QString razon;
 };
+
+/// A time of day as the reader gives it ("hh:nn:ss", 24 hours, after a date "dd/mm/yyyy" when
+/// the cell holds both) in the import's long time format "hh:nn:ss AMPM": 12 hours, "AM" or
+/// "PM". Another text comes back as it is.
+QString FormatoHora(const QString& v) {
+    static const QRegularExpression hora(
+        QStringLiteral("^(\\d\\d/\\d\\d/\\d{4} )?([01]\\d|2[0-3]):([0-5]\\d):([0-5]\\d)$"));
+    const QRegularExpressionMatch m = hora.match(v);
+    if (!m.hasMatch())
+        return v;
+    const int h = m.captured(2).toInt();
+    return QString::asprintf("%s%02d:%s:%s %s", qPrintable(m.captured(1)), h % 12 == 0 ? 12 : h % 12,
+                             qPrintable(m.captured(3)), qPrintable(m.captured(4)),
+                             h < 12 ? "AM" : "PM");
+}
 
 /// The value of a cell for a field of the given kind; raises TRechazo.
 TValorImportado Convertir(const TCampoEmpresa& campo, const QString& celda) {
@@ -44,7 +60,7 @@ TValorImportado Convertir(const TCampoEmpresa& campo, const QString& celda) {
             return int64_t(0);
         throw TRechazo{QString::fromUtf8("no es True ni False")};
     default:
-        return v;
+        return FormatoHora(v);
     }
 }
 
