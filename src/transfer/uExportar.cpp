@@ -119,6 +119,16 @@ QList<TColumnaExportada> TExportador::Columnas() const {
     return r;
 }
 
+QString TExportador::ArchivoFinal(const QString& AArchivo) {
+    const QFileInfo info(AArchivo);
+    if (AArchivo.isEmpty() ||
+        info.suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0)
+        return AArchivo;
+    return info.path() + QLatin1Char('/') +
+           (info.suffix().isEmpty() ? info.fileName() : info.completeBaseName()) +
+           QStringLiteral(".xlsx");
+}
+
 bool TExportador::Exportar(const TTablaEmpresas& AEmpresas, std::span<const int64_t> ARowids) {
     TMyScreen& pantalla = MyScreenGlobal();
     pantalla.Reloj();
@@ -128,12 +138,8 @@ bool TExportador::Exportar(const TTablaEmpresas& AEmpresas, std::span<const int6
     try {
         SetPosition(0);
         // The final path: always ".xlsx", whatever the dialog gave.
-        QFileInfo info(FFileName);
-        if (info.suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
-            FFileName = info.path() + QLatin1Char('/') +
-                        (info.suffix().isEmpty() ? info.fileName() : info.completeBaseName()) +
-                        QStringLiteral(".xlsx");
-        info = QFileInfo(FFileName);
+        FFileName = ArchivoFinal(FFileName);
+        const QFileInfo info(FFileName);
         if (FFileName.isEmpty() || info.fileName().isEmpty())
             throw EEscritura(QString::fromUtf8("no se indicó el archivo"));
         if (!QFileInfo(info.absolutePath()).isDir())

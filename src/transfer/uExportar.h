@@ -28,6 +28,9 @@ public:
     /// and FileName then names the file actually written.
     void SetFileName(const QString& AArchivo) { FFileName = AArchivo; }
     QString FileName() const { return FFileName; }
+    /// The file Exportar writes for `AArchivo`: the same path with ".xlsx" in place of another
+    /// extension (or added when there is none).
+    static QString ArchivoFinal(const QString& AArchivo);
     /// The number of companies; shows the progress with that total.
     void SetTotal(int ATotal);
     int Total() const { return FTotal; }

@@ -430,6 +430,53 @@ TEST_F(VentanasTest, ExportCommandRoads) {
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("export.xlsx")));
 }
 
+TEST_F(VentanasTest, ExportUnderAChangedNameAsksBeforeReplacingTheFileItWrites) {
+    dm->fdcMain().exec("insert into Empresas (rowid, RAZON_SOCIAL) values (1, 'Acme')");
+    dm->AbrirEmpresas(false);
+    const std::vector<int64_t> una = {1};
+    const QString xlsx = dir.filePath("clientes.xlsx");
+    struct TCaso {
+        const char* nombre;
+        QString elegido;  // what the save dialog gave
+        bool existe;      // "clientes.xlsx" is there before
+        int respuesta;    // the answer to the question, 0: no question expected
+        bool reemplazado; // "clientes.xlsx" holds the export afterwards
+    };
+    const TCaso casos[] = {
+        {"changed name, existing file, No", dir.filePath("clientes.xls"), true, mb::IdNo, false},
+        {"changed name, existing file, Yes", dir.filePath("clientes.xls"), true, mb::IdYes, true},
+        {"no extension, existing file, No", dir.filePath("clientes"), true, mb::IdNo, false},
+        {"changed name, no file yet", dir.filePath("clientes.xls"), false, 0, true},
+        {"the name itself (the dialog asked)", xlsx, true, 0, true},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::remove(xlsx);
+        if (c.existe) {
+            ASSERT_TRUE(testsupport::WriteFile(xlsx, "viejo"));
+        }
+        pasos.clear();
+        guion.Limpiar();
+        if (c.respuesta)
+            guion.Responder(c.respuesta);
+        archivo = c.elegido;
+        EXPECT_EQ(ExportarEmpresas(nullptr, *dm, una, Servicios()), c.reemplazado);
+        if (c.respuesta) {
+            ASSERT_EQ(guion.Cajas().size(), 1u);
+            const TCajaMensaje& caja = guion.Cajas()[0];
+            EXPECT_TRUE(caja.texto.contains("\"clientes.xlsx\"")) << caja.texto.toStdString();
+            EXPECT_TRUE(caja.texto.contains(QDir(dir.path()).absolutePath()))
+                << caja.texto.toStdString();
+            EXPECT_EQ(caja.flags, mb::Confirm) << "No is the default";
+        } else {
+            EXPECT_TRUE(guion.Cajas().empty());
+        }
+        EXPECT_EQ(testsupport::ReadFile(xlsx) == "viejo", !c.reemplazado);
+        EXPECT_EQ(pasos.contains("abrir clientes.xlsx"), c.reemplazado);
+        EXPECT_EQ(pasos.last(), "habilitar");
+    }
+}
+
 TEST_F(VentanasTest, DisablingAddressesRefreshesBeforeItsMessage) {
     TServiciosTransfer s = Servicios();
     respuestaCorreos = false;
