@@ -48,7 +48,9 @@ public:
     QList<TColumnaExportada> Columnas() const;
 
     /// Writes the companies of `ARowids` (in that order; at most Total of them; a rowid the data
-    /// set no longer has is left out). True when the workbook was written whole.
+    /// set no longer has is left out). True when the workbook was written whole. A field longer
+    /// than a cell holds (32,767 characters) writes nothing: UltimoError names each such company
+    /// and field.
     bool Exportar(const TTablaEmpresas& AEmpresas, std::span<const int64_t> ARowids);
 
 private:
