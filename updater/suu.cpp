@@ -1,6 +1,8 @@
 // suu: the updater of Tarvex Mailing. The program starts it from its own folder and ends; suu
 // waits for it to be gone, installs the offered version when it is newer and starts the program
-// again. Every failure is told to the user and leaves the installed program as it was.
+// again. Every failure is told to the user in Spanish and leaves the installed program as it was;
+// when the update fails before changing any file (no connection, a bad download, a wrong sum),
+// the installed program is started again all the same, so the user is never left without it.
 //
 //   suu [--sin-ventanas] [--espera=<segundos>]
 //
@@ -11,13 +13,16 @@
 // trust for the downloads (tests serve the update from a local server with a certificate of their
 // own); certificates are verified all the same.
 //
-// Exit codes: 0 installed or already up to date, 1 failure, 2 a wrong command line.
+// Exit codes: 0 installed or already up to date, 1 failure (the update was not installed, or the
+// program could not be started again; after a failed update the old program was started when it
+// could be), 2 a wrong command line.
 #include "uInstalador.h"
 
 #include "common/uFormato.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <cstdio>
 #include <cstring>
@@ -40,17 +45,25 @@ public:
 
     void Error(const QString& texto) const {
         std::fprintf(stderr, "suu: %s\n", texto.toLocal8Bit().constData());
-        if (FVentanas)
-            QMessageBox::critical(nullptr, QString::fromUtf8(kTitulo), texto);
+        std::fflush(stderr);
+        Caja(QMessageBox::Critical, texto);
     }
     void Informar(const QString& texto) const {
         std::fprintf(stdout, "suu: %s\n", texto.toLocal8Bit().constData());
         std::fflush(stdout);
-        if (FVentanas)
-            QMessageBox::information(nullptr, QString::fromUtf8(kTitulo), texto);
+        Caja(QMessageBox::Information, texto);
     }
 
 private:
+    /// A box with the program's own Spanish button (Qt's stock one would read "OK").
+    void Caja(QMessageBox::Icon icono, const QString& texto) const {
+        if (!FVentanas)
+            return;
+        QMessageBox caja(icono, QString::fromUtf8(kTitulo), texto, QMessageBox::NoButton);
+        caja.setDefaultButton(caja.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole));
+        caja.exec();
+    }
+
     bool FVentanas;
 };
 
@@ -90,8 +103,10 @@ int main(int argc, char** argv) {
     }
 
     TInstalador instalador(opciones);
+    bool esperado = false; // the program has ended (a program still running is not started)
     try {
         instalador.EsperarPrograma();
+        esperado = true;
         const TResultadoInstalacion resultado = instalador.Instalar();
         if (resultado == TResultadoInstalacion::Instalada)
             avisos.Informar(Formato("Tarvex Mailing se actualizó a la versión %s.",
@@ -104,9 +119,21 @@ int main(int argc, char** argv) {
             Formato("La actualización de Tarvex Mailing no terminó bien.\n%s", {e.mensaje()}));
         return 1;
     } catch (const std::exception& e) {
+        // Nothing was changed: the program the user had comes back.
+        QString reinicio;
+        if (esperado) {
+            try {
+                instalador.ReiniciarAnterior();
+                reinicio = QStringLiteral("\nTarvex Mailing se abrió de nuevo con la versión que "
+                                          "ya tenía; intente actualizar más tarde.");
+            } catch (const std::exception& e2) {
+                reinicio = Formato("\nTampoco se pudo iniciar Tarvex Mailing de nuevo: %s",
+                                   {QString::fromUtf8(e2.what())});
+            }
+        }
         avisos.Error(Formato("No se pudo actualizar Tarvex Mailing.\n%s\nNo se cambió ningún "
-                             "archivo del programa.",
-                             {QString::fromUtf8(e.what())}));
+                             "archivo del programa.%s",
+                             {QString::fromUtf8(e.what()), reinicio}));
         return 1;
     }
     try {

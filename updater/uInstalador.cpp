@@ -269,8 +269,25 @@ TResultadoInstalacion TInstalador::Instalar() {
 }
 
 void TInstalador::Reiniciar() const {
-    const QString programa = rutas::App() + nombreEjecutable();
     comprobarNombre(nombreEjecutable());
+    iniciar(rutas::App() + nombreEjecutable());
+}
+
+void TInstalador::ReiniciarAnterior() const {
+    // The description may have named a program of the new version, or an unsafe name: the
+    // program that is there stays the one to start, "tarvex" otherwise.
+    QString nombre = nombreEjecutable();
+    try {
+        comprobarNombre(nombre);
+        if (!QFileInfo(rutas::App() + nombre).isFile())
+            nombre = QStringLiteral("tarvex");
+    } catch (const EActualizacionError&) {
+        nombre = QStringLiteral("tarvex");
+    }
+    iniciar(rutas::App() + nombre);
+}
+
+void TInstalador::iniciar(const QString& programa) const {
     QProcess proceso;
     proceso.setProgram(programa);
     proceso.setWorkingDirectory(rutas::App());

@@ -63,6 +63,9 @@ public:
 
     /// Starts the program ([EXE] Main, "tarvex" when missing) by its absolute path.
     void Reiniciar() const;
+    /// After an update that failed with every file as it was: starts the installed program
+    /// ([EXE] Main when it is a safe name of a file that is there, "tarvex" otherwise).
+    void ReiniciarAnterior() const;
 
     /// The offered version (after Instalar) and the installed one.
     QString VersionOfrecida() const { return FUpdater.VersionINI(); }
@@ -70,6 +73,7 @@ public:
 
 private:
     QString nombreEjecutable() const;
+    void iniciar(const QString& programa) const;
 
     TOpcionesInstalador FOpciones;
     TOlxUpdater FUpdater;

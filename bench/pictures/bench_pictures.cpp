@@ -1,13 +1,18 @@
 // bench-pictures: the picture steps of the insert-picture dialog on a 4,000 × 3,000 photo, each
-// beside the same operation done by bare QImage calls in the same run, and the longest stall of
-// the web-picture dialog's event loop while a 4,000 × 3,000 JPEG downloads (spread over about a
-// second by the local server) and is decoded.
+// beside the same operation done by bare QImage calls in the same run; the resize window's steps
+// on that photo as a PNG, beside one encoding of a step's result (which every step used to wait
+// for, to show its size); and the longest stall of the web-picture dialog's event loop while a
+// 4,000 × 3,000 JPEG downloads (spread over about a second by the local server) and is decoded.
 //
-// Goals: each step within 1.2 times its bare QImage counterpart; no stall longer than a frame
-// (16.7 ms) while the picture comes.
+// Goals: each step within 1.2 times its bare QImage counterpart; a resize-window step within a
+// quarter of one PNG encoding of its result; no stall longer than a frame (16.7 ms) while the
+// picture comes.
 // Each time is the best of several runs, with the median beside it.
 #include "Medicion.h"
+#include "editor/fHTMLEditor.h"
+#include "editor/fImagenRedimensionar.h"
 #include "editor/fImagenWeb.h"
+#include "editor/fInsertarImagen.h"
 #include "editor/uImagenEdicion.h"
 
 #include <QApplication>
@@ -20,6 +25,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -109,6 +115,45 @@ double PeorPausa(const QString& url) {
     return peor;
 }
 
+/// The resize window's steps on the photo saved as a PNG: the time a step keeps the window busy,
+/// one encoding of a step's result (what each step used to wait for), and how long the exact
+/// size of the last step takes to arrive. True when the steps meet their goal.
+bool PasosRedimensionar(const QImage& foto) {
+    QTemporaryDir carpeta;
+    const QString archivo = carpeta.filePath("foto.png");
+    foto.save(archivo, "PNG");
+    ServiciosEditor().elegirArchivo = [archivo](QWidget*, const TDialogoArchivo&) {
+        return archivo;
+    };
+    TfraHTMLEditor editor;
+    editor.SetRutaImagenes(carpeta.filePath("Imagenes"));
+    TfrmInsertarImagen d(&editor);
+    d.show();
+    d.btnImagenClick(); // loading finds the size of the loaded picture once
+    d.btnRedimensionarClick();
+    TfrmImagenRedimensionar* r = d.VentanaRedimensionar();
+    QApplication::processEvents();
+    // Steps of nearly one size (80 % and 79 % in turn), so that their times compare.
+    std::vector<double> pasos;
+    for (int i = 0; i < 2 * kRuns; ++i)
+        pasos.push_back(Ms([&] { r->sedTamano()->setValue(i % 2 == 0 ? 80 : 79); }));
+    QElapsedTimer espera;
+    espera.start();
+    while (r->TamanoPendiente() && espera.elapsed() < 120000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    const double llegada = double(espera.nsecsElapsed()) / 1e6;
+    std::vector<double> codificar;
+    for (int i = 0; i < 3; ++i)
+        codificar.push_back(Ms([&] { TamanoCodificado(d.Mostrada(), "PNG"); }));
+    const double razon = Mejor(pasos) / Mejor(codificar);
+    std::printf("%-34s step %8.1f ms (median %8.1f)  one PNG encoding %8.1f ms (median %8.1f)  "
+                "ratio %.2f  exact size after %.0f ms  %s\n",
+                "resize-window step to 80 %", Mejor(pasos), Mediana(pasos), Mejor(codificar),
+                Mediana(codificar), razon, llegada, razon <= 0.25 ? "ok" : "OVER 0.25");
+    ServiciosEditor() = {};
+    return razon <= 0.25;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +183,7 @@ int main(int argc, char** argv) {
     };
     for (const TPar& p : pares)
         bien = Comparar(p) && bien;
+    bien = PasosRedimensionar(foto) && bien;
 
     // The web-picture dialog while a large JPEG comes from a local server.
     QTemporaryDir carpeta;

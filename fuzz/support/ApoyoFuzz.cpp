@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
-#include <memory>
 
 namespace apoyofuzz {
 
@@ -56,12 +55,13 @@ void IniciarQt(bool grafica) {
     static int argc = 1;
     static char nombre[] = "tarvex-fuzz";
     static char* argv[] = {nombre, nullptr};
-    // Kept for the life of the process, as the program keeps its own.
-    static std::unique_ptr<QCoreApplication> app;
+    // Kept for the life of the process (QCoreApplication::instance() holds it) and never
+    // destroyed: destroying it in the exit handlers, after Qt's own statics made since are
+    // gone, crashes.
     if (grafica)
-        app = std::make_unique<QGuiApplication>(argc, argv);
+        new QGuiApplication(argc, argv);
     else
-        app = std::make_unique<QCoreApplication>(argc, argv);
+        new QCoreApplication(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Mexico));
 }
 

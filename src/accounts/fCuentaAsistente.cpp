@@ -18,7 +18,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -236,6 +238,30 @@ void TfrmCuentaAsistente::AgregarLog(const QString& ATexto) {
 
 void TfrmCuentaAsistente::AgregarLineaLog(const QString& ALinea) {
     memLog->appendPlainText(ALinea);
+    // The log does not wrap: its view keeps the start of the lines in sight. The text cursor
+    // goes to the start of the last line (the appended text would carry it to the end, and the
+    // view would follow it to the right).
+    QTextCursor c = memLog->textCursor();
+    c.movePosition(QTextCursor::End);
+    c.movePosition(QTextCursor::StartOfBlock);
+    memLog->setTextCursor(c);
+    memLog->horizontalScrollBar()->setValue(memLog->horizontalScrollBar()->minimum());
+}
+
+void TfrmCuentaAsistente::SinConfiguracion() {
+    lblPuerto->setText(QStringLiteral("Puerto:"));
+    lblAutenticacion->setText(QStringLiteral("Autenticación:"));
+    lblEncriptacion->setText(QStringLiteral("Encriptación:"));
+    for (QLabel* l : {lblPuerto, lblAutenticacion, lblEncriptacion})
+        Repintar(l);
+}
+
+bool TfrmCuentaAsistente::ConfirmarSinCifrar() {
+    if (!chlAutenticacion->isChecked() || cmbUseTLS->currentIndex() > 0)
+        return true;
+    return EsRespuestaPositiva(
+        msg.ShowMsg(PreguntaClaveSinCifrar(txtServidor->text(), sedPuerto->text()),
+                    QStringLiteral("Probar cuenta"), mb::Confirm));
 }
 
 void TfrmCuentaAsistente::Msg(const QString& ATexto) {
@@ -281,7 +307,7 @@ bool TfrmCuentaAsistente::PuedeSalir() {
     case wipManual:
         ok = !txtEMailManual->text().isEmpty() && !txtNombreManual->text().isEmpty() &&
              !txtClaveManual->text().isEmpty() && !txtServidor->text().isEmpty() &&
-             sedPuerto->text().toInt() > 0;
+             PuertoEscrito(sedPuerto) > 0;
         break;
     default:
         break;
@@ -378,7 +404,7 @@ bool TfrmCuentaAsistente::ProbarManual() {
     FCuenta.Nombre = txtNombreManual->text();
     FCuenta.CorreoElectronico = txtEMailManual->text();
     FCuenta.Servidor = txtServidor->text();
-    FCuenta.Puerto = uint16_t(qBound(0, sedPuerto->text().toInt(), 65535));
+    FCuenta.Puerto = uint16_t(PuertoEscrito(sedPuerto));
     FCuenta.Usuario = txtUsuario->text();
     FCuenta.Clave = txtClaveManual->text();
     FCuenta.Autenticacion = chlAutenticacion->isChecked();
@@ -407,7 +433,8 @@ void TfrmCuentaAsistente::btnSiguienteClick() {
         IrA(rbtManual->isChecked() ? wipManual : wipProbar);
         break;
     case wipManual:
-        IrA(wipProbar);
+        if (PuedeSalir() && ConfirmarSinCifrar())
+            IrA(wipProbar);
         break;
     default:
         break;

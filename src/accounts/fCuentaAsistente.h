@@ -94,7 +94,11 @@ private:
     void Encriptacion(const QString& ATexto) override;
     void AgregarLineaLog(const QString& ALinea) override;
     bool Cancelado() override;
+    void SinConfiguracion() override;
 
+    /// Before a manual test with a login and without TLS: says the password would go
+    /// unencrypted and asks whether to test so; false when the user goes back.
+    bool ConfirmarSinCifrar();
     void AgregarLog(const QString& ATexto);
     /// Leaving the current page: false (with the message) when it lacks data.
     bool PuedeSalir();

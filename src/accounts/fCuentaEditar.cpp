@@ -198,7 +198,7 @@ bool TfrmCuentaEditar::Validar() {
         return falla("Capture el usuario", txtUsuario);
     if (txtServidor->text().isEmpty())
         return falla("Indique el servidor de la cuenta", txtServidor);
-    if (sedPuerto->text().trimmed().isEmpty() || sedPuerto->text().toInt() == 0)
+    if (PuertoEscrito(sedPuerto) == 0)
         return falla("Indique el puerto", sedPuerto);
     if (cmbUseTLS->currentIndex() > 0 && cmbSSLVersion->currentIndex() < 0)
         return falla("Indique los datos correctos en la encriptación", cmbSSLVersion);
@@ -214,7 +214,7 @@ void TfrmCuentaEditar::CopiarControles(TCuenta& c) const {
     c.Clave = txtClave->text();
     c.Usuario = txtUsuario->text();
     c.Servidor = txtServidor->text();
-    c.Puerto = uint16_t(qBound(0, sedPuerto->text().toInt(), 65535));
+    c.Puerto = uint16_t(PuertoEscrito(sedPuerto));
     c.Autenticacion = chkAutenticacion->isChecked();
     c.UseTLS = TIdUseTLS(qMax(0, cmbUseTLS->currentIndex()));
     c.Encriptacion = TIdSSLVersion(int8_t(cmbSSLVersion->currentIndex()));
@@ -232,6 +232,15 @@ void TfrmCuentaEditar::btnAceptarClick() {
 
 void TfrmCuentaEditar::btnProbarClick() {
     CopiarControles(FCuenta);
+    // A login over a plain connection would show the password to anyone on the way: the user
+    // is told before anything is sent, and may go back and choose a protected connection.
+    if (FCuenta.Autenticacion && FCuenta.UseTLS == utNoTLSSupport &&
+        !EsRespuestaPositiva(
+            msg.ShowMsg(PreguntaClaveSinCifrar(FCuenta.Servidor, QString::number(FCuenta.Puerto)),
+                        QStringLiteral("Probar cuenta"), mb::Confirm))) {
+        cmbUseTLS->setFocus();
+        return;
+    }
     if (FCuentas.Probar(FCuenta))
         msg.ShowMsg(QStringLiteral("Cuenta probada con éxito."), QStringLiteral("Probar cuenta"),
                     mb::Ok + mb::IconInformation);

@@ -81,12 +81,17 @@ TfrmCuentas::TfrmCuentas(TCuentas& ACuentas, QWidget* AOwner)
     grdCuentasDBCV->setObjectName(QStringLiteral("grdCuentasDBCV"));
     grdCuentasDBCV->setAccessibleName(QStringLiteral("Cuentas de correo"));
     grdCuentasDBCV->SetSangria(7);
-    grdCuentasDBCV->SetCampos({{int(TColumnaCuenta::Activa), true, false},
-                               {int(TColumnaCuenta::Orden), false, false},
-                               {int(TColumnaCuenta::Nombre), false, true},
-                               {int(TColumnaCuenta::CorreoElectronico), false, false},
-                               {int(TColumnaCuenta::Servidor), false, false}});
+    grdCuentasDBCV->SetCampos({{int(TColumnaCuenta::Activa), true, false, QStringLiteral("Activa")},
+                               {int(TColumnaCuenta::Orden), false, false, QStringLiteral("Orden")},
+                               {int(TColumnaCuenta::Nombre), false, true, QString()},
+                               {int(TColumnaCuenta::CorreoElectronico), false, false, QString()},
+                               {int(TColumnaCuenta::Servidor), false, false, QString()}});
     grdCuentasDBCV->SetColumnaBusqueda(int(TColumnaCuenta::Nombre));
+    // Each card reads to a screen reader as the account it shows.
+    grdCuentasDBCV->SetColumnasNombre({int(TColumnaCuenta::Nombre),
+                                       int(TColumnaCuenta::CorreoElectronico),
+                                       int(TColumnaCuenta::Servidor)});
+    grdCuentasDBCV->SetAccionAccesible(QStringLiteral("Editar cuenta de correo"));
     grdCuentasDBCV->SetTextoVacio(QStringLiteral("<No hay cuentas dadas de alta>"));
     grdCuentasDBCV->setFrameShape(QFrame::NoFrame);
 
@@ -101,6 +106,7 @@ TfrmCuentas::TfrmCuentas(TCuentas& ACuentas, QWidget* AOwner)
     connect(btnDuplicar, &QToolButton::clicked, this, [this] { btnDuplicarClick(); });
     connect(btnQuitar, &QToolButton::clicked, this, [this] { btnQuitarClick(); });
     connect(btnProbar, &QToolButton::clicked, this, [this] { btnProbarClick(); });
+    // A double click on a card (or, with no account, on the empty list) and Enter on a card edit.
     connect(grdCuentasDBCV, &TCardView::DobleClic, this, [this] { btnEditarClick(); });
     connect(grdCuentasDBCV, &TCardView::Activado, this, [this] { btnEditarClick(); });
     connect(grdCuentasDBCV, &TCardView::FilaActualCambiada, this,

@@ -54,7 +54,7 @@ TProbadorCuentas::TProbadorCuentas(TCuentas& ACuentas) : FCuentas(ACuentas) {}
 smtp::TTiempos TProbadorCuentas::Tiempos() const {
     const smtp::TTiempos& propios = FCuentas.AjustesSMTP().Tiempos;
     smtp::TTiempos t;
-    t.ConexionMs = std::min(3000, propios.ConexionMs);
+    t.ConexionMs = std::min(10000, propios.ConexionMs);
     t.RespuestaMs = std::min(10000, propios.RespuestaMs);
     t.TotalMs = std::min(30000, propios.TotalMs);
     return t;
@@ -144,6 +144,12 @@ bool DetectarCuenta(TCuenta& ACuenta, IPantallaDeteccion& APantalla, IProbadorCu
                                   AProbador.LastMsgError());
         primero = false;
     }
+    APantalla.SinConfiguracion();
+    APantalla.Msg(QStringLiteral("No se encontró una configuración que funcione en el servidor %1: "
+                                 "ninguna de las %2 combinaciones de puerto, autenticación y "
+                                 "cifrado pasó la prueba")
+                      .arg(ACuenta.Servidor)
+                      .arg(IntentosDeteccion().size()));
     return false;
 }
 

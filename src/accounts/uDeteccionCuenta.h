@@ -47,6 +47,8 @@ public:
     virtual void AgregarLineaLog(const QString& ALinea) = 0;
     /// Lets pending window messages run (the busy cursor) and says whether the user cancelled.
     virtual bool Cancelado() = 0;
+    /// Every try failed: the labels stop showing the last try as if it were the account's setup.
+    virtual void SinConfiguracion() {}
 };
 
 /// The test sends and the look at the ports.
@@ -70,8 +72,9 @@ public:
     QString LastMsgError() const override;
     std::map<uint16_t, smtp::TSondeo> Sondear(const QString& AServidor,
                                               const std::vector<uint16_t>& APuertos) override;
-    /// The time-outs of the wizard's tries: 3 s to connect, 10 s for a reply, 30 s in all, or the
-    /// accounts' own where those are shorter.
+    /// The time-outs of the wizard's tries: 10 s to connect and greet (a server may take a few
+    /// seconds to greet), 10 s for a reply, 30 s in all, or the accounts' own where those are
+    /// shorter. The look at the ports waits as long as a try waits to connect.
     smtp::TTiempos Tiempos() const;
 
 private:

@@ -30,6 +30,9 @@ QString Clave(const QString& archivo) {
     return canonica.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : canonica;
 }
 
+/// The tables of a campaign file: what the program reads and writes.
+constexpr const char* kTablasCampaign[] = {"Campaigns", "Correos"};
+
 void BorrarArchivos(const QString& archivo) {
     ::unlink(QFile::encodeName(archivo).constData());
     ::unlink(QFile::encodeName(archivo + "-journal").constData());
@@ -91,7 +94,8 @@ sqlite::Database& TdmCampaigns::Conexion() {
     return FConexion;
 }
 
-bool TdmCampaigns::AbrirCampaign(const QString& ANombre) {
+bool TdmCampaigns::AbrirCampaign(const QString& ANombre,
+                                 std::optional<std::chrono::milliseconds> APlazo) {
     CerrarCampaign();
     if (!QFileInfo(ANombre).isFile())
         throw ECampaignError(
@@ -100,6 +104,26 @@ bool TdmCampaigns::AbrirCampaign(const QString& ANombre) {
     opciones.mode = sqlite::OpenMode::ReadWrite;
     opciones.busyTimeoutMs = FTiempoEspera;
     FConexion.open(ANombre, opciones);
+    try {
+        if (APlazo)
+            FConexion.setDeadline(*APlazo);
+        // The file may come from elsewhere: before anything reads or writes its rows, its two
+        // tables must be tables that hold what they show, so that neither a view nor a computed
+        // column nor a trigger of the file decides how much work our statements do.
+        for (const char* tabla : kTablasCampaign) {
+            const sqlite::TableFault falla = FConexion.checkPlainTable(tabla);
+            if (falla)
+                throw ECampaignError(
+                    QString::fromUtf8("No se pudo leer la campaña %1: el archivo no es un archivo "
+                                      "de campaña de este programa (%2). Elimine la campaña o "
+                                      "quite el archivo de la carpeta de campañas.")
+                        .arg(QDir::toNativeSeparators(ANombre),
+                             QString::fromStdString(falla.reason())));
+        }
+    } catch (...) {
+        FConexion.close();
+        throw;
+    }
     FArchivo = ANombre;
     Registrar();
     return FConexion.isOpen();

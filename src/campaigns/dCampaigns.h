@@ -10,6 +10,9 @@
 
 #include <QString>
 
+#include <chrono>
+#include <optional>
+
 /// A campaign operation failed; the message says why, in words the user understands.
 class ECampaignError : public ETarvexError {
 public:
@@ -25,8 +28,13 @@ public:
 
     /// Closes the connection and opens the campaign file at ANombre (its full path). Never
     /// creates a file: a missing file raises ECampaignError; a file that is not a database
-    /// raises ESQLiteError. Returns whether the connection is open.
-    bool AbrirCampaign(const QString& ANombre);
+    /// raises ESQLiteError. Tables Campaigns and Correos must be ordinary tables, without
+    /// computed columns and without triggers: otherwise the file is closed again, untouched,
+    /// and ECampaignError says why. With APlazo the connection's work (that check included)
+    /// stops once that time has passed, until the connection closes. Returns whether the
+    /// connection is open.
+    bool AbrirCampaign(const QString& ANombre,
+                       std::optional<std::chrono::milliseconds> APlazo = std::nullopt);
     /// Checks that both tables are there with the columns this program reads (raises the
     /// database error otherwise).
     void AbrirTablas();

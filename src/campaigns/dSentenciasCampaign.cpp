@@ -118,7 +118,8 @@ namespace sentencias {
 int64_t FilasAproximadas(Database& db) {
     Statement st = db.prepare(kFilasAproximadas);
     st.step();
-    return st.getInt64(0);
+    // The rowid is what the file says; the file's size bounds what it can hold.
+    return std::clamp<int64_t>(st.getInt64(0), 0, db.rowsAtMost());
 }
 
 // ---- The campaign row

@@ -69,8 +69,9 @@ namespace sentencias {
 
 using sqlite::Database;
 
-/// About how many recipient rows the file holds (the highest rowid, capped at 1,000,000), to
-/// make room before reading them: found at once, where counting would read the whole table.
+/// About how many recipient rows the file holds (the highest rowid, capped at 1,000,000 and at
+/// what the file's size can hold), to make room before reading them: found at once, where
+/// counting would read the whole table.
 int64_t FilasAproximadas(Database& ADb);
 
 // ---- The campaign row

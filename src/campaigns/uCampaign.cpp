@@ -42,6 +42,20 @@ QString Mostrado(const QString& archivo) {
 /// Raises a message that names the file and what to do when reading it failed; the
 /// database's own text follows as the reason.
 [[noreturn]] void RelanzarLectura(const ESQLiteError& e, const QString& archivo) {
+    if (e.isInterrupted())
+        throw ECampaignError(
+            QString::fromUtf8("No se pudo leer la campaña %1: su lectura tardó demasiado y se "
+                              "detuvo. Si la campaña es de este programa, intente de nuevo en "
+                              "unos momentos; si no, quite el archivo de la carpeta de campañas. "
+                              "(Motivo: %2)")
+                .arg(Mostrado(archivo), e.mensaje()));
+    if (e.isTooBig())
+        throw ECampaignError(
+            QString::fromUtf8("No se pudo leer la campaña %1: el archivo tiene un valor de más de "
+                              "%2, más de lo que una campaña guarda, así que no es un archivo de "
+                              "campaña de este programa o está dañado. Elimine la campaña o quite "
+                              "el archivo de la carpeta de campañas. (Motivo: %3)")
+                .arg(Mostrado(archivo), QString::fromLatin1(sqlite::kMaxValueText), e.mensaje()));
     if (e.isBusy())
         throw ECampaignError(
             QString::fromUtf8(
@@ -172,14 +186,20 @@ bool TCampaign::Nueva(const QString& ABase) {
     return true;
 }
 
-void TCampaign::CargarCabecera() {
+void TCampaign::CargarCabecera(std::optional<std::chrono::milliseconds> APlazo) {
     try {
-        FdmCampaigns.AbrirCampaign(ArchivoCampaign());
+        FdmCampaigns.AbrirCampaign(ArchivoCampaign(), APlazo);
         FdmCampaigns.AbrirTablas();
         FFilasLeidas = false;
         LeerCabecera();
+        if (APlazo)
+            FdmCampaigns.Conexion().clearDeadline();
     } catch (const ESQLiteError& e) {
+        FdmCampaigns.CerrarCampaign();
         RelanzarLectura(e, ArchivoCampaign());
+    } catch (...) {
+        FdmCampaigns.CerrarCampaign();
+        throw;
     }
     FNueva = false;
 }
@@ -277,6 +297,12 @@ bool TCampaign::Guardar() {
             return fallo(QString::fromUtf8(
                 "el archivo está en uso por otro programa (posiblemente el envío de la campaña). "
                 "La campaña quedó como estaba; intente guardar de nuevo en unos momentos."));
+        if (e.isTooBig())
+            return fallo(QString::fromUtf8("un valor pasa de %1, lo más que un archivo de campaña "
+                                           "admite: el mensaje es demasiado grande, o el archivo "
+                                           "no es de este programa. La campaña quedó como estaba. "
+                                           "(Motivo: %2)")
+                             .arg(QString::fromLatin1(sqlite::kMaxValueText), e.mensaje()));
         return fallo(QString::fromUtf8("error de la base de datos: %1").arg(e.mensaje()));
     } catch (const ETarvexError& e) {
         return fallo(e.mensaje());

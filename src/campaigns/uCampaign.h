@@ -16,6 +16,7 @@
 #include <QVariant>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -104,8 +105,9 @@ public:
     /// refuses to be saved). The lists are not emptied first; the attachments are replaced.
     void Cargar();
     /// Loads only the campaign row (no recipients) and checks the recipients table; the file
-    /// stays open.
-    void CargarCabecera();
+    /// stays open. With APlazo the opening and this reading stop (ECampaignError) once that time
+    /// has passed; what is done afterwards has no deadline. A failed load leaves the file closed.
+    void CargarCabecera(std::optional<std::chrono::milliseconds> APlazo = std::nullopt);
     /// Writes the campaign file in one transaction; False when it failed, with the reason in
     /// UltimoError() and the file as it was before. A new campaign gets a file name made from
     /// its name (made safe, never one that exists) and is no longer new afterwards.

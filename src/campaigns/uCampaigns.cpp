@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -20,6 +21,7 @@ using sqlite::Transaction;
 namespace {
 
 std::mutex gRegistroMutex;
+std::atomic<int64_t> gPlazoLecturaMs{TCampaigns::kPlazoLectura.count()};
 TCampaigns::TRegistro& Registro() {
     static TCampaigns::TRegistro registro;
     return registro;
@@ -55,6 +57,14 @@ void TCampaigns::SetRegistro(TRegistro ARegistro) {
     Registro() = std::move(ARegistro);
 }
 
+std::chrono::milliseconds TCampaigns::PlazoLectura() {
+    return std::chrono::milliseconds(gPlazoLecturaMs.load());
+}
+
+void TCampaigns::SetPlazoLectura(std::chrono::milliseconds APlazo) {
+    gPlazoLecturaMs.store(std::max<int64_t>(APlazo.count(), 0));
+}
+
 void TCampaigns::Limpiar() {
     FItems.clear();
     FArchivos.clear();
@@ -80,7 +90,7 @@ void TCampaigns::CargarCampaigns(const QString& ARuta) {
         const QString nombre = fi.fileName().chopped(4);
         auto campaign = std::make_unique<TCampaign>(FOwner, nombre);
         try {
-            campaign->CargarCabecera();
+            campaign->CargarCabecera(PlazoLectura());
             campaign->Cerrar();
         } catch (const std::exception& e) {
             campaign->Cerrar();
@@ -121,9 +131,17 @@ bool TCampaigns::Eliminar(const QString& ANombre) {
     }
     if (bloqueo) {
         try {
-            if (sentencias::LeerStatusCampaign(db) == int64_t(TCampaignStatus::csEnviando))
+            // Only a campaign table of our own form is read: a file whose table is a view or
+            // the like sends nothing, and reading it could take any time.
+            db.setDeadline(PlazoLectura());
+            const bool enviando =
+                !db.checkPlainTable("Campaigns") &&
+                sentencias::LeerStatusCampaign(db) == int64_t(TCampaignStatus::csEnviando);
+            db.clearDeadline();
+            if (enviando)
                 return rechazar(QString::fromUtf8("La campaña se está enviando."));
         } catch (const ESQLiteError& e) {
+            db.clearDeadline();
             if (e.isBusy())
                 return rechazar(enUso);
             // No campaign table: nothing is being sent from this file.

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -69,7 +70,8 @@ public:
     /// Lists the campaigns folder.
     void CargarCampaigns();
     /// Lists the "*.cam" files directly in ARuta. Each campaign's row is read (its file is
-    /// closed again); a file that cannot be read is skipped with a log line.
+    /// closed again) under the reading deadline; a file that cannot be read, that its deadline
+    /// stops, or that the checks of a campaign file refuse, is skipped with a log line.
     void CargarCampaigns(const QString& ARuta);
     void Actualizar() { CargarCampaigns(); }
     /// Deletes the campaign file at ANombre (a full path) and its leftover journal. Refused
@@ -81,6 +83,12 @@ public:
 
     /// Where the lines about skipped files go; by default a warning in the program's log.
     static void SetRegistro(TRegistro ARegistro);
+
+    /// How long the list may work on one campaign file (its row is read in a few milliseconds;
+    /// a file that takes longer is not a campaign this program wrote).
+    static constexpr std::chrono::milliseconds kPlazoLectura{2000};
+    static std::chrono::milliseconds PlazoLectura();
+    static void SetPlazoLectura(std::chrono::milliseconds APlazo);
 
 private:
     void Limpiar();

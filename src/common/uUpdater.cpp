@@ -3,6 +3,7 @@
 #include "common/uFormato.h"
 #include "common/uRutas.h"
 #include "common/uUtilerias.h"
+#include "platform/uRedCurl.h"
 #include "platform/uTexto.h"
 
 #include <QBuffer>
@@ -345,9 +346,56 @@ void DescargarHttps(const QString& url, QIODevice& destino, const TLimitesDescar
         throw EActualizacionError(
             Formato("Se agotó el tiempo de espera al descargar \"%s\"", {url}));
     if (r != CURLE_OK) {
-        const QString detalle =
-            errorCurl[0] ? QString::fromUtf8(errorCurl) : QString::fromUtf8(curl_easy_strerror(r));
-        throw EActualizacionError(Formato("No se pudo descargar \"%s\": %s", {url, detalle}));
+        // What happened, by the shared reading of libcurl's results; libcurl's own text only
+        // follows as the reason.
+        red::THechos hechos;
+        hechos.Codigo = r;
+        curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &hechos.ErrnoSistema);
+        curl_off_t conexion = 0;
+        curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &conexion);
+        hechos.Conectado = conexion > 0;
+        hechos.EnConexion = codigo == 0;
+        hechos.ConexionMs = limites.SegundosConexion * 1000;
+        hechos.TotalMs = limites.SegundosTotal * 1000;
+        hechos.OtraEspera = red::TEspera::SinDatos;
+        QString que;
+        switch (red::Clasificar(hechos)) {
+        case red::TCausa::NombreNoEncontrado:
+            que = QStringLiteral("no se encontró el servidor; revise su conexión a Internet e "
+                                 "intente de nuevo");
+            break;
+        case red::TCausa::ConexionRechazada:
+            que = QStringLiteral("el servidor rechazó la conexión; intente de nuevo más tarde");
+            break;
+        case red::TCausa::SinConexion:
+            que = QStringLiteral("no se pudo conectar con el servidor; revise su conexión a "
+                                 "Internet");
+            break;
+        case red::TCausa::Cerrada:
+            que = QStringLiteral("el servidor cerró la conexión antes de terminar; intente de "
+                                 "nuevo más tarde");
+            break;
+        case red::TCausa::Certificado:
+            que = QStringLiteral("el certificado del servidor no es válido o no es de confianza");
+            break;
+        case red::TCausa::TLS:
+            que = QStringLiteral("no se pudo establecer la conexión cifrada con el servidor");
+            break;
+        case red::TCausa::CertificadosLocales:
+            que = QStringLiteral("no se pudo leer el archivo de certificados de confianza");
+            break;
+        case red::TCausa::RespuestaInvalida:
+            que = QStringLiteral("el servidor no respondió como un servidor web");
+            break;
+        case red::TCausa::Redirecciones:
+            que = QStringLiteral("la dirección lleva de una dirección a otra demasiadas veces");
+            break;
+        default:
+            que = QStringLiteral("revise su conexión a Internet e intente de nuevo");
+            break;
+        }
+        throw EActualizacionError(QStringLiteral("No se pudo descargar \"%1\": %2 (Motivo: %3)")
+                                      .arg(url, que, red::MotivoCurl(r, errorCurl)));
     }
     if (codigo != 200)
         throw EActualizacionError(

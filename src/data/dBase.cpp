@@ -10,6 +10,9 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <iterator>
+#include <optional>
+
 #include <sqlite3.h>
 
 // ---------------------------------------------------------------------------------------------
@@ -41,6 +44,13 @@ QString TextoErrorBase(const sqlite::ESQLiteError& AError, const QString& ARuta)
         texto = QStringLiteral("No se pudo abrir el archivo de la base de datos \"%1\". Revise que "
                                "exista y que tenga permiso para leerlo y escribirlo.");
         break;
+    case SQLITE_TOOBIG:
+        texto = QStringLiteral("La base de datos \"%1\" tiene un valor de más de ") +
+                QString::fromLatin1(sqlite::kMaxValueText) +
+                QStringLiteral(", más de lo que una base de datos de empresas guarda: no es una "
+                               "base de datos de Tarvex Mailing o está dañada. Restaure una copia "
+                               "de respaldo del archivo.");
+        break;
     case SQLITE_IOERR:
         texto =
             QStringLiteral("No se pudo leer o escribir la base de datos \"%1\". Revise el disco "
@@ -52,6 +62,32 @@ QString TextoErrorBase(const sqlite::ESQLiteError& AError, const QString& ARuta)
     }
     return texto.arg(ARuta) + QStringLiteral("\r\nMotivo: ") + AError.mensaje();
 }
+
+// ---------------------------------------------------------------------------------------------
+// The tables of a company database
+
+namespace {
+
+/// The tables of a company database that the program (and the sender, through the same file)
+/// reads or writes; the first one must be there.
+constexpr const char* kTablasBase[] = {"Empresas",      "Ramos",    "GIROS",
+                                       "TIPOS_EMPRESA", "Opciones", "Cuentas"};
+
+/// Why the open database cannot be worked on as a company database (none when it can): every
+/// table of kTablasBase it has must be an ordinary table, without computed columns and without
+/// triggers, so that the file's schema never decides how much work our statements do.
+std::optional<sqlite::TableFault> FallaEsquema(sqlite::Database& db) {
+    for (size_t i = 0; i < std::size(kTablasBase); ++i) {
+        sqlite::TableFault falla = db.checkPlainTable(kTablasBase[i]);
+        if (falla.kind == sqlite::TableFault::Kind::Missing && i > 0)
+            continue; // the upgrade script makes the other tables when they are missing
+        if (falla)
+            return falla;
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TTablaBusqueda
@@ -274,12 +310,13 @@ bool TdmBase::AbrirArchivo(const QString& ABase, bool ACrear) {
         throw EBaseDatos(QStringLiteral("No se encontró la base de datos \"%1\".").arg(ABase));
     sqlite::OpenOptions opciones;
     opciones.mode = ACrear ? sqlite::OpenMode::ReadWriteCreate : sqlite::OpenMode::ReadWrite;
-    bool esEmpresas = true;
+    std::optional<sqlite::TableFault> falla;
     try {
         FConexion.open(ABase, opciones);
         // Only reads until the file is known to be a company database: a refused file is left
         // exactly as it was.
-        esEmpresas = ACrear || FConexion.tableExists("Empresas");
+        if (!ACrear)
+            falla = FallaEsquema(FConexion);
     } catch (const sqlite::ESQLiteError& e) {
         FConexion.close();
         if (e.code() == SQLITE_NOTADB)
@@ -293,12 +330,12 @@ bool TdmBase::AbrirArchivo(const QString& ABase, bool ACrear) {
                                  .arg(ABase, QFileInfo(ABase).absolutePath(), e.mensaje()));
         throw EBaseDatos(TextoErrorBase(e, ABase));
     }
-    if (!esEmpresas) {
+    if (falla) {
         FConexion.close();
-        throw EBaseDatos(QStringLiteral("El archivo \"%1\" no es una base de datos de empresas: no "
-                                        "tiene la tabla \"Empresas\". Abra una base de datos "
-                                        "creada con Tarvex Mailing o cree una nueva.")
-                             .arg(ABase));
+        throw EBaseDatos(QStringLiteral("El archivo \"%1\" no es una base de datos de empresas: "
+                                        "%2. Abra una base de datos creada con Tarvex Mailing o "
+                                        "cree una nueva.")
+                             .arg(ABase, QString::fromStdString(falla->reason())));
     }
     FSoloLectura = sqlite3_db_readonly(FConexion.handle(), "main") == 1;
     FBase->SetNombreBase(QFileInfo(ABase).completeBaseName());

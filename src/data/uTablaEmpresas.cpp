@@ -687,6 +687,9 @@ std::vector<std::pair<int64_t, int64_t>> TTablaEmpresas::Rangos(sqlite::Database
             return {};
         maximo = st.getInt64(0);
     }
+    // A damaged table can give its smallest rowid after its largest: read on one connection.
+    if (maximo < minimo)
+        return {};
     const unsigned __int128 filas = (unsigned __int128)(uint64_t(maximo) - uint64_t(minimo)) + 1;
     if (filas < unsigned(FilasParalelo()))
         return {};
@@ -712,7 +715,11 @@ void TTablaEmpresas::LeerRango(sqlite::Database& db, int64_t desde, int64_t hast
     st.bind(1, desde);
     st.bind(2, hasta);
     const std::vector<int> origen = trozo.MapaColumnas(st);
-    trozo.Reservar(size_t(std::clamp<int64_t>(hasta - desde + 1, 0, 10000000)));
+    // Room for the rows the range and the file can hold (never more than 10,000,000).
+    const uint64_t ancho = hasta < desde ? 0 : uint64_t(hasta) - uint64_t(desde);
+    trozo.Reservar(
+        size_t(std::min<uint64_t>({ancho, uint64_t(db.rowsAtMost()), uint64_t(10000000 - 1)}) +
+               (hasta < desde ? 0 : 1)));
     int cuenta = 0;
     while (st.step()) {
         trozo.LeerFila(st, origen);
@@ -806,7 +813,8 @@ void TTablaEmpresas::LeerTodo(sqlite::Database& db) {
     {
         sqlite::Statement maximo = db.prepare("select max(rowid) from Empresas");
         if (maximo.step() && !maximo.isNull(0))
-            Reservar(size_t(std::clamp<int64_t>(maximo.getInt64(0), 0, 10000000)));
+            Reservar(size_t(
+                std::clamp<int64_t>(std::min(maximo.getInt64(0), db.rowsAtMost()), 0, 10000000)));
     }
     while (st.step())
         LeerFila(st, origen);

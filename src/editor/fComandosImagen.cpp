@@ -1,5 +1,6 @@
 #include "editor/fComandosImagen.h"
 
+#include "common/uMyMessage.h"
 #include "editor/fEnlace.h"
 #include "editor/fHTMLEditor.h"
 #include "editor/fInsertarImagen.h"
@@ -27,9 +28,20 @@ void ComandoEnlace(TfraHTMLEditor& AEditor) {
 void ComandoImagen(TfraHTMLEditor& AEditor) {
     {
         TfraHTMLEditor::TSuspenderEnrutamiento suspender;
-        TfrmInsertarImagen dlg(&AEditor);
-        if (dlg.exec() == QDialog::Accepted)
-            AEditor.InsertarImagen(dlg.Imagen());
+        try {
+            TfrmInsertarImagen dlg(&AEditor);
+            if (dlg.exec() == QDialog::Accepted) {
+                // A picture that cannot go in is said in a box, not only in the hidden log.
+                QString motivo;
+                if (!AEditor.InsertarImagen(dlg.Imagen(), &motivo))
+                    TMyMessage().ShowMsgError(
+                        QStringLiteral("No se pudo cargar la imagen \"%1\": %2. Elija otra "
+                                       "imagen.")
+                            .arg(dlg.Origen(), motivo));
+            }
+        } catch (const std::exception& e) {
+            TMyMessage().ShowMsgError(QString::fromUtf8(e.what()));
+        }
     }
     AEditor.RefrescarContenedor();
 }

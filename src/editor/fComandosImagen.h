@@ -7,5 +7,6 @@ class TfraHTMLEditor;
 void ComandoEnlace(TfraHTMLEditor& AEditor);
 /// The insert-picture dialog, with the editor's routing of uncaught errors suspended so that the
 /// dialog's errors appear in error boxes; on "Aceptar" its picture goes in at the caret at its
-/// own size.
+/// own size. A picture that cannot go in is said in an error box that names the file (or
+/// address) the user chose, as well as in the log.
 void ComandoImagen(TfraHTMLEditor& AEditor);

@@ -6,9 +6,12 @@
 #include "editor/fComandosImagen.h"
 #include "editor/fInsertarTabla.h"
 #include "editor/fRedHTML.h"
+#include "editor/uEnlace.h"
 #include "editor/uIconosEditor.h"
 #include "editor/uIconosImagen.h"
+#include "editor/uImagenEdicion.h"
 #include "editor/uLimitesHTML.h"
+#include "library/uListaHTML.h"
 #include "widgets/uEstilo.h"
 
 #include <QAction>
@@ -30,6 +33,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
@@ -79,6 +83,7 @@ QColor Opaco(const QColor& c) {
 
 QString ElegirArchivoReal(QWidget* padre, const TDialogoArchivo& d) {
     QFileDialog dlg(padre, d.titulo, d.carpeta, d.filtro);
+    dlg.setObjectName(d.objeto);
     dlg.setAcceptMode(d.guardar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(d.guardar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dlg.setDefaultSuffix(d.extension);
@@ -120,8 +125,29 @@ QFrame* Separador(QWidget* padre) {
     return s;
 }
 
-QComboBox* Lista(QWidget* padre, const QString& nombre, const QString& hint, int ancho) {
-    auto* c = new QComboBox(padre);
+/// A fixed list filled again each time it opens (a click, F4, Alt+Down) and each time it takes
+/// the focus, so that what the arrow keys choose is current as well.
+class TListaAlAbrir : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> antesDeAbrir;
+    void showPopup() override {
+        if (antesDeAbrir)
+            antesDeAbrir();
+        QComboBox::showPopup();
+    }
+
+protected:
+    void focusInEvent(QFocusEvent* e) override {
+        if (antesDeAbrir)
+            antesDeAbrir();
+        QComboBox::focusInEvent(e);
+    }
+};
+
+template <class TLista = QComboBox>
+TLista* Lista(QWidget* padre, const QString& nombre, const QString& hint, int ancho) {
+    auto* c = new TLista(padre);
     c->setObjectName(nombre);
     c->setEditable(false);
     c->setToolTip(hint);
@@ -340,8 +366,12 @@ QWidget* TfraHTMLEditor::ConstruirBarra1() {
         FcmbCampos->addItem(QString::fromLatin1(campo));
     FcmbCampos->setCurrentIndex(-1);
     FcmbCampos->installEventFilter(this);
-    FcmbFirmas = Lista(pnl, "cmbFirmas", "Firmas", 150);
+    auto* firmas = Lista<TListaAlAbrir>(pnl, "cmbFirmas", "Firmas", 150);
+    // A signature made while the editor is open (on the "Firmas" page) is offered at once.
+    firmas->antesDeAbrir = [this] { Proteger([this] { ActualizarFirmas(); }); };
+    FcmbFirmas = firmas;
     FcmbFirmas->setPlaceholderText(QStringLiteral("Firmas"));
+    FcmbFirmas->setAccessibleName(QStringLiteral("Firmas"));
     FcedFondoDocumento = Boton(pnl, "cedFondoDocumento", QString(), "Color del fondo del correo");
     FcedFondoDocumento->setFocusPolicy(Qt::StrongFocus);
 
@@ -629,6 +659,24 @@ void TfraHTMLEditor::SetFirmas(TListaFirmas AFirmas) {
     FcmbFirmas->setCurrentIndex(-1);
 }
 
+void TfraHTMLEditor::ActualizarFirmas() {
+    if (!FFirmas)
+        return;
+    const QStringList rutas = FFirmas();
+    if (rutas == FRutasFirmas)
+        return;
+    // The chosen name stays chosen while its file is still there.
+    const int actual = FcmbFirmas->currentIndex();
+    const QString elegida =
+        actual >= 0 && actual < FRutasFirmas.size() ? FRutasFirmas.at(actual) : QString();
+    const QSignalBlocker bloqueo(FcmbFirmas);
+    FcmbFirmas->clear();
+    FRutasFirmas = rutas;
+    for (const QString& ruta : FRutasFirmas)
+        FcmbFirmas->addItem(QFileInfo(ruta).completeBaseName());
+    FcmbFirmas->setCurrentIndex(elegida.isEmpty() ? -1 : int(FRutasFirmas.indexOf(elegida)));
+}
+
 TListaFirmas TfraHTMLEditor::FirmasDeCarpeta(const QString& ACarpeta) {
     return [ACarpeta] {
         // Name filters match without regard to case; the folder's own order is kept.
@@ -712,10 +760,13 @@ void TfraHTMLEditor::BorrarLog() {
 
 void TfraHTMLEditor::AbrirPlantilla() {
     TDialogoArchivo d;
+    d.objeto = QStringLiteral("fodAbrirPlantilla");
     d.titulo = QStringLiteral("Abrir plantilla");
     d.carpeta = FRutaDefault;
     d.etiqueta = QStringLiteral("Archivo HTML");
-    d.filtro = QStringLiteral("Plantillas HTML (*.html)");
+    // Both extensions: "Guardar plantilla" writes ".htm" unless told otherwise, and the
+    // program's other editors write ".html".
+    d.filtro = QStringLiteral("Plantillas HTML (*.html *.htm)");
     d.extension = QStringLiteral("html");
     const QString archivo = ServiciosEditor().elegirArchivo
                                 ? ServiciosEditor().elegirArchivo(this, d)
@@ -729,20 +780,42 @@ void TfraHTMLEditor::AbrirPlantilla() {
 
 void TfraHTMLEditor::GuardarPlantilla() {
     TDialogoArchivo d;
+    d.objeto = QStringLiteral("fsdGuardarPlantilla");
     d.guardar = true;
     d.titulo = QStringLiteral("Guardar plantilla");
     d.carpeta = FRutaDefault;
     d.etiqueta = QStringLiteral("Archivo HTML");
     d.filtro = QStringLiteral("Plantilla HTML (*.html)");
     d.extension = QStringLiteral("htm");
-    const QString archivo = ServiciosEditor().elegirArchivo
-                                ? ServiciosEditor().elegirArchivo(this, d)
-                                : ElegirArchivoReal(this, d);
+    QString archivo = ServiciosEditor().elegirArchivo ? ServiciosEditor().elegirArchivo(this, d)
+                                                      : ElegirArchivoReal(this, d);
     if (!archivo.isEmpty()) {
         RefrescarContenedor();
-        GuardarHTML(archivo);
+        archivo = ArchivoDePlantilla(archivo);
+        if (!archivo.isEmpty())
+            GuardarHTML(archivo);
     }
     RefrescarContenedor();
+}
+
+QString TfraHTMLEditor::ArchivoDePlantilla(const QString& AArchivo) {
+    const QFileInfo fi(AArchivo);
+    const auto esHTML = [](const QFileInfo& f) {
+        const QString ext = f.suffix().toLower();
+        return ext == QLatin1String("htm") || ext == QLatin1String("html");
+    };
+    if (fi.exists() || !esHTML(fi))
+        return AArchivo; // the file dialog asked before replacing it
+    // "Promo.htm" where "Promo.html" is: the template "Promo" is saved again in its own file,
+    // so the folder never holds it twice.
+    const QString otro = ArchivoDeEntrada(fi.absolutePath(), fi.completeBaseName());
+    if (otro.isEmpty() || !esHTML(QFileInfo(otro)))
+        return AArchivo;
+    const int r = TMyMessage().ShowMsg(
+        QStringLiteral("Ya existe la plantilla \"%1\" (%2). ¿Desea reemplazarla?")
+            .arg(fi.completeBaseName(), QDir::toNativeSeparators(otro)),
+        QStringLiteral("Guardar plantilla"), mb::YesNo + mb::IconQuestion + mb::DefButton2);
+    return EsRespuestaPositiva(r) ? otro : QString();
 }
 
 // ---- source pane
@@ -921,7 +994,9 @@ void TfraHTMLEditor::ElegirCampo(int AIndice) {
         const QTextCursor actual = Fred->textCursor();
         QTextCursor c(FDocumento);
         c.setPosition(actual.position());
-        c.setCharFormat(actual.charFormat());
+        QTextCharFormat formato = actual.charFormat();
+        FormatoFueraDeEnlace(actual, formato); // at a link's edge the token is not linked
+        c.setCharFormat(formato);
         c.insertText(FcmbCampos->itemText(AIndice));
         Fred->setTextCursor(c);
     }
@@ -1030,16 +1105,27 @@ void TfraHTMLEditor::ActualizarMuestrasColor() {
         FcedFondoDocumento->setIcon(iconoseditor::Icono("pagina", ColorFondoDocumento()));
 }
 
-bool TfraHTMLEditor::InsertarImagen(const QString& AArchivo) {
+bool TfraHTMLEditor::InsertarImagen(const QString& AArchivo, QString* AMotivo) {
     QFile f(AArchivo);
     QByteArray bytes;
-    if (f.open(QIODevice::ReadOnly))
-        bytes = f.readAll();
-    const QString ext = QFileInfo(AArchivo).suffix().toLower();
-    const bool conocida = ext == "jpg" || ext == "jpeg" || ext == "png";
-    if (!conocida || !ImagenAceptable(bytes) ||
-        (FormatoImagen(bytes) != "jpg" && FormatoImagen(bytes) != "png")) {
+    QString motivo;
+    if (!f.open(QIODevice::ReadOnly)) {
+        motivo = f.errorString();
+    } else {
+        bytes = f.read(kBytesImagenMax + 1);
+        const QString ext = QFileInfo(AArchivo).suffix().toLower();
+        TRevisionImagen revision = RevisarImagen(bytes);
+        if (revision.Aceptable() && !ImagenAceptable(bytes))
+            revision.falla = TRevisionImagen::TFalla::Danada;
+        if (!revision.Aceptable())
+            motivo = RazonImagen(revision);
+        else if (ext != "jpg" && ext != "jpeg" && ext != "png")
+            motivo = QStringLiteral("su nombre no termina en .jpg, .jpeg ni .png");
+    }
+    if (!motivo.isEmpty()) {
         AddLog(QStringLiteral("No se pudo cargar la imagen"));
+        if (AMotivo)
+            *AMotivo = motivo;
         return false;
     }
     QTextImageFormat img;

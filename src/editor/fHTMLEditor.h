@@ -34,6 +34,7 @@ enum class TSonido { Predeterminado, Asterisco, Exclamacion };
 
 /// What a template file dialog asks for.
 struct TDialogoArchivo {
+    QString objeto; ///< the dialog's object name ("fodAbrirPlantilla")
     bool guardar = false;
     QString titulo;
     QString carpeta;
@@ -85,6 +86,9 @@ public:
     void SetRutaImagenes(const QString& ARuta) { FRutaImagenes = ARuta; }
     /// Stores the signature list and rebuilds the signature chooser from it.
     void SetFirmas(TListaFirmas AFirmas);
+    /// Reads the signature list again and rebuilds the chooser when it changed (the chooser does
+    /// so each time it opens or takes the focus).
+    void ActualizarFirmas();
     TModoEdicion ModoEdicion() const { return FModoEdicion; }
     void SetModoEdicion(TModoEdicion AModo) { FModoEdicion = AModo; }
 
@@ -149,8 +153,8 @@ public:
     QColor ColorFondoDocumento() const;
     void SetColorFondoDocumento(const QColor& AColor);
     /// Inserts a JPEG or PNG picture file at the caret at its own size; false (and the log line
-    /// "No se pudo cargar la imagen") when it cannot be loaded.
-    bool InsertarImagen(const QString& AArchivo);
+    /// "No se pudo cargar la imagen", the reason into `AMotivo`) when it cannot be loaded.
+    bool InsertarImagen(const QString& AArchivo, QString* AMotivo = nullptr);
     /// Opens a link of the document: http, https and mailto only.
     bool AbrirEnlace(const QString& AHref);
 
@@ -207,6 +211,10 @@ private:
     void pnlHTMLResize();
     void AbrirPlantilla();
     void GuardarPlantilla();
+    /// The file "Guardar plantilla" writes for the chosen one: the chosen file, or the existing
+    /// file of the same template name with the other extension (".html" for ".htm" and the
+    /// reverse) once the user agreed to replace it; empty when the user said no.
+    QString ArchivoDePlantilla(const QString& AArchivo);
     void ElegirColorLetra();
     void ElegirColorFondo();
     void ElegirColorFondoDocumento();

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -128,7 +129,32 @@ TfrmImagenRedimensionar::TfrmImagenRedimensionar(TfrmInsertarImagen* AOwner)
             [this](bool pulsado) { FsedAlto->setEnabled(!pulsado); });
     connect(FbtnCambiar, &QPushButton::clicked, this,
             [this] { Proteger([this] { CambiarTamano(FsedAncho->value(), FsedAlto->value()); }); });
+    // However it closes (the close box, Esc), the dialog's information line follows the picture.
+    connect(this, &QDialog::finished, FDialogo, [d = FDialogo] { d->ActualizarInfo(); });
+
+    // The size is found once the steps pause: while the box is spun no encoding is started, and
+    // none holds a picture the next step could reuse the memory of.
+    FEspera = new QTimer(this);
+    FEspera->setSingleShot(true);
+    FEspera->setInterval(250);
+    connect(FEspera, &QTimer::timeout, this, [this] {
+        const TEdicionImagen& edicion = FDialogo->Edicion();
+        double kb;
+        if (!edicion.Vacia() && !edicion.TamanoConocido(kb) &&
+            FMedidor->Pendiente() != edicion.Imagen().cacheKey())
+            FMedidor->Medir(edicion.Imagen(), edicion.Formato());
+    });
+    FMedidor = std::make_unique<TMedidorTamano>(
+        [this](qint64 clave, const QByteArray& formato, double kb) {
+            if (kb >= 0)
+                FDialogo->Edicion().RecordarTamano(clave, formato, kb);
+            else
+                FSinTamano = clave; // not asked for again
+            EscribirInfo();
+        });
 }
+
+TfrmImagenRedimensionar::~TfrmImagenRedimensionar() = default;
 
 void TfrmImagenRedimensionar::Proteger(const std::function<void()>& AComando) {
     try {
@@ -143,13 +169,15 @@ void TfrmImagenRedimensionar::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void TfrmImagenRedimensionar::closeEvent(QCloseEvent* event) {
-    QDialog::closeEvent(event);
-    FDialogo->ActualizarInfo();
-}
-
 double TfrmImagenRedimensionar::Tamano() const {
     return FDialogo->Edicion().TamanoKb();
+}
+
+bool TfrmImagenRedimensionar::TamanoPendiente() const {
+    const TEdicionImagen& edicion = FDialogo->Edicion();
+    double kb;
+    return !edicion.Vacia() && !edicion.TamanoConocido(kb) &&
+           FSinTamano != edicion.Imagen().cacheKey();
 }
 
 void TfrmImagenRedimensionar::SetAncho(qint64 AAncho) {
@@ -165,10 +193,24 @@ void TfrmImagenRedimensionar::SetAlto(qint64 AAlto) {
 }
 
 void TfrmImagenRedimensionar::EscribirInfo() {
+    const TEdicionImagen& edicion = FDialogo->Edicion();
+    double kb = 0;
+    QString tamano;
+    if (edicion.Vacia() || edicion.TamanoConocido(kb)) {
+        tamano = QLocale().toString(kb, 'f', 2);
+    } else {
+        // Found on the worker thread once the steps pause; meanwhile the size in proportion to
+        // the last one found.
+        if (FSinTamano != edicion.Imagen().cacheKey())
+            FEspera->start();
+        tamano = edicion.TamanoEstimado(kb)
+                     ? QStringLiteral("\u2248") + QLocale().toString(kb, 'f', 2)
+                     : QStringLiteral("\u2026");
+    }
     FlblInfo->setText(QStringLiteral("Dimensiones: %1 \u2022 %2. Tamaño: %3 kb")
                           .arg(FAncho)
                           .arg(FAlto)
-                          .arg(QLocale().toString(Tamano(), 'f', 2)));
+                          .arg(tamano));
 }
 
 void TfrmImagenRedimensionar::CambiarTamano(qint64 AAncho, qint64 AAlto) {

@@ -8,6 +8,7 @@
 #include "editor/fImagenRedimensionar.h"
 #include "editor/fImagenRotar.h"
 #include "editor/fImagenWeb.h"
+#include "editor/uDocumentoHTML.h"
 #include "editor/uIconosEditor.h"
 #include "editor/uIconosImagen.h"
 
@@ -44,6 +45,7 @@ void Sonar(TSonido s) {
 
 QString ElegirImagenReal(QWidget* padre, const TDialogoArchivo& d) {
     QFileDialog dlg(padre, d.titulo, d.carpeta, d.filtro);
+    dlg.setObjectName(d.objeto);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setDefaultSuffix(d.extension);
@@ -246,6 +248,7 @@ void TfrmInsertarImagen::BorrarCopia() {
 void TfrmInsertarImagen::btnImagenClick() {
     FbtnAceptar->setEnabled(false);
     TDialogoArchivo d;
+    d.objeto = QStringLiteral("fodImagen");
     d.titulo = QStringLiteral("Insertar imagen");
     d.carpeta = QDir::homePath();
     d.etiqueta = QStringLiteral("Imagen");
@@ -256,19 +259,43 @@ void TfrmInsertarImagen::btnImagenClick() {
                                 : ElegirImagenReal(this, d);
     if (elegido.isEmpty())
         return;
-    BorrarCopia();
-    SetImagen(QString());
+    // What the editor would refuse is refused here, naming the file the user chose, before
+    // anything is copied: the picture shown and its working copy stay as they were.
+    const QString nombre = QDir::toNativeSeparators(elegido);
     QFile origen(elegido);
     if (!origen.open(QIODevice::ReadOnly))
         throw EImagenError(QStringLiteral("No se pudo leer la imagen \"%1\": %2. Elija otro "
                                           "archivo")
-                               .arg(QDir::toNativeSeparators(elegido), origen.errorString()));
-    const QByteArray bytes = origen.readAll();
+                               .arg(nombre, origen.errorString()));
+    const qint64 tamano = origen.size();
+    const QByteArray bytes = origen.read(kBytesImagenMax + 1);
+    TRevisionImagen revision = RevisarImagen(bytes);
+    if (revision.falla == TRevisionImagen::TFalla::Bytes)
+        revision.bytes = std::max(tamano, revision.bytes);
+    if (!revision.Aceptable())
+        throw EImagenError(QStringLiteral("No se puede usar la imagen \"%1\": %2.")
+                               .arg(nombre, RazonImagen(revision)));
+    QByteArray formato;
+    const QImage imagen = DecodificarImagen(bytes, &formato);
+    if (imagen.isNull()) {
+        revision.falla = TRevisionImagen::TFalla::Danada;
+        throw EImagenError(QStringLiteral("No se puede usar la imagen \"%1\": %2.")
+                               .arg(nombre, RazonImagen(revision)));
+    }
+    BorrarCopia();
+    SetImagen(QString());
     CarpetaPrivada(FCarpeta);
-    const QString copia = FCarpeta + NombreUnico(QFileInfo(elegido).fileName());
+    // The copy keeps the chosen file's extension when it names the picture's kind; else it takes
+    // the one of what the bytes are, which the editor then reads.
+    const QString ext = QFileInfo(elegido).suffix().toLower();
+    QString copia = FCarpeta + NombreUnico(QFileInfo(elegido).fileName());
+    if (ext != "jpg" && ext != "jpeg" && ext != "png")
+        copia = FCarpeta + GuidTexto() + ExtensionDeFormato(formato);
     EscribirArchivoPrivado(copia, bytes, false);
     SetImagen(copia);
-    CargarImagen();
+    FOrigen = nombre;
+    FEdicion.Cargar(imagen, formato);
+    MostrarCargada();
     FbtnAceptar->setEnabled(true);
 }
 
@@ -288,6 +315,7 @@ void TfrmInsertarImagen::btnImagenWebClick() {
     if (archivo.isEmpty())
         return;
     SetImagen(archivo);
+    FOrigen = url;
     CargarImagen();
     FbtnAceptar->setEnabled(true);
 }
@@ -321,6 +349,12 @@ QString TfrmInsertarImagen::DescargarImagen(const QString& AURL) {
         TMyMessage().ShowMsgError(r.error);
         return {};
     }
+    const TRevisionImagen revision = RevisarImagen(r.cuerpo);
+    if (!revision.Aceptable() && revision.falla != TRevisionImagen::TFalla::Formato) {
+        TMyMessage().ShowMsgError(QStringLiteral("No se puede usar la imagen de \"%1\": %2.")
+                                      .arg(AURL, RazonImagen(revision)));
+        return {};
+    }
     const QByteArray formato = r.procesado.toByteArray();
     if (formato.isEmpty()) {
         TMyMessage().ShowMsgError(QStringLiteral("La dirección \"%1\" no devolvió una imagen JPEG "
@@ -338,10 +372,21 @@ QString TfrmInsertarImagen::DescargarImagen(const QString& AURL) {
 }
 
 void TfrmInsertarImagen::CargarImagen() {
-    if (!FEdicion.Cargar(FImagen))
+    if (!FEdicion.Cargar(FImagen)) {
+        const QString nombre = FOrigen.isEmpty() ? QDir::toNativeSeparators(FImagen) : FOrigen;
         throw EImagenError(QStringLiteral("No se pudo leer \"%1\" como imagen: no es un archivo "
                                           "JPEG ni PNG válido. Elija otra imagen")
-                               .arg(QDir::toNativeSeparators(FImagen)));
+                               .arg(nombre));
+    }
+    MostrarCargada();
+}
+
+void TfrmInsertarImagen::MostrarCargada() {
+    // The tool windows worked on the snapshot of the picture before, which is gone.
+    if (FRedimensionar)
+        FRedimensionar->close();
+    if (FRotar)
+        FRotar->close();
     Zoom(FcmbVer->currentIndex());
     ActualizarInfo();
     FcmbVer->setCurrentIndex(1);
@@ -451,7 +496,26 @@ void TfrmInsertarImagen::btnRedimensionarClick() {
 }
 
 void TfrmInsertarImagen::btnAceptarClick() {
-    FEdicion.Guardar(FImagen);
+    // The picture as it will be written must be one the editor takes (a turn by an odd angle
+    // makes the canvas larger, a PNG of a photo may pass the file limit).
+    const QSize lados = FEdicion.Imagen().size();
+    TRevisionImagen revision;
+    revision.tamano = lados;
+    if (lados.width() > kLadoImagenMax || lados.height() > kLadoImagenMax)
+        revision.falla = TRevisionImagen::TFalla::Lado;
+    else if (qint64(lados.width()) * lados.height() > kPixelesImagenMax)
+        revision.falla = TRevisionImagen::TFalla::Pixeles;
+    QByteArray bytes;
+    if (revision.Aceptable()) {
+        bytes = FEdicion.Codificado(FImagen);
+        revision = RevisarImagen(bytes);
+    }
+    if (!revision.Aceptable())
+        throw EImagenError(QStringLiteral("No se puede insertar la imagen \"%1\" tal como quedó: "
+                                          "%2.")
+                               .arg(FOrigen.isEmpty() ? QDir::toNativeSeparators(FImagen) : FOrigen,
+                                    RazonImagen(revision)));
+    EscribirArchivoPrivado(FImagen, bytes, true);
     accept();
 }
 

@@ -30,6 +30,9 @@ public:
 
     /// The working copy's full path (empty until a picture was chosen).
     QString Imagen() const { return FImagen; }
+    /// The file (native separators) or web address the shown picture came from, as the user
+    /// chose it; messages name it.
+    QString Origen() const { return FOrigen.isEmpty() ? FImagen : FOrigen; }
     void SetImagen(const QString& AImagen);
     QString Carpeta() const { return FCarpeta; }
 
@@ -44,7 +47,8 @@ public:
     /// Downloads the address into a new working copy: its full path, or empty when the address
     /// was refused or the download failed (the reason was shown).
     QString DescargarImagen(const QString& AURL);
-    /// Loads the working copy into the viewer; raises EImagenError when it is not a picture.
+    /// Loads the working copy into the viewer (the undo step of the picture before goes, and
+    /// so do the tool windows); raises EImagenError when it is not a picture.
     void CargarImagen();
     /// 0: fit to the window; 1: original size.
     void Zoom(int AIndice);
@@ -88,11 +92,14 @@ protected:
 
 private:
     void BorrarCopia();
+    /// Shows the picture just loaded: zoom, information, the editing controls.
+    void MostrarCargada();
     void HabilitarEdicion(bool AHabilitar);
     /// Runs a command; its error is shown in an error box and the dialog stays open.
     void Proteger(const std::function<void()>& AComando);
 
     QString FImagen;
+    QString FOrigen;
     QString FCarpeta;
     TEdicionImagen FEdicion;
     TDescargadorWeb* FDescarga = nullptr;

@@ -1,6 +1,7 @@
 #include "editor/fRedHTML.h"
 
 #include "editor/uDocumentoHTML.h"
+#include "editor/uEnlace.h"
 #include "editor/uLimitesHTML.h"
 
 #include <QBuffer>
@@ -9,7 +10,28 @@
 #include <QTextDocumentFragment>
 
 TRedHTML::TRedHTML(TAlmacenImagenes* AAlmacen, QWidget* parent)
-    : QTextEdit(parent), FAlmacen(AAlmacen) {}
+    : QTextEdit(parent), FAlmacen(AAlmacen) {
+    // Every move of the caret (keys, clicks, undo) reads the format again from the text before
+    // it, which at a link's end is the link's.
+    connect(this, &QTextEdit::cursorPositionChanged, this, &TRedHTML::SalirDelEnlace);
+}
+
+void TRedHTML::SalirDelEnlace() {
+    QTextCharFormat f;
+    if (FormatoFueraDeEnlace(textCursor(), f))
+        setCurrentCharFormat(f);
+}
+
+void TRedHTML::keyPressEvent(QKeyEvent* event) {
+    // Also when the caret did not move (a click where it already was).
+    SalirDelEnlace();
+    QTextEdit::keyPressEvent(event);
+}
+
+void TRedHTML::inputMethodEvent(QInputMethodEvent* event) {
+    SalirDelEnlace();
+    QTextEdit::inputMethodEvent(event);
+}
 
 void TRedHTML::SetAvisos(std::function<void(const QString&)> AAviso,
                          std::function<void(int)> ARechazadas) {
@@ -32,6 +54,7 @@ bool TRedHTML::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 void TRedHTML::insertFromMimeData(const QMimeData* source) {
+    SalirDelEnlace();
     if (FAlmacen && InsertarDatos(source))
         return;
     QTextEdit::insertFromMimeData(source);

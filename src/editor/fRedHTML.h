@@ -7,6 +7,9 @@
 // - HTML that passes the editor's limits goes in as its plain text, with the reason told; what
 //   passes is inserted without its hidden elements, its data: pictures taken into the store.
 // - Plain text beyond the size limit is refused with the reason.
+//
+// A link covers the text it was made on: at a link's edge (after its last character, before its
+// first) what is typed, pasted or started with Enter is plain text, however the caret got there.
 #include <QTextEdit>
 
 #include <functional>
@@ -24,9 +27,14 @@ public:
     void SetAvisos(std::function<void(const QString&)> AAviso,
                    std::function<void(int)> ARechazadas);
 
+    /// At a link's edge, the format for what is typed next loses the link.
+    void SalirDelEnlace();
+
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     bool InsertarDatos(const QMimeData* ADatos);

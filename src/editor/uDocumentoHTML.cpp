@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -111,7 +112,8 @@ bool DecodificarDataUrl(const QString& url, QByteArray& bytes) {
 QString ArchivoDentroDe(const QString& carpeta, const QString& src) {
     QString rel = src;
     rel.replace('\\', '/');
-    const qsizetype corte = rel.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+    static const QRegularExpression consulta(QStringLiteral("[?#]"));
+    const qsizetype corte = rel.indexOf(consulta);
     if (corte >= 0)
         rel.truncate(corte);
     if (rel.isEmpty() || rel.startsWith('/'))
@@ -168,12 +170,13 @@ void QuitarImagenes(QTextDocument& documento, const QStringList& nombres) {
     for (const QString& n : nombres)
         sinFondo.insert(n, QString());
     RenombrarFondos(documento, sinFondo);
+    const QSet<QString> quitar(nombres.cbegin(), nombres.cend());
     std::vector<int> posiciones;
     for (QTextBlock b = documento.begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             if (f.isValid() && f.charFormat().isImageFormat() &&
-                nombres.contains(f.charFormat().toImageFormat().name()))
+                quitar.contains(f.charFormat().toImageFormat().name()))
                 for (int i = 0; i < f.length(); ++i)
                     posiciones.push_back(f.position() + i);
         }
@@ -255,7 +258,17 @@ QString TAlmacenImagenes::Normalizar(const QString& clave) {
 }
 
 QString TAlmacenImagenes::Agregar(const QString& nombre, const QByteArray& bytes) {
-    QString base = nombre.isEmpty() ? QStringLiteral("imagen.") + FormatoDeBytes(bytes) : nombre;
+    const QString base =
+        nombre.isEmpty() ? QStringLiteral("imagen.") + FormatoDeBytes(bytes) : nombre;
+    const auto propia = FEntradas.constFind(Normalizar(base));
+    if (propia == FEntradas.constEnd()) {
+        TEntrada e;
+        e.bytes = bytes;
+        FEntradas.insert(Normalizar(base), e);
+        return base;
+    }
+    if (propia->bytes == bytes)
+        return base;
     QString raiz = base;
     QString ext;
     const qsizetype barra = base.lastIndexOf('/');
@@ -264,25 +277,41 @@ QString TAlmacenImagenes::Agregar(const QString& nombre, const QByteArray& bytes
         raiz = base.left(punto);
         ext = base.mid(punto);
     }
-    QString clave = base;
-    for (int n = 2;; ++n) {
-        const auto it = FEntradas.constFind(Normalizar(clave));
+    auto clave = [&](int n) { return QStringLiteral("%1-%2%3").arg(raiz).arg(n).arg(ext); };
+    // The first number whose key is free or holds the same bytes.
+    TFamilia& familia = FFamilias[base];
+    if (const auto n = familia.conBytes.constFind(bytes); n != familia.conBytes.constEnd())
+        return clave(*n);
+    for (;; ++familia.siguiente) {
+        const int n = familia.siguiente;
+        const QString c = clave(n);
+        const auto it = FEntradas.constFind(Normalizar(c));
         if (it == FEntradas.constEnd()) {
             TEntrada e;
             e.bytes = bytes;
-            FEntradas.insert(Normalizar(clave), e);
-            return clave;
+            FEntradas.insert(Normalizar(c), e);
+            familia.conBytes.insert(bytes, n);
+            ++familia.siguiente;
+            return c;
         }
-        if (it->bytes == bytes)
-            return clave;
-        clave = QStringLiteral("%1-%2%3").arg(raiz).arg(n).arg(ext);
+        if (!familia.conBytes.contains(it->bytes))
+            familia.conBytes.insert(it->bytes, n);
+        if (it->bytes == bytes) {
+            ++familia.siguiente;
+            return c;
+        }
     }
 }
 
 void TAlmacenImagenes::Alias(const QString& clave, const QString& alias) {
     const auto it = FEntradas.constFind(Normalizar(clave));
-    if (it != FEntradas.constEnd())
-        FEntradas.insert(Normalizar(alias), *it);
+    if (it == FEntradas.constEnd())
+        return;
+    const auto anterior = FEntradas.constFind(Normalizar(alias));
+    if (anterior != FEntradas.constEnd() && anterior->bytes != it->bytes)
+        FFamilias.clear(); // a key changed its bytes: what Agregar knew may no longer hold
+    const TEntrada e = *it;
+    FEntradas.insert(Normalizar(alias), e);
 }
 
 bool TAlmacenImagenes::Contiene(const QString& clave) const {
@@ -319,6 +348,7 @@ QString TAlmacenImagenes::Extension(const QString& clave) const {
 
 void TAlmacenImagenes::Limpiar() {
     FEntradas.clear();
+    FFamilias.clear();
 }
 
 // ---- document -----------------------------------------------------------------------------------
@@ -341,19 +371,22 @@ QVariant TDocumentoHTML::loadResource(int type, const QUrl& name) {
 
 QStringList NombresImagenes(const QTextDocument& documento) {
     QStringList nombres;
+    QSet<QString> vistos;
+    auto agregar = [&](const QString& n) {
+        if (!vistos.contains(n)) {
+            vistos.insert(n);
+            nombres << n;
+        }
+    };
     for (QTextBlock b = documento.begin(); b.isValid(); b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
-            if (f.isValid() && f.charFormat().isImageFormat()) {
-                const QString n = f.charFormat().toImageFormat().name();
-                if (!nombres.contains(n))
-                    nombres << n;
-            }
+            if (f.isValid() && f.charFormat().isImageFormat())
+                agregar(f.charFormat().toImageFormat().name());
         }
     }
     for (const QString& n : NombresFondos(documento))
-        if (!nombres.contains(n))
-            nombres << n;
+        agregar(n);
     return nombres;
 }
 

@@ -67,8 +67,16 @@ private:
         mutable QImage imagen;
         mutable bool decodificada = false;
     };
+    /// What Agregar knows of the numbered keys of one name: every number below `siguiente` is
+    /// taken, and `conBytes` has the smallest of them holding given bytes. Each number is looked
+    /// at once, however many pictures share the name.
+    struct TFamilia {
+        int siguiente = 2;
+        QHash<QByteArray, int> conBytes;
+    };
     static QString Normalizar(const QString& clave);
     QHash<QString, TEntrada> FEntradas;
+    QHash<QString, TFamilia> FFamilias;
 };
 
 /// The editor's document: pictures come from its store only.

@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
@@ -80,9 +81,12 @@ QList<QTextTable*> TablasEnOrden(const QTextDocument& documento) {
 
 QStringList NombresFondos(const QTextDocument& documento) {
     QStringList nombres;
-    auto agregar = [&nombres](const QString& n) {
-        if (!n.isEmpty() && !nombres.contains(n))
+    QSet<QString> vistos;
+    auto agregar = [&](const QString& n) {
+        if (!n.isEmpty() && !vistos.contains(n)) {
+            vistos.insert(n);
             nombres << n;
+        }
     };
     for (QTextTable* t : TablasEnOrden(documento))
         agregar(Fondo(t->format()));

@@ -1,6 +1,7 @@
 #include "editor/uImagenEdicion.h"
 
 #include "common/uArchivosPrivados.h"
+#include "editor/uDocumentoHTML.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -8,8 +9,10 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QLocale>
 #include <QPainter>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QTransform>
 #include <QUuid>
 
@@ -70,6 +73,14 @@ QString TextoErrno() {
 }
 
 // ---- PNG through libpng
+/// Where libpng's bytes go: appended to `salida` when there is one, always counted; a set
+/// `cancelar` ends the encoding.
+struct TSalidaPng {
+    QByteArray* salida = nullptr;
+    qint64 contados = 0;
+    const std::atomic<bool>* cancelar = nullptr;
+};
+
 struct TPng {
     int ancho = 0;
     int alto = 0;
@@ -81,12 +92,16 @@ struct TPng {
     int colores = 0;
     int transparentes = 0;
     png_bytep* filas = nullptr;
-    QByteArray* salida = nullptr;
+    TSalidaPng* salida = nullptr;
 };
 
 void EscribirPngDatos(png_structp png, png_bytep datos, png_size_t n) {
-    static_cast<QByteArray*>(png_get_io_ptr(png))
-        ->append(reinterpret_cast<const char*>(datos), qsizetype(n));
+    auto* s = static_cast<TSalidaPng*>(png_get_io_ptr(png));
+    if (s->cancelar && s->cancelar->load(std::memory_order_relaxed))
+        png_error(png, "cancelada"); // leaves by longjmp, as every libpng error does
+    s->contados += qint64(n);
+    if (s->salida)
+        s->salida->append(reinterpret_cast<const char*>(datos), qsizetype(n));
 }
 void VaciarPng(png_structp) {}
 void AvisoPng(png_structp, png_const_charp) {}
@@ -125,7 +140,109 @@ bool EscribirPng(TPng& d) {
     return true;
 }
 
+/// Counts what is written to it.
+class TContador : public QIODevice {
+public:
+    qint64 Contados() const { return FContados; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 n) override {
+        FContados += n;
+        return n;
+    }
+
+private:
+    qint64 FContados = 0;
+};
+
+/// The JPEG writer the dialog uses, on any device.
+bool EscribirJPEG(const QImage& imagen, QIODevice* destino, int calidad, QString* error) {
+    QImageWriter w(destino, "jpeg");
+    w.setQuality(calidad);
+    w.setOptimizedWrite(false);       // the standard Huffman tables
+    w.setProgressiveScanWrite(false); // baseline
+    const bool ok = w.write(SobreBlanco(imagen));
+    if (!ok && error)
+        *error = w.errorString();
+    return ok;
+}
+
+/// The PNG the dialog writes, into `salida` (null: only counted).
+bool EscribirPNG(const QImage& imagen, int nivel, bool entrelazado, TSalidaPng& salida);
+
+QString Entero(qint64 n) {
+    return QLocale().toString(n);
+}
+
 } // namespace
+
+TRevisionImagen RevisarImagen(const QByteArray& bytes) {
+    TRevisionImagen r;
+    r.bytes = bytes.size();
+    if (bytes.isEmpty()) {
+        r.falla = TRevisionImagen::TFalla::Vacia;
+        return r;
+    }
+    if (bytes.size() > kBytesImagenMax) {
+        r.falla = TRevisionImagen::TFalla::Bytes;
+        return r;
+    }
+    QBuffer b;
+    b.setData(bytes);
+    b.open(QIODevice::ReadOnly);
+    QImageReader lector(&b); // the format is found from the bytes, never from a name
+    const QByteArray formato = lector.format().toLower();
+    r.formato = formato == "jpeg" ? QByteArray("JPEG") : formato.toUpper();
+    if (formato != "jpeg" && formato != "png") {
+        r.falla = TRevisionImagen::TFalla::Formato;
+        return r;
+    }
+    r.tamano = lector.size();
+    if (!r.tamano.isValid() || r.tamano.isEmpty())
+        r.falla = TRevisionImagen::TFalla::Danada;
+    else if (r.tamano.width() > kLadoImagenMax || r.tamano.height() > kLadoImagenMax)
+        r.falla = TRevisionImagen::TFalla::Lado;
+    else if (qint64(r.tamano.width()) * r.tamano.height() > kPixelesImagenMax)
+        r.falla = TRevisionImagen::TFalla::Pixeles;
+    return r;
+}
+
+QString RazonImagen(const TRevisionImagen& r) {
+    using F = TRevisionImagen::TFalla;
+    const QLocale l;
+    switch (r.falla) {
+    case F::Ninguna:
+        return {};
+    case F::Vacia:
+        return QStringLiteral("el archivo está vacío; elija una imagen JPEG o PNG");
+    case F::Bytes:
+        return QStringLiteral("ocupa %1 MB y el editor admite hasta %2 MB; redúzcala o elija "
+                              "otra")
+            .arg(l.toString(double(r.bytes) / (1024.0 * 1024.0), 'f', 1))
+            .arg(kBytesImagenMax / (1024 * 1024));
+    case F::Formato:
+        if (r.formato.isEmpty())
+            return QStringLiteral("no es una imagen JPEG ni PNG; elija una imagen JPEG o PNG");
+        return QStringLiteral("es una imagen %1, no JPEG ni PNG; guárdela como JPEG o PNG, o "
+                              "elija otra")
+            .arg(QString::fromLatin1(r.formato));
+    case F::Lado:
+        return QStringLiteral("mide %1 × %2 píxeles y el editor admite hasta %3 píxeles por "
+                              "lado; redúzcala o elija otra")
+            .arg(Entero(r.tamano.width()), Entero(r.tamano.height()), Entero(kLadoImagenMax));
+    case F::Pixeles:
+        return QStringLiteral("mide %1 × %2 píxeles (%3 millones) y el editor admite hasta %4 "
+                              "millones de píxeles; redúzcala o elija otra")
+            .arg(Entero(r.tamano.width()), Entero(r.tamano.height()),
+                 l.toString(double(r.tamano.width()) * r.tamano.height() / 1e6, 'f', 1),
+                 Entero(kPixelesImagenMax / 1000000));
+    case F::Danada:
+        return QStringLiteral("no es un archivo JPEG ni PNG válido (está dañado); elija otra "
+                              "imagen");
+    }
+    return {};
+}
 
 QString GuidTexto() {
     return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
@@ -141,18 +258,21 @@ QString NombreDeDireccion(const QString& url) {
 }
 
 QImage DecodificarImagen(const QByteArray& bytes, QByteArray* formato) {
+    const TRevisionImagen revision = RevisarImagen(bytes);
+    if (!revision.Aceptable())
+        return {};
     QBuffer b;
     b.setData(bytes);
     b.open(QIODevice::ReadOnly);
-    QImageReader r(&b);
-    const QByteArray f = r.format().toLower();
-    if (f != "jpeg" && f != "png")
-        return {};
+    QImageReader r(&b, revision.formato == "JPEG" ? "jpeg" : "png");
+    // Room for the largest picture taken at 8 bytes a pixel (16 bits a channel); Qt's own
+    // limit (128 MiB) refuses such a picture well below the editor's pixel limit.
+    r.setAllocationLimit(int(kPixelesImagenMax * 8 / (1024 * 1024)) + 1);
     QImage img;
     if (!r.read(&img) || img.isNull())
         return {};
     if (formato)
-        *formato = f == "jpeg" ? QByteArray("JPEG") : QByteArray("PNG");
+        *formato = revision.formato;
     return img;
 }
 
@@ -274,20 +394,56 @@ QByteArray CodificarJPEG(const QImage& imagen, int calidad) {
     QByteArray bytes;
     QBuffer b(&bytes);
     b.open(QIODevice::WriteOnly);
-    QImageWriter w(&b, "jpeg");
-    w.setQuality(calidad);
-    w.setOptimizedWrite(false);       // the standard Huffman tables
-    w.setProgressiveScanWrite(false); // baseline
-    const QImage fuente = SobreBlanco(imagen);
-    if (!w.write(fuente))
+    QString error;
+    if (!EscribirJPEG(imagen, &b, calidad, &error))
         throw EImagenError(
-            QStringLiteral("No se pudo codificar la imagen como JPEG: %1").arg(w.errorString()));
+            QStringLiteral("No se pudo codificar la imagen como JPEG: %1").arg(error));
     return bytes;
 }
 
 QByteArray CodificarPNG(const QImage& imagen, int nivel, bool entrelazado) {
     if (imagen.isNull())
         throw EImagenError(QStringLiteral("No hay imagen que codificar como PNG"));
+    QByteArray bytes;
+    TSalidaPng salida;
+    salida.salida = &bytes;
+    if (!EscribirPNG(imagen, nivel, entrelazado, salida))
+        throw EImagenError(QStringLiteral("No se pudo codificar la imagen como PNG"));
+    return bytes;
+}
+
+qint64 TamanoCodificado(const QImage& imagen, const QByteArray& formato,
+                        const std::atomic<bool>* cancelar) {
+    if (imagen.isNull())
+        return 0;
+    if (cancelar && cancelar->load())
+        return -1;
+    bool ok;
+    qint64 n;
+    if (formato == "JPEG") {
+        // Not stopped half way: JPEG is quick to encode, and Qt's writer reports a stop as an
+        // error on the console.
+        TContador contador;
+        contador.open(QIODevice::WriteOnly);
+        ok = EscribirJPEG(imagen, &contador, 80, nullptr);
+        n = contador.Contados();
+    } else {
+        TSalidaPng salida;
+        salida.cancelar = cancelar;
+        ok = EscribirPNG(imagen, 6, true, salida);
+        n = salida.contados;
+    }
+    if (cancelar && cancelar->load())
+        return -1;
+    if (!ok)
+        throw EImagenError(QStringLiteral("No se pudo codificar la imagen como %1")
+                               .arg(formato == "JPEG" ? "JPEG" : "PNG"));
+    return n;
+}
+
+namespace {
+
+bool EscribirPNG(const QImage& imagen, int nivel, bool entrelazado, TSalidaPng& salida) {
     TPng d;
     d.ancho = imagen.width();
     d.alto = imagen.height();
@@ -326,13 +482,12 @@ QByteArray CodificarPNG(const QImage& imagen, int nivel, bool entrelazado) {
     std::vector<png_bytep> filas(size_t(d.alto));
     for (int y = 0; y < d.alto; ++y)
         filas[size_t(y)] = const_cast<png_bytep>(img.constScanLine(y));
-    QByteArray salida;
     d.filas = filas.data();
     d.salida = &salida;
-    if (!EscribirPng(d))
-        throw EImagenError(QStringLiteral("No se pudo codificar la imagen como PNG"));
-    return salida;
+    return EscribirPng(d);
 }
+
+} // namespace
 
 QByteArray Codificar(const QImage& imagen, const QByteArray& formato) {
     return formato == "JPEG" ? CodificarJPEG(imagen) : CodificarPNG(imagen);
@@ -385,33 +540,39 @@ bool TEdicionImagen::Cargar(const QString& archivo) {
     QFile f(archivo);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = f.readAll();
-    QBuffer b;
-    b.setData(bytes);
-    b.open(QIODevice::ReadOnly);
-    QImageReader r(&b);
-    const QByteArray formato = r.format().toLower();
-    QImage img;
-    if (!r.read(&img) || img.isNull())
+    QByteArray formato;
+    const QImage img = DecodificarImagen(f.read(kBytesImagenMax + 1), &formato);
+    if (img.isNull())
         return false;
-    FImagen = img;
-    FFormato = formato == "jpeg" ? QByteArray("JPEG") : QByteArray("PNG");
+    Cargar(img, formato);
     return true;
 }
 
+void TEdicionImagen::Cargar(const QImage& imagen, const QByteArray& formato) {
+    FImagen = imagen;
+    FFormato = formato == "JPEG" ? QByteArray("JPEG") : QByteArray("PNG");
+    FInstantanea = QImage();
+}
+
 void TEdicionImagen::Rotar(int grados) {
+    if (FInstantanea.isNull())
+        return;
     Avance(0);
     FImagen = RotarImagen(FInstantanea, grados);
     Avance(100);
 }
 
 void TEdicionImagen::Voltear(bool horizontal) {
+    if (FInstantanea.isNull())
+        return;
     Avance(0);
     FImagen = VoltearImagen(FInstantanea, horizontal);
     Avance(100);
 }
 
 void TEdicionImagen::Redimensionar(int ancho, int alto, int formato) {
+    if (FInstantanea.isNull())
+        return;
     Avance(0);
     FImagen = RedimensionarImagen(FInstantanea, ancho, alto, formato);
     Avance(100);
@@ -435,15 +596,134 @@ bool TEdicionImagen::MostrarInstantanea() {
 double TEdicionImagen::TamanoKb() const {
     if (FImagen.isNull())
         return 0;
-    return double(Codificar(FImagen, FFormato).size()) / 1024.0;
+    double kb;
+    if (TamanoConocido(kb))
+        return kb;
+    kb = double(TamanoCodificado(FImagen, FFormato)) / 1024.0;
+    Recordar(FImagen, FFormato, kb);
+    return kb;
 }
 
-void TEdicionImagen::Guardar(const QString& archivo) const {
+void TEdicionImagen::Recordar(const QImage& imagen, const QByteArray& formato, double kb) const {
+    FClaveTamano = imagen.cacheKey();
+    FFormatoTamano = formato;
+    FPixelesTamano = qint64(imagen.width()) * imagen.height();
+    FTamanoKb = kb;
+}
+
+void TEdicionImagen::RecordarTamano(qint64 clave, const QByteArray& formato, double kb) {
+    if (!FImagen.isNull() && clave == FImagen.cacheKey() && formato == FFormato)
+        Recordar(FImagen, formato, kb);
+}
+
+bool TEdicionImagen::TamanoConocido(double& kb) const {
+    if (FImagen.isNull() || FTamanoKb < 0 || FClaveTamano != FImagen.cacheKey() ||
+        FFormatoTamano != FFormato)
+        return false;
+    kb = FTamanoKb;
+    return true;
+}
+
+bool TEdicionImagen::TamanoEstimado(double& kb) const {
+    if (TamanoConocido(kb))
+        return true;
+    if (FImagen.isNull() || FTamanoKb < 0 || FPixelesTamano <= 0)
+        return false;
+    kb = FTamanoKb * double(qint64(FImagen.width()) * FImagen.height()) / double(FPixelesTamano);
+    return true;
+}
+
+QByteArray TEdicionImagen::Codificado(const QString& archivo) const {
     if (FImagen.isNull())
         throw EImagenError(QStringLiteral("No hay imagen que guardar en \"%1\"")
                                .arg(QDir::toNativeSeparators(archivo)));
     QByteArray formato = FormatoDeExtension(archivo);
     if (formato.isEmpty())
         formato = FFormato;
-    EscribirArchivoPrivado(archivo, Codificar(FImagen, formato), true);
+    return Codificar(FImagen, formato);
+}
+
+void TEdicionImagen::Guardar(const QString& archivo) const {
+    EscribirArchivoPrivado(archivo, Codificado(archivo), true);
+}
+
+// ---- TMedidorTamano ----------------------------------------------------------------------------
+
+TMedidorTamano::TMedidorTamano(TResultado AResultado)
+    : FResultado(std::move(AResultado)), FContexto(std::make_unique<QObject>()) {}
+
+TMedidorTamano::~TMedidorTamano() {
+    {
+        std::lock_guard<std::mutex> l(FMutex);
+        FDetener = true;
+        FCancelar = true;
+    }
+    FHayTrabajo.notify_all();
+    if (FHilo)
+        FHilo->wait();
+    // Results already posted go with their receiver.
+    FContexto.reset();
+}
+
+void TMedidorTamano::Medir(const QImage& imagen, const QByteArray& formato) {
+    {
+        std::lock_guard<std::mutex> l(FMutex);
+        FImagen = imagen;
+        FFormato = formato;
+        FPedido = true;
+        ++FNumero;
+        FCancelar = true; // the encoding under way is of an older picture
+    }
+    FPendiente = imagen.cacheKey();
+    if (!FHilo) {
+        FHilo.reset(QThread::create([this] { Trabajar(); }));
+        FHilo->start();
+    }
+    FHayTrabajo.notify_one();
+}
+
+void TMedidorTamano::Trabajar() {
+    for (;;) {
+        QImage imagen;
+        QByteArray formato;
+        quint64 numero;
+        {
+            std::unique_lock<std::mutex> l(FMutex);
+            FHayTrabajo.wait(l, [this] { return FDetener || FPedido; });
+            if (FDetener)
+                return;
+            imagen = std::move(FImagen);
+            FImagen = QImage();
+            formato = FFormato;
+            numero = FNumero;
+            FPedido = false;
+            FCancelar = false;
+        }
+        double kb = -1; // unknown: the encoder failed
+        try {
+            const qint64 bytes = TamanoCodificado(imagen, formato, &FCancelar);
+            if (bytes < 0)
+                continue; // a newer request came
+            kb = double(bytes) / 1024.0;
+        } catch (const std::exception&) {
+        }
+        const qint64 clave = imagen.cacheKey();
+        imagen = QImage();
+        QMetaObject::invokeMethod(
+            FContexto.get(),
+            [this, numero, clave, formato, kb] {
+                // Only the latest request's result counts.
+                bool ultimo;
+                {
+                    std::lock_guard<std::mutex> l(FMutex);
+                    ultimo = numero == FNumero;
+                }
+                if (!ultimo)
+                    return;
+                FPendiente = 0;
+                if (FResultado)
+                    FResultado(clave, formato, kb);
+            },
+            Qt::QueuedConnection);
+    }
 }

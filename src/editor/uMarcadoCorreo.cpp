@@ -23,12 +23,16 @@ QString Reemplazar(const QString& texto, const QRegularExpression& patron, F cam
     return salida;
 }
 
+/// The pattern of one declaration of a style, compiled once per property.
+QRegularExpression PatronDeclaracion(const char* propiedad) {
+    return QRegularExpression(QStringLiteral("(?:^|;)\\s*") +
+                              QRegularExpression::escape(QLatin1String(propiedad)) +
+                              QStringLiteral("\\s*:\\s*([^;]*)"));
+}
+
 /// The value of one declaration of a style ("" when absent).
-QString Declaracion(const QString& estilo, const QString& propiedad) {
-    const QRegularExpression re(QStringLiteral("(?:^|;)\\s*") +
-                                QRegularExpression::escape(propiedad) +
-                                QStringLiteral("\\s*:\\s*([^;]*)"));
-    const QRegularExpressionMatch m = re.match(estilo);
+QString Declaracion(const QString& estilo, const QRegularExpression& patron) {
+    const QRegularExpressionMatch m = patron.match(estilo);
     return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }
 
@@ -74,6 +78,8 @@ QString EstilosValidos(const QString& html) {
 QString EstiloEnEnlaces(const QString& html) {
     static const QRegularExpression enlace(
         QStringLiteral("<a ([^>]*)>((?:<span style=\"([^\"]*)\">)?)"));
+    static const QRegularExpression decoracionPatron = PatronDeclaracion("text-decoration");
+    static const QRegularExpression colorPatron = PatronDeclaracion("color");
     return Reemplazar(html, enlace, [](const QRegularExpressionMatch& m) {
         QString atributos = m.captured(1);
         QString span = m.captured(2);
@@ -81,7 +87,7 @@ QString EstiloEnEnlaces(const QString& html) {
         if (!atributos.contains(QStringLiteral("href=")) ||
             atributos.contains(QStringLiteral("style=")))
             return m.captured(0);
-        QString decoracion = Declaracion(estilo, QStringLiteral("text-decoration"));
+        QString decoracion = Declaracion(estilo, decoracionPatron);
         if (decoracion.isEmpty()) {
             // Without a decoration of its own the link would come back underlined.
             decoracion = QStringLiteral("none");
@@ -93,7 +99,7 @@ QString EstiloEnEnlaces(const QString& html) {
                        QStringLiteral(" text-decoration: none;\">");
             }
         }
-        QString color = Declaracion(estilo, QStringLiteral("color"));
+        QString color = Declaracion(estilo, colorPatron);
         QString propio = color.isEmpty() ? QString() : QStringLiteral("color:") + color + "; ";
         propio += QStringLiteral("text-decoration:") + decoracion;
         return QStringLiteral("<a ") + atributos + QStringLiteral(" style=\"") + propio + "\">" +

@@ -140,6 +140,13 @@ QString TfraListaHTML::NombreActual() const {
     return grdDBWEV->Tiles()->Tile(fila).Texto;
 }
 
+QString TfraListaHTML::ArchivoActual() const {
+    const int fila = grdDBWEV->FilaActual();
+    if (fila < 0 || fila >= grdDBWEV->Tiles()->Count())
+        return {};
+    return grdDBWEV->Tiles()->Tile(fila).Dato.toString();
+}
+
 void TfraListaHTML::Editar(QString ANombre) {
     // The editor is a window of its own: no busy cursor over it.
     if (FTextos.editar(VentanaPrincipal(), ANombre))
@@ -160,13 +167,15 @@ void TfraListaHTML::btnEliminarClick() {
     const QString nombre = NombreActual();
     if (nombre.isEmpty())
         return;
+    // The file the tile shows, whatever its extension (two tiles of one name are two files).
+    const QString archivo = ArchivoActual();
     if (!EsRespuestaPositiva(
             Mensajes().ShowMsg(FTextos.pregunta, QStringLiteral("Platillas"), mb::Confirm)))
         return;
     bool eliminada;
     {
         TCursorOcupado ocupado;
-        eliminada = FLista->Eliminar(nombre);
+        eliminada = FLista->EliminarArchivo(archivo);
     }
     if (eliminada)
         Actualizar();

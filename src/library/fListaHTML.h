@@ -45,7 +45,8 @@ public:
     void btnPlantillaNuevaClick();
     /// "Abrir" (and a double click on the tiles): the editor with the current entry's name.
     void btnEditarClick();
-    /// Delete: asks, deletes the current entry's file and refreshes; says so when it failed.
+    /// Delete: asks, deletes the file of the current tile (".htm" or ".html", the one it
+    /// shows) and refreshes; says so when it failed.
     void btnEliminarClick();
     void btnActualizarClick() { Actualizar(); }
     /// The popup opens: its "Editar" and "&Borrar" follow "Abrir" and delete.
@@ -53,6 +54,8 @@ public:
 
     /// The current entry's name (empty when there is none).
     QString NombreActual() const;
+    /// The full path of the current tile's file (empty when there is none).
+    QString ArchivoActual() const;
 
     QLabel* lblTitulo;
     QToolButton* btnPlantillaNueva;

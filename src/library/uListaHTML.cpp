@@ -44,6 +44,35 @@ bool TListaHTML::Eliminar(const QString& ANombre) {
     return !quedan;
 }
 
+bool TListaHTML::EliminarArchivo(const QString& ARuta) {
+    FLastMsgError.clear();
+    const QFileInfo fi(ARuta);
+    // Compared by name with the folder's own entries: a path elsewhere is never deleted.
+    const QString carpeta = Carpeta();
+    const bool enCarpeta = !carpeta.isEmpty() && !ARuta.isEmpty() &&
+                           QFileInfo(fi.absolutePath()).canonicalFilePath() ==
+                               QFileInfo(carpeta).canonicalFilePath() &&
+                           QDir::match(QStringLiteral("*.htm*"), fi.fileName());
+    if (!enCarpeta) {
+        FLastMsgError =
+            QStringLiteral("\"%1\" no es un archivo de la carpeta \"%2\".")
+                .arg(QDir::toNativeSeparators(ARuta), QDir::toNativeSeparators(carpeta));
+        return false;
+    }
+    if (!fi.exists() && !fi.isSymLink())
+        return true; // someone else deleted it meanwhile
+    if (fi.isDir() && !fi.isSymLink()) {
+        FLastMsgError = QStringLiteral("\"%1\" es una carpeta, no un archivo.").arg(fi.fileName());
+        return false;
+    }
+    QFile archivo(fi.absoluteFilePath());
+    if (!archivo.remove() && (QFileInfo::exists(archivo.fileName()) || fi.isSymLink())) {
+        FLastMsgError = archivo.errorString();
+        return false;
+    }
+    return true;
+}
+
 QString NombreEntrada(const QString& ARuta) {
     return QFileInfo(ARuta).completeBaseName();
 }

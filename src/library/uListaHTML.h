@@ -38,6 +38,12 @@ public:
     /// be deleted or a folder has that name (a folder is never removed), with the reason in
     /// LastMsgError. Items is not changed: the caller refreshes.
     bool Eliminar(const QString& ANombre);
+    /// Deletes the entry's file found at `ARuta` (a path of Items: a "*.htm*" file directly in
+    /// the folder), whatever its extension: "Carta.htm" as well as "Carta.html". True when that
+    /// file is not there afterwards; false, with the reason in LastMsgError, when it could not be
+    /// deleted, is a folder, or is no entry of the folder (nothing outside it is touched). Items
+    /// is not changed: the caller refreshes.
+    bool EliminarArchivo(const QString& ARuta);
     QString LastMsgError() const { return FLastMsgError; }
 
 private:

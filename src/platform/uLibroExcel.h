@@ -27,7 +27,8 @@ public:
 struct TLimitesLibro {
     /// One worksheet's XML.
     uint64_t maxHoja = uint64_t(4) << 30;
-    /// Every other part (workbook, relationships, styles, shared strings).
+    /// Every other part (workbook, relationships, styles, shared strings); for the parts read
+    /// whole as a tree (workbook, relationships, styles), also what the tree may take.
     uint64_t maxParte = uint64_t(512) << 20;
     /// An entry larger than this whose compression ratio passes maxRazon is refused.
     uint64_t minRazon = uint64_t(16) << 20;
@@ -35,6 +36,8 @@ struct TLimitesLibro {
     /// Rows of a sheet and columns of a row (the limits of the format itself).
     int64_t maxFilas = 1048576;
     int maxColumnas = 16384;
+    /// Characters (UTF-16 code units) of one cell or shared string.
+    int maxCaracteres = 32767;
     /// All cells of a sheet that hold a value.
     int64_t maxCeldas = 200'000'000;
     /// Shared strings of a workbook.

@@ -8,10 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -36,6 +38,74 @@ QString Archivo(const QString& ruta) {
     throw ELibroError(QString::fromUtf8("El libro \"%1\" pasa de lo que el programa puede leer: "
                                         "%2. Divida el libro en archivos más pequeños.")
                           .arg(Archivo(ruta), razon));
+}
+
+/// The letters of a 0-based column ("A", "Z", "AA", ... "XFD").
+QString LetrasColumna(int columna) {
+    QString r;
+    for (int n = columna + 1; n > 0; n = (n - 1) / 26)
+        r.prepend(QChar(u'A' + (n - 1) % 26));
+    return r;
+}
+
+[[noreturn]] void CeldaLarga(const QString& ruta, const QString& hoja, int columna, int64_t fila,
+                             int max) {
+    throw ELibroError(QString::fromUtf8("El libro \"%1\" tiene en la hoja %2, celda %3%4, un "
+                                        "texto de más de %5 caracteres, más de lo que cabe en "
+                                        "una celda. Acorte ese texto en Excel, guarde el libro "
+                                        "e inténtelo otra vez.")
+                          .arg(Archivo(ruta), hoja, LetrasColumna(columna), QString::number(fila),
+                               QLocale(QLocale::Spanish, QLocale::Mexico).toString(max)));
+}
+
+/// A shared string that passed the characters of a cell; raised when a cell uses it.
+struct TTextoLargo {};
+
+/// The text of one cell or shared string, gathered from its text events, with no more kept than
+/// a cell can hold: a piece that takes the whole past `max` characters (UTF-16 code units, as a
+/// cell counts them) is refused and what was gathered is dropped.
+class TTextoAcotado {
+public:
+    explicit TTextoAcotado(int max) : FMax(max) {}
+
+    void Limpiar() {
+        FBytes.clear();
+        FUnidades = 0;
+        FLargo = false;
+    }
+    /// False once the text has passed the limit.
+    bool Agregar(std::string_view pieza) {
+        if (FLargo)
+            return false;
+        for (const char c : pieza) {
+            const auto b = static_cast<unsigned char>(c);
+            // A lead byte starts a character; a four-byte one takes two code units.
+            FUnidades += int64_t((b & 0xC0) != 0x80) + int64_t(b >= 0xF0);
+        }
+        // No valid UTF-8 text of `max` code units takes more than three bytes for each.
+        if (FUnidades > FMax || FBytes.size() + pieza.size() > 3 * size_t(FMax)) {
+            FLargo = true;
+            FBytes.clear();
+            return false;
+        }
+        FBytes.append(pieza);
+        return true;
+    }
+    bool Largo() const { return FLargo; }
+    const std::string& Bytes() const { return FBytes; }
+    QString Texto() const { return QString::fromUtf8(FBytes.data(), qsizetype(FBytes.size())); }
+
+private:
+    int FMax;
+    std::string FBytes;
+    int64_t FUnidades = 0;
+    bool FLargo = false;
+};
+
+/// The start of a value from the file, short enough for a message.
+QString Recorte(const std::string& valor) {
+    QString r = QString::fromUtf8(valor.data(), qsizetype(std::min<size_t>(valor.size(), 40)));
+    return valor.size() > 40 ? r + QStringLiteral("...") : r;
 }
 
 bool TerminaEn(std::string_view s, std::string_view fin) {
@@ -115,6 +185,7 @@ public:
                                       .arg(Archivo(ruta), razon));
             Danado(ruta, razon);
         }
+        FTamanoArchivo = uint64_t(std::max<qint64>(QFileInfo(ruta).size(), 0));
     }
     ~TZip() {
         if (FZip)
@@ -127,7 +198,10 @@ public:
         return zip_name_locate(FZip, nombre.c_str(), ZIP_FL_NOCASE) >= 0;
     }
 
-    /// An open entry, read in chunks, with its size checked against the limits.
+    /// An open entry, read in chunks. Its size is checked against the limits twice: before
+    /// anything is inflated, by what the zip directory says, and after every chunk, by the bytes
+    /// actually inflated, so that a directory that understates a part costs no more than one
+    /// chunk past what it said.
     class TEntrada {
     public:
         TEntrada(TZip& zip, const std::string& nombre, uint64_t max) : FZip(zip), FMax(max) {
@@ -138,20 +212,20 @@ public:
             zip_stat_init(&st);
             if (zip_stat_index(zip.FZip, zip_uint64_t(idx), 0, &st) != 0)
                 Danado(zip.FRuta, QString::fromUtf8(zip_strerror(zip.FZip)));
-            if ((st.valid & ZIP_STAT_SIZE) && st.size > max)
-                Excede(zip.FRuta, QString::fromUtf8("la parte %1 ocupa %2 MB sin comprimir")
-                                      .arg(nombre.c_str())
-                                      .arg(st.size >> 20));
-            if ((st.valid & ZIP_STAT_SIZE) && (st.valid & ZIP_STAT_COMP_SIZE) &&
-                st.size > zip.FLimites.minRazon &&
-                st.size / std::max<zip_uint64_t>(st.comp_size, 1) > zip.FLimites.maxRazon)
-                Excede(zip.FRuta, QString::fromUtf8("la parte %1 está comprimida más de %2 veces")
-                                      .arg(nombre.c_str())
-                                      .arg(zip.FLimites.maxRazon));
+            FNombre = nombre;
+            // The compressed bytes cannot be more than the file holds, whatever the directory
+            // says: the ratio is taken against the smaller of the two.
+            FComprimido = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : UINT64_MAX;
+            if (zip.FTamanoArchivo > 0)
+                FComprimido = std::min(FComprimido, zip.FTamanoArchivo);
+            FComprimido = std::max<uint64_t>(FComprimido, 1);
+            if (st.valid & ZIP_STAT_SIZE) {
+                FDeclarado = st.size;
+                Comprobar(st.size);
+            }
             FArchivo = zip_fopen_index(zip.FZip, zip_uint64_t(idx), 0);
             if (!FArchivo)
                 Danado(zip.FRuta, QString::fromUtf8(zip_strerror(zip.FZip)));
-            FNombre = nombre;
         }
         ~TEntrada() {
             if (FArchivo)
@@ -165,36 +239,60 @@ public:
             if (n < 0)
                 Danado(FZip.FRuta, QString::fromUtf8(zip_file_strerror(FArchivo)));
             FLeidos += uint64_t(n);
-            if (FLeidos > FMax) // a size that the directory understated
-                Excede(FZip.FRuta, QString::fromUtf8("la parte %1 pasa de %2 MB sin comprimir")
-                                       .arg(FNombre.c_str())
-                                       .arg(FMax >> 20));
+            if (FLeidos > FDeclarado)
+                Danado(FZip.FRuta, QString::fromUtf8("la parte %1 tiene más datos de los que "
+                                                     "dice el índice del archivo")
+                                       .arg(FNombre.c_str()));
+            Comprobar(FLeidos);
             return size_t(n);
         }
 
     private:
+        /// Refuses a part of `tamano` uncompressed bytes that passes the size cap or the ratio.
+        void Comprobar(uint64_t tamano) const {
+            const TLimitesLibro& lim = FZip.FLimites;
+            if (tamano > FMax)
+                Excede(FZip.FRuta, QString::fromUtf8("la parte %1 pasa de %2 MB sin comprimir")
+                                       .arg(FNombre.c_str())
+                                       .arg(FMax >> 20));
+            if (tamano > lim.minRazon && tamano / FComprimido > lim.maxRazon)
+                Excede(FZip.FRuta, QString::fromUtf8("la parte %1 está comprimida más de %2 veces")
+                                       .arg(FNombre.c_str())
+                                       .arg(lim.maxRazon));
+        }
+
         TZip& FZip;
         uint64_t FMax;
+        uint64_t FDeclarado = UINT64_MAX;
+        uint64_t FComprimido = 1;
         uint64_t FLeidos = 0;
         zip_file_t* FArchivo = nullptr;
         std::string FNombre;
     };
 
-    std::string LeerTodo(const std::string& nombre) {
+    /// A small part as a tree. The tree takes far more memory than the text when the text is
+    /// mostly tags, so the part is refused, while it is read, as soon as what parsing it could
+    /// take passes the cap on a part: the text and pugixml's copy of it, two nodes for each tag
+    /// (the element and the text after it) and an attribute for each '='.
+    void Documento(const std::string& nombre, pugi::xml_document& doc) {
+        constexpr uint64_t kNodo = 2 * 8 * sizeof(void*);
+        constexpr uint64_t kAtributo = 5 * sizeof(void*);
         TEntrada e(*this, nombre, FLimites.maxParte);
-        std::string r;
+        std::string texto;
+        uint64_t memoria = 0;
         char bloque[65536];
         for (;;) {
             const size_t n = e.Leer(bloque, sizeof bloque);
             if (n == 0)
                 break;
-            r.append(bloque, n);
+            memoria += 2 * uint64_t(n) + kNodo * uint64_t(std::count(bloque, bloque + n, '<')) +
+                       kAtributo * uint64_t(std::count(bloque, bloque + n, '='));
+            if (memoria > FLimites.maxParte)
+                Excede(FRuta, QString::fromUtf8("la parte %1 tiene más etiquetas de las que el "
+                                                "programa puede leer en ella")
+                                  .arg(nombre.c_str()));
+            texto.append(bloque, n);
         }
-        return r;
-    }
-
-    void Documento(const std::string& nombre, pugi::xml_document& doc) {
-        const std::string texto = LeerTodo(nombre);
         const pugi::xml_parse_result r =
             doc.load_buffer(texto.data(), texto.size(), pugi::parse_default, pugi::encoding_utf8);
         if (!r)
@@ -208,6 +306,7 @@ private:
     zip_t* FZip = nullptr;
     QString FRuta;
     TLimitesLibro FLimites;
+    uint64_t FTamanoArchivo = 0;
 };
 
 /// The local name of a pugixml node ("x:sheet" gives "sheet").
@@ -316,7 +415,7 @@ public:
             HojaInexistente(hoja);
         LeerTextos();
         try {
-            Recorrer(FPartes[size_t(i)], alFila);
+            Recorrer(hoja, FPartes[size_t(i)], alFila);
         } catch (const EXmlError& e) {
             Danado(Ruta(), QString::fromUtf8("hoja \"%1\": %2").arg(hoja, e.mensaje()));
         }
@@ -342,8 +441,10 @@ public:
             while (p < limite) {
                 const char* lt =
                     static_cast<const char*>(std::memchr(buffer.data() + p, '<', limite - p));
-                if (!lt)
+                if (!lt) {
+                    p = limite; // nothing up to the tail held back: it is not looked at again
                     break;
+                }
                 p = size_t(lt - buffer.data()) + 1;
                 size_t q = p;
                 while (q < p + 32 && q < buffer.size() &&
@@ -398,19 +499,22 @@ private:
     }
 
     /// The shared strings, read once (a string is the text of its runs; phonetic hints are not
-    /// part of it).
+    /// part of it). A string longer than a cell can hold is kept as a mark, refused when a cell
+    /// uses it.
     void LeerTextos() {
         if (FTextosLeidos)
             return;
         FTextosLeidos = true;
         if (FTextosParte.empty() || !FZip.Existe(FTextosParte))
             return;
-        TZip::TEntrada e(FZip, FTextosParte, FZip.Limites().maxParte);
-        TXmlFlujo x([&e](char* d, size_t n) { return e.Leer(d, n); });
+        const TLimitesLibro& lim = FZip.Limites();
+        TZip::TEntrada e(FZip, FTextosParte, lim.maxParte);
+        // Texts of any length: each cell and shared string keeps no more than a cell holds.
+        TXmlFlujo x([&e](char* d, size_t n) { return e.Leer(d, n); }, size_t(8) << 20, SIZE_MAX);
         int profundidadFonetica = 0;
         bool enT = false;
         bool enSi = false;
-        std::string actual;
+        TTextoAcotado actual(lim.maxCaracteres);
         try {
             for (;;) {
                 const TXmlFlujo::TEvento ev = x.Siguiente();
@@ -420,7 +524,7 @@ private:
                     const std::string_view n = x.Nombre();
                     if (n == "si") {
                         enSi = true;
-                        actual.clear();
+                        actual.Limpiar();
                     } else if (n == "rPh") {
                         ++profundidadFonetica;
                     } else if (n == "t") {
@@ -430,18 +534,28 @@ private:
                     const std::string_view n = x.Nombre();
                     if (n == "si" && enSi) {
                         enSi = false;
-                        if (int64_t(FTextos.size()) >= FZip.Limites().maxTextos)
+                        if (int64_t(FTextosFin.size()) >= lim.maxTextos)
                             Excede(Ruta(), QString::fromUtf8("más de %1 textos compartidos")
-                                               .arg(FZip.Limites().maxTextos));
-                        FTextos.push_back(
-                            QString::fromUtf8(actual.data(), qsizetype(actual.size())));
+                                               .arg(lim.maxTextos));
+                        const QString texto = actual.Texto();
+                        if (actual.Largo() || texto.size() > lim.maxCaracteres) {
+                            FTextosLargos.resize(FTextosFin.size() + 1);
+                            FTextosLargos[FTextosFin.size()] = true;
+                        } else {
+                            if (uint64_t(FTextosTodos.size()) + uint64_t(texto.size()) > UINT32_MAX)
+                                Excede(Ruta(), QString::fromUtf8("los textos compartidos pasan "
+                                                                 "de %1 caracteres")
+                                                   .arg(UINT32_MAX));
+                            FTextosTodos += texto;
+                        }
+                        FTextosFin.push_back(uint32_t(FTextosTodos.size()));
                     } else if (n == "rPh") {
                         --profundidadFonetica;
                     } else if (n == "t") {
                         enT = false;
                     }
                 } else if (enSi && enT && profundidadFonetica == 0) {
-                    actual += x.Texto();
+                    actual.Agregar(x.Texto());
                 }
             }
         } catch (const EXmlError& ex) {
@@ -449,10 +563,12 @@ private:
         }
     }
 
-    void Recorrer(const std::string& parte, const std::function<bool(TFilaLibro&)>& alFila) {
+    void Recorrer(const QString& hoja, const std::string& parte,
+                  const std::function<bool(TFilaLibro&)>& alFila) {
         const TLimitesLibro& lim = FZip.Limites();
         TZip::TEntrada e(FZip, parte, lim.maxHoja);
-        TXmlFlujo x([&e](char* d, size_t n) { return e.Leer(d, n); });
+        // Texts of any length: each cell and shared string keeps no more than a cell holds.
+        TXmlFlujo x([&e](char* d, size_t n) { return e.Leer(d, n); }, size_t(8) << 20, SIZE_MAX);
 
         TFilaLibro fila;
         bool enFila = false, enCelda = false, enValor = false, enTextoEnLinea = false;
@@ -462,18 +578,24 @@ private:
         int columna = -1;
         std::string tipo;
         int estilo = 0;
-        std::string valor;
-        std::string enLinea;
+        TTextoAcotado valor(lim.maxCaracteres);
+        TTextoAcotado enLinea(lim.maxCaracteres);
+        const auto Larga = [&] {
+            CeldaLarga(Ruta(), hoja, columna, fila.numero, lim.maxCaracteres);
+        };
 
         for (;;) {
             const TXmlFlujo::TEvento ev = x.Siguiente();
             if (ev == TXmlFlujo::TEvento::FinDocumento)
                 break;
             if (ev == TXmlFlujo::TEvento::Texto) {
-                if (enValor)
-                    valor += x.Texto();
-                else if (enTextoEnLinea && profundidadFonetica == 0)
-                    enLinea += x.Texto();
+                if (enValor) {
+                    if (!valor.Agregar(x.Texto()))
+                        Larga();
+                } else if (enTextoEnLinea && profundidadFonetica == 0) {
+                    if (!enLinea.Agregar(x.Texto()))
+                        Larga();
+                }
                 continue;
             }
             const std::string_view n = x.Nombre();
@@ -497,7 +619,7 @@ private:
                         if (!Referencia(*r, columna, f, lim.maxColumnas))
                             Danado(Ruta(), QString::fromUtf8("referencia de celda \"%1\" no "
                                                              "válida")
-                                               .arg(r->c_str()));
+                                               .arg(Recorte(*r)));
                     } else {
                         ++columna; // cells without a reference follow the previous one
                     }
@@ -508,8 +630,8 @@ private:
                     tipo = t ? *t : std::string();
                     const std::string* s = x.Atributo("s");
                     estilo = s ? std::atoi(s->c_str()) : 0;
-                    valor.clear();
-                    enLinea.clear();
+                    valor.Limpiar();
+                    enLinea.Limpiar();
                     enCelda = true;
                 } else if (enCelda && n == "v") {
                     enValor = true;
@@ -527,7 +649,14 @@ private:
                     enTextoEnLinea = false;
                 } else if (n == "c" && enCelda) {
                     enCelda = false;
-                    QString texto = TextoCelda(tipo, estilo, valor, enLinea);
+                    QString texto;
+                    try {
+                        texto = TextoCelda(tipo, estilo, valor.Bytes(), enLinea.Bytes());
+                    } catch (const TTextoLargo&) {
+                        Larga();
+                    }
+                    if (texto.size() > lim.maxCaracteres)
+                        Larga();
                     if (!texto.isEmpty()) {
                         if (++celdas > lim.maxCeldas)
                             Excede(Ruta(), QString::fromUtf8("más de %1 celdas en una hoja")
@@ -550,11 +679,14 @@ private:
         if (tipo == "s") {
             char* fin = nullptr;
             const long long i = std::strtoll(valor.c_str(), &fin, 10);
-            if (valor.empty() || *fin || i < 0 || size_t(i) >= FTextos.size())
+            if (valor.empty() || *fin || i < 0 || size_t(i) >= FTextosFin.size())
                 Danado(Ruta(), QString::fromUtf8("la celda nombra el texto compartido %1, que no "
                                                  "existe")
-                                   .arg(valor.c_str()));
-            return FTextos[size_t(i)];
+                                   .arg(Recorte(valor)));
+            if (size_t(i) < FTextosLargos.size() && FTextosLargos[size_t(i)])
+                throw TTextoLargo{};
+            const uint32_t inicio = i == 0 ? 0 : FTextosFin[size_t(i) - 1];
+            return FTextosTodos.mid(inicio, FTextosFin[size_t(i)] - inicio);
         }
         if (tipo == "inlineStr")
             return QString::fromUtf8(enLinea.data(), qsizetype(enLinea.size()));
@@ -592,7 +724,11 @@ private:
     std::string FTextosParte;
     std::string FEstilosParte;
     std::vector<TClaseFormato> FClaseEstilo;
-    std::vector<QString> FTextos;
+    /// The shared strings one after the other, and where each one ends: some ten bytes a string
+    /// beside its characters, where a string of its own would take some sixty.
+    QString FTextosTodos;
+    std::vector<uint32_t> FTextosFin;
+    std::vector<bool> FTextosLargos; ///< by index: the string passed the characters of a cell
     bool FTextosLeidos = false;
     bool F1904 = false;
 };

@@ -74,6 +74,14 @@ struct TTraza {
     int ultimoCodigo = 0;       ///< the code of the last whole reply before the goodbye
     qint64 bytesLineas = 0;     ///< bytes of the whole reply lines received
     TExceso exceso = TExceso::Ninguno;
+    // The login: libcurl logs in only when the server's EHLO answer offers AUTH, and goes on
+    // without a word otherwise. A session that must log in checks the offer itself.
+    bool requiereLogin = false;
+    TModoTLS modo = TModoTLS::Ninguno;
+    bool ofreceAuth = false;     ///< the EHLO answer being read offers AUTH
+    bool ofreceSTARTTLS = false; ///< the EHLO answer being read offers STARTTLS
+    bool loginEnviado = false;   ///< AUTH went out
+    bool sinLogin = false;       ///< the login is required and the server offers none
 };
 
 bool esVerbo(const char* datos, size_t tam, const char* verbo) {
@@ -104,6 +112,20 @@ TPaso pasoDeComando(const TTraza& t, const char* datos, size_t tam) {
     return TPaso::Otro;
 }
 
+/// The EHLO answer has ended: when the session must log in, no STARTTLS follows (after which
+/// the server says EHLO again) and the server offers no AUTH, the session ends here, before the
+/// message goes out.
+void revisarOfertaLogin(TTraza& t) {
+    if (!t.requiereLogin || t.ofreceAuth || t.loginEnviado)
+        return;
+    const bool sigueTLS = !t.tls && (t.modo == TModoTLS::Requerido ||
+                                     (t.modo == TModoTLS::Explicito && t.ofreceSTARTTLS));
+    if (sigueTLS)
+        return;
+    t.sinLogin = true;
+    t.vigia->Cortar();
+}
+
 /// One whole reply line came (libcurl hands them over one by one, CR LF included).
 void lineaRecibida(TTraza& t, const QByteArray& linea) {
     const QByteArray limpia = linea.trimmed();
@@ -115,9 +137,19 @@ void lineaRecibida(TTraza& t, const QByteArray& linea) {
     // The last line of a reply is its code followed by a space (or nothing); "250-" goes on.
     const bool codigo = limpia.size() >= 3 && std::isdigit(uchar(limpia[0])) &&
                         std::isdigit(uchar(limpia[1])) && std::isdigit(uchar(limpia[2]));
+    if (codigo && t.paso == TPaso::EHLO && limpia.size() > 4) {
+        // "250-AUTH LOGIN PLAIN", and the old "250-AUTH=LOGIN" some servers still send.
+        const QByteArray extension = limpia.mid(4).trimmed().toUpper();
+        if (extension.startsWith("AUTH ") || extension.startsWith("AUTH=") || extension == "AUTH")
+            t.ofreceAuth = true;
+        if (extension == "STARTTLS" || extension.startsWith("STARTTLS "))
+            t.ofreceSTARTTLS = true;
+    }
     if (codigo && (limpia.size() == 3 || limpia[3] != '-')) {
         if (!t.despedida)
             t.ultimoCodigo = limpia.left(3).toInt();
+        if (t.paso == TPaso::EHLO && t.ultimoCodigo == 250)
+            revisarOfertaLogin(t);
         t.vigia->TerminarEspera();
     }
 }
@@ -134,6 +166,12 @@ int trazar(CURL*, curl_infotype tipo, char* datos, size_t tam, void* usuario) {
     }
     case CURLINFO_HEADER_OUT: {
         const TPaso p = pasoDeComando(*t, datos, tam);
+        if (p == TPaso::EHLO) {
+            t->ofreceAuth = false;
+            t->ofreceSTARTTLS = false;
+        }
+        if (p == TPaso::AUTH)
+            t->loginEnviado = true;
         if (p == TPaso::MAIL)
             t->envioIniciado = true;
         if (p == TPaso::QUIT)
@@ -599,6 +637,8 @@ TResultado Enviar(const TServidor& s, const TMensaje& AMensaje, const TAjustes& 
     vigia.Instalar(h);
 
     traza.h = h;
+    traza.requiereLogin = s.Autenticacion;
+    traza.modo = s.Modo;
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorCurl);
     curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, trazar);
     curl_easy_setopt(h, CURLOPT_DEBUGDATA, &traza);
@@ -615,6 +655,23 @@ TResultado Enviar(const TServidor& s, const TMensaje& AMensaje, const TAjustes& 
     res.UsoTLS = traza.tls;
     res.SinSTARTTLS = r == CURLE_USE_SSL_FAILED;
     res.UltimaRespuesta = sinClave(QString::fromUtf8(traza.ultimaRespuesta), s.Clave);
+    // A login that was asked for and never happened is a failure, whatever the server then did
+    // with the message.
+    if (s.Autenticacion && (traza.sinLogin || !traza.loginEnviado) &&
+        (r == CURLE_OK || traza.sinLogin)) {
+        res.Fase = TFase::Conexion;
+        res.Error = QStringLiteral("El servidor %1 no ofrece inicio de sesión (AUTH) en el puerto "
+                                   "%2, y la cuenta requiere autenticación: no se pudo comprobar "
+                                   "el usuario ni la contraseña. Revise el puerto y la conexión "
+                                   "cifrada de la cuenta, o desmarque \"Requiere autenticación\" "
+                                   "si el servidor no pide iniciar sesión.")
+                        .arg(s.Servidor.trimmed())
+                        .arg(s.Puerto);
+        if (!res.UltimaRespuesta.isEmpty())
+            res.Error += QStringLiteral(" Respuesta del servidor: ") + res.UltimaRespuesta;
+        res.Error = sinClave(res.Error, s.Clave);
+        return res;
+    }
     if (r == CURLE_OK) {
         res.Ok = true;
         return res;

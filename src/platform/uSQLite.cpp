@@ -11,7 +11,11 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <ctime>
+#include <iterator>
+#include <limits>
 #include <set>
+#include <vector>
 
 namespace sqlite {
 
@@ -26,6 +30,17 @@ struct Database::Impl {
     QString path;
     int busyTimeoutMs = 0;
     std::set<Statement::Impl*> live;
+    bool hasDeadline = false;
+    std::chrono::nanoseconds deadline{0}; ///< on the CPU clock of the thread that set it
+
+    bool deadlinePassed() const { return hasDeadline && tiempoDeTrabajo() >= deadline; }
+    /// The CPU time the calling thread has used: work only, not waiting for a lock, for the
+    /// disk or for a turn on a busy machine.
+    static std::chrono::nanoseconds tiempoDeTrabajo() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+    }
 
     ~Impl() { close(); }
     void close() noexcept {
@@ -64,10 +79,63 @@ void check(sqlite3* db, int rc) {
         raise(db, rc);
 }
 
+[[noreturn]] void raiseDeadline() {
+    throw ESQLiteError(SQLITE_INTERRUPT, SQLITE_INTERRUPT, sqlite3_errstr(SQLITE_INTERRUPT));
+}
+
+/// The progress handler while a deadline is set: a non-zero result stops the statement.
+int revisarPlazo(void* p) {
+    return static_cast<Database::Impl*>(p)->deadlinePassed() ? 1 : 0;
+}
+
+/// How many virtual machine steps pass between two looks at the clock (a look costs about as
+/// much as a few hundred steps).
+constexpr int kPasosEntrePlazos = 1000;
+
+/// An SQL identifier in double quotes, the quotes inside it doubled.
+std::string identificador(std::string_view nombre) {
+    std::string r = "\"";
+    for (const char c : nombre) {
+        if (c == '"')
+            r += '"';
+        r += c;
+    }
+    return r + '"';
+}
+
 } // namespace
 
 bool ESQLiteError::isBusy() const {
     return code() == SQLITE_BUSY || code() == SQLITE_LOCKED;
+}
+bool ESQLiteError::isTooBig() const {
+    return code() == SQLITE_TOOBIG;
+}
+bool ESQLiteError::isInterrupted() const {
+    return code() == SQLITE_INTERRUPT;
+}
+
+std::string TableFault::reason() const {
+    const std::string t = "\"" + table + "\"";
+    switch (kind) {
+    case Kind::None:
+        return {};
+    case Kind::Missing:
+        return "no tiene la tabla " + t;
+    case Kind::NotATable:
+        if (detail == "view")
+            return t + " es una vista, no una tabla";
+        if (detail == "virtual")
+            return t + " es una tabla virtual, no una tabla";
+        return t + " no es una tabla (es un objeto de tipo \"" + detail + "\")";
+    case Kind::ComputedColumn:
+        return "la columna \"" + detail + "\" de la tabla " + t + " es calculada";
+    case Kind::Trigger:
+        if (detail.empty())
+            return "la tabla " + t + " tiene un disparador";
+        return "la tabla " + t + " tiene el disparador \"" + detail + "\"";
+    }
+    return {};
 }
 
 EScriptError::EScriptError(int code, int extendedCode, int statementIndex, std::string statement,
@@ -132,6 +200,8 @@ void Database::open(const QString& path, const OpenOptions& options) {
         throw ESQLiteError(rc & 0xFF, ext, msg + ": " + path.toStdString());
     }
     sqlite3_extended_result_codes(impl->db, 1);
+    if (options.maxValueBytes > 0)
+        sqlite3_limit(impl->db, SQLITE_LIMIT_LENGTH, options.maxValueBytes);
     if (options.defensive) {
         sqlite3_db_config(impl->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_db_config(impl->db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
@@ -185,8 +255,89 @@ int Database::busyTimeout() const {
     return d ? d->busyTimeoutMs : 0;
 }
 
+void Database::setDeadline(std::chrono::milliseconds budget) {
+    sqlite3* db = need(d);
+    d->hasDeadline = true;
+    d->deadline = Impl::tiempoDeTrabajo() + budget;
+    sqlite3_progress_handler(db, kPasosEntrePlazos, revisarPlazo, d.get());
+}
+
+void Database::clearDeadline() {
+    if (!d || !d->db)
+        return;
+    d->hasDeadline = false;
+    sqlite3_progress_handler(d->db, 0, nullptr, nullptr);
+}
+
+bool Database::deadlinePassed() const {
+    return d && d->deadlinePassed();
+}
+
+TableFault Database::checkPlainTable(std::string_view name) {
+    TableFault fault;
+    fault.table = std::string(name);
+    // The kind of object SQLite built from the schema's text, not what the schema table's own
+    // "type" column says (a file made elsewhere can put anything there).
+    std::string nombre;
+    {
+        Statement st =
+            prepare("select type, name from pragma_table_list(?1) where schema = 'main'");
+        st.bind(1, name);
+        if (!st.step()) {
+            fault.kind = TableFault::Kind::Missing;
+            return fault;
+        }
+        const std::string tipo = st.getString(0);
+        nombre = st.getString(1);
+        if (tipo != "table") {
+            fault.kind = TableFault::Kind::NotATable;
+            fault.detail = tipo;
+            return fault;
+        }
+    }
+    std::vector<std::string> columnas;
+    {
+        Statement st = prepare("select name, hidden from pragma_table_xinfo(?1, 'main')");
+        st.bind(1, nombre);
+        while (st.step()) {
+            if (st.getInt64(1) != 0) {
+                fault.kind = TableFault::Kind::ComputedColumn;
+                fault.detail = st.getString(0);
+                return fault;
+            }
+            columnas.push_back(st.getString(0));
+        }
+    }
+    // A trigger shows as a sub-program in the compiled form of a write to the table: an insert,
+    // an update of every column (which wakes "update of" triggers too) and a delete.
+    const std::string tabla = identificador(nombre);
+    std::string actualizar = "explain update " + tabla + " set ";
+    for (size_t i = 0; i < columnas.size(); ++i)
+        actualizar += (i ? ", " : "") + identificador(columnas[i]) + " = null";
+    bool disparador = false;
+    for (const std::string& sql : {"explain insert into " + tabla + " default values", actualizar,
+                                   "explain delete from " + tabla}) {
+        if (disparador || (columnas.empty() && sql == actualizar))
+            continue;
+        Statement st = prepare(sql);
+        while (!disparador && st.step())
+            disparador = st.getTextView(1) == "Program";
+    }
+    if (disparador) {
+        fault.kind = TableFault::Kind::Trigger;
+        Statement st = prepare("select name from sqlite_master where type = 'trigger' and "
+                               "tbl_name = ?1 collate nocase order by name limit 1");
+        st.bind(1, nombre);
+        if (st.step())
+            fault.detail = st.getString(0);
+    }
+    return fault;
+}
+
 void Database::exec(std::string_view sql) {
     sqlite3* db = need(d);
+    if (d->deadlinePassed())
+        raiseDeadline();
     const std::string text(sql);
     char* err = nullptr;
     const int rc = sqlite3_exec(db, text.c_str(), nullptr, nullptr, &err);
@@ -209,6 +360,18 @@ Statement Database::prepare(std::string_view sql) {
     impl->conn = d.get();
     d->live.insert(impl.get());
     return Statement(std::move(impl));
+}
+
+int64_t Database::rowsAtMost() const {
+    if (!d || d->path.isEmpty() || d->path == QLatin1String(":memory:"))
+        return std::numeric_limits<int64_t>::max();
+    int64_t bytes = 0;
+    for (const char* extra : {"", "-wal"}) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(d->path + QLatin1String(extra)).constData(), &st) == 0)
+            bytes += int64_t(st.st_size);
+    }
+    return bytes / 4 + 1;
 }
 
 int64_t Database::lastInsertRowid() const {
@@ -353,6 +516,10 @@ int Statement::parameterIndex(const char* name) const {
 
 bool Statement::step() {
     sqlite3_stmt* s = need(d);
+    if (d->conn && d->conn->deadlinePassed()) {
+        sqlite3_reset(s);
+        raiseDeadline();
+    }
     const int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW)
         return true;

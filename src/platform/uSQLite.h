@@ -1,11 +1,18 @@
 #pragma once
 // A thin RAII layer over the SQLite C API: connections, prepared statements with bound
 // parameters, transaction guards and a script runner. Every failure raises ESQLiteError.
+//
+// Company databases and campaign files may come from elsewhere, and a file's schema decides
+// part of what our statements do. Every connection therefore caps the size of one value
+// (kMaxValueBytes), a connection can be given a deadline for its work (setDeadline), and
+// checkPlainTable tells whether a table of the file is an ordinary table that no view,
+// computed column or trigger of the file can turn into unbounded work.
 #include "platform/uExcepcion.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +34,10 @@ public:
     int extendedCode() const { return FExtendedCode; }
     /// The database was busy or locked by another connection.
     bool isBusy() const;
+    /// A value passed the connection's size limit (kMaxValueBytes).
+    bool isTooBig() const;
+    /// The work was stopped: the connection's deadline passed.
+    bool isInterrupted() const;
 
 private:
     int FCode;
@@ -50,6 +61,14 @@ private:
 
 class Statement;
 
+/// The most bytes one text or blob may take on a connection of this program (SQLite's
+/// SQLITE_LIMIT_LENGTH). A longer value, stored in a file or made by an expression of its schema,
+/// fails with SQLITE_TOOBIG instead of taking the memory. The longest value the program itself
+/// writes is a campaign's HTML body, which the message editor keeps under 8 Mi characters.
+inline constexpr int kMaxValueBytes = 16 * 1024 * 1024;
+/// kMaxValueBytes as the user reads it.
+inline constexpr const char* kMaxValueText = "16 MiB";
+
 enum class OpenMode {
     ReadWrite,       ///< the file must exist
     ReadWriteCreate, ///< created when missing
@@ -64,6 +83,25 @@ struct OpenOptions {
     bool defensive = true;
     /// Unix permission bits of a file created by the open (0600: the files hold passwords).
     int createMode = 0600;
+    /// The size limit of one value (see kMaxValueBytes); 0 keeps SQLite's own.
+    int maxValueBytes = kMaxValueBytes;
+};
+
+/// Why a table of a file cannot be read and written as the ordinary table the program expects.
+struct TableFault {
+    enum class Kind {
+        None,
+        Missing,        ///< no table of that name
+        NotATable,      ///< a view, a virtual table or another kind of object
+        ComputedColumn, ///< a generated (or hidden) column
+        Trigger,        ///< a trigger runs on a write to it
+    };
+    Kind kind = Kind::None;
+    std::string table;  ///< the table's name as asked for
+    std::string detail; ///< the object's kind, the column or the trigger
+    explicit operator bool() const { return kind != Kind::None; }
+    /// The reason in Spanish, such as: "Correos" es una vista, no una tabla. Empty for None.
+    std::string reason() const;
 };
 
 /// One connection. Closing finalizes the statements still alive, then closes the file.
@@ -87,9 +125,28 @@ public:
     void setBusyTimeout(int ms);
     int busyTimeout() const;
 
+    /// From now on the work of this connection stops once it has used `budget` of processor
+    /// time: the statement running then, and every one after it, fails with SQLITE_INTERRUPT
+    /// (isInterrupted()). Time spent waiting (for another connection's lock, for the disk, for a
+    /// turn on a busy machine) is not counted. The time is that of the thread that sets the
+    /// deadline, which is the one that then uses the connection.
+    void setDeadline(std::chrono::milliseconds budget);
+    void clearDeadline();
+    bool deadlinePassed() const;
+
+    /// Whether the table `name` of the main schema (letter case aside) is an ordinary table whose
+    /// every column is stored as written and on whose changes no trigger runs. Reads the schema
+    /// only (nothing of the file is written); a table that is missing gives Kind::Missing.
+    TableFault checkPlainTable(std::string_view name);
+
     /// Runs program-made SQL that takes no parameters (one or more statements).
     void exec(std::string_view sql);
     Statement prepare(std::string_view sql);
+
+    /// The most rows one table of the file can hold, from the bytes the file (and its
+    /// write-ahead log) takes on disk: a row takes at least four of them. What a file says of
+    /// itself (its largest rowid) may be anything; this bounds what is reserved for reading it.
+    int64_t rowsAtMost() const;
 
     int64_t lastInsertRowid() const;
     int changes() const;

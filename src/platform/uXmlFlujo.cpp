@@ -1,5 +1,6 @@
 #include "platform/uXmlFlujo.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -35,8 +36,8 @@ void AgregarUtf8(std::string& s, uint32_t cp) {
 
 } // namespace
 
-TXmlFlujo::TXmlFlujo(TFuente fuente, size_t maxToken)
-    : FFuente(std::move(fuente)), FMaxToken(maxToken) {}
+TXmlFlujo::TXmlFlujo(TFuente fuente, size_t maxToken, size_t maxTexto)
+    : FFuente(std::move(fuente)), FMaxToken(maxToken), FMaxTexto(maxTexto ? maxTexto : maxToken) {}
 
 bool TXmlFlujo::Asegurar(size_t n) {
     while (FBuffer.size() - FPos < n) {
@@ -60,12 +61,19 @@ size_t TXmlFlujo::Buscar(std::string_view patron, size_t desde) {
     for (;;) {
         const std::string_view vista(FBuffer.data() + FPos, FBuffer.size() - FPos);
         const size_t p = vista.find(patron, desde);
+        // The limit is the same however the data came in chunks: refused is what ends past
+        // FMaxToken, whether found whole in a large chunk or still being looked for.
+        const size_t primeraPosible =
+            vista.size() + 1 >= patron.size() ? vista.size() + 1 - patron.size() : 0;
+        if ((p == std::string_view::npos ? primeraPosible : p) > FMaxToken)
+            throw EXmlError(std::string("Un comentario o una instrucción del XML pasa del "
+                                        "límite de ") +
+                            std::to_string(FMaxToken) + " bytes.");
         if (p != std::string_view::npos)
             return p;
-        if (vista.size() > FMaxToken)
-            throw EXmlError(std::string("Una etiqueta o un texto del XML pasa del límite de ") +
-                            std::to_string(FMaxToken) + " bytes.");
-        desde = vista.size() >= patron.size() ? vista.size() - patron.size() + 1 : 0;
+        // Where the next look starts: past what was looked through, never before the start
+        // asked for (the "?>" of "<?>" is no end of an instruction).
+        desde = std::max(desde, primeraPosible);
         if (!Asegurar(vista.size() + 1))
             return std::string_view::npos;
     }
@@ -86,10 +94,15 @@ TXmlFlujo::TEvento TXmlFlujo::Siguiente() {
     for (;;) {
         if (!Asegurar(1))
             return TEvento::FinDocumento;
+        if (FEnCdata) {
+            LeerCdata();
+            return TEvento::Texto;
+        }
         if (FBuffer[FPos] != '<') {
             LeerTexto();
             return TEvento::Texto;
         }
+        FTextoSigue = false;
         if (!Asegurar(2))
             throw EXmlError("El XML termina dentro de una etiqueta.");
         const char c = FBuffer[FPos + 1];
@@ -111,11 +124,10 @@ TXmlFlujo::TEvento TXmlFlujo::Siguiente() {
                 continue;
             }
             if (vista.substr(0, 9) == "<![CDATA[") {
-                const size_t fin = Buscar("]]>", 9);
-                if (fin == std::string_view::npos)
-                    throw EXmlError("El XML termina dentro de una sección CDATA.");
-                FTexto.assign(FBuffer.data() + FPos + 9, fin - 9);
-                FPos += fin + 3;
+                FPos += 9;
+                FEnCdata = true;
+                FLargoTexto = 9; // the limit counts from the section's first byte
+                LeerCdata();
                 return TEvento::Texto;
             }
             throw EXmlError("El XML trae una declaración de tipo de documento, que no se admite.");
@@ -125,13 +137,79 @@ TXmlFlujo::TEvento TXmlFlujo::Siguiente() {
     }
 }
 
+namespace {
+
+/// Where a piece of kPieza bytes of text ends: not inside a character or entity reference (at
+/// most twelve bytes, as Decodificar takes them) nor inside a UTF-8 sequence.
+size_t CortePieza(std::string_view pieza) {
+    size_t corte = pieza.size();
+    const size_t amp = pieza.rfind('&');
+    if (amp != std::string_view::npos && amp + 12 >= pieza.size() &&
+        pieza.find(';', amp) == std::string_view::npos)
+        corte = amp;
+    for (int atras = 0;
+         atras < 3 && corte > 0 && (static_cast<unsigned char>(pieza[corte - 1]) & 0xC0) == 0x80;
+         ++atras)
+        --corte;
+    if (corte > 0 && static_cast<unsigned char>(pieza[corte - 1]) >= 0xC0)
+        --corte; // the lead byte of a sequence cut short
+    return corte;
+}
+
+} // namespace
+
 void TXmlFlujo::LeerTexto() {
-    size_t fin = Buscar("<", 0);
-    if (fin == std::string_view::npos)
-        fin = FBuffer.size() - FPos; // text after the last element (blanks)
+    // The text up to the next tag, in pieces of kPieza bytes at most: where the pieces end
+    // depends on the text alone, never on how the data arrived.
+    if (!FTextoSigue)
+        FLargoTexto = 0;
+    Asegurar(kPieza + 1);
+    const std::string_view vista(FBuffer.data() + FPos,
+                                 std::min(FBuffer.size() - FPos, kPieza + 1));
+    size_t fin = vista.substr(0, kPieza).find('<');
+    FTextoSigue = fin == std::string_view::npos && vista.size() > kPieza;
+    if (FTextoSigue)
+        fin = CortePieza(vista.substr(0, kPieza));
+    else if (fin == std::string_view::npos)
+        fin = vista.size(); // the text after the last element
+    FLargoTexto += fin;
+    if (FLargoTexto > FMaxTexto)
+        throw EXmlError(std::string("Un texto del XML pasa del límite de ") +
+                        std::to_string(FMaxTexto) + " bytes.");
     FTexto.clear();
-    Decodificar(std::string_view(FBuffer.data() + FPos, fin), FTexto);
+    Decodificar(vista.substr(0, fin), FTexto);
     FPos += fin;
+}
+
+void TXmlFlujo::LeerCdata() {
+    // As a text: pieces of kPieza bytes at most, each one ending where the section's text alone
+    // says (an end "]]>" that starts in the piece is found whatever follows it).
+    Asegurar(kPieza + 2);
+    const std::string_view vista(FBuffer.data() + FPos,
+                                 std::min(FBuffer.size() - FPos, kPieza + 2));
+    const size_t fin = vista.find("]]>");
+    size_t pieza;
+    if (fin != std::string_view::npos && fin < kPieza) {
+        pieza = fin;
+    } else if (vista.size() < kPieza + 2) {
+        FLargoTexto += vista.size();
+        if (FLargoTexto > FMaxTexto)
+            throw EXmlError(std::string("Una sección CDATA del XML pasa del límite de ") +
+                            std::to_string(FMaxTexto) + " bytes.");
+        throw EXmlError("El XML termina dentro de una sección CDATA.");
+    } else {
+        pieza = kPieza;
+    }
+    FLargoTexto += pieza;
+    if (FLargoTexto > FMaxTexto)
+        throw EXmlError(std::string("Una sección CDATA del XML pasa del límite de ") +
+                        std::to_string(FMaxTexto) + " bytes.");
+    FTexto.assign(vista.data(), pieza);
+    FPos += pieza;
+    if (pieza == fin) {
+        FPos += 3;
+        FEnCdata = false;
+    }
 }
 
 void TXmlFlujo::LeerEtiqueta() {
@@ -161,6 +239,9 @@ void TXmlFlujo::LeerEtiqueta() {
         if (fin < disponible)
             break;
     }
+    if (fin > FMaxToken)
+        throw EXmlError(std::string("Una etiqueta del XML pasa del límite de ") +
+                        std::to_string(FMaxToken) + " bytes.");
     const std::string_view tag(FBuffer.data() + FPos + 1, fin - 1); // without '<' and '>'
     FPos += fin + 1;
 

@@ -7,10 +7,13 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -62,6 +65,42 @@ TValorImportado Convertir(const TCampoEmpresa& campo, const QString& celda) {
     default:
         return FormatoHora(v);
     }
+}
+
+/// The column names of a header row: each text trimmed, an empty one "F<n>" (its 1-based
+/// position), and one already taken (case ignored) followed by " (2)", " (3)"... the first
+/// number that gives a name not taken yet. Linear: the names taken are kept in a hash set, and
+/// each name remembers the next number to try, as every one below it is already taken.
+QStringList NombresColumnas(const std::vector<QString>& celdas) {
+    QStringList columnas;
+    columnas.reserve(qsizetype(celdas.size()));
+    QSet<QString> tomados;
+    tomados.reserve(qsizetype(celdas.size()));
+    QHash<QString, int> siguiente; // by upper-cased name
+    for (size_t i = 0; i < celdas.size(); ++i) {
+        QString nombre = celdas[i].trimmed();
+        if (nombre.isEmpty())
+            nombre = QStringLiteral("F%1").arg(i + 1);
+        const QString clave = nombre.toUpper();
+        if (!tomados.contains(clave)) {
+            tomados.insert(clave);
+            columnas << nombre;
+            continue;
+        }
+        int& n = siguiente[clave];
+        n = std::max(n, 2);
+        QString unico, claveUnico;
+        for (;; ++n) {
+            unico = QStringLiteral("%1 (%2)").arg(nombre, QString::number(n));
+            claveUnico = unico.toUpper();
+            if (!tomados.contains(claveUnico))
+                break;
+        }
+        ++n;
+        tomados.insert(claveUnico);
+        columnas << unico;
+    }
+    return columnas;
 }
 
 QString Mensaje(const std::exception& e) {
@@ -134,17 +173,7 @@ bool TdmImportar::AbrirHojaExcel(const QString& AHoja) {
         if (fila.Vacia())
             return true;
         encabezado = fila.numero;
-        QStringList vistos;
-        for (size_t i = 0; i < fila.celdas.size(); ++i) {
-            QString nombre = fila.celdas[i].trimmed();
-            if (nombre.isEmpty())
-                nombre = QStringLiteral("F%1").arg(i + 1);
-            QString unico = nombre;
-            for (int n = 2; vistos.contains(unico.toUpper()); ++n)
-                unico = QStringLiteral("%1 (%2)").arg(nombre).arg(n);
-            vistos << unico.toUpper();
-            columnas << unico;
-        }
+        columnas = NombresColumnas(fila.celdas);
         return false;
     });
     FHoja = AHoja;

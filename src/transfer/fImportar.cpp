@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStringListModel>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -59,8 +60,12 @@ public:
         combo->setAccessibleName(
             QString::fromUtf8("Columna del libro para %1")
                 .arg(index.siblingAtColumn(TModeloMapeo::colCampoMostrar).data().toString()));
-        combo->addItem(QString());
-        combo->addItems(FModelo.Columnas());
+        // Every row's list shares the one list of entries (a row that adds a column of a sheet
+        // read before copies it), and the combo box does not measure each entry for its size:
+        // with a sheet as wide as 16,384 columns, the 52 lists cost nothing to make.
+        combo->setModel(new QStringListModel(FModelo.Opciones(), combo));
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(10);
         connect(combo, &QComboBox::activated, combo,
                 [this, combo] { emit const_cast<TDelegadoColumna*>(this)->commitData(combo); });
         return combo;
@@ -85,7 +90,11 @@ public:
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override {
-        model->setData(index, static_cast<QComboBox*>(editor)->currentText(), Qt::EditRole);
+        // The column's entry shows the field's spelling of it (found without regard to case);
+        // leaving the list unchanged, or choosing that column again, keeps the field's spelling.
+        const QString texto = static_cast<QComboBox*>(editor)->currentText();
+        if (texto.compare(index.data(Qt::EditRole).toString(), Qt::CaseInsensitive) != 0)
+            model->setData(index, texto, Qt::EditRole);
     }
 
 private:

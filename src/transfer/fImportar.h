@@ -32,15 +32,21 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
 
-    /// The column names the workbook column offers (an empty entry first).
-    void SetColumnas(const QStringList& columnas) { FColumnas = columnas; }
+    /// The column names the workbook column offers.
+    void SetColumnas(const QStringList& columnas) {
+        FColumnas = columnas;
+        FOpciones = QStringList{QString()} + columnas;
+    }
     const QStringList& Columnas() const { return FColumnas; }
+    /// The entries of a row's drop-down list: an empty entry, then the columns.
+    const QStringList& Opciones() const { return FOpciones; }
     /// Tells the views that the whole mapping changed.
     void Recargar();
 
 private:
     TdmImportar& FDm;
     QStringList FColumnas;
+    QStringList FOpciones{QString()};
 };
 
 class TfrmImportar : public QDialog {

@@ -1,6 +1,8 @@
 #include "uAccesible.h"
 
 #include "uAccesibleBoton.h"
+#include "uCardView.h"
+#include "uCardViewAccesible.h"
 #include "uGridAccesible.h"
 #include "uGridBandas.h"
 
@@ -14,6 +16,8 @@ QAccessibleInterface* Fabrica(const QString& clase, QObject* objeto) {
         return nullptr;
     if (clase == QLatin1String("TGridBandas"))
         return new TGridAccesible(static_cast<TGridBandas*>(objeto));
+    if (clase == QLatin1String("TCardView"))
+        return new TCardViewAccesible(static_cast<TCardView*>(objeto));
     auto* boton = qobject_cast<QAbstractButton*>(objeto);
     if (!boton)
         return nullptr;

@@ -1,5 +1,6 @@
 #include "widgets/uCardView.h"
 
+#include "uAccesible.h"
 #include "uPaginas.h"
 
 #include "widgets/uEstilo.h"
@@ -11,6 +12,8 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -92,6 +95,63 @@ TCardView::TCardView(QWidget* parent) : QListView(parent), FDelegate(new TCardDe
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     viewport()->setAttribute(Qt::WA_Hover, true);
     FUltimaTecla.start();
+    InstalarAccesibilidad();
+}
+
+bool TCardView::EnNombre(int columna) const {
+    if (FColumnasNombre.empty())
+        return true;
+    return std::find(FColumnasNombre.begin(), FColumnasNombre.end(), columna) !=
+           FColumnasNombre.end();
+}
+
+QString TCardView::NombreAccesible(int fila) const {
+    if (!model() || fila < 0 || fila >= model()->rowCount())
+        return {};
+    QStringList partes;
+    auto agregar = [&](int columna) {
+        const QString t = model()->index(fila, columna).data(Qt::DisplayRole).toString().trimmed();
+        if (!t.isEmpty())
+            partes << t;
+    };
+    if (FColumnasNombre.empty()) {
+        for (const TCampoTarjeta& c : FDelegate->Campos())
+            if (!c.Casilla)
+                agregar(c.Columna);
+    } else {
+        for (int columna : FColumnasNombre)
+            agregar(columna);
+    }
+    return partes.join(QStringLiteral(", "));
+}
+
+QString TCardView::DescripcionAccesible(int fila) const {
+    if (!model() || fila < 0 || fila >= model()->rowCount())
+        return {};
+    QStringList partes;
+    for (const TCampoTarjeta& c : FDelegate->Campos()) {
+        if (c.Casilla || EnNombre(c.Columna))
+            continue;
+        const QString t = model()->index(fila, c.Columna).data(Qt::DisplayRole).toString();
+        partes << (c.Etiqueta.isEmpty() ? t : QStringLiteral("%1: %2").arg(c.Etiqueta, t));
+    }
+    for (const TCampoTarjeta& c : FDelegate->Campos())
+        if (c.Casilla && !c.Etiqueta.isEmpty())
+            partes << QStringLiteral("%1: %2").arg(c.Etiqueta, CasillaAccesible(fila) == 1
+                                                                   ? QStringLiteral("sí")
+                                                                   : QStringLiteral("no"));
+    return partes.join(QStringLiteral(", "));
+}
+
+int TCardView::CasillaAccesible(int fila) const {
+    if (!model() || fila < 0 || fila >= model()->rowCount())
+        return -1;
+    for (const TCampoTarjeta& c : FDelegate->Campos())
+        if (c.Casilla)
+            return model()->index(fila, c.Columna).data(Qt::CheckStateRole).toInt() == Qt::Checked
+                       ? 1
+                       : 0;
+    return -1;
 }
 
 void TCardView::SetCampos(std::vector<TCampoTarjeta> campos) {
@@ -167,10 +227,11 @@ void TCardView::keyPressEvent(QKeyEvent* event) {
 }
 
 void TCardView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // One signal per double click: a window that opens something on it opens it once.
     const QModelIndex i = indexAt(event->position().toPoint());
-    emit DobleClic();
     if (i.isValid())
-        emit Activado(i.row());
+        SetFilaActual(i.row());
+    emit DobleClic();
     event->accept();
 }
 

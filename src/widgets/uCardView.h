@@ -2,9 +2,9 @@
 // The card view: one card per row of a table model, cards stacked vertically, each card showing
 // some columns of its row without captions (a column as text or as a check box). Read-only: it
 // edits, inserts and deletes nothing and copies nothing to the clipboard. Typing finds the next
-// card whose search column starts with what was typed (ignoring case and accents). A double click
-// or Enter activates the current card; the text given for an empty model shows when there is no
-// row.
+// card whose search column starts with what was typed (ignoring case and accents). Enter activates
+// the current card; a double click (on a card, which it makes current, or on the empty space) is
+// its own signal, and only that one; the text given for an empty model shows when there is no row.
 #include <QElapsedTimer>
 #include <QListView>
 #include <QStyledItemDelegate>
@@ -16,6 +16,9 @@ struct TCampoTarjeta {
     int Columna = 0;
     bool Casilla = false; ///< shown as a check box (Qt::CheckStateRole of the column)
     bool Negrita = false;
+    /// What assistive technology says before the line's value when the line is not part of the
+    /// card's name ("Orden: 3"); empty: the value alone.
+    QString Etiqueta;
 };
 
 class TCardDelegate : public QStyledItemDelegate {
@@ -56,12 +59,24 @@ public:
 
     /// Adds text to the incremental search and moves to the card found; returns its row or -1.
     int BuscarIncremental(const QString& texto);
+
+    /// The columns whose lines name a card for assistive technology, in order (empty: every text
+    /// line); the other text lines are its description.
+    void SetColumnasNombre(std::vector<int> columnas) { FColumnasNombre = std::move(columnas); }
+    /// What a card's activation does, as assistive technology names the action.
+    void SetAccionAccesible(const QString& texto) { FAccionAccesible = texto; }
+    QString NombreAccesible(int fila) const;
+    QString DescripcionAccesible(int fila) const;
+    /// The state of the card's check-box line: 1 checked, 0 unchecked, -1 no such line.
+    int CasillaAccesible(int fila) const;
+    QString AccionAccesible() const { return FAccionAccesible; }
     void keyboardSearch(const QString& search) override;
 
 signals:
-    /// A double click on a card, or Enter on the current card.
+    /// Enter on the current card.
     void Activado(int fila);
-    /// A double click anywhere in the view (also on the empty space).
+    /// A double click anywhere in the view (also on the empty space); a card double-clicked is
+    /// made current first.
     void DobleClic();
     void FilaActualCambiada(int fila);
 
@@ -77,4 +92,8 @@ private:
     int FColumnaBusqueda = 0;
     QString FBuscado;
     QElapsedTimer FUltimaTecla;
+    std::vector<int> FColumnasNombre;
+    QString FAccionAccesible = QStringLiteral("Abrir");
+
+    bool EnNombre(int columna) const;
 };

@@ -29,7 +29,7 @@ public:
     /// "tls13", "otrohost", "autofirmado", "rcpt550", "data554", "mudo", "mudo2"; plain servers
     /// that trickle one reply: "goteo-saludo", "goteo-ehlo", "goteo-mail", "goteo-fin" (the end
     /// of the message); that close at EHLO: "cierra-ehlo"; that answer with a line that never
-    /// ends: "infinita-ehlo", "infinita-mail").
+    /// ends: "infinita-ehlo", "infinita-mail"; that greets only after 4 s: "demora-saludo").
     uint16_t Puerto(const QString& tipo) const { return uint16_t(FPuertos.value(tipo)); }
     /// A port of 127.0.0.1 on which nothing listens.
     static uint16_t PuertoCerrado();

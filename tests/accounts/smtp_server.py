@@ -155,7 +155,8 @@ class Guion(asyncio.Protocol):
                 byte comes well within the wait, so a clock that every byte restarted would never
                 run out);
       cierra    replaces by closing the connection;
-      infinita  sends as a line that never ends.
+      infinita  sends as a line that never ends;
+      demora    sends whole, but only after 4 seconds (a busy server that greets late).
     """
 
     def __init__(self, paso, modo):
@@ -205,10 +206,20 @@ class Guion(asyncio.Protocol):
             self.transport.write(texto)
         elif self.modo == "cierra":
             self.transport.close()
+        elif self.modo == "demora":
+            self.ocupado = True
+            asyncio.get_event_loop().call_later(4, self.tras_demora, texto)
         elif self.modo == "goteo":
             asyncio.ensure_future(self.gotear(texto.rstrip(b"\r\n") + b" " + b"." * 200 + b"\r\n"))
         else:
             asyncio.ensure_future(self.sin_fin(texto[:4]))
+
+    def tras_demora(self, texto):
+        if self.transport.is_closing():
+            return
+        self.transport.write(texto)
+        self.ocupado = False
+        self.procesar()
 
     async def gotear(self, texto):
         self.ocupado = True
@@ -360,6 +371,7 @@ def main():
         ("ehlo", "cierra"),
         ("ehlo", "infinita"),
         ("mail", "infinita"),
+        ("saludo", "demora"),
     ):
         servidores["%s-%s" % (modo, paso)] = ((lambda p=paso, m=modo: Guion(p, m)), None)
 

@@ -176,12 +176,16 @@ TEST(Deteccion, AllFailLogsEveryTryInOrder) {
     TCuenta c = Datos("sin-arroba");
     EXPECT_FALSE(DetectarCuenta(c, p, pr));
     EXPECT_EQ(pr.cuentas.size(), 40u);
-    ASSERT_EQ(p.log.size(), 1 + 80);
+    ASSERT_EQ(p.log.size(), 1 + 80 + 1);
     const std::vector<TIntentoDeteccion> t = IntentosDeteccion();
     for (int k = 0; k < 40; ++k) {
         EXPECT_EQ(p.log[1 + 2 * k], " - " + t[size_t(k)].Msg);
         EXPECT_EQ(p.log[2 + 2 * k], QString(k ? "* +falla %1" : "* falla %1").arg(k + 1));
     }
+    // And then that none worked, in place of the last try's setup.
+    EXPECT_EQ(p.log.last(), " - No se encontró una configuración que funcione en el servidor "
+                            "mail.sin-arroba: ninguna de las 40 combinaciones de puerto, "
+                            "autenticación y cifrado pasó la prueba");
     // Every try is against the guessed server: no login in the clear.
     for (const TOpcionesPrueba& o : pr.opciones)
         EXPECT_TRUE(o.ServidorSupuesto);

@@ -115,6 +115,47 @@ TEST_F(PruebaSMTP, LoginOnlyWhenTheAccountAsksForIt) {
     EXPECT_TRUE(Eventos("mail").isEmpty());
 }
 
+TEST_F(PruebaSMTP, ALoginAskedForFailsWhereTheServerOffersNone) {
+    // libcurl logs in only where the EHLO answer offers AUTH: without the check, a server that
+    // offers none would take the message and any password would pass.
+    struct {
+        const char* nombre;
+        const char* servidor;
+        TIdUseTLS modo;
+        bool pasa;
+    } casos[] = {
+        {"plain server, no TLS", "plano", utNoTLSSupport, false},
+        {"plain server, STARTTLS when offered", "plano", utUseExplicitTLS, false},
+        {"STARTTLS refused, then plain", "starttls454", utUseExplicitTLS, true},
+        {"AUTH offered only after STARTTLS", "starttls", utUseRequireTLS, true},
+        {"AUTH offered only after STARTTLS, explicit", "starttls", utUseExplicitTLS, true},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        for (const QString& clave : {TServidorSMTP::Clave(), QStringLiteral("Mala-clave-555")}) {
+            TCuenta c = Cuenta(srv->Puerto(k.servidor), true, k.modo, sslvSSLv23);
+            c.Clave = clave;
+            const bool buena = clave == TServidorSMTP::Clave();
+            const bool ok = Probar(c);
+            EXPECT_EQ(ok, k.pasa && buena) << cuentas.LastMsgError().toStdString();
+            if (!k.pasa) {
+                EXPECT_TRUE(cuentas.LastMsgError().startsWith(
+                    QStringLiteral("El servidor mail.example.test no ofrece inicio de sesión "
+                                   "(AUTH) en el puerto %1, y la cuenta requiere autenticación")
+                        .arg(srv->Puerto(k.servidor))))
+                    << cuentas.LastMsgError().toStdString();
+                EXPECT_FALSE(cuentas.LastMsgError().contains(clave));
+                // Nothing of the message went out.
+                EXPECT_TRUE(Eventos("mail").isEmpty());
+                EXPECT_TRUE(Eventos("data").isEmpty());
+            } else if (ok) {
+                ASSERT_EQ(Eventos("auth").size(), 1);
+                EXPECT_TRUE(Eventos("data")[0]["autenticado"].toBool());
+            }
+        }
+    }
+}
+
 struct TCasoTLS {
     const char* nombre;
     const char* servidor;
@@ -266,6 +307,33 @@ TEST_F(PruebaSMTP, EachReplyIsAwaitedFromItsCommandAndNoLonger) {
         EXPECT_LT(ms, 2700) << "the reply's wait is 1.5 s";
     }
     EXPECT_EQ(Eventos("data").size(), 0);
+}
+
+TEST_F(PruebaSMTP, AStalledServerEndsTheTestSendWithinOneReplyWait) {
+    // Straight through the test send, as the account test and the wizard's tries run it: after
+    // a reply's wait runs out the goodbye is not awaited for a second whole wait.
+    smtp::TAjustes a = srv->Ajustes();
+    a.Tiempos.ConexionMs = 5000;
+    a.Tiempos.RespuestaMs = 1500;
+    a.Tiempos.TotalMs = 10000;
+    for (const char* servidor : {"goteo-ehlo", "goteo-mail", "goteo-fin"})
+        for (bool supuesto : {false, true}) {
+            SCOPED_TRACE(std::string(servidor) + (supuesto ? " guessed" : " typed"));
+            TSMTPPrueba prueba(a);
+            prueba.SetServidorSupuesto(supuesto);
+            const TCuenta c = Cuenta(srv->Puerto(servidor), false, utNoTLSSupport, sslvSSLv23);
+            prueba.Configurar(c);
+            ASSERT_TRUE(prueba.Conectar());
+            QElapsedTimer reloj;
+            reloj.start();
+            EXPECT_FALSE(prueba.EnviarPrueba(c));
+            const qint64 ms = reloj.elapsed();
+            prueba.Desconectar();
+            EXPECT_TRUE(prueba.LastMsgError().contains("1.5 segundos, el límite para cada "
+                                                       "respuesta"))
+                << prueba.LastMsgError().toStdString();
+            EXPECT_LT(ms, 2700) << "one reply's wait is 1.5 s";
+        }
 }
 
 TEST_F(PruebaSMTP, AServerThatRefusesHangsUpOrNeverEndsALineIsToldWhatHappened) {

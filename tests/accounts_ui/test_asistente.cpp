@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -142,6 +143,15 @@ TEST_F(Asistente, AllTriesFailThenTheManualPageTestsOnce) {
     EXPECT_EQ(log.last(), " - No se pudo verificar su cuenta, revise el Log para mas información");
     EXPECT_EQ(w.lblMsg->text(),
               "No se pudo verificar su cuenta, revise el Log para mas información");
+    // It says no setup was found, and the labels no longer show the last try as if it were one.
+    EXPECT_EQ(log[log.size() - 2],
+              " - No se encontró una configuración que funcione en el servidor "
+              "mail.example.test: ninguna de las 40 combinaciones de puerto, autenticación y "
+              "cifrado pasó la prueba");
+    EXPECT_EQ(w.lblServidor->text(), "Servidor: mail.example.test");
+    EXPECT_EQ(w.lblPuerto->text(), "Puerto:");
+    EXPECT_EQ(w.lblAutenticacion->text(), "Autenticación:");
+    EXPECT_EQ(w.lblEncriptacion->text(), "Encriptación:");
     // The tries with a login and without TLS never sent the password.
     EXPECT_TRUE(log[6].startsWith("* +Por seguridad no se envía la contraseña sin cifrar"))
         << log[6].toStdString();
@@ -186,6 +196,118 @@ TEST_F(Asistente, MissingDataIsRefusedWhenLeavingAPage) {
     EXPECT_EQ(guion.Cajas().size(), 2u);
     w.rbtAutomatico->setChecked(true);
     EXPECT_TRUE(w.txtNombre->isEnabled());
+}
+
+TEST_F(Asistente, AManualPortOutsideOneTo65535IsRefusedWhereItIsTyped) {
+    TfrmCuentaAsistente w(*cuentas);
+    w.show();
+    w.rbtManual->setChecked(true);
+    w.btnSiguiente->click();
+    ASSERT_EQ(w.PaginaActual(), TfrmCuentaAsistente::wipManual);
+    w.txtNombreManual->setText("Ventas");
+    w.txtEMailManual->setText("ventas@example.test");
+    w.txtClaveManual->setText("x");
+    w.txtServidor->setText("mail.example.test");
+    for (auto [teclas, queda] : {std::pair{"70000", "7000"},
+                                 {"65536", "6553"},
+                                 {"0", ""},
+                                 {"65535", "65535"},
+                                 {"08", "8"}}) {
+        SCOPED_TRACE(teclas);
+        w.sedPuerto->setFocus();
+        w.sedPuerto->selectAll();
+        QTest::keyClick(w.sedPuerto, Qt::Key_Backspace);
+        QTest::keyClicks(w.sedPuerto, QString::fromLatin1(teclas));
+        EXPECT_EQ(w.sedPuerto->text(), QString::fromLatin1(queda));
+    }
+    // Set without typing, a port the box cannot hold keeps the page.
+    w.sedPuerto->setText("70000");
+    w.btnSiguiente->click();
+    EXPECT_EQ(w.PaginaActual(), TfrmCuentaAsistente::wipManual);
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_EQ(guion.Cajas()[0].texto, "Capture la información que hace falta");
+}
+
+TEST_F(Asistente, FindsAServerThatGreetsAfterAFewSeconds) {
+    TServidorSMTP& s = TServidorSMTP::Instancia();
+    Puertos(0, s.Puerto("demora-saludo"), 0);
+    smtp::TAjustes a = cuentas->AjustesSMTP();
+    a.Tiempos = smtp::TTiempos{}; // the program's own waits
+    cuentas->SetAjustesSMTP(a);
+    TfrmCuentaAsistente w(*cuentas);
+    w.show();
+    Datos(w);
+    w.btnSiguiente->click();
+    ASSERT_TRUE(Esperar(w, TfrmCuentaAsistente::wipFinalizar)) << w.Log().join("\n").toStdString();
+    EXPECT_EQ(w.Cuenta().Puerto, 587);
+    EXPECT_FALSE(w.Cuenta().Autenticacion);
+    EXPECT_EQ(w.Cuenta().UseTLS, utNoTLSSupport);
+    EXPECT_EQ(w.Log().filter(QRegularExpression("^\\*")).size(), 1); // port 25 refused
+}
+
+TEST_F(Asistente, AManualLoginWithoutTLSIsAskedForBeforeTheTest) {
+    TServidorSMTP& s = TServidorSMTP::Instancia();
+    Puertos(0, 0, 0);
+    for (int respuesta : {mb::IdNo, mb::IdYes}) {
+        SCOPED_TRACE(respuesta);
+        guion.Limpiar();
+        TfrmCuentaAsistente w(*cuentas);
+        w.show();
+        w.rbtManual->setChecked(true);
+        w.btnSiguiente->click();
+        w.txtNombreManual->setText("Ventas");
+        w.txtEMailManual->setText("ventas@example.test");
+        w.txtClaveManual->setText(TServidorSMTP::Clave());
+        w.txtServidor->setText("mail.example.test");
+        w.sedPuerto->setText(QString::number(s.Puerto("auth")));
+        w.chlAutenticacion->setChecked(true);
+        w.cmbUseTLS->setCurrentIndex(0);
+        const int marca = s.Marca();
+        guion.Responder(respuesta);
+        w.btnSiguiente->click();
+        ASSERT_EQ(guion.Cajas().size(), 1u);
+        EXPECT_TRUE(guion.Cajas()[0].texto.startsWith(
+            QString("La prueba enviará el usuario y la contraseña sin cifrar al servidor "
+                    "mail.example.test (puerto %1)")
+                .arg(s.Puerto("auth"))));
+        EXPECT_EQ(guion.Cajas()[0].flags, mb::Confirm);
+        if (respuesta == mb::IdNo) {
+            EXPECT_EQ(w.PaginaActual(), TfrmCuentaAsistente::wipManual);
+            QTest::qWait(100);
+            EXPECT_TRUE(s.EventosDesde(marca).isEmpty());
+        } else {
+            ASSERT_TRUE(Esperar(w, TfrmCuentaAsistente::wipFinalizar))
+                << w.Log().join("\n").toStdString();
+            EXPECT_TRUE(w.Cuenta().Autenticacion);
+        }
+    }
+}
+
+/// A prober whose every try fails with a long reason.
+class TProbadorLargo : public IProbadorCuenta {
+public:
+    bool Probar(const TCuenta&, const TOpcionesPrueba&) override { return false; }
+    QString LastMsgError() const override {
+        return QStringLiteral("Inicio del motivo ") + QString(400, QLatin1Char('x'));
+    }
+    std::map<uint16_t, smtp::TSondeo> Sondear(const QString&,
+                                              const std::vector<uint16_t>&) override {
+        return {};
+    }
+};
+
+TEST_F(Asistente, TheLogShowsTheStartOfItsLines) {
+    TfrmCuentaAsistente w(*cuentas, nullptr, std::make_unique<TProbadorLargo>());
+    w.show();
+    Datos(w);
+    w.btnSiguiente->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.memLog->isVisible() && !w.EnProceso(); }, 10000));
+    QTest::qWait(50);
+    EXPECT_GT(w.memLog->horizontalScrollBar()->maximum(), 0); // the lines are longer than the log
+    EXPECT_EQ(w.memLog->horizontalScrollBar()->value(), 0);
+    w.memLog->setFocus();
+    QTest::qWait(50);
+    EXPECT_EQ(w.memLog->horizontalScrollBar()->value(), 0);
 }
 
 /// A prober whose tries last until the test says so.

@@ -10,6 +10,7 @@
 #include "FixtureCuentas.h"
 #include "GuionModal.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -132,6 +133,49 @@ TEST_F(VentanasCuentas, EditorBoxesFollowTheRules) {
     EXPECT_EQ(f.Cuenta().Orden, 0);
 }
 
+TEST_F(VentanasCuentas, APortOutsideOneTo65535IsRefusedWhereItIsTyped) {
+    struct {
+        const char* teclas;
+        const char* queda; ///< what the box holds after typing
+    } casos[] = {
+        {"70000", "7000"}, {"65535", "65535"},   {"65536", "6553"},
+        {"99999", "9999"}, {"1234567", "12345"}, {"0", ""},
+        {"025", "25"},     {"5a8-7", "587"},     {"1", "1"},
+    };
+    TfrmCuentaEditar e(*cuentas);
+    e.SetCuenta(CuentaDePrueba("Ventas", true, 7));
+    e.show();
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.teclas);
+        guion.Limpiar();
+        e.sedPuerto->setFocus();
+        e.sedPuerto->selectAll();
+        QTest::keyClick(e.sedPuerto, Qt::Key_Backspace);
+        QTest::keyClicks(e.sedPuerto, QString::fromLatin1(k.teclas));
+        EXPECT_EQ(e.sedPuerto->text(), QString::fromLatin1(k.queda));
+        const bool puerto = *k.queda != 0;
+        EXPECT_EQ(e.Validar(), puerto);
+        EXPECT_EQ(Textos(), puerto ? QStringList{} : QStringList{"Indique el puerto"});
+        if (puerto) {
+            e.Guardar();
+            EXPECT_EQ(int(e.Cuenta().Puerto), QString::fromLatin1(k.queda).toInt());
+        }
+    }
+    // A text the box holds without typing it is refused when the account is accepted or tested.
+    for (const char* texto : {"70000", "0"}) {
+        SCOPED_TRACE(texto);
+        guion.Limpiar();
+        e.sedPuerto->setText(texto);
+        EXPECT_FALSE(e.Validar());
+        EXPECT_EQ(Textos(), QStringList{"Indique el puerto"});
+        guion.Limpiar();
+        e.btnProbarClick();
+        ASSERT_EQ(guion.Cajas().size(), 1u);
+        EXPECT_EQ(guion.Cajas()[0].texto,
+                  "No pudo ser validada la cuenta: Indique un puerto entre 1 y 65535.");
+    }
+}
+
 TEST_F(VentanasCuentas, AnOrderNumberInUseIsRefused) {
     cuentas->Agregar(CuentaDePrueba("Uno"));
     cuentas->Agregar(CuentaDePrueba("Dos"));
@@ -157,14 +201,59 @@ TEST_F(VentanasCuentas, ProbarTestsTheBoxesAsTypedAndStoresNothing) {
     e.txtServidor->setText("127.0.0.1");
     e.sedPuerto->setText(QString::number(1)); // nothing listens there
     e.cmbUseTLS->setCurrentIndex(0);
+    guion.Responder(mb::IdYes); // test with the login unencrypted
     e.btnProbarClick();
-    ASSERT_EQ(guion.Cajas().size(), 1u);
-    EXPECT_TRUE(guion.Cajas()[0].texto.startsWith(
+    ASSERT_EQ(guion.Cajas().size(), 2u);
+    EXPECT_TRUE(guion.Cajas()[1].texto.startsWith(
         "No pudo ser validada la cuenta: No se pudo conectar con el servidor 127.0.0.1"))
-        << guion.Cajas()[0].texto.toStdString();
-    EXPECT_EQ(guion.Cajas()[0].flags, mb::Error);
-    EXPECT_FALSE(guion.Cajas()[0].texto.contains("clave-Uno"));
+        << guion.Cajas()[1].texto.toStdString();
+    EXPECT_EQ(guion.Cajas()[1].flags, mb::Error);
+    EXPECT_FALSE(guion.Cajas()[1].texto.contains("clave-Uno"));
     EXPECT_EQ(cuentas->Servidor(), "smtp.example.test");
+}
+
+TEST_F(VentanasCuentas, ProbarAsksBeforeSendingTheLoginUnencrypted) {
+    const QString pregunta =
+        "La prueba enviará el usuario y la contraseña sin cifrar al servidor 127.0.0.1 (puerto "
+        "1): cualquiera que vea la red podría leerlos. Para protegerlos elija una conexión "
+        "cifrada en \"Conexión cifrada\".\r\n\r\n¿Desea probar la cuenta sin cifrar de todos "
+        "modos?";
+    struct {
+        const char* nombre;
+        bool login;
+        int modo;
+        int respuesta; ///< 0: no question expected
+        int cajas;     ///< boxes shown in all (the question, the test's result)
+    } casos[] = {
+        {"login without TLS, the user goes back", true, 0, mb::IdNo, 1},
+        {"login without TLS, the default answer goes back", true, 0, -1, 1},
+        {"login without TLS, the user agrees", true, 0, mb::IdYes, 2},
+        {"no login", false, 0, 0, 1},
+        {"login with STARTTLS", true, 2, 0, 1},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        guion.Limpiar();
+        TfrmCuentaEditar e(*cuentas);
+        e.SetCuenta(CuentaDePrueba("Uno"));
+        e.txtServidor->setText("127.0.0.1");
+        e.sedPuerto->setText("1"); // nothing listens there
+        e.chkAutenticacion->setChecked(k.login);
+        e.cmbUseTLS->setCurrentIndex(k.modo);
+        if (k.respuesta > 0)
+            guion.Responder(k.respuesta);
+        e.btnProbarClick();
+        ASSERT_EQ(int(guion.Cajas().size()), k.cajas);
+        if (k.respuesta != 0) {
+            EXPECT_EQ(guion.Cajas()[0].texto, pregunta);
+            EXPECT_EQ(guion.Cajas()[0].flags, mb::Confirm);
+        } else {
+            EXPECT_TRUE(guion.Cajas()[0].texto.startsWith("No pudo ser validada la cuenta"));
+        }
+        if (k.cajas == 2) {
+            EXPECT_TRUE(guion.Cajas()[1].texto.startsWith("No pudo ser validada la cuenta"));
+        }
+    }
 }
 
 // ---- accounts dialog ----------------------------------------------------------------------
@@ -282,6 +371,106 @@ TEST_F(DialogoCuentas, TheCardsFollowTheCurrentAccount) {
     ASSERT_EQ(guion.Cajas().size(), 1u);
     EXPECT_TRUE(guion.Cajas()[0].texto.startsWith(
         "La prueba no finalizo correctamente\r\nNo se pudo conectar"));
+}
+
+TEST_F(DialogoCuentas, ADoubleClickOrEnterOnACardOpensTheEditorOnce) {
+    for (const char* n : {"Uno", "Dos"})
+        cuentas->Agregar(CuentaDePrueba(n));
+    TfrmCuentas& d = Dialogo();
+    d.show();
+    TCardView* v = d.grdCuentasDBCV;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    int editores = 0;
+    QString nombre;
+    auto editar = [&](QDialog* e) {
+        ++editores;
+        nombre = static_cast<TfrmCuentaEditar*>(e)->txtNombre->text();
+        e->reject();
+    };
+    {
+        testsupport::TGuionModal g;
+        g.Dialogo("frmCuentaEditar", editar);
+        const QRect primera = v->visualRect(v->model()->index(0, v->modelColumn()));
+        QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, primera.center());
+        QTest::qWait(50);
+    }
+    EXPECT_EQ(editores, 1);
+    EXPECT_EQ(nombre, "Uno"); // the card double-clicked, not the one that was current
+    {
+        testsupport::TGuionModal g;
+        g.Dialogo("frmCuentaEditar", editar);
+        v->setFocus();
+        QTest::keyClick(v, Qt::Key_Return);
+        QTest::qWait(50);
+    }
+    EXPECT_EQ(editores, 2);
+    EXPECT_EQ(cuentas->Count(), 2);
+}
+
+TEST_F(DialogoCuentas, AScreenReaderReadsEachCardOnceAndCanEditIt) {
+    TCuenta inactiva = CuentaDePrueba("Dos", false);
+    inactiva.Servidor = "smtp.otro.test";
+    for (const TCuenta& c : {CuentaDePrueba("Uno"), inactiva, CuentaDePrueba("Tres")})
+        cuentas->Agregar(c);
+    TfrmCuentas& d = Dialogo();
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    QAccessibleInterface* lista = QAccessible::queryAccessibleInterface(d.grdCuentasDBCV);
+    ASSERT_NE(lista, nullptr);
+    EXPECT_EQ(lista->role(), QAccessible::List);
+    ASSERT_EQ(lista->childCount(), 3);
+    struct {
+        const char* nombre;
+        const char* descripcion;
+        bool activa;
+    } esperadas[] = {
+        {"Uno, uno@example.test, smtp.example.test", "Orden: 1, Activa: sí", true},
+        {"Dos, dos@example.test, smtp.otro.test", "Orden: 2, Activa: no", false},
+        {"Tres, tres@example.test, smtp.example.test", "Orden: 3, Activa: sí", true},
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        QAccessibleInterface* t = lista->child(i);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t, lista->child(i)); // the same item every time it is asked
+        EXPECT_EQ(lista->indexOfChild(t), i);
+        EXPECT_EQ(t->parent(), lista);
+        EXPECT_EQ(t->role(), QAccessible::ListItem);
+        EXPECT_EQ(t->childCount(), 0);
+        EXPECT_EQ(t->text(QAccessible::Name), QString::fromUtf8(esperadas[i].nombre));
+        EXPECT_EQ(t->text(QAccessible::Description), QString::fromUtf8(esperadas[i].descripcion));
+        EXPECT_TRUE(t->state().checkable);
+        EXPECT_EQ(bool(t->state().checked), esperadas[i].activa);
+        EXPECT_FALSE(t->rect().isEmpty());
+        EXPECT_EQ(lista->childAt(t->rect().center().x(), t->rect().center().y()), t);
+        ASSERT_NE(t->actionInterface(), nullptr);
+        EXPECT_EQ(t->actionInterface()->actionNames(),
+                  (QStringList{QAccessibleActionInterface::pressAction(),
+                               QAccessibleActionInterface::setFocusAction()}));
+        EXPECT_EQ(
+            t->actionInterface()->localizedActionName(QAccessibleActionInterface::pressAction()),
+            "Editar cuenta de correo");
+    }
+    EXPECT_EQ(lista->child(3), nullptr);
+
+    // Selecting a card makes its account current; pressing it edits that account, once.
+    lista->child(1)->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    EXPECT_EQ(cuentas->Nombre(), "Dos");
+    EXPECT_TRUE(lista->child(1)->state().selected);
+    EXPECT_EQ(lista->focusChild(), lista->child(1));
+    int editores = 0;
+    {
+        testsupport::TGuionModal g;
+        g.Dialogo("frmCuentaEditar", [&](QDialog* e) {
+            ++editores;
+            EXPECT_EQ(static_cast<TfrmCuentaEditar*>(e)->txtNombre->text(), "Tres");
+            e->reject();
+        });
+        lista->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return g.Terminado(); }, 5000));
+        QTest::qWait(50);
+    }
+    EXPECT_EQ(editores, 1);
 }
 
 // ---- options dialog -----------------------------------------------------------------------

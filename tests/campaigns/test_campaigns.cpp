@@ -5,13 +5,16 @@
 
 #include "EnviadorDoble.h"
 #include "TestSupport.h"
+#include "Vigia.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -1377,6 +1380,260 @@ TEST_F(CampaignsTest, PlainTextAndCampaignEditorHandOver) {
     EXPECT_EQ(dueno.recibido, Carpeta());
     EXPECT_TRUE(dueno.nueva);
     EXPECT_FALSE(c.Editar());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Campaign files made by another program
+
+constexpr const char* kTablaCampaigns =
+    "create table Campaigns (UID text, Status integer, Fecha text, Fecha_Enviado text, "
+    "Nombre_Campaign text, Asunto text, Cuerpo text, ReplyTo text, Ejecutivos integer, "
+    "Base text, Adjuntos text)";
+constexpr const char* kTablaCorreos =
+    "create table Correos (Tipo_Mail integer, Razon_Social text, Razon_Comercial text, "
+    "Nombre text, Apellido text, Correo text, Titulo text, Puesto text, Status integer, "
+    "Giro text, FechaEnvio text, Error, TipoError, Enviado_Desde, Mensaje text)";
+/// A count that never ends.
+#define SIN_FIN "with recursive n(i) as (select 1 union all select i + 1 from n) "
+
+/// What another program may have put in a campaign file in place of a table of the creation
+/// script, or beside them.
+struct TEsquemaAjeno {
+    const char* caso;
+    const char* campaigns = kTablaCampaigns;
+    const char* correos = kTablaCorreos;
+    const char* extra = nullptr;
+};
+
+const TEsquemaAjeno kEsquemasAjenos[] = {
+    {"Campaigns es una vista sin fin",
+     "create view Campaigns (rowid, UID, Status, Fecha, Fecha_Enviado, Nombre_Campaign, Asunto, "
+     "Cuerpo, ReplyTo, Ejecutivos, Base, Adjuntos) as " SIN_FIN
+     "select i, '{8F1C6D2A-3B4E-4C5D-9E6F-7A8B9C0D1E2F}', 0, '2024-03-05 14:30:07.250', "
+     "'1899-12-30 00:00:00.000', 'Ajena', 'Ajena', '<p>Hola</p>', '', 1, 'Clientes.sdb', '' "
+     "from n"},
+    {"Correos es una vista sin fin", kTablaCampaigns,
+     "create view Correos (rowid, Tipo_Mail, Razon_Social, Razon_Comercial, Nombre, Apellido, "
+     "Correo, Titulo, Puesto, Status, Giro, FechaEnvio, Error, TipoError, Enviado_Desde, "
+     "Mensaje) as " SIN_FIN
+     "select i, 0, 'Aceros', '', 'Ana', '', 'ana' || i || '@aceros.mx', '', '', 0, '', null, "
+     "null, null, null, null from n"},
+    {"Correos es una tabla virtual", kTablaCampaigns,
+     "create virtual table Correos using fts4(Tipo_Mail, Razon_Social, Razon_Comercial, Nombre, "
+     "Apellido, Correo, Titulo, Puesto, Status, Giro, FechaEnvio, Error, TipoError, "
+     "Enviado_Desde, Mensaje)"},
+    {"Cuerpo calculado de 900 MB",
+     "create table Campaigns (UID text, Status integer, Fecha text, Fecha_Enviado text, "
+     "Nombre_Campaign text, Asunto text, Cuerpo text generated always as "
+     "(zeroblob(900000000)) virtual, ReplyTo text, Ejecutivos integer, Base text, "
+     "Adjuntos text)"},
+    {"Mensaje calculado de 900 MB", kTablaCampaigns,
+     "create table Correos (Tipo_Mail integer, Razon_Social text, Razon_Comercial text, "
+     "Nombre text, Apellido text, Correo text, Titulo text, Puesto text, Status integer, "
+     "Giro text, FechaEnvio text, Error, TipoError, Enviado_Desde, Mensaje text generated "
+     "always as (printf('%.*c', 900000000, 'x')) virtual)"},
+    {"Adjuntos calculados y guardados",
+     "create table Campaigns (UID text, Status integer, Fecha text, Fecha_Enviado text, "
+     "Nombre_Campaign text, Asunto text, Cuerpo text, ReplyTo text, Ejecutivos integer, "
+     "Base text, Adjuntos text generated always as (upper(Asunto)) stored)"},
+    {"un disparador sin fin al cambiar un destinatario", kTablaCampaigns, kTablaCorreos,
+     "create trigger Reenvio after update on Correos begin "
+     "select count(*) from (" SIN_FIN "select i from n); end"},
+    {"un disparador al guardar la campaña", kTablaCampaigns, kTablaCorreos,
+     "create table Copia (x); create trigger Copiar after insert on Campaigns begin "
+     "insert into Copia " SIN_FIN "select i from n; end"},
+};
+
+/// Writes a campaign file of that schema with a campaign row and a recipient where the tables
+/// take them.
+void EscribirCampaignAjena(const QString& archivo, const TEsquemaAjeno& e) {
+    sqlite::OpenOptions o;
+    o.mode = sqlite::OpenMode::ReadWriteCreate;
+    Database db(archivo, o);
+    db.exec(e.campaigns);
+    db.exec(e.correos);
+    auto intentar = [&](const char* sql) {
+        try {
+            db.exec(sql);
+        } catch (const sqlite::ESQLiteError&) {
+            // a view takes no rows
+        }
+    };
+    intentar("insert into Campaigns (UID, Status, Fecha, Fecha_Enviado, Asunto, Ejecutivos, "
+             "Base) values ('{8F1C6D2A-3B4E-4C5D-9E6F-7A8B9C0D1E2F}', 0, "
+             "'2024-03-05 14:30:07.250', '1899-12-30 00:00:00.000', 'Ajena', 1, "
+             "'Clientes.sdb')");
+    intentar("insert into Correos (Tipo_Mail, Correo, Nombre, Status) values "
+             "(0, 'ana@aceros.mx', 'Ana', 0)");
+    if (e.extra)
+        db.exec(e.extra);
+}
+
+// A campaign file whose tables are views, virtual tables or carry computed columns or triggers
+// would let the file decide how much our reading and writing costs: endless, or hundreds of
+// megabytes. It is refused at once, named in the message, and left as it was.
+TEST_F(CampaignsTest, FilesWhoseSchemaWouldRunOurStatementsAreRefused) {
+    for (const TEsquemaAjeno& e : kEsquemasAjenos) {
+        SCOPED_TRACE(e.caso);
+        const QString archivo = Carpeta() + "Ajena.cam";
+        EscribirCampaignAjena(archivo, e);
+        const QByteArray antes = testsupport::ReadFile(archivo);
+        {
+            testsupport::TVigia vigia(std::chrono::seconds(60), e.caso);
+            for (bool completa : {true, false}) {
+                TCampaign c(&dueno, "Ajena");
+                try {
+                    if (completa)
+                        c.Cargar();
+                    else
+                        c.CargarCabecera();
+                    ADD_FAILURE() << "read " << (completa ? "whole" : "its row");
+                } catch (const ECampaignError& error) {
+                    const QString texto = error.mensaje();
+                    EXPECT_TRUE(texto.contains(QDir::toNativeSeparators(archivo))) << error.what();
+                    EXPECT_TRUE(texto.contains(QString::fromUtf8("no es un archivo de campaña")))
+                        << error.what();
+                    EXPECT_TRUE(texto.contains(QString::fromUtf8("Elimine la campaña")))
+                        << error.what();
+                }
+                EXPECT_FALSE(c.Abierta());
+                // A refused campaign is never written either.
+                EXPECT_FALSE(c.Guardar());
+            }
+        }
+        EXPECT_EQ(testsupport::ReadFile(archivo), antes);
+        EXPECT_FALSE(QFileInfo::exists(archivo + "-journal"));
+        ASSERT_TRUE(QFile::remove(archivo));
+    }
+}
+
+TEST_F(CampaignsTest, ListShowsTheGoodCampaignsBesideFilesItRefuses) {
+    Guardada("Uno");
+    Guardada("Dos");
+    QStringList ajenas;
+    for (const TEsquemaAjeno& e : kEsquemasAjenos) {
+        ajenas << Carpeta() + QString::fromUtf8(e.caso) + ".cam";
+        EscribirCampaignAjena(ajenas.back(), e);
+    }
+    TCampaigns lista(&dueno);
+    {
+        testsupport::TVigia vigia(std::chrono::seconds(60), "la lista de campañas");
+        lista.CargarCampaigns();
+    }
+    EXPECT_EQ(lista.Items().size(), 2u);
+    EXPECT_NE(lista.Item("Uno"), nullptr);
+    EXPECT_NE(lista.Item("Dos"), nullptr);
+    ASSERT_EQ(registro.size(), ajenas.size());
+    for (const QString& archivo : ajenas)
+        EXPECT_EQ(registro.filter(archivo).size(), 1) << archivo.toStdString();
+}
+
+// The list gives each file a deadline: a file whose reading takes longer is skipped, with a log
+// line that says so, and the others are still listed.
+TEST_F(CampaignsTest, ListSkipsAFileWhoseReadingPassesItsDeadline) {
+    Guardada("Uno");
+    TCampaigns lista(&dueno);
+    TCampaigns::SetPlazoLectura(std::chrono::milliseconds(0));
+    lista.CargarCampaigns();
+    TCampaigns::SetPlazoLectura(TCampaigns::kPlazoLectura);
+    EXPECT_TRUE(lista.Items().empty());
+    ASSERT_EQ(registro.size(), 1);
+    EXPECT_TRUE(registro[0].contains(Carpeta() + "Uno.cam")) << registro[0].toStdString();
+    EXPECT_TRUE(registro[0].contains(QString::fromUtf8("tardó demasiado")))
+        << registro[0].toStdString();
+    // The deadline is the list's only: the campaign loads whole afterwards.
+    lista.CargarCampaigns();
+    ASSERT_NE(lista.Item("Uno"), nullptr);
+    EXPECT_NO_THROW(lista.Item("Uno")->Cargar());
+    EXPECT_EQ(lista.Item("Uno")->Recipients().Count(), 2);
+}
+
+// A default value of the file's schema is worked out by our own insert: past the size limit the
+// save fails with the reason, and the file stays as it was.
+TEST_F(CampaignsTest, HugeDefaultOfTheFileMakesTheSaveFailNotTheMemory) {
+    const QString archivo = Carpeta() + "Ajena.cam";
+    EscribirCampaignAjena(
+        archivo, {"Error por omisión de 900 MB", kTablaCampaigns,
+                  "create table Correos (Tipo_Mail integer, Razon_Social text, "
+                  "Razon_Comercial text, Nombre text, Apellido text, Correo text, Titulo text, "
+                  "Puesto text, Status integer, Giro text, FechaEnvio text, "
+                  "Error default (zeroblob(900000000)), TipoError, Enviado_Desde, Mensaje text)"});
+    const QByteArray antes = testsupport::ReadFile(archivo);
+    TCampaign c(&dueno, "Ajena");
+    ASSERT_NO_THROW(c.Cargar());
+    c.Recipients().Add(Correo("beto@aceros.mx", "Beto"));
+    EXPECT_FALSE(c.Guardar());
+    EXPECT_TRUE(c.UltimoError().contains("16 MiB")) << c.UltimoError().toStdString();
+    c.Cerrar();
+    EXPECT_EQ(testsupport::ReadFile(archivo), antes);
+}
+
+// Rowids are what the file says: negative ones, or one near the end of their range in a file of
+// two rows, read like any other, and room is made only for what the file can hold.
+TEST_F(CampaignsTest, RowidsOfAnyValueLoadAndSave) {
+    for (const char* rowids : {"-7, -3", "3, 9223372036854775807"}) {
+        SCOPED_TRACE(rowids);
+        auto g = Guardada("Rowids");
+        g->Cerrar();
+        const QString archivo = g->ArchivoCampaign();
+        {
+            TEnviadorDoble otro(archivo);
+            otro.Ejecutar("delete from Correos where Tipo_Mail <> 0");
+            const QStringList r = QString(rowids).split(", ");
+            otro.Ejecutar(qPrintable("update Correos set rowid = " + r[0] +
+                                     " where Correo = 'ana@aceros.mx'"));
+            otro.Ejecutar(qPrintable("update Correos set rowid = " + r[1] +
+                                     " where Correo = 'beto@aceros.mx'"));
+        }
+        TCampaign c(&dueno, "Rowids");
+        ASSERT_NO_THROW(c.Cargar());
+        EXPECT_EQ(c.Recipients().Count(), 2);
+        ASSERT_EQ(c.FilasCorreos().size(), 2u);
+        EXPECT_EQ(c.FilasCorreos()[0].Datos.Correo(), "ana@aceros.mx");
+        c.Recipients().Add(Correo("carla@vidrios.mx", "Carla"));
+        EXPECT_TRUE(c.Guardar()) << c.UltimoError().toStdString();
+        EXPECT_EQ(c.TotalCorreos(), 3);
+        c.Cerrar();
+        ASSERT_TRUE(QFile::remove(archivo));
+    }
+}
+
+// What the program and the sender write opens as before: the sender's columns with values of any
+// kind, and a body far larger than a mail ever is.
+TEST_F(CampaignsTest, FilesTheSenderWroteStillOpen) {
+    auto g = Guardada("Enviada");
+    const QString cuerpo =
+        "<html><body><p>" + QString(8 * 1024 * 1024, QChar('x')) + "</p></body></html>";
+    g->SetBodyTexto(cuerpo);
+    ASSERT_TRUE(g->Guardar()) << g->UltimoError().toStdString();
+    g->Cerrar();
+    {
+        TEnviadorDoble enviador(g->ArchivoCampaign());
+        enviador.MarcarEnviado("ana@aceros.mx", 0, "2024-03-05 14:30:07.250");
+        enviador.MarcarError("beto@aceros.mx", 0, "2024-03-05 14:30:08.000", "550", 7,
+                             QString(100000, QChar('m')));
+        enviador.Ejecutar("update Correos set Error = 421.5, TipoError = x'00ff', "
+                          "Enviado_Desde = 3 where Correo = 'carla@vidrios.mx'");
+        enviador.StatusCampaign(3, "2024-03-05 15:00:00.000");
+    }
+    TCampaigns lista(&dueno);
+    lista.CargarCampaigns();
+    EXPECT_TRUE(registro.isEmpty()) << registro.join('\n').toStdString();
+    ASSERT_NE(lista.Item("Enviada"), nullptr);
+    EXPECT_EQ(lista.Item("Enviada")->Status(), TCampaignStatus::csEnviadaConError);
+
+    TCampaign c(&dueno, "Enviada");
+    ASSERT_NO_THROW(c.Cargar());
+    EXPECT_EQ(c.BodyTexto(), cuerpo + "\r\n");
+    const std::vector<TFilaCorreo>& filas = c.FilasCorreos();
+    ASSERT_EQ(filas.size(), 4u);
+    EXPECT_EQ(filas[0].Status.toInt(), 1);
+    EXPECT_EQ(filas[1].Mensaje.size(), 100000);
+    EXPECT_EQ(filas[2].Error.toDouble(), 421.5);
+    EXPECT_EQ(filas[2].TipoError.toByteArray(), QByteArray("\x00\xff", 2));
+    EXPECT_EQ(filas[2].EnviadoDesde.toInt(), 3);
+    ASSERT_TRUE(c.CorreoReenviar(filas[0].rowid()));
+    EXPECT_TRUE(c.Guardar()) << c.UltimoError().toStdString();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "EnviadorDoble.h"
 #include "FixtureCampaignsUi.h"
+#include "Vigia.h"
 
 #include "widgets/uRibbon.h"
 #include "widgets/uTileView.h"
@@ -12,6 +13,9 @@
 #include <QFile>
 #include <QLocale>
 #include <QTest>
+
+#include <chrono>
+#include <string>
 
 using namespace campaignsui;
 
@@ -121,6 +125,78 @@ TEST_F(FraCampaignsTest, DamagedFileAmongGoodOnesStillListsTheGoodOnes) {
     ASSERT_EQ(registro.size(), 1);
     EXPECT_TRUE(registro[0].contains(QString::fromUtf8("Dañada.cam")));
     EXPECT_TRUE(guion.Cajas().empty());
+}
+
+/// A campaign file made elsewhere whose table (Campaigns or Correos) is a view that never ends.
+void CampaignSinFin(const QString& archivo, bool campaigns) {
+    sqlite::OpenOptions o;
+    o.mode = sqlite::OpenMode::ReadWriteCreate;
+    sqlite::Database db(archivo, o);
+    const std::string sinFin = "with recursive n(i) as (select 1 union all select i + 1 from n) ";
+    db.exec(campaigns ? "create view Campaigns (rowid, UID, Status, Fecha, Fecha_Enviado, "
+                        "Nombre_Campaign, Asunto, Cuerpo, ReplyTo, Ejecutivos, Base, Adjuntos) "
+                        "as " +
+                            sinFin +
+                            "select i, '{8F1C6D2A-3B4E-4C5D-9E6F-7A8B9C0D1E2F}', 0, "
+                            "'2024-03-05 14:30:07.250', '1899-12-30 00:00:00.000', 'x', 'x', "
+                            "'<p>x</p>', '', 1, 'Clientes.sdb', '' from n"
+                      : "create table Campaigns (UID text, Status integer, Fecha text, "
+                        "Fecha_Enviado text, Nombre_Campaign text, Asunto text, Cuerpo text, "
+                        "ReplyTo text, Ejecutivos integer, Base text, Adjuntos text); "
+                        "insert into Campaigns (UID, Status, Fecha, Asunto) values "
+                        "('{8F1C6D2A-3B4E-4C5D-9E6F-7A8B9C0D1E2F}', 0, "
+                        "'2024-03-05 14:30:07.250', 'x')");
+    if (campaigns)
+        db.exec("create table Correos (Tipo_Mail integer, Razon_Social text, "
+                "Razon_Comercial text, Nombre text, Apellido text, Correo text, Titulo text, "
+                "Puesto text, Status integer, Giro text, FechaEnvio text, Error, TipoError, "
+                "Enviado_Desde, Mensaje text)");
+    else
+        db.exec("create view Correos (rowid, Tipo_Mail, Razon_Social, Razon_Comercial, Nombre, "
+                "Apellido, Correo, Titulo, Puesto, Status, Giro, FechaEnvio, Error, TipoError, "
+                "Enviado_Desde, Mensaje) as " +
+                sinFin +
+                "select i, 0, 'A', '', 'Ana', '', 'ana' || i || '@a.mx', '', '', 0, '', null, "
+                "null, null, null, null from n");
+}
+
+// A file whose table is a view without end is refused at once: the page does not hang, and the
+// good campaigns beside it are shown.
+TEST_F(FraCampaignsTest, EndlessViewAmongGoodOnesStillListsTheGoodOnes) {
+    Nueva("Primera", kMarzo, {{"ana@aceros.mx", "Ana", ""}});
+    CampaignSinFin(Archivo("Sin fin"), true);
+    CampaignSinFin(Archivo("Sin fin en correos"), false);
+    Nueva("Segunda", kMarzo.addDays(1), {{"beto@aceros.mx", "Beto", ""}});
+    {
+        testsupport::TVigia vigia(std::chrono::seconds(60), "la página de campañas");
+        fra->Actualizar();
+    }
+    EXPECT_EQ(Nombres(), QStringList({"Primera", "Segunda"}));
+    ASSERT_EQ(registro.size(), 2);
+    for (const char* archivo : {"Sin fin.cam", "Sin fin en correos.cam"})
+        EXPECT_EQ(registro.filter(Carpeta() + QString::fromUtf8(archivo)).size(), 1) << archivo;
+    EXPECT_EQ(registro.filter("es una vista, no una tabla").size(), 2);
+    EXPECT_TRUE(guion.Cajas().empty());
+}
+
+// A campaign file replaced by such a file after the list was read: opening its delivery log
+// says why, names the file, and opens no window.
+TEST_F(FraCampaignsTest, OpenAFileThatBecameAnEndlessViewShowsTheErrorAndNoWindow) {
+    const QString archivo = Nueva("Cambiada", kMarzo, {{"ana@aceros.mx", "Ana", ""}});
+    fra->Actualizar();
+    ASSERT_TRUE(QFile::remove(archivo));
+    CampaignSinFin(archivo, false);
+    TGuardiaModal guardia;
+    {
+        testsupport::TVigia vigia(std::chrono::seconds(60), "abrir la bitácora");
+        fra->btnAbrirClick();
+    }
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_EQ(guion.Cajas()[0].flags, mb::Error);
+    EXPECT_TRUE(guion.Cajas()[0].texto.contains(archivo)) << guion.Cajas()[0].texto.toStdString();
+    EXPECT_TRUE(guion.Cajas()[0].texto.contains("\"Correos\" es una vista"))
+        << guion.Cajas()[0].texto.toStdString();
+    EXPECT_EQ(guardia.Abiertas(), 0);
 }
 
 TEST_F(FraCampaignsTest, RefreshShowsWhatChangedInTheFolder) {

@@ -4,12 +4,16 @@
 #include "FixtureDatos.h"
 
 #include "ComoOtroUsuario.h"
+#include "Vigia.h"
 
 #include "common/uProgreso.h"
 #include "data/uNotificaciones.h"
 #include "platform/uSQLite.h"
 
 #include <QFileInfo>
+
+#include <chrono>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -347,6 +351,130 @@ TEST_F(DMainTest, UnaBaseQueNoEsDeEmpresasSeRechazaSinTocarla) {
         EXPECT_EQ(testsupport::ReadFile(ruta), antes);
         for (const char* extra : {"-journal", "-wal", "-shm"})
             EXPECT_FALSE(QFileInfo::exists(ruta + extra)) << extra;
+    }
+}
+
+// A company database whose tables are views, virtual tables or carry computed columns or
+// triggers would let the file decide how much our reading and writing costs (endless, or
+// hundreds of megabytes): it is refused at the open, before the upgrade script, and left as it
+// was.
+TEST_F(DMainTest, UnaBaseCuyoEsquemaHariaTrabajoSinFinSeRechaza) {
+#define SIN_FIN "with recursive n(i) as (select 1 union all select i + 1 from n) "
+    struct Caso {
+        const char* nombre;
+        const char* sql;
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {"Empresas es una vista sin fin",
+         "drop table Empresas; create view Empresas as " SIN_FIN
+         "select 'Empresa ' || i as RAZON_SOCIAL from n",
+         "\"Empresas\" es una vista"},
+        {"Empresas es una tabla virtual",
+         "drop table Empresas; create virtual table Empresas using fts4(RAZON_SOCIAL, GIRO); "
+         "insert into Empresas values ('Aceros', 'Metalurgia')",
+         "\"Empresas\" es una tabla virtual"},
+        {"razón social calculada de 900 MB",
+         "drop table Empresas; create table Empresas (RAZON_SOCIAL text generated always as "
+         "(zeroblob(900000000)) virtual, GIRO text); insert into Empresas (GIRO) values ('x')",
+         "la columna \"RAZON_SOCIAL\" de la tabla \"Empresas\" es calculada"},
+        {"color calculado y guardado",
+         "drop table Empresas; create table Empresas (RAZON_SOCIAL text, Color text generated "
+         "always as (upper(RAZON_SOCIAL)) stored); insert into Empresas (RAZON_SOCIAL) "
+         "values ('Aceros')",
+         "la columna \"Color\" de la tabla \"Empresas\" es calculada"},
+        {"Ramos es una vista sin fin",
+         "drop table Ramos; create view Ramos as " SIN_FIN "select 'Ramo ' || i as RAMO from n",
+         "\"Ramos\" es una vista"},
+        {"GIROS con una columna calculada",
+         "drop table GIROS; create table GIROS (GIRO text, Corto text generated always as "
+         "(substr(GIRO, 1, 3)) virtual)",
+         "la columna \"Corto\" de la tabla \"GIROS\" es calculada"},
+        {"TIPOS_EMPRESA es una tabla virtual",
+         "drop table TIPOS_EMPRESA; create virtual table TIPOS_EMPRESA using fts4(TIPO_EMPRESA)",
+         "\"TIPOS_EMPRESA\" es una tabla virtual"},
+        {"Opciones es una vista",
+         "drop table Opciones; create view Opciones as select 'Mi empresa' as Razon_Social",
+         "\"Opciones\" es una vista"},
+        {"Cuentas es una vista sin fin",
+         "drop table Cuentas; create view Cuentas as " SIN_FIN
+         "select 1 as Activa, i as Orden, 'c' || i as Nombre from n",
+         "\"Cuentas\" es una vista"},
+        {"un disparador sin fin al calificar",
+         "create trigger Calificar after update of Calificacion on Empresas begin "
+         "select count(*) from (" SIN_FIN "select i from n); end",
+         "la tabla \"Empresas\" tiene el disparador \"Calificar\""},
+        {"un disparador al guardar una cuenta",
+         "create trigger Borrar after insert on Cuentas begin delete from Empresas; end",
+         "la tabla \"Cuentas\" tiene el disparador \"Borrar\""},
+    };
+#undef SIN_FIN
+    TdmMain& m = Crear();
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString ruta = NuevaBase(QStringLiteral("Ajena%1").arg(++n));
+        {
+            sqlite::Database db(ruta);
+            db.exec("insert into Empresas (RAZON_SOCIAL, Calificacion) values ('Aceros', 1)");
+            try {
+                db.exec(c.sql);
+            } catch (const sqlite::ESQLiteError& e) {
+                // a value of the computed column is too big even to be written: the table is
+                // there all the same
+                ASSERT_TRUE(e.isTooBig()) << e.what();
+            }
+        }
+        const QByteArray antes = testsupport::ReadFile(ruta);
+        {
+            testsupport::TVigia vigia(std::chrono::seconds(60), c.nombre);
+            try {
+                m.AbrirBase(ruta);
+                m.AbrirTablas();
+                m.Empresas().CalificarEmpresas(std::vector<int64_t>{1}, 5);
+                ADD_FAILURE() << "opened";
+            } catch (const EBaseDatos& e) {
+                EXPECT_TRUE(e.mensaje().startsWith(
+                    "El archivo \"" + ruta +
+                    "\" no es una base de datos de empresas: " + QString::fromUtf8(c.motivo)))
+                    << e.what();
+                EXPECT_TRUE(
+                    e.mensaje().contains("Abra una base de datos creada con Tarvex Mailing"))
+                    << e.what();
+            }
+        }
+        EXPECT_FALSE(m.BaseActiva());
+        m.CerrarBase();
+        EXPECT_EQ(testsupport::ReadFile(ruta), antes);
+        for (const char* extra : {"-journal", "-wal", "-shm"})
+            EXPECT_FALSE(QFileInfo::exists(ruta + extra)) << extra;
+    }
+}
+
+// A value stored in the file above the size limit is not read into memory: the reading fails
+// with a message that names the file and the limit.
+TEST_F(DMainTest, UnValorDeMasDe16MiBNoSeLee) {
+    const QString ruta = NuevaBase("Grande");
+    {
+        sqlite::OpenOptions sinLimite;
+        sinLimite.maxValueBytes = 0;
+        sqlite::Database db(ruta, sinLimite);
+        db.exec("insert into Empresas (RAZON_SOCIAL) values ('Aceros')");
+        db.exec("insert into Empresas (RAZON_SOCIAL, OBSERVACIONES) values ('Vidrios', "
+                "zeroblob(" +
+                std::to_string(sqlite::kMaxValueBytes + 1) + "))");
+    }
+    TdmMain& m = *dm;
+    ASSERT_TRUE(m.AbrirBase(ruta));
+    try {
+        m.AbrirTablas();
+        m.TerminarCargaEmpresas();
+        FAIL() << "read " << m.Empresas().Total() << " companies";
+    } catch (const EBaseDatos& e) {
+        EXPECT_TRUE(e.mensaje().startsWith("La base de datos \"" + ruta +
+                                           "\" tiene un valor de más de 16 MiB"))
+            << e.what();
+        EXPECT_TRUE(e.mensaje().contains("Motivo: string or blob too big")) << e.what();
     }
 }
 

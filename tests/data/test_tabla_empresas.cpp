@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <map>
 #include <optional>
 #include <random>
@@ -108,6 +109,49 @@ TEST_P(TablaTest, SinEmpresasYCerrada) {
     t.Cerrar();
     EXPECT_FALSE(t.Abierta());
     EXPECT_EQ(t.ReleerFila(db, 1), TCambioFila::SinCambio);
+}
+
+// Rowids at both ends of their range, and a damaged table whose first rowid is larger than its
+// last: the rows are split into ranges without overflowing, or read on one connection.
+TEST_P(TablaTest, RowidsExtremosODesordenadosSeLeenSinDesbordar) {
+    db.exec("insert into Empresas (rowid, RAZON_SOCIAL) values (-9223372036854775808, 'Primera'), "
+            "(-1, 'Menos uno'), (0, 'Cero'), (9223372036854775807, 'Ultima')");
+    t.Abrir(db);
+    ASSERT_EQ(t.Count(), 4);
+    EXPECT_EQ(t.Rowid(0), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(t.Rowid(3), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(t.Texto(3, ce::RazonSocial), "Ultima");
+    t.Cerrar();
+
+    // Two rows whose places in their page are swapped: the table's smallest rowid is now found
+    // after its largest.
+    const QString danada = dir.filePath("desordenada.sdb");
+    {
+        sqlite::OpenOptions o;
+        o.mode = sqlite::OpenMode::ReadWriteCreate;
+        sqlite::Database d(danada, o);
+        d.exec("pragma page_size = 512; create table Empresas (RAZON_SOCIAL text); "
+               "insert into Empresas (rowid, RAZON_SOCIAL) values (1, 'Uno'), (2, 'Dos')");
+    }
+    QByteArray bytes = testsupport::ReadFile(danada);
+    ASSERT_EQ(bytes.size(), 1024);
+    ASSERT_EQ(bytes[512], '\x0d'); // the table's one page, a leaf
+    const QByteArray primera = bytes.mid(512 + 8, 2);
+    bytes.replace(512 + 8, 2, bytes.mid(512 + 10, 2));
+    bytes.replace(512 + 10, 2, primera);
+    ASSERT_TRUE(testsupport::WriteFile(danada, bytes));
+    sqlite::Database d(danada);
+    auto uno = [&d](const char* sql) {
+        sqlite::Statement st = d.prepare(sql);
+        return st.step() ? st.getInt64(0) : 0;
+    };
+    ASSERT_GT(uno("select min(rowid) from Empresas"), uno("select max(rowid) from Empresas"));
+    try {
+        t.Abrir(d);
+        EXPECT_EQ(t.Count(), 2);
+    } catch (const sqlite::ESQLiteError&) {
+        // refused as damaged: as good an ending
+    }
 }
 
 namespace {

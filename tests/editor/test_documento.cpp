@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
 #include <QTextList>
 #include <QTextTable>
+
+#include <memory>
 
 #include <unistd.h>
 
@@ -79,6 +82,122 @@ TEST(AlmacenImagenes, ClavesYAlias) {
     EXPECT_EQ(a.Bytes("{ABC}_files/image001.png"), rojo);
     EXPECT_EQ(QColor(a.Imagen("{ABC}_files/image001.png").pixel(0, 0)), QColor(Qt::red));
     EXPECT_EQ(a.Extension(a.Agregar("foto.jpeg", Imagen(Qt::green, 4, 4, "JPG"))), "jpg");
+}
+
+namespace {
+
+/// The best of three runs, in milliseconds.
+template <class F>
+double Mejor(F f) {
+    double mejor = 1e300;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        mejor = std::min(mejor, double(t.nsecsElapsed()) / 1e6);
+    }
+    return mejor;
+}
+
+} // namespace
+
+TEST(AlmacenImagenes, MuchasImagenesDelMismoNombreEnTiempoLineal) {
+    // Pictures of one name and different bytes get the numbered keys in order, and each key is
+    // looked at once: five times the pictures take about five times as long.
+    auto agregar = [](int n) {
+        TAlmacenImagenes a;
+        QString ultima;
+        for (int i = 0; i < n; ++i)
+            ultima = a.Agregar("logo.png", QByteArray::number(i));
+        EXPECT_EQ(ultima, QString("logo-%1.png").arg(n));
+        EXPECT_EQ(a.Agregar("logo.png", QByteArray::number(7)), "logo-8.png")
+            << "the same bytes keep their key";
+        EXPECT_EQ(a.Agregar("logo.png", QByteArray::number(0)), "logo.png");
+        EXPECT_EQ(a.Agregar("logo-3.png", "otros"), "logo-3-2.png");
+        EXPECT_EQ(a.Cantidad(), n + 1);
+    };
+    const double t1 = Mejor([&] { agregar(2000); });
+    const double t5 = Mejor([&] { agregar(10000); });
+    EXPECT_LT(t5, 12 * std::max(t1, 1.0)) << t1 << " ms, " << t5 << " ms";
+
+    // A second key that takes other bytes (a save renames pictures) is seen by the next picture.
+    TAlmacenImagenes a;
+    EXPECT_EQ(a.Agregar("logo.png", "A"), "logo.png");
+    EXPECT_EQ(a.Agregar("logo.png", "B"), "logo-2.png");
+    a.Alias("logo.png", "logo-2.png");
+    EXPECT_EQ(a.Agregar("logo.png", "B"), "logo-3.png");
+    EXPECT_EQ(a.Agregar("logo.png", "A"), "logo.png");
+}
+
+TEST(NombresImagenes, MuchasImagenesEnTiempoLineal) {
+    // Each name of a picture is taken once, in document order, however many pictures there are
+    // and however alike their names.
+    auto documento = [](int n) {
+        auto doc = std::make_unique<QTextDocument>();
+        QTextCursor c(doc.get());
+        const QString comun = QString(256, 'a');
+        for (int i = 0; i < n; ++i) {
+            c.insertImage(comun + QString::number(i % (n / 2)));
+            c.insertBlock();
+        }
+        return doc;
+    };
+    const auto poco = documento(5000);
+    const auto mucho = documento(25000);
+    QStringList nombres;
+    const double t1 = Mejor([&] { nombres = NombresImagenes(*poco); });
+    EXPECT_EQ(nombres.size(), 2500);
+    EXPECT_EQ(nombres.value(1), QString(256, 'a') + "1");
+    const double t5 = Mejor([&] { nombres = NombresImagenes(*mucho); });
+    EXPECT_EQ(nombres.size(), 12500);
+    EXPECT_LT(t5, 12 * std::max(t1, 1.0)) << t1 << " ms, " << t5 << " ms";
+}
+
+TEST(CargarDocumentoHTML, ParrafosOcultosEnTiempoLineal) {
+    // A template of unclosed hidden paragraphs (each one ends where the next starts) loads in
+    // time that grows as its size: only the visible text is left.
+    auto html = [](int n) {
+        QString s;
+        for (int i = 1; i < n; ++i)
+            s += "<p style=\"display:none\">x";
+        return s + "<p>Visible";
+    };
+    const QString poco = html(10000);
+    const QString mucho = html(50000);
+    auto cargar = [](const QString& h) {
+        TAlmacenImagenes almacen;
+        TDocumentoHTML doc(&almacen);
+        CargarDocumentoHTML(doc, almacen, h, QString());
+        EXPECT_EQ(doc.toPlainText(), "Visible");
+    };
+    const double t1 = Mejor([&] { cargar(poco); });
+    const double t5 = Mejor([&] { cargar(mucho); });
+    EXPECT_LT(t5, 12 * std::max(t1, 1.0)) << t1 << " ms, " << t5 << " ms";
+}
+
+TEST(CargarDocumentoHTML, ImagenesRechazadasEnTiempoLineal) {
+    // Many different pictures that are no pictures, their names alike up to their ends: each
+    // is refused and taken out, and the load compares no name with all the others.
+    auto html = [](int n) {
+        const QString comun = QString(256, 'A');
+        QString s;
+        for (int i = 0; i < n; ++i)
+            s += QString("<img src=\"data:image/png;base64,%1%2\">\u2029")
+                     .arg(comun, QString::fromLatin1(QByteArray::number(i).toBase64()));
+        return s;
+    };
+    const QString poco = html(5000);
+    const QString mucho = html(25000);
+    auto cargar = [](const QString& h, int n) {
+        TAlmacenImagenes almacen;
+        TDocumentoHTML doc(&almacen);
+        EXPECT_EQ(CargarDocumentoHTML(doc, almacen, h, QString()), n);
+        EXPECT_TRUE(NombresImagenes(doc).isEmpty());
+        EXPECT_EQ(almacen.Cantidad(), 0);
+    };
+    const double t1 = Mejor([&] { cargar(poco, 5000); });
+    const double t5 = Mejor([&] { cargar(mucho, 25000); });
+    EXPECT_LT(t5, 12 * std::max(t1, 1.0)) << t1 << " ms, " << t5 << " ms";
 }
 
 // Which picture references of a loaded file are read: data: URLs and relative paths that stay

@@ -1,5 +1,6 @@
 // The HTML editor frame: change tracking, the source pane, files with pictures, signatures,
 // merge fields, the formatting commands, links, the log and the error display.
+#include "GuionModal.h"
 #include "ayuda.h"
 #include "campaigns/uCampaigns.h"
 #include "common/uMyMessage.h"
@@ -12,7 +13,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -25,6 +28,7 @@
 #include <QToolButton>
 
 using namespace ayuda;
+using testsupport::TGuionModal;
 
 namespace {
 
@@ -714,12 +718,98 @@ TEST_F(Editor, PlantillasConSusDialogos) {
     Boton(ed, "btnGuardarPlantilla")->click();
     EXPECT_TRUE(Leer(Ruta("plantillas/Copia.htm")).contains("junio"));
     ASSERT_EQ(dialogos.size(), 2u);
-    EXPECT_EQ(dialogos[0].filtro, "Plantillas HTML (*.html)");
+    EXPECT_EQ(dialogos[0].filtro, "Plantillas HTML (*.html *.htm)");
     EXPECT_EQ(dialogos[0].extension, "html");
     EXPECT_EQ(dialogos[0].etiqueta, "Archivo HTML");
     EXPECT_EQ(dialogos[1].filtro, "Plantilla HTML (*.html)");
     EXPECT_EQ(dialogos[1].extension, "htm");
     EXPECT_EQ(dialogos[1].carpeta, Ruta("plantillas"));
+}
+
+// A template saved with "Guardar plantilla" (".htm" unless the user types another extension) is
+// offered by "Abrir plantilla" beside the ".html" ones. The real file dialogs, used from the
+// keyboard.
+TEST_F(Editor, LaPlantillaGuardadaSeOfreceAlAbrir) {
+    ServiciosEditor().elegirArchivo = {};
+    Escribir(Ruta("plantillas/Promo.html"), "<p>Promo</p>");
+    TfraHTMLEditor ed;
+    ed.SetRutaDefault(Ruta("plantillas"));
+    ed.resize(700, 400);
+    ed.show();
+    QTest::keyClicks(ed.red(), "Carta de junio");
+    TGuionModal guion;
+    guion.Dialogo("fsdGuardarPlantilla", [](QDialog* d) {
+        auto* nombre = d->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(nombre, nullptr);
+        QTest::keyClicks(nombre, "Carta");
+        QTest::keyClick(nombre, Qt::Key_Return);
+    });
+    Boton(ed, "btnGuardarPlantilla")->click();
+    ASSERT_TRUE(guion.Terminado());
+    ASSERT_TRUE(QFile::exists(Ruta("plantillas/Carta.htm")));
+
+    QStringList listadas;
+    guion.Dialogo("fodAbrirPlantilla", [&](QDialog* d) {
+        auto* modelo = d->findChild<QFileSystemModel*>();
+        ASSERT_NE(modelo, nullptr);
+        const QModelIndex carpeta = modelo->index(Ruta("plantillas"));
+        // The listing arrives from the model's own thread.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return modelo->rowCount(carpeta) >= 2; }, 10000));
+        QTest::qWait(200);
+        for (int i = 0; i < modelo->rowCount(carpeta); ++i)
+            listadas << modelo->index(i, 0, carpeta).data().toString();
+        auto* nombre = d->findChild<QLineEdit*>("fileNameEdit");
+        QTest::keyClicks(nombre, "Carta.htm");
+        QTest::keyClick(nombre, Qt::Key_Return);
+    });
+    ed.Iniciar();
+    Boton(ed, "btnAbrirPlantilla")->click();
+    ASSERT_TRUE(guion.Terminado());
+    listadas.sort();
+    EXPECT_EQ(listadas, (QStringList{"Carta.htm", "Promo.html"}));
+    EXPECT_TRUE(ed.red()->toPlainText().contains("Carta de junio"));
+}
+
+// Saving a template again never leaves two files (two tiles) of one name: "Promo" typed where
+// "Promo.html" is (the program's other editors write ".html") saves into that file once the user
+// agrees, and into none when the user does not.
+TEST_F(Editor, GuardarDeNuevoUnaPlantillaNoLaDuplica) {
+    ServiciosEditor().elegirArchivo = {};
+    Escribir(Ruta("plantillas/Promo.html"), "<p>Promo de mayo</p>");
+    TfraHTMLEditor ed;
+    ed.SetRutaDefault(Ruta("plantillas"));
+    ed.resize(700, 400);
+    ed.show();
+    ASSERT_TRUE(ed.CargarHTML(Ruta("plantillas/Promo.html")));
+    QTextCursor fin(ed.red()->document());
+    fin.movePosition(QTextCursor::End);
+    ed.red()->setTextCursor(fin);
+    QTest::keyClicks(ed.red(), " y junio");
+    struct Caso {
+        int respuesta;
+        bool guardada;
+    };
+    for (const Caso c : {Caso{mb::IdNo, false}, Caso{mb::IdYes, true}}) {
+        SCOPED_TRACE(c.respuesta);
+        cajas.Limpiar();
+        cajas.Responder(c.respuesta);
+        TGuionModal guion;
+        guion.Dialogo("fsdGuardarPlantilla", [](QDialog* d) {
+            auto* nombre = d->findChild<QLineEdit*>("fileNameEdit");
+            QTest::keyClicks(nombre, "Promo");
+            QTest::keyClick(nombre, Qt::Key_Return);
+        });
+        Boton(ed, "btnGuardarPlantilla")->click();
+        ASSERT_TRUE(guion.Terminado());
+        ASSERT_EQ(cajas.Cajas().size(), 1u);
+        EXPECT_EQ(cajas.Cajas()[0].texto,
+                  "Ya existe la plantilla \"Promo\" (" +
+                      QDir::toNativeSeparators(Ruta("plantillas/Promo.html")) +
+                      "). ¿Desea reemplazarla?");
+        EXPECT_EQ(cajas.Cajas()[0].icono, TIconoMensaje::Pregunta);
+        EXPECT_EQ(QDir(Ruta("plantillas")).entryList(QDir::Files), QStringList{"Promo.html"});
+        EXPECT_EQ(Leer(Ruta("plantillas/Promo.html")).contains("junio"), c.guardada);
+    }
 }
 
 // A body saved, loaded and saved again keeps what it shows. Each document is built, saved as

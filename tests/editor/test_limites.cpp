@@ -4,16 +4,20 @@
 #include "ayuda.h"
 #include "common/uMyMessage.h"
 #include "editor/fHTMLEditor.h"
+#include "editor/uDocumentoHTML.h"
+#include "editor/uFondosHTML.h"
 #include "editor/uLimitesHTML.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTextTable>
 
 using namespace ayuda;
 using TFalla = TRevisionHTML::TFalla;
@@ -46,7 +50,8 @@ TEST(RevisarHTML, ProfundidadConLosCierresQueHtmlSupone) {
         int tablas;
     };
     const std::vector<Caso> casos = {
-        {"párrafos sin cierre", "<p>a<p>b<p>c<div>d</div>", TFalla::Ninguna, 1, 0},
+        {"párrafos sin cierre (el div queda dentro del último)", "<p>a<p>b<p>c<div>d</div>",
+         TFalla::Ninguna, 2, 0},
         {"párrafo dentro de negrita", "<p><b>a<p>b</b>", TFalla::Ninguna, 2, 0},
         {"elementos de lista sin cierre", "<ul><li>a<li>b<li>c</ul><ol><li>d</ol>", TFalla::Ninguna,
          2, 0},
@@ -54,10 +59,11 @@ TEST(RevisarHTML, ProfundidadConLosCierresQueHtmlSupone) {
          1},
         {"elementos vacíos", Repetir("<br><img src=a.png><hr/><meta x>", 500, "", ""),
          TFalla::Ninguna, 0, 0},
-        {"comentarios, script y estilo no cuentan",
-         "<!-- <div><div><div> --><script>if (a<b) { x='<div>'; }</script>"
-         "<style>div>p{}</style><p>t</p>",
+        {"comentarios no cuentan", "<!-- <div><div><div> --><style>div>p{}</style><p>t</p>",
          TFalla::Ninguna, 1, 0},
+        {"el '<' de un script abre una etiqueta que se traga su cierre",
+         "<script>if (a<b) { x='<div>'; }</script><style>div>p{}</style><p>t</p>",
+         TFalla::Ninguna, 2, 0},
         {"cierres sin apertura", "</div></td></table><b>x</b>", TFalla::Ninguna, 1, 0},
         {"atributos con > entre comillas", "<a title=\"x>y<div>\"><b>t</b></a>", TFalla::Ninguna, 2,
          0},
@@ -100,6 +106,228 @@ TEST(RevisarHTML, TamanoYCantidadDeElementos) {
               "el editor admite hasta 8,388,608.");
 }
 
+TEST(RevisarHTML, LeeElMarcadoComoElMotorDeTexto) {
+    // What the text engine reads as markup is counted, wherever a reading of its own would see
+    // text: a '<' followed by spaces, the content of textarea and xmp, quotes the engine does
+    // not honour; and elements stay open as long as the engine keeps them open.
+    const QString trece = TablasAnidadas(13);
+    struct Caso {
+        const char* nombre;
+        QString html;
+        TFalla falla;
+    };
+    const std::vector<Caso> casos = {
+        {"'<' seguido de espacios", Repetir("< table><tr><td>", 13, "x", ""), TFalla::Tablas},
+        {"contenido de textarea", "<textarea>" + trece + "</textarea>", TFalla::Tablas},
+        {"contenido de xmp", "<xmp>" + trece + "</xmp>", TFalla::Tablas},
+        {"comilla en una declaración", "<!DOCTYPE '>" + trece, TFalla::Tablas},
+        {"comilla dentro de un valor sin comillas", "<a title=x\">" + trece, TFalla::Tablas},
+        {"comilla en una etiqueta de cierre", "</b \">" + trece, TFalla::Tablas},
+        {"'=' sin nombre de atributo", "<a =\">" + trece, TFalla::Tablas},
+        {"input, link, source, col y wbr se anidan",
+         Repetir("<input><link><source><col><wbr>", 41, "x", ""), TFalla::Profundidad},
+        {"elemento de lista dentro de un párrafo", Repetir("<li><p>", 101, "x", ""),
+         TFalla::Profundidad},
+        {"option no cierra el anterior", Repetir("<option>", 201, "x", ""), TFalla::Profundidad},
+        {"un párrafo dentro de un div no cierra el de fuera", Repetir("<p><div><b>", 67, "x", ""),
+         TFalla::Profundidad},
+        // What the engine does honour, and what it closes.
+        {"comillas de un valor", "<a title=\"x>" + trece + "\">t</a>", TFalla::Ninguna},
+        {"comillas simples con barra invertida", "<a title='x\\'>" + trece + "'>t</a>",
+         TFalla::Ninguna},
+        {"párrafos y elementos de lista sin cierre",
+         Repetir("<p><b>a", 300, "", "") + "<ul>" + Repetir("<li>b", 300, "", "") + "</ul>",
+         TFalla::Ninguna},
+        {"filas y celdas sin cierre", "<table>" + Repetir("<tr><td>a<td>b", 300, "", "") +
+                                          "</table>",
+         TFalla::Ninguna},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        EXPECT_EQ(RevisarHTML(c.html).falla, c.falla);
+    }
+}
+
+TEST(RevisarHTML, TrabajoDelMotorDeTexto) {
+    // What makes the text engine's work grow faster than the text: each case at the limit and
+    // just past it, and the like that stays well inside.
+    const QString pre = "<style>p { white-space: pre }</style>";
+    auto lineas = [](int n) { return Repetir("l\n", n, "", ""); };
+    auto rejilla = [](int lado) {
+        return "<table><tr>" + Repetir("<td>x", lado, "", "") + Repetir("<tr><td>y", lado - 1, "", "") +
+               "</table>";
+    };
+    auto anidadas = [](int niveles, int parrafos) {
+        return Repetir("<table><tr><td>", niveles, Repetir("<p>x</p>", parrafos, "", ""),
+                       "</td></tr></table>");
+    };
+    auto estilos = [](int reglas, int elementos) {
+        QString css;
+        for (int i = 0; i < reglas; ++i)
+            css += QString(".c%1{color:red}").arg(i);
+        return "<style>" + css + "</style>" + Repetir("<b>x</b>", elementos - 1, "", "");
+    };
+    struct Caso {
+        const char* nombre;
+        QString html;
+        TFalla falla;
+    };
+    const std::vector<Caso> casos = {
+        {"50,000 separadores de párrafo", Repetir("a&#8233;", 50000, "", ""), TFalla::Ninguna},
+        {"50,001 separadores de párrafo", Repetir("a\u2029", 50001, "", ""), TFalla::Parrafos},
+        {"50,001 líneas preformateadas", "<pre>" + lineas(50001) + "</pre>", TFalla::Parrafos},
+        {"50,001 líneas sin preformato", "<p>" + lineas(50001) + "</p>", TFalla::Ninguna},
+        {"50,001 líneas que una hoja de estilo preformatea", pre + "<p>" + lineas(50001) + "</p>",
+         TFalla::Parrafos},
+        {"cuadrícula de 141 × 141", rejilla(141), TFalla::Ninguna},
+        {"cuadrícula de 142 × 142", rejilla(142), TFalla::Celdas},
+        {"una celda de 20,000 columnas en tres filas",
+         "<table><tr><td colspan=\"2&#48;000\">x<tr><td>y<tr><td>z</table>", TFalla::Celdas},
+        {"filas que se extienden hacia abajo",
+         "<table>" + Repetir("<tr><td rowspan=500>a<td>b", 200, "", "") + "</table>",
+         TFalla::Celdas},
+        {"lista de 2,000", "<ul>" + Repetir("<li>x", 2000, "", "") + "</ul>", TFalla::Ninguna},
+        {"lista de 2,001", "<ol>" + Repetir("<li>x", 2001, "", "") + "</ol>", TFalla::Lista},
+        {"dos listas de 1,500", Repetir("<ul>" + Repetir("<li>x", 1500, "", "") + "</ul>", 2, "", ""),
+         TFalla::Ninguna},
+        {"12 tablas anidadas con 30 párrafos", anidadas(12, 30), TFalla::Ninguna},
+        {"12 tablas anidadas con 40 párrafos", anidadas(12, 40), TFalla::TablasAnidadas},
+        {"6 tablas anidadas con 1,000 párrafos", anidadas(6, 1000), TFalla::Ninguna},
+        {"1,000 imágenes en un párrafo", "<p>" + Repetir("<img src=a.png>", 1000, "", ""),
+         TFalla::Imagenes},
+        {"1,000 imágenes en su párrafo cada una", Repetir("<p><img src=a.png>", 1000, "", ""),
+         TFalla::Ninguna},
+        {"30 imágenes tras 400,000 caracteres", "<p>" + Repetir("a ", 200000, "", "") +
+                                                    Repetir("<img src=a.png>", 30, "", ""),
+         TFalla::Ninguna},
+        {"80 imágenes tras 400,000 caracteres", "<p>" + Repetir("a ", 200000, "", "") +
+                                                    Repetir("<img src=a.png>", 80, "", ""),
+         TFalla::Imagenes},
+        {"palabra de 44,000 caracteres", QString(44000, 'a'), TFalla::Ninguna},
+        {"palabra de 45,000 caracteres", QString(45000, 'a'), TFalla::Palabras},
+        {"palabra cortada por etiquetas de formato", "<b>" + QString(23000, 'a') + "</b><i>" +
+                                                         QString(23000, 'a') + "</i>",
+         TFalla::Palabras},
+        {"45,000 caracteres con espacios", Repetir(QString(999, 'a') + ' ', 45, "", ""),
+         TFalla::Ninguna},
+        {"45,000 caracteres con guiones y barras", Repetir("aaaa-bbbb/", 4500, "", ""),
+         TFalla::Ninguna},
+        {"45,000 ideogramas", QString(45000, QChar(0x4E2D)), TFalla::Ninguna},
+        {"45,000 caracteres en una hoja de estilo", "<style>" + QString(45000, 'a') + "</style>",
+         TFalla::Ninguna},
+        {"45,000 caracteres preformateados", "<pre>" + QString(45000, 'a') + "</pre>",
+         TFalla::Ninguna},
+        {"1,000 selectores por 10,000 elementos", estilos(1000, 10000), TFalla::Ninguna},
+        {"1,001 selectores por 10,000 elementos", estilos(1001, 10000), TFalla::Estilos},
+        {"selectores en una lista con comas", "<style>" + Repetir(".a, .b p{}", 700, "", "") +
+                                                  "</style>" + Repetir("<b>x</b>", 5000, "", ""),
+         TFalla::Estilos},
+        {"reglas dentro de @media", "<style>@media screen {" + Repetir(".a{}", 1001, "", "") +
+                                        "}</style>" + Repetir("<b>x</b>", 9999, "", ""),
+         TFalla::Estilos},
+        {"reglas dentro de un comentario HTML no cuentan",
+         "<style><!--" + Repetir(".a{}", 5000, "", "") + "--></style>" +
+             Repetir("<b>x</b>", 9999, "", ""),
+         TFalla::Ninguna},
+        {"relleno de celda de 10,000 píxeles", "<table cellpadding=10000><tr><td>x</table>",
+         TFalla::Ninguna},
+        {"relleno de celda de 10,001 píxeles", "<table cellpadding=\"10001\"><tr><td>x</table>",
+         TFalla::Medidas},
+        {"espacio entre celdas con referencias", "<table cellspacing=\"&#51;0000000\"><tr><td>x",
+         TFalla::Medidas},
+        {"borde negativo", "<table border=-40000000><tr><td>x", TFalla::Medidas},
+        {"relleno en una hoja de estilo", "<style>td { padding: 0 20000px }</style><td>x",
+         TFalla::Medidas},
+        {"margen en em", "<table style=\"margin:20em\"><tr><td>x", TFalla::Medidas},
+        {"colores y nombres no son medidas",
+         "<table style=\"border:1px solid #123456; margin: 0 auto\"><tr><td "
+         "style=\"padding:4px; border-color:rgb(10,20,30)\">x",
+         TFalla::Ninguna},
+        {"márgenes negativos para ocultar texto", "<p style=\"margin-left:-9999px\">x</p>",
+         TFalla::Ninguna},
+        {"llaves dentro de cadenas no cuentan",
+         "<style>.a{content:\"{\"}" + Repetir(".b{}", 1001, "", "") + "</style>" +
+             Repetir("<b>x</b>", 9999, "", ""),
+         TFalla::Estilos},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const TRevisionHTML r = RevisarHTML(c.html);
+        EXPECT_EQ(r.falla, c.falla);
+        if (r.falla != TFalla::Ninguna) {
+            EXPECT_FALSE(MotivoRechazoHTML(r, "El archivo \"a.html\"").isEmpty());
+        }
+    }
+
+    TRevisionHTML r = RevisarHTML(QString(45000, 'a'));
+    EXPECT_EQ(MotivoRechazoHTML(r, "La firma \"f.html\""),
+              "La firma \"f.html\" tiene palabras demasiado largas (la más larga, de 45,000 "
+              "caracteres sin espacios), más de lo que el editor puede mostrar.");
+    r = RevisarHTML(rejilla(142));
+    EXPECT_GT(r.celdas, 20000);
+    EXPECT_EQ(MotivoRechazoHTML(r, "El archivo \"a.html\""),
+              "El archivo \"a.html\" tiene tablas de más de 20,000 celdas en total (filas por "
+              "columnas de cada tabla), más de las que el editor admite.");
+}
+
+namespace {
+
+/// `n` start tags: paragraphs hidden by their style and never closed, then a visible one.
+QString ParrafosOcultos(int n) {
+    return Repetir("<p style=\"display:none\">x", n - 1, "", "") + "<p>Visible";
+}
+
+/// The best of three runs, in milliseconds.
+template <class F>
+double Mejor(F f) {
+    double mejor = 1e300;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        mejor = std::min(mejor, double(t.nsecsElapsed()) / 1e6);
+    }
+    return mejor;
+}
+
+} // namespace
+
+TEST(QuitarOcultos, ParrafosOcultosSinCierreEnTiempoLineal) {
+    // Each unclosed hidden paragraph ends where the next one starts; the pass reads the text
+    // once, so five times the paragraphs take about five times as long, not twenty-five.
+    const QString poco = ParrafosOcultos(10000);
+    const QString mucho = ParrafosOcultos(50000);
+    ASSERT_TRUE(RevisarHTML(mucho).Aceptable());
+    QString resultado;
+    const double t1 = Mejor([&] { resultado = QuitarOcultos(poco); });
+    EXPECT_EQ(resultado, "<p>Visible");
+    const double t5 = Mejor([&] { resultado = QuitarOcultos(mucho); });
+    EXPECT_EQ(resultado, "<p>Visible");
+    EXPECT_LT(t5, 12 * std::max(t1, 1.0)) << t1 << " ms, " << t5 << " ms";
+}
+
+TEST(QuitarFondosDeTablas, UnFondoPorCadaTablaQueElMotorHace) {
+    // The text engine makes no table inside the head, none of a self-closed or empty table tag,
+    // and one for a cell outside any table: the pictures must follow its tables.
+    QStringList fondos;
+    const QString html = QuitarFondosDeTablas(
+        "<head><table background=\"a.png\"><tr><td>x</td></tr></table></head>"
+        "<table background='b.png'></table><table background=c.png/>"
+        "<td>suelta</td><table width=\"5\" background=\"d.png\"><tr><td>y</td></tr></table>",
+        fondos);
+    EXPECT_EQ(fondos, QStringList({"", "d.png"}));
+    EXPECT_FALSE(html.contains("background")) << html.toStdString();
+    EXPECT_TRUE(html.contains("<table width=\"5\"><tr><td>y")) << html.toStdString();
+
+    QTextDocument d;
+    FijarHTML(d, "<table></table><td>suelta</td><table background=\"d.png\"><tr><td>y</td>"
+                 "</tr></table>");
+    const QList<QTextTable*> tablas = TablasEnOrden(d);
+    ASSERT_EQ(tablas.size(), 2);
+    EXPECT_EQ(tablas[0]->format().property(QTextFormat::BackgroundImageUrl).toString(), "");
+    EXPECT_EQ(tablas[1]->format().property(QTextFormat::BackgroundImageUrl).toString(), "d.png");
+}
+
 TEST(QuitarOcultos, ElementosConDisplayNone) {
     struct Caso {
         const char* nombre;
@@ -118,9 +346,23 @@ TEST(QuitarOcultos, ElementosConDisplayNone) {
         {"otro atributo no cuenta", "<p title=\"display:none\">t</p>",
          "<p title=\"display:none\">t</p>"},
         {"display block", "<p style=\"display:block\">t</p>", "<p style=\"display:block\">t</p>"},
-        {"sin cierre propio conserva el contenido", "<p style=\"display:none\">a<p>b", "a<p>b"},
+        {"sin cierre propio termina donde otro párrafo lo cierra",
+         "<p style=\"display:none\">a<p>b", "<p>b"},
+        {"abierto hasta el final conserva el contenido", "<div style=\"display:none\">a<p>b",
+         "a<p>b"},
         {"dentro de un comentario", "<!-- <div style=\"display:none\"> -->x",
          "<!-- <div style=\"display:none\"> -->x"},
+        {"un atributo data-style no oculta", "<p data-style=\"display:none\">t</p>",
+         "<p data-style=\"display:none\">t</p>"},
+        {"estilo sin comillas", "<div style=display:none>x</div>y", "y"},
+        {"hoja de estilo oculta, con su contenido", "<style style=\"display:none\">p{}</style>t",
+         "t"},
+        {"elemento de lista oculto sin cierre", "<ul><li style=\"display:none\">a<li>b</ul>",
+         "<ul><li>b</ul>"},
+        {"celda oculta sin cierre", "<table><tr><td style=\"display:none\">a<td>b</table>",
+         "<table><tr><td>b</table>"},
+        {"el cierre del elemento de fuera lo termina",
+         "<div><span style=\"display:none\">a</div>b", "<div></div>b"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -163,6 +405,15 @@ std::vector<std::pair<const char*, QByteArray>> Excesivos() {
         {"3000 tablas anidadas en 100 KB", TablasAnidadas(3000).toUtf8()},
         {"100000 elementos anidados", Repetir("<div>", 100000, "x", "").toUtf8()},
         {"9 MB", QByteArray("<p>") + QByteArray(9 * 1024 * 1024, 'a') + "</p>"},
+        {"cuadrícula de 300 × 300 celdas",
+         ("<table><tr>" + Repetir("<td>x", 300, "", "") + Repetir("<tr><td>y", 299, "", "") +
+          "</table>")
+             .toUtf8()},
+        {"lista de 5,000 elementos", ("<ul>" + Repetir("<li>x", 5000, "", "") + "</ul>").toUtf8()},
+        {"relleno de celda de 30,000,000 píxeles",
+         QByteArray("<table cellpadding=30000000><tr><td>x</td></tr></table>")},
+        {"3000 tablas anidadas dentro de textarea",
+         ("<textarea>" + TablasAnidadas(3000) + "</textarea>").toUtf8()},
     };
 }
 

@@ -124,6 +124,40 @@ TEST_F(Listas, UnaCarpetaConElNombreDelArchivoNoSeBorraYEliminarFalla) {
     EXPECT_EQ(lista.LastMsgError(), "");
 }
 
+// Deleting the file of an entry by its path: any extension of the list, never a folder or a path
+// outside the folder.
+TEST_F(Listas, EliminarArchivoBorraEseArchivoDeLaCarpeta) {
+    struct Caso {
+        const char* nombre;
+        QStringList antes;
+        QString ruta; ///< relative to the folder
+        bool resultado;
+        QStringList despues;
+    };
+    const Caso casos[] = {
+        {"htm", {"Carta.htm", "Carta.html"}, "Carta.htm", true, {"Carta.html"}},
+        {"html", {"Carta.htm", "Carta.html"}, "Carta.html", true, {"Carta.htm"}},
+        {"mayúsculas", {"X.HTM"}, "X.HTM", true, {}},
+        {"ya no está", {"Otra.html"}, "Carta.htm", true, {"Otra.html"}},
+        {"una carpeta", {"Carta.html/dentro.txt"}, "Carta.html", false, {"Carta.html"}},
+        {"no es de la lista", {"notas.txt"}, "notas.txt", false, {"notas.txt"}},
+        {"fuera de la carpeta", {"Otra.html"}, "../fuera.html", false, {"Otra.html"}},
+        {"en una subcarpeta", {"sub/d.html"}, "sub/d.html", false, {"sub"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QDir(carpeta).removeRecursively();
+        QDir().mkpath(carpeta);
+        Archivos(c.antes);
+        Escribir(dir.path() + "/fuera.html", "<p>fuera</p>");
+        EXPECT_EQ(lista.EliminarArchivo(carpeta + c.ruta), c.resultado);
+        EXPECT_EQ(lista.LastMsgError().isEmpty(), c.resultado)
+            << lista.LastMsgError().toStdString();
+        EXPECT_EQ(Contenido(carpeta), c.despues);
+        EXPECT_TRUE(QFile::exists(dir.path() + "/fuera.html"));
+    }
+}
+
 TEST_F(Listas, ArchivoDeEntradaPrefiereElHtml) {
     Archivos({"Carta.htm", "Carta.html", "Solo.htm", "Raro.htmx", "X.HTML"});
     EXPECT_EQ(QFileInfo(ArchivoDeEntrada(carpeta, "Carta")).fileName(), "Carta.html");

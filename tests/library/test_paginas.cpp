@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 using namespace librarytest;
@@ -150,21 +151,44 @@ TEST_F(Paginas, EliminarPreguntaYBorraSoloConSi) {
     }
 }
 
-TEST_F(Paginas, UnaEntradaHtmSoloSigueAhiTrasEliminar) {
-    Escribir(plantillas + "Carta.htm", "<p>c</p>");
-    pagPlantillas.Actualizar();
-    presentador.Responder(mb::IdYes);
-    pagPlantillas.btnEliminarClick();
-    EXPECT_EQ(presentador.Cajas().size(), 1u);
-    EXPECT_TRUE(QFile::exists(plantillas + "Carta.htm"));
-    EXPECT_EQ(Tiles(pagPlantillas), QStringList{"Carta"});
+// "Eliminar" removes the tile and the file it shows, ".htm" as well as ".html": of two tiles of
+// one name, the chosen one.
+TEST_F(Paginas, EliminarBorraElArchivoDelTile) {
+    struct Caso {
+        const char* nombre;
+        QStringList archivos;
+        int tile;
+        QStringList quedan;
+        QStringList tiles;
+    };
+    const Caso casos[] = {
+        {"solo htm", {"Carta.htm", "Otra.html"}, 0, {"Otra.html"}, {"Otra"}},
+        {"htm de dos", {"Carta.htm", "Carta.html"}, 0, {"Carta.html"}, {"Carta"}},
+        {"html de dos", {"Carta.htm", "Carta.html"}, 1, {"Carta.htm"}, {"Carta"}},
+        {"otras mayúsculas", {"Promo.HTM", "Zeta.html"}, 0, {"Zeta.html"}, {"Zeta"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QDir(plantillas).removeRecursively();
+        for (const QString& a : c.archivos)
+            Escribir(plantillas + a, "<p>p</p>");
+        pagPlantillas.Actualizar();
+        pagPlantillas.grdDBWEV->SetFilaActual(c.tile);
+        presentador.Limpiar();
+        presentador.Responder(mb::IdYes);
+        QTest::mouseClick(pagPlantillas.btnEliminar, Qt::LeftButton);
+        EXPECT_EQ(presentador.Cajas().size(), 1u) << "the question only";
+        EXPECT_EQ(Contenido(plantillas), c.quedan);
+        EXPECT_EQ(Tiles(pagPlantillas), c.tiles);
+    }
 }
 
 TEST_F(Paginas, UnaEliminacionQueFallaLoDiceYNoRefresca) {
-    // "Carta.html" is a folder the user made; the tile is the file Carta.htm.
-    Escribir(plantillas + "Carta.htm", "<p>c</p>");
-    Escribir(plantillas + "Carta.html/notas.txt", "mías");
+    // The tile's file became a folder of the same name (the user's) before the deletion.
+    Escribir(plantillas + "Carta.html", "<p>c</p>");
     pagPlantillas.Actualizar();
+    QFile::remove(plantillas + "Carta.html");
+    Escribir(plantillas + "Carta.html/notas.txt", "mías");
     presentador.Responder(mb::IdYes);
     Escribir(plantillas + "Nueva.html", "<p>n</p>");
     pagPlantillas.btnEliminarClick();

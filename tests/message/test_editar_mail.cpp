@@ -9,7 +9,9 @@
 #include "platform/uSQLite.h"
 #include "widgets/uTileView.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
@@ -117,6 +119,52 @@ TEST_F(EditarMailTest, UnaVentanaNueva) {
     w->show();
     EXPECT_EQ(w->windowTitle(),
               QString::fromUtf8("Editar mensaje para la campaña <Nueva campaña>"));
+}
+
+// A signature made while the editor is open (on the "Firmas" page) is offered by its "Firmas"
+// list as soon as the list is opened, with the mouse or the keyboard, and goes in when chosen.
+TEST_F(EditarMailTest, UnaFirmaNuevaSeOfreceEnElEditorAbierto) {
+    const QString firmas = dm->RutaFirmas();
+    ASSERT_TRUE(testsupport::WriteFile(firmas + "Ana.html", "<p>Ana, ventas</p>"));
+    auto w = Nuevo();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QComboBox* lista = w->fraHTMLEditor()->cmbFirmas();
+    auto nombres = [lista] {
+        QStringList r;
+        for (int i = 0; i < lista->count(); ++i)
+            r << lista->itemText(i);
+        return r;
+    };
+    EXPECT_EQ(nombres(), QStringList{"Ana"});
+
+    struct Caso {
+        const char* como;
+        const char* archivo;
+        const char* texto;
+    };
+    for (const Caso c : {Caso{"clic", "Beto.html", "Beto, compras"},
+                         Caso{"Alt+Abajo", "Carla.htm", "Carla, dirección"}}) {
+        SCOPED_TRACE(c.como);
+        ASSERT_TRUE(testsupport::WriteFile(firmas + c.archivo,
+                                           QStringLiteral("<p>%1</p>").arg(c.texto).toUtf8()));
+        if (QString(c.como) == "clic") {
+            QTest::mouseClick(lista, Qt::LeftButton);
+        } else {
+            lista->setFocus();
+            QTest::keyClick(lista, Qt::Key_Down, Qt::AltModifier);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([lista] { return lista->view()->isVisible(); }, 5000));
+        const QString nombre = QFileInfo(c.archivo).completeBaseName();
+        ASSERT_TRUE(nombres().contains(nombre)) << nombres().join(",").toStdString();
+        // Chosen with the keyboard in the open list.
+        QTest::keyClick(lista->view(), Qt::Key_End);
+        QTest::keyClick(lista->view(), Qt::Key_Return);
+        EXPECT_EQ(lista->currentText(), nombre);
+        EXPECT_TRUE(w->fraHTMLEditor()->red()->toPlainText().contains(QString::fromUtf8(c.texto)))
+            << w->fraHTMLEditor()->red()->toPlainText().toStdString();
+    }
+    EXPECT_EQ(nombres(), (QStringList{"Ana", "Beto", "Carla"}));
 }
 
 TEST_F(EditarMailTest, LosBotonesCCyCCOMuestranSusFilas) {

@@ -80,6 +80,33 @@ inline int PrimerCuantizador(const QByteArray& b) {
     return -1;
 }
 
+/// A small JPEG whose header says it is `w` × `h` pixels (its frame header patched): what a
+/// reader learns from the header without the memory a picture of that size would take.
+inline QByteArray JPEGQueDice(int w, int h) {
+    QImage img(16, 16, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    QByteArray b = Codificada(img, "JPG");
+    for (int i = 2; i + 9 < b.size(); ++i) {
+        if (uchar(b[i]) == 0xFF && uchar(b[i + 1]) == 0xC0) {
+            b[i + 5] = char(h >> 8);
+            b[i + 6] = char(h & 0xFF);
+            b[i + 7] = char(w >> 8);
+            b[i + 8] = char(w & 0xFF);
+            break;
+        }
+    }
+    return b;
+}
+
+/// A 1 × 1 GIF picture.
+inline QByteArray Gif() {
+    static const unsigned char gif[] = {
+        0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0xFF, 0xFF,
+        0xFF, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00,
+        0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+    return QByteArray(reinterpret_cast<const char*>(gif), int(sizeof gif));
+}
+
 /// The interlace byte of a PNG's header chunk.
 inline int EntrelazadoPNG(const QByteArray& b) {
     return b.size() > 28 ? uchar(b[28]) : -1;

@@ -5,17 +5,21 @@
 #include "common/uMyMessage.h"
 #include "editor/fEnlace.h"
 #include "editor/fHTMLEditor.h"
+#include "editor/fImagenRedimensionar.h"
 #include "editor/fInsertarImagen.h"
 #include "editor/uImagenEdicion.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -163,6 +167,115 @@ TEST_F(Comandos, EnlaceSinSeleccionYCancelado) {
     EXPECT_EQ(ed.HTML(), antes) << "cancelling leaves the document unchanged";
 }
 
+// A link covers exactly the text it was made on: coming back to its end (End, a click, the arrow
+// keys) and typing, or starting a new paragraph there, writes plain text; typing inside the link
+// extends it.
+TEST_F(Comandos, EnlaceCubreSoloSuTexto) {
+    using Pasos = std::function<void()>;
+    auto tecla = [this](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(ed.red(), k, m);
+    };
+    auto escribir = [this](const char* t) { QTest::keyClicks(ed.red(), QString::fromUtf8(t)); };
+    struct Caso {
+        const char* nombre;
+        Pasos pasos;
+        const char* enlazado;  ///< the text the link covers afterwards
+        const char* documento; ///< the whole text afterwards
+    };
+    const std::vector<Caso> casos = {
+        {"End y escribir",
+         [&] {
+             tecla(Qt::Key_Home);
+             tecla(Qt::Key_End);
+             escribir(" hoy");
+         },
+         "tienda", "Visite la tienda hoy"},
+        {"clic al final y escribir",
+         [&] {
+             tecla(Qt::Key_Home);
+             QTextCursor fin(ed.red()->document());
+             fin.movePosition(QTextCursor::EndOfBlock);
+             QTest::mouseClick(ed.red()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               ed.red()->cursorRect(fin).center() + QPoint(40, 0));
+             ASSERT_EQ(ed.red()->textCursor().position(), fin.position());
+             escribir(" hoy");
+         },
+         "tienda", "Visite la tienda hoy"},
+        {"flechas y escribir",
+         [&] {
+             tecla(Qt::Key_Left);
+             tecla(Qt::Key_Right);
+             escribir(" hoy");
+         },
+         "tienda", "Visite la tienda hoy"},
+        {"Enter al final",
+         [&] {
+             tecla(Qt::Key_Home);
+             tecla(Qt::Key_End);
+             tecla(Qt::Key_Return);
+             escribir("Siguiente");
+         },
+         "tienda", "Visite la tienda\nSiguiente"},
+        {"pegar al final",
+         [&] {
+             tecla(Qt::Key_Home);
+             tecla(Qt::Key_End);
+             QApplication::clipboard()->setText(" ya");
+             tecla(Qt::Key_V, Qt::ControlModifier);
+         },
+         "tienda", "Visite la tienda ya"},
+        {"dentro del enlace",
+         [&] {
+             for (int i = 0; i < 3; ++i)
+                 tecla(Qt::Key_Left);
+             escribir("X");
+         },
+         "tieXnda", "Visite la tieXnda"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ed.Iniciar();
+        ed.red()->setFocus();
+        escribir("Visite la tienda");
+        tecla(Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+        ASSERT_EQ(ed.red()->textCursor().selectedText(), "tienda");
+        TGuionModal guion;
+        guion.Dialogo("frmEnlace", [](QDialog* d) {
+            auto* e = static_cast<TfrmEnlace*>(d);
+            QTest::keyClick(e->cmbTipo(), Qt::Key_Down);
+            QTest::keyClicks(e->txtURL(), "tienda.mx");
+            QTest::mouseClick(e->btnAceptar(), Qt::LeftButton);
+        });
+        Boton("btnEnlace")->click();
+        ASSERT_TRUE(guion.Terminado());
+        c.pasos();
+
+        QString enlazado;
+        for (QTextBlock b = ed.red()->document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat f = it.fragment().charFormat();
+                if (f.isAnchor()) {
+                    enlazado += it.fragment().text();
+                    EXPECT_EQ(f.anchorHref(), "https://tienda.mx");
+                } else {
+                    EXPECT_FALSE(f.fontUnderline()) << it.fragment().text().toStdString();
+                    EXPECT_FALSE(f.hasProperty(QTextFormat::ForegroundBrush))
+                        << "plain text is not drawn as a link: "
+                        << it.fragment().text().toStdString();
+                }
+            }
+        EXPECT_EQ(enlazado, c.enlazado);
+        EXPECT_EQ(ed.red()->toPlainText(), c.documento);
+        // In the exported HTML the anchor holds the link's text and nothing more.
+        const QString html = ed.HTML();
+        const QRegularExpressionMatch ancla = QRegularExpression("<a [^>]*>(.*?)</a>").match(html);
+        ASSERT_TRUE(ancla.hasMatch()) << html.toStdString();
+        EXPECT_EQ(QString(ancla.captured(1)).remove(QRegularExpression("<[^>]*>")), c.enlazado)
+            << html.toStdString();
+        EXPECT_EQ(html.count("<a "), 1) << html.toStdString();
+    }
+}
+
 TEST_F(Comandos, ImagenEnElCaretASuTamanoYErroresEnCajas) {
     const QImage src = Distinta(30, 20);
     imagenes::Escribir(tmp.filePath("logo.png"), Codificada(src, "PNG"));
@@ -198,6 +311,62 @@ TEST_F(Comandos, ImagenEnElCaretASuTamanoYErroresEnCajas) {
     // The document keeps its own copy of the picture's data.
     QFile::remove(copia);
     EXPECT_EQ(ed.Imagenes().Imagen(imgs[0].name()).size(), QSize(20, 30));
+}
+
+// A picture the editor does not take is said in an error box naming the file the user chose (not
+// only in the hidden log): when "Aceptar" is pressed on a picture stretched past the editor's
+// limits, and when the working copy cannot be read once the dialog closed.
+TEST_F(Comandos, UnaImagenRechazadaSeDiceEnUnaCaja) {
+    imagenes::Escribir(tmp.filePath("tira.png"), Codificada(Distinta(120, 6), "PNG"));
+    elegido = tmp.filePath("tira.png");
+    Escribir("texto");
+    const QString antes = ed.HTML();
+    TGuionModal guion;
+    bool abierto = false;
+    guion.Dialogo("frmInsertarImagen", [&](QDialog* d) {
+        auto* i = static_cast<TfrmInsertarImagen*>(d);
+        i->btnImagen()->click();
+        i->btnRedimensionar()->click();
+        TfrmImagenRedimensionar* r = i->VentanaRedimensionar();
+        r->btnIguales()->click(); // the height of its own
+        r->sedAncho()->selectAll();
+        QTest::keyClicks(r->sedAncho(), "12000");
+        r->sedAlto()->selectAll();
+        QTest::keyClicks(r->sedAlto(), "600");
+        r->btnCambiar()->click();
+        ASSERT_EQ(i->Mostrada().size(), QSize(12000, 600));
+        i->btnAceptar()->click();
+        abierto = i->isVisible() && i->result() != QDialog::Accepted;
+        i->btnCancelar()->click();
+    });
+    Boton("btnImagen")->click();
+    EXPECT_TRUE(guion.Terminado());
+    EXPECT_TRUE(abierto) << "the dialog stays open, so the picture can be made smaller";
+    ASSERT_EQ(cajas.Cajas().size(), 1u);
+    EXPECT_EQ(cajas.Cajas()[0].icono, TIconoMensaje::Error);
+    EXPECT_TRUE(cajas.Cajas()[0].texto.contains(QDir::toNativeSeparators(elegido)))
+        << cajas.Cajas()[0].texto.toStdString();
+    EXPECT_TRUE(cajas.Cajas()[0].texto.contains("mide 12,000 × 600 píxeles"))
+        << cajas.Cajas()[0].texto.toStdString();
+    EXPECT_EQ(ed.HTML(), antes);
+
+    // The working copy spoiled (by another program) between "Aceptar" and the insertion: the
+    // dialog has closed when the rest of this step runs, before the editor reads the copy.
+    cajas.Limpiar();
+    guion.Dialogo("frmInsertarImagen", [&](QDialog* d) {
+        auto* i = static_cast<TfrmInsertarImagen*>(d);
+        i->btnImagen()->click();
+        i->btnAceptar()->click();
+        imagenes::Escribir(i->Imagen(), Gif());
+    });
+    Boton("btnImagen")->click();
+    EXPECT_TRUE(guion.Terminado());
+    ASSERT_EQ(cajas.Cajas().size(), 1u);
+    EXPECT_TRUE(cajas.Cajas()[0].texto.startsWith("No se pudo cargar la imagen \"" +
+                                                  QDir::toNativeSeparators(elegido) + "\""))
+        << cajas.Cajas()[0].texto.toStdString();
+    EXPECT_TRUE(ed.LineasLog().first().endsWith(": No se pudo cargar la imagen"));
+    EXPECT_EQ(ed.HTML(), antes);
 }
 
 TEST_F(Comandos, ImagenCanceladaNoCambiaNada) {

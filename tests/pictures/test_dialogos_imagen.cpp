@@ -10,9 +10,11 @@
 #include "editor/fImagenWeb.h"
 #include "editor/fInsertarImagen.h"
 #include "editor/uEnlace.h"
+#include "editor/uImagenEdicion.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -20,6 +22,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -86,6 +91,8 @@ protected:
 
 // ---- link dialog --------------------------------------------------------------------------------
 
+// An address that starts with a scheme is used as typed; the chosen scheme goes in front only of
+// one without. A host and port ("localhost:8080") is not a scheme.
 TEST(Enlace, ComponerURL) {
     struct Caso {
         const char* esquema;
@@ -93,17 +100,71 @@ TEST(Enlace, ComponerURL) {
         const char* resultado;
     } casos[] = {
         {"http://", "x.com", "http://x.com"},
-        {"http://", "a/http://b", "a/http://b"},
         {"http://", "http://x.com", "http://x.com"},
-        {"http://", "https://x", "http://https://x"},
-        {"https://", "HTTPS://x", "https://HTTPS://x"},
+        {"http://", "https://x.mx", "https://x.mx"},
+        {"https://", "HTTPS://x", "HTTPS://x"},
+        {"https://", "http://x.mx/a", "http://x.mx/a"},
+        {"http://", "mailto:ana@x.mx", "mailto:ana@x.mx"},
+        {"mailto:", "https://x.mx", "https://x.mx"},
+        {"http://", "ftp://x.mx/f", "ftp://x.mx/f"},
+        {"http://", "tel:5551234", "tel:5551234"},
+        {"http://", "tel:911", "http://tel:911"},
+        {"http://", "x.mx:65535", "http://x.mx:65535"},
+        {"http://", "x.mx:65536", "x.mx:65536"},
+        {"http://", "x.mx:123456/a", "x.mx:123456/a"},
+        {"http://", "x.mx:8a", "x.mx:8a"},
+        {"http://", "svn+ssh://x.mx", "svn+ssh://x.mx"},
+        {"http://", "x.mx/?r=http://y.mx", "http://x.mx/?r=http://y.mx"},
+        {"http://", "a/http://b", "http://a/http://b"},
+        {"http://", "localhost:8080", "http://localhost:8080"},
+        {"http://", "x.mx:80/tienda", "http://x.mx:80/tienda"},
+        {"http://", "x.mx:443?a=1", "http://x.mx:443?a=1"},
+        {"http://", "x.mx:80#arriba", "http://x.mx:80#arriba"},
+        {"http://", "1x:80", "http://1x:80"},
+        {"http://", ":80", "http://:80"},
         {"mailto:", "ana@x.mx", "mailto:ana@x.mx"},
-        {"mailto:", "ana@x.mx?subject=mailto:", "ana@x.mx?subject=mailto:"},
+        {"mailto:", "ana@x.mx?subject=mailto:", "mailto:ana@x.mx?subject=mailto:"},
         {"", "x", "x"},
+        {"", "x.mx:80", "x.mx:80"},
         {"http://", "", "http://"},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(ComponerURL(c.esquema, c.direccion), c.resultado) << c.esquema << c.direccion;
+}
+
+// What the user pastes or types into the address box, with each scheme of the list: the preview
+// (which becomes the link) keeps a scheme that is there and adds the chosen one otherwise.
+TEST(Enlace, DireccionPegadaConEsquema) {
+    struct Caso {
+        int esquema; ///< entry of the list: 0 "http://", 1 "https://", 2 "mailto:"
+        const char* pegada;
+        const char* vista;
+    } casos[] = {
+        {0, "https://x.mx", "https://x.mx"},
+        {0, "HTTPS://tienda.x.mx/ofertas", "HTTPS://tienda.x.mx/ofertas"},
+        {1, "http://x.mx", "http://x.mx"},
+        {0, "mailto:ventas@x.mx", "mailto:ventas@x.mx"},
+        {2, "https://x.mx", "https://x.mx"},
+        {1, "x.mx/?ir=https://y.mx", "https://x.mx/?ir=https://y.mx"},
+        {0, "localhost:8080/a", "http://localhost:8080/a"},
+        {2, "ventas@x.mx", "mailto:ventas@x.mx"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.pegada);
+        TfrmEnlace d;
+        d.show();
+        QApplication::clipboard()->setText(QString::fromUtf8(c.pegada));
+        for (int i = 0; i < c.esquema; ++i)
+            QTest::keyClick(d.cmbTipo(), Qt::Key_Down);
+        ASSERT_EQ(d.cmbTipo()->currentIndex(), c.esquema);
+        QTest::keyClick(d.txtURL(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(d.txtURL()->text(), c.pegada);
+        EXPECT_EQ(d.lblURL()->text(), c.vista);
+        EXPECT_EQ(d.URL(), c.vista);
+        // Changing the scheme afterwards does not put it in front of a scheme either.
+        QTest::keyClick(d.cmbTipo(), Qt::Key_Home);
+        EXPECT_EQ(d.URL(), ComponerURL("http://", QString::fromUtf8(c.pegada)));
+    }
 }
 
 TEST(Enlace, VistaPreviaYAceptar) {
@@ -257,6 +318,145 @@ TEST_F(Dialogos, ArchivoQueNoEsImagen) {
     EXPECT_FALSE(d.btnAceptar()->isEnabled());
     EXPECT_FALSE(d.btnRotar()->isEnabled()) << "the buttons keep their state";
     EXPECT_TRUE(d.isEnabled());
+}
+
+// What the editor would refuse is refused when the file is chosen, with the reason and the name
+// of the file the user chose; nothing is copied and the picture shown before stays.
+TEST_F(Dialogos, LoQueElEditorRechazaSeRechazaAlElegirlo) {
+    struct Caso {
+        const char* archivo;
+        QByteArray bytes;
+        const char* razon;
+    };
+    QByteArray pesada = Codificada(Foto(40, 30), "PNG");
+    pesada.append(QByteArray(21 * 1024 * 1024, '\0'));
+    const std::vector<Caso> casos = {
+        {"banner.jpg", JPEGQueDice(12000, 600),
+         "mide 12,000 × 600 píxeles y el editor admite hasta 10,000 píxeles por lado"},
+        {"mural.jpg", JPEGQueDice(9000, 9000),
+         "mide 9,000 × 9,000 píxeles (81.0 millones) y el editor admite hasta 32 millones de "
+         "píxeles"},
+        {"alta.png", Codificada(QImage(20, 10001, QImage::Format_Mono), "PNG"),
+         "mide 20 × 10,001 píxeles y el editor admite hasta 10,000 píxeles por lado"},
+        {"animada.gif", Gif(), "JPEG ni PNG"},
+        {"dibujo.png", Codificada(Foto(8, 8), "BMP"), "es una imagen BMP, no JPEG ni PNG"},
+        {"vacia.jpg", QByteArray(), "el archivo está vacío"},
+        {"pesada.png", pesada, "ocupa 21.0 MB y el editor admite hasta 20 MB"},
+    };
+    TfrmInsertarImagen d(&editor);
+    Elegir("buena.png", Distinta(30, 20), "PNG");
+    d.btnImagen()->click();
+    const QString copia = d.Imagen();
+    ASSERT_TRUE(cajas.Cajas().empty());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.archivo);
+        cajas.Limpiar();
+        Escribir(Ruta(c.archivo), c.bytes);
+        elegido = Ruta(c.archivo);
+        d.btnImagen()->click();
+        ASSERT_EQ(cajas.Cajas().size(), 1u);
+        const QString texto = cajas.Cajas()[0].texto;
+        EXPECT_EQ(cajas.Cajas()[0].icono, TIconoMensaje::Error);
+        EXPECT_TRUE(texto.contains("\"" + QDir::toNativeSeparators(elegido) + "\""))
+            << "the file the user chose: " << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(c.razon))) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(Carpeta())) << "never the working copy's name";
+        EXPECT_EQ(Copias(), QStringList{QFileInfo(copia).fileName()}) << "nothing is copied";
+        EXPECT_EQ(d.Imagen(), copia);
+        EXPECT_EQ(d.Mostrada().size(), QSize(30, 20)) << "the picture before stays";
+        EXPECT_FALSE(d.btnAceptar()->isEnabled());
+    }
+}
+
+// Pictures just within the limits are taken, also a colour photo near 32 million pixels and a PNG
+// of 16 bits a channel, which Qt's own decoding limit refused as if they were no pictures; a file
+// whose name does not say what it is gets a working copy named for what it is.
+TEST_F(Dialogos, LoQueElEditorTomaSeTomaAunqueSeaGrande) {
+    QImage profunda(4100, 4100, QImage::Format_RGBX64);
+    profunda.fill(QColor(0x30, 0x60, 0x90));
+    QImage casi(5000, 6000, QImage::Format_RGB32);
+    casi.fill(QColor(0xC0, 0x40, 0x20));
+    struct Caso {
+        const char* archivo;
+        QByteArray bytes;
+        QSize tamano;
+        const char* extension;
+    };
+    const std::vector<Caso> casos = {
+        {"casi.jpg", Codificada(casi, "JPG"), QSize(5000, 6000), "jpg"},
+        {"profunda.png", Codificada(profunda, "PNG"), QSize(4100, 4100), "png"},
+        {"logo", Codificada(Foto(30, 20), "PNG"), QSize(30, 20), "png"},
+        {"logo.gif", Codificada(Foto(30, 20), "JPG"), QSize(30, 20), "jpg"},
+    };
+    casi = QImage();
+    profunda = QImage();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.archivo);
+        cajas.Limpiar();
+        Escribir(Ruta(c.archivo), c.bytes);
+        elegido = Ruta(c.archivo);
+        TfrmInsertarImagen d(&editor);
+        d.btnImagen()->click();
+        EXPECT_TRUE(cajas.Cajas().empty())
+            << (cajas.Cajas().empty() ? "" : cajas.Cajas()[0].texto.toStdString());
+        EXPECT_EQ(d.Mostrada().size(), c.tamano);
+        EXPECT_TRUE(QRegularExpression(kCopia.arg(c.extension))
+                        .match(QFileInfo(d.Imagen()).fileName())
+                        .hasMatch())
+            << d.Imagen().toStdString();
+        ASSERT_TRUE(d.btnAceptar()->isEnabled());
+        d.btnAceptar()->click();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        TfraHTMLEditor otro;
+        EXPECT_TRUE(otro.InsertarImagen(d.Imagen())) << "the editor takes what the dialog took";
+        QFile::remove(d.Imagen());
+    }
+}
+
+// A picture from the web that the editor would refuse is refused with its reason and address.
+TEST_F(Dialogos, ImagenWebQueElEditorRechaza) {
+    auto& srv = TServidorImagenes::Instancia();
+    srv.Servir("ancha.jpg", JPEGQueDice(12000, 600));
+    TfrmInsertarImagen d(&editor);
+    d.Limites = Cortos();
+    EXPECT_EQ(d.DescargarImagen(srv.Url("ancha.jpg")), "");
+    ASSERT_EQ(cajas.Cajas().size(), 1u);
+    const QString texto = cajas.Cajas()[0].texto;
+    EXPECT_TRUE(texto.contains(srv.Url("ancha.jpg"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("mide 12,000 × 600 píxeles")) << texto.toStdString();
+    EXPECT_TRUE(Copias().isEmpty());
+}
+
+// Choosing another picture starts it without the undo step of the one before, and closes the
+// tool windows that worked on it: undo only beeps, and "Aceptar" stores the new picture.
+TEST_F(Dialogos, OtraImagenOlvidaElDeshacerDeLaAnterior) {
+    TfrmInsertarImagen d(&editor);
+    d.show();
+    Elegir("primera.png", Distinta(30, 20), "PNG");
+    d.btnImagen()->click();
+    QAction* noventa = nullptr;
+    for (QAction* a : d.btnRotar()->menu()->actions())
+        if (a->text() == "90 grados")
+            noventa = a;
+    ASSERT_NE(noventa, nullptr);
+    noventa->trigger();
+    ASSERT_EQ(d.Mostrada().size(), QSize(20, 30));
+    d.btnRedimensionar()->click();
+    QPointer<TfrmImagenRedimensionar> ventana = d.VentanaRedimensionar();
+    ASSERT_FALSE(ventana.isNull());
+
+    Elegir("segunda.png", Distinta(12, 7), "PNG");
+    d.btnImagen()->click();
+    const QImage segunda = d.Mostrada();
+    ASSERT_EQ(segunda.size(), QSize(12, 7));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ventana.isNull()) << "the resize window of the first picture is closed";
+    sonidos.clear();
+    d.btnDeshacer()->click();
+    EXPECT_EQ(sonidos, std::vector<TSonido>{TSonido::Exclamacion});
+    EXPECT_EQ(d.Mostrada(), segunda);
+    d.btnAceptar()->click();
+    EXPECT_EQ(QImage::fromData(Leer(d.Imagen())).size(), QSize(12, 7));
 }
 
 TEST_F(Dialogos, GirarVoltearDeshacerYAceptar) {
@@ -475,6 +675,63 @@ TEST_F(Dialogos, VentanaRotacionManual) {
     EXPECT_EQ(d.Mostrada(), antes);
     d.mnRotarManualClick();
     EXPECT_EQ(d.VentanaRotar(), r);
+}
+
+// However the resize window is closed, the dialog's information line gives the resized
+// picture and the exact size of its encoding.
+TEST_F(Dialogos, CerrarLaVentanaRedimensionarActualizaLaInformacion) {
+    for (const char* como : {"Esc", "caja de cierre"}) {
+        SCOPED_TRACE(como);
+        Elegir("a.png", Foto(200, 100), "PNG");
+        TfrmInsertarImagen d(&editor);
+        d.show();
+        d.btnImagen()->click();
+        d.btnRedimensionar()->click();
+        QPointer<TfrmImagenRedimensionar> r = d.VentanaRedimensionar();
+        ASSERT_FALSE(r.isNull());
+        r->findChild<QToolButton*>("btn50")->click();
+        if (QString(como) == "Esc")
+            QTest::keyClick(r, Qt::Key_Escape);
+        else
+            r->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(r.isNull());
+        const QString kb =
+            QLocale().toString(double(TamanoCodificado(d.Mostrada(), "PNG")) / 1024.0, 'f', 2);
+        EXPECT_TRUE(
+            d.lblInfo()->text().contains("dimensiones 100px \u2022 50px, tamaño " + kb + "kb"))
+            << d.lblInfo()->text().toStdString();
+        QFile::remove(d.Imagen());
+    }
+}
+
+// A step does not wait for the picture to be encoded: the line shows a guess at once, and the
+// exact size of the latest step when it is found; the window answers meanwhile.
+TEST_F(Dialogos, UnPasoNoEsperaElTamanoDeLaImagen) {
+    Elegir("foto.png", Foto(1200, 900), "PNG");
+    TfrmInsertarImagen d(&editor);
+    d.show();
+    d.btnImagen()->click();
+    d.btnRedimensionar()->click();
+    TfrmImagenRedimensionar* r = d.VentanaRedimensionar();
+    ASSERT_NE(r, nullptr);
+    EXPECT_FALSE(r->TamanoPendiente()) << "the loaded picture's size is known";
+    EXPECT_FALSE(r->lblInfo()->text().contains("\u2248")) << r->lblInfo()->text().toStdString();
+
+    // Typed into the percentage box: "7" and then "70", each a step.
+    r->sedTamano()->setFocus();
+    r->sedTamano()->selectAll();
+    QTest::keyClicks(r->sedTamano(), "70");
+    ASSERT_EQ(d.Mostrada().size(), QSize(840, 630));
+    EXPECT_TRUE(r->TamanoPendiente());
+    EXPECT_TRUE(r->lblInfo()->text().startsWith("Dimensiones: 840 \u2022 630. Tamaño: \u2248"))
+        << r->lblInfo()->text().toStdString();
+
+    EXPECT_TRUE(QTest::qWaitFor([r] { return !r->TamanoPendiente(); }, 120000));
+    const double exacto = double(TamanoCodificado(d.Mostrada(), "PNG")) / 1024.0;
+    EXPECT_EQ(r->lblInfo()->text(),
+              "Dimensiones: 840 \u2022 630. Tamaño: " + QLocale().toString(exacto, 'f', 2) + " kb");
+    EXPECT_DOUBLE_EQ(r->Tamano(), exacto);
 }
 
 TEST_F(Dialogos, EscBorraLaCopiaYElCierreLaDeja) {

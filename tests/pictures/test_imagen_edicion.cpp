@@ -1,15 +1,22 @@
 // The picture operations of the insert-picture dialog: names, turning, mirroring, resizing, the
-// pixel formats, the snapshot rule, and the JPEG and PNG files written.
+// pixel formats, the snapshot rule, the JPEG and PNG files written and the size of their
+// encodings.
 #include "ayuda_imagenes.h"
 #include "editor/uImagenEdicion.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <vector>
 
 using namespace imagenes;
 
@@ -282,4 +289,59 @@ TEST(ImagenEdicion, GuardarSegunLaExtension) {
             << c.nombre.toStdString();
     }
     EXPECT_NEAR(e.TamanoKb(), CodificarPNG(e.Imagen()).size() / 1024.0, 1e-9);
+}
+
+// The size of an encoding found without keeping it is the size of the bytes the dialog writes;
+// a set stop ends it without a size.
+TEST(ImagenEdicion, TamanoCodificadoEsElDeLoQueSeEscribe) {
+    const QImage foto = Foto(300, 200);
+    QImage gris = foto.convertToFormat(QImage::Format_Grayscale8);
+    for (const QImage& img : {foto, gris, ConvertirFormato(foto, fpColor16)}) {
+        EXPECT_EQ(TamanoCodificado(img, "PNG"), CodificarPNG(img).size());
+        EXPECT_EQ(TamanoCodificado(img, "JPEG"), CodificarJPEG(img).size());
+    }
+    std::atomic<bool> parar{true};
+    EXPECT_EQ(TamanoCodificado(foto, "PNG", &parar), -1);
+    EXPECT_EQ(TamanoCodificado(foto, "JPEG", &parar), -1);
+}
+
+// The measurer delivers the latest request only, on the thread that made it; destroyed with
+// work under way it stops and delivers nothing.
+TEST(ImagenEdicion, MedidorEntregaSoloElUltimoPedido) {
+    struct Entrega {
+        qint64 clave;
+        QByteArray formato;
+        double kb;
+    };
+    std::vector<Entrega> entregas;
+    std::vector<QImage> fotos;
+    for (int i = 1; i <= 4; ++i)
+        fotos.push_back(Foto(400 * i, 300 * i));
+    {
+        TMedidorTamano medidor([&](qint64 clave, const QByteArray& formato, double kb) {
+            EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+            entregas.push_back({clave, formato, kb});
+        });
+        EXPECT_EQ(medidor.Pendiente(), 0);
+        for (const QImage& f : fotos)
+            medidor.Medir(f, "PNG");
+        medidor.Medir(fotos[0], "JPEG");
+        EXPECT_EQ(medidor.Pendiente(), fotos[0].cacheKey());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return medidor.Pendiente() == 0; }, 120000));
+        QTest::qWait(50);
+    }
+    ASSERT_EQ(entregas.size(), 1u);
+    EXPECT_EQ(entregas[0].clave, fotos[0].cacheKey());
+    EXPECT_EQ(entregas[0].formato, "JPEG");
+    EXPECT_DOUBLE_EQ(entregas[0].kb, double(CodificarJPEG(fotos[0]).size()) / 1024.0);
+
+    entregas.clear();
+    {
+        TMedidorTamano medidor([&](qint64 c, const QByteArray& f, double kb) {
+            entregas.push_back({c, f, kb});
+        });
+        medidor.Medir(fotos[3], "PNG");
+    }
+    QTest::qWait(50);
+    EXPECT_TRUE(entregas.empty());
 }

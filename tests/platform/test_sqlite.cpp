@@ -10,6 +10,9 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace sqlite;
 
 namespace {
@@ -201,4 +204,138 @@ TEST_F(SQLiteTest, SyntaxErrorInAScriptNamesTheStatement) {
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Files made elsewhere: the size of one value, deadlines, and tables that are what they seem
+
+// No value above the limit reaches memory: not one an expression makes, not one stored in the
+// file, not one we bind.
+TEST_F(SQLiteTest, NoValueLargerThanTheLimitIsMadeReadOrWritten) {
+    const std::string mas = std::to_string(kMaxValueBytes + 1);
+    {
+        // Written by a connection without our limit, as another program would.
+        OpenOptions sinLimite;
+        sinLimite.mode = OpenMode::ReadWriteCreate;
+        sinLimite.maxValueBytes = 0;
+        Database otro(file("grande.sdb"), sinLimite);
+        otro.exec("create table t(id integer, v)");
+        otro.exec("insert into t values (1, zeroblob(" + mas + "))");
+        otro.exec("insert into t values (2, zeroblob(" + std::to_string(kMaxValueBytes) + "))");
+    }
+    Database db(file("grande.sdb"));
+    for (const std::string& sql :
+         {"select zeroblob(" + mas + ")", "select randomblob(" + mas + ")",
+          "select printf('%.*c', " + mas + ", 'x')", std::string("select v from t where id = 1"),
+          std::string("select v || 'x' from t where id = 2")}) {
+        SCOPED_TRACE(sql);
+        Statement st = db.prepare(sql);
+        try {
+            // printf gives NULL where its text would pass the limit.
+            ASSERT_TRUE(st.step());
+            EXPECT_TRUE(st.isNull(0));
+        } catch (const ESQLiteError& e) {
+            EXPECT_TRUE(e.isTooBig()) << e.what();
+        }
+    }
+    // A value at the limit is read whole.
+    Statement st = db.prepare("select v from t where id = 2");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.getBlob(0).size(), kMaxValueBytes);
+    Statement ins = db.prepare("insert into t values (3, ?1)");
+    try {
+        ins.bindBlob(1, QByteArray(kMaxValueBytes + 1, '\0'));
+        ins.execute();
+        FAIL() << "wrote a value above the limit";
+    } catch (const ESQLiteError& e) {
+        EXPECT_TRUE(e.isTooBig()) << e.what();
+    }
+}
+
+TEST_F(SQLiteTest, DeadlineStopsEndlessWorkAndEveryStatementAfterIt) {
+    Database db = createDb("t.sdb");
+    db.exec("create table t(a); insert into t values (1)");
+    const char* sinFin = "with recursive n(i) as (select 1 union all select i + 1 from n) "
+                         "select count(*) from n";
+    const auto inicio = std::chrono::steady_clock::now();
+    db.setDeadline(std::chrono::milliseconds(100));
+    Statement st = db.prepare(sinFin);
+    try {
+        st.step();
+        FAIL() << "an endless count ended";
+    } catch (const ESQLiteError& e) {
+        EXPECT_TRUE(e.isInterrupted()) << e.what();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(30));
+    EXPECT_TRUE(db.deadlinePassed());
+    Statement corta = db.prepare("select a from t");
+    EXPECT_THROW(corta.step(), ESQLiteError);
+    EXPECT_THROW(db.exec("insert into t values (2)"), ESQLiteError);
+    db.clearDeadline();
+    ASSERT_TRUE(corta.step());
+    EXPECT_EQ(corta.getInt(0), 1);
+}
+
+// Waiting for the sender's lock is not work: the deadline moves on by the time waited.
+TEST_F(SQLiteTest, TimeWaitingForALockDoesNotCountAgainstTheDeadline) {
+    Database db = createDb("t.sdb");
+    db.exec("create table t(a)");
+    OpenOptions o;
+    o.busyTimeoutMs = 5000;
+    Database otro(file("t.sdb"), o);
+    db.exec("begin immediate");
+    std::thread liberar([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        db.exec("commit");
+    });
+    otro.setDeadline(std::chrono::milliseconds(300));
+    EXPECT_NO_THROW(otro.exec("insert into t values (1)"));
+    liberar.join();
+    EXPECT_FALSE(otro.deadlinePassed());
+}
+
+TEST_F(SQLiteTest, CheckPlainTableSeesWhatTheSchemaMade) {
+    Database db = createDb("ajena.sdb");
+    db.exec("create table Buena (a text, b integer);"
+            "create table Otra (x); create trigger EnOtra after insert on Otra begin select 1; end;"
+            "create view Vista as select 1 as a;"
+            "create virtual table Virtual using fts4(a);"
+            "create table Virtual2 (a, b generated always as (a || 'x') virtual);"
+            "create table Guardada (a, b generated always as (upper(a)) stored);"
+            "create table AlInsertar (a); create trigger t1 after insert on AlInsertar "
+            "begin select 1; end;"
+            "create table AlCambiar (a, b); create trigger t2 before update of b on AlCambiar "
+            "begin select 1; end;"
+            "create table AlBorrar (a); create trigger t3 after delete on AlBorrar "
+            "begin select 1; end;"
+            "create table Comentada (a); create/**/trigger\n t4 after update on Comentada "
+            "begin select 1; end;");
+    db.close();
+    Database leer(file("ajena.sdb"));
+    using K = TableFault::Kind;
+    struct Caso {
+        const char* tabla;
+        K falla;
+        const char* detalle;
+    };
+    const Caso casos[] = {{"Buena", K::None, ""},
+                          {"BUENA", K::None, ""},
+                          {"Otra", K::Trigger, "EnOtra"},
+                          {"Falta", K::Missing, ""},
+                          {"Vista", K::NotATable, "view"},
+                          {"Virtual", K::NotATable, "virtual"},
+                          {"Virtual_content", K::NotATable, "shadow"},
+                          {"Virtual2", K::ComputedColumn, "b"},
+                          {"Guardada", K::ComputedColumn, "b"},
+                          {"AlInsertar", K::Trigger, "t1"},
+                          {"AlCambiar", K::Trigger, "t2"},
+                          {"AlBorrar", K::Trigger, "t3"},
+                          {"Comentada", K::Trigger, "t4"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tabla);
+        const TableFault f = leer.checkPlainTable(c.tabla);
+        EXPECT_EQ(f.kind, c.falla);
+        EXPECT_EQ(f.detail, c.detalle);
+        EXPECT_EQ(f.reason().empty(), c.falla == K::None);
+    }
+    EXPECT_EQ(leer.checkPlainTable("Vista").reason(), "\"Vista\" es una vista, no una tabla");
+}
 } // namespace

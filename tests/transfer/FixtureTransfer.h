@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -20,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -64,6 +67,26 @@ protected:
     QString Libro(const QString& orden, const QString& nombre) {
         const QString ruta = dir.filePath(nombre);
         Libros({orden, ruta});
+        return ruta;
+    }
+
+    /// A workbook of the given sheets (name and worksheet XML), shared strings part and styles
+    /// part (none when empty), zipped by libros.py.
+    QString Paquete(const QString& nombre, const std::vector<std::pair<QString, QString>>& hojas,
+                    const QString& textos = QString(), const QString& estilos = QString()) {
+        QJsonArray lista;
+        for (const auto& [hoja, xml] : hojas)
+            lista.append(QJsonArray{hoja, xml});
+        QJsonObject spec{{"hojas", lista}};
+        if (!textos.isEmpty())
+            spec.insert("textos", textos);
+        if (!estilos.isEmpty())
+            spec.insert("estilos", estilos);
+        const QString archivoSpec = dir.filePath(nombre + ".json");
+        EXPECT_TRUE(testsupport::WriteFile(archivoSpec,
+                                           QJsonDocument(spec).toJson(QJsonDocument::Compact)));
+        const QString ruta = dir.filePath(nombre);
+        Libros({"paquete", ruta, archivoSpec});
         return ruta;
     }
 

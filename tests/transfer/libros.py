@@ -2,9 +2,13 @@
 and the reading back of an exported workbook with openpyxl.
 
     libros.py basico-xlsx OUT | basico-xls OUT | manual OUT | roto OUT | bomba OUT | leer IN
+              | paquete OUT SPEC.json | mentiroso OUT [MB] | inflado OUT
+              | relleno OUT MB texto|filas | encabezado-repetido OUT N | sin-marcas OUT MB
+              | textos-minimos OUT N
 """
 import datetime
 import json
+import struct
 import sys
 import zipfile
 
@@ -136,6 +140,159 @@ def bomba(salida):
                    relleno + b"</sheetData></worksheet>")
 
 
+def paquete(salida, especificacion):
+    """A workbook of the sheets a test wrote: SPEC.json holds {"hojas": [[name, xml], ...]} and,
+    optionally, "textos" (the shared strings part) and "estilos" (the styles part)."""
+    with open(especificacion, encoding="utf-8") as f:
+        spec = json.load(f)
+    paquete_de(salida, spec["hojas"], spec.get("textos"), spec.get("estilos"))
+
+
+def paquete_de(salida, hojas_xml, textos=None, estilos=None):
+    spec = {"hojas": hojas_xml, "textos": textos, "estilos": estilos}
+    hojas = "".join('<sheet name="%s" sheetId="%d" r:id="rId%d"/>' % (n, i + 1, i + 1)
+                    for i, (n, _) in enumerate(spec["hojas"]))
+    rels = "".join('<Relationship Id="rId%d" Type="http://schemas.openxmlformats.org/'
+                   'officeDocument/2006/relationships/worksheet" Target="worksheets/h%d.xml"/>'
+                   % (i + 1, i + 1) for i in range(len(spec["hojas"])))
+    if spec.get("textos") is not None:
+        rels += ('<Relationship Id="rIdT" Type="http://schemas.openxmlformats.org/officeDocument/'
+                 '2006/relationships/sharedStrings" Target="textos.xml"/>')
+    if spec.get("estilos") is not None:
+        rels += ('<Relationship Id="rIdE" Type="http://schemas.openxmlformats.org/officeDocument/'
+                 '2006/relationships/styles" Target="estilos.xml"/>')
+    with zipfile.ZipFile(salida, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("[Content_Types].xml", TIPOS)
+        z.writestr("_rels/.rels", RELS)
+        z.writestr("xl/libro.xml", LIBRO.replace(LIBRO[LIBRO.index("<sheets>"):
+                                                       LIBRO.index("</sheets>")],
+                                                 "<sheets>" + hojas))
+        z.writestr("xl/_rels/libro.xml.rels",
+                   '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/'
+                   'relationships">' + rels + "</Relationships>")
+        for i, (_, xml) in enumerate(spec["hojas"]):
+            z.writestr("xl/worksheets/h%d.xml" % (i + 1), xml)
+        if spec.get("textos") is not None:
+            z.writestr("xl/textos.xml", spec["textos"])
+        if spec.get("estilos") is not None:
+            z.writestr("xl/estilos.xml", spec["estilos"])
+
+
+def cambiar_directorio(ruta, parte, comprimido=None, tamano=None):
+    """Makes the zip's directory (and the part's local header) say other sizes for `parte`."""
+    with open(ruta, "rb") as f:
+        datos = bytearray(f.read())
+    with zipfile.ZipFile(ruta) as z:
+        local = z.getinfo(parte).header_offset
+    # Local header: compressed size at 18, uncompressed size at 22.
+    if comprimido is not None:
+        struct.pack_into("<I", datos, local + 18, comprimido)
+    if tamano is not None:
+        struct.pack_into("<I", datos, local + 22, tamano)
+    # Central directory entries: compressed size at 20, uncompressed at 24, name length at 28.
+    i = datos.find(b"PK\x01\x02")
+    while i >= 0:
+        largo = struct.unpack_from("<H", datos, i + 28)[0]
+        if bytes(datos[i + 46:i + 46 + largo]) == parte.encode():
+            if comprimido is not None:
+                struct.pack_into("<I", datos, i + 20, comprimido)
+            if tamano is not None:
+                struct.pack_into("<I", datos, i + 24, tamano)
+        i = datos.find(b"PK\x01\x02", i + 1)
+    with open(ruta, "wb") as f:
+        f.write(datos)
+
+
+def mentiroso(salida, mb=96):
+    """About 1 KB per MB of sheet, whose directory says the sheet holds 4 KB; the sheet is MB
+    megabytes (96 unless told), most of it one cell whose text is cut by comments into pieces of
+    1 MB. Written as a stream, so a sheet of gigabytes needs no memory here."""
+    trozo = ("A" * (1 << 20) + "<!---->").encode()
+    with zipfile.ZipFile(salida, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("[Content_Types].xml", TIPOS)
+        z.writestr("_rels/.rels", RELS)
+        z.writestr("xl/libro.xml", LIBRO.replace('<sheet name="Otra" sheetId="1" r:id="rId1"/>', ""))
+        z.writestr("xl/_rels/libro.xml.rels", LIBRO_RELS)
+        with z.open("xl/worksheets/hoja2.xml", "w", force_zip64=int(mb) >= 4000) as h:
+            h.write(b'<worksheet><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>')
+            for _ in range(int(mb)):
+                h.write(trozo)
+            h.write(b"</t></is></c></row></sheetData></worksheet>")
+    cambiar_directorio(salida, "xl/worksheets/hoja2.xml", tamano=4096)
+
+
+def sin_marcas(salida, mb):
+    """A sheet "Datos" with a header row and, below it, one cell of MB megabytes of text without
+    markup, mostly one letter (about 1 KB per MB of sheet, under the compression ratio's cap)."""
+    import random
+    azar = random.Random(7)
+    trozo = "".join("a" * 1200 + azar.choice("bcdefghijk") for _ in range(873)).encode()
+    with zipfile.ZipFile(salida, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("[Content_Types].xml", TIPOS)
+        z.writestr("_rels/.rels", RELS)
+        z.writestr("xl/libro.xml", LIBRO.replace('<sheet name="Otra" sheetId="1" r:id="rId1"/>', ""))
+        z.writestr("xl/_rels/libro.xml.rels", LIBRO_RELS)
+        with z.open("xl/worksheets/hoja2.xml", "w", force_zip64=int(mb) >= 4000) as h:
+            h.write(b'<worksheet><sheetData><row r="1"><c t="inlineStr"><is><t>RAZON_SOCIAL</t>'
+                    b'</is></c></row><row r="2"><c t="inlineStr"><is><t>')
+            for _ in range(int(mb)):
+                h.write(trozo)
+            h.write(b"</t></is></c></row></sheetData></worksheet>")
+
+
+def textos_minimos(salida, cuantos):
+    """A sheet whose shared strings part holds CUANTOS strings of one letter each."""
+    import random
+    azar = random.Random(3)
+    bloque = "".join("<si><t>%s</t></si>" % azar.choice("ab") for _ in range(10000)).encode()
+    hoja = ('<worksheet><sheetData><row r="1"><c t="s"><v>0</v></c></row><row r="2"><c t="s">'
+            '<v>1</v></c></row></sheetData></worksheet>')
+    with zipfile.ZipFile(salida, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("[Content_Types].xml", TIPOS)
+        z.writestr("_rels/.rels", RELS)
+        z.writestr("xl/libro.xml", LIBRO.replace('<sheet name="Otra" sheetId="1" r:id="rId1"/>', ""))
+        z.writestr("xl/_rels/libro.xml.rels", LIBRO_RELS)
+        z.writestr("xl/worksheets/hoja2.xml", hoja)
+        with z.open("xl/textos.xml", "w", force_zip64=True) as t:
+            t.write(b"<sst>")
+            for _ in range(int(cuantos) // 10000):
+                t.write(bloque)
+            t.write(b"</sst>")
+
+
+def encabezado_repetido(salida, columnas):
+    """A sheet "Empresas" whose first row repeats one name in COLUMNS cells (one shared string),
+    and a row of data below it."""
+    n = int(columnas)
+    hoja = ('<worksheet><sheetData><row r="1">' + '<c t="s"><v>0</v></c>' * n +
+            '</row><row r="2"><c t="s"><v>1</v></c></row></sheetData></worksheet>')
+    paquete_de(salida, [["Empresas", hoja]], "<sst><si><t>Nombre</t></si><si><t>Acme</t></si></sst>")
+
+
+def inflado(salida):
+    """The compression bomb whose directory says its sheet takes 1 GB compressed, more than the
+    whole file."""
+    bomba(salida)
+    cambiar_directorio(salida, "xl/worksheets/hoja2.xml", comprimido=1 << 30)
+
+
+def relleno(salida, mb, clase):
+    """A sheet of about MB megabytes: one text without markup in its first row ("texto"), or
+    that many bytes of empty rows ("filas"), and one last row after it."""
+    n = int(mb) << 20
+    if clase == "texto":
+        cuerpo = '<row r="1"><c t="inlineStr"><is><t>' + "a" * n + "</t></is></c></row>"
+    else:
+        cuerpo = "<row/>" * (n // 6)
+    hoja = "<worksheet><sheetData>" + cuerpo + "<row/></sheetData></worksheet>"
+    with zipfile.ZipFile(salida, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("[Content_Types].xml", TIPOS)
+        z.writestr("_rels/.rels", RELS)
+        z.writestr("xl/libro.xml", LIBRO.replace('<sheet name="Otra" sheetId="1" r:id="rId1"/>', ""))
+        z.writestr("xl/_rels/libro.xml.rels", LIBRO_RELS)
+        z.writestr("xl/worksheets/hoja2.xml", hoja)
+
+
 def leer(entrada):
     import openpyxl
     wb = openpyxl.load_workbook(entrada)
@@ -152,4 +309,6 @@ def leer(entrada):
 if __name__ == "__main__":
     orden, ruta = sys.argv[1], sys.argv[2]
     {"basico-xlsx": basico_xlsx, "basico-xls": basico_xls, "manual": manual, "roto": roto, "bomba": bomba,
-     "leer": leer}[orden](ruta)
+     "leer": leer, "paquete": paquete, "mentiroso": mentiroso,
+     "inflado": inflado, "relleno": relleno, "encabezado-repetido": encabezado_repetido,
+     "sin-marcas": sin_marcas, "textos-minimos": textos_minimos}[orden](ruta, *sys.argv[3:])

@@ -6,11 +6,15 @@
 
 #include "FixtureTransfer.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+
+#include <algorithm>
 
 using namespace transfertest;
 
@@ -56,6 +60,32 @@ protected:
     std::unique_ptr<TImportador> importador;
 };
 
+/// A worksheet whose first row holds these texts (inline strings, in columns A, B, ...).
+QString HojaConEncabezado(const QStringList& encabezado) {
+    QString xml = "<worksheet><sheetData><row r=\"1\">";
+    for (const QString& t : encabezado)
+        xml += "<c t=\"inlineStr\"><is><t xml:space=\"preserve\">" + t.toHtmlEscaped() +
+               "</t></is></c>";
+    return xml + "</row></sheetData></worksheet>";
+}
+
+/// The column names as the import has always made them, one name after the other looking again
+/// through every name taken so far; what the import's own pass must still give.
+QStringList NombresDeReferencia(const QStringList& encabezado) {
+    QStringList vistos, columnas;
+    for (qsizetype i = 0; i < encabezado.size(); ++i) {
+        QString nombre = encabezado[i].trimmed();
+        if (nombre.isEmpty())
+            nombre = QStringLiteral("F%1").arg(i + 1);
+        QString unico = nombre;
+        for (int n = 2; vistos.contains(unico.toUpper()); ++n)
+            unico = QStringLiteral("%1 (%2)").arg(nombre, QString::number(n));
+        vistos << unico.toUpper();
+        columnas << unico;
+    }
+    return columnas;
+}
+
 } // namespace
 
 TEST_F(ImportarTest, MappingOffersTheImportableFieldsInOrder) {
@@ -95,6 +125,94 @@ TEST_F(ImportarTest, ColumnsAreAssignedByNameIgnoringCaseAndBlanks) {
     EXPECT_FALSE(Fila("RFC").Usar);
     Importar().SetCampoExcel(FilaMapeo("CP"), QString());
     EXPECT_FALSE(Fila("CP").Usar);
+}
+
+TEST_F(ImportarTest, RepeatedAndEmptyColumnNamesAreMadeUnique) {
+    struct TCaso {
+        QStringList encabezado;
+        QStringList columnas;
+    };
+    const TCaso casos[] = {
+        {{"a", "A", "a (2)", "a"}, {"a", "A (2)", "a (2) (2)", "a (3)"}},
+        {{"x (2)", "x", "x", "X"}, {"x (2)", "x", "x (3)", "X (4)"}},
+        {{" cp ", "CP", "", "F3", "F3"}, {"cp", "CP (2)", "F3", "F3 (2)", "F3 (3)"}},
+        {{"", "", "F1"}, {"F1", "F2", "F1 (2)"}},
+        // A name holding a place marker keeps it as written.
+        {{"%1", "%1", "100%2"}, {"%1", "%1 (2)", "100%2"}},
+        {{QString::fromUtf8("Razón"), QString::fromUtf8("RAZÓN"), "b (2) (2)", "b", "b", "b (2)"},
+         {QString::fromUtf8("Razón"), QString::fromUtf8("RAZÓN (2)"), "b (2) (2)", "b", "b (2)",
+          "b (2) (3)"}},
+    };
+    // Headers drawn from a few names that collide in every way, compared with the names the
+    // import has always given.
+    const QStringList piezas = {"a",  "A",   "a (2)", "A (3)",  "a (2) (2)", "",
+                                "F2", " b ", "B (2)", "b (10)", "a (3)",     QString::fromUtf8("ß"),
+                                "SS"};
+    QRandomGenerator azar(20240521);
+    std::vector<QStringList> sorteados;
+    for (int k = 0; k < 40; ++k) {
+        QStringList e;
+        const int n = 1 + int(azar.bounded(60));
+        for (int i = 0; i < n; ++i)
+            e << piezas[int(azar.bounded(int(piezas.size())))];
+        sorteados.push_back(e);
+    }
+    std::vector<std::pair<QString, QString>> hojas;
+    for (size_t i = 0; i < std::size(casos); ++i)
+        hojas.emplace_back(QString("Caso%1").arg(i), HojaConEncabezado(casos[i].encabezado));
+    for (size_t i = 0; i < sorteados.size(); ++i)
+        hojas.emplace_back(QString("Azar%1").arg(i), HojaConEncabezado(sorteados[i]));
+    ASSERT_TRUE(Importar().AbrirExcel(Paquete("encabezados.xlsx", hojas)));
+    const auto Columnas = [&](const QString& hoja) {
+        EXPECT_TRUE(Importar().AbrirHojaExcel(hoja));
+        QStringList columnas;
+        EXPECT_TRUE(Importar().ObtenerCamposHojaExcel(columnas));
+        return columnas;
+    };
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        EXPECT_EQ(Columnas(QString("Caso%1").arg(i)), casos[i].columnas) << i;
+        EXPECT_EQ(NombresDeReferencia(casos[i].encabezado), casos[i].columnas) << i;
+    }
+    for (size_t i = 0; i < sorteados.size(); ++i) {
+        QStringList e = sorteados[i];
+        while (!e.isEmpty() && e.last().isEmpty())
+            e.removeLast(); // no cell past the last one that holds a text
+        EXPECT_EQ(Columnas(QString("Azar%1").arg(i)), NombresDeReferencia(e)) << i;
+    }
+}
+
+TEST_F(ImportarTest, AHeaderRepeatingOneNameEveryColumnIsNamedInLinearTime) {
+    // The whole width of a sheet under one name, and the time of a header eight times narrower.
+    const auto Libro = [&](int columnas) {
+        return Paquete(QString("repetido%1.xlsx").arg(columnas),
+                       {{"Empresas", HojaConEncabezado(QStringList(columnas, "Nombre"))}});
+    };
+    const QString ancho = Libro(16384);
+    const QString angosto = Libro(2048);
+    const auto Medir = [&](const QString& libro) {
+        qint64 mejor = std::numeric_limits<qint64>::max();
+        for (int vez = 0; vez < 3; ++vez) {
+            QElapsedTimer reloj;
+            reloj.start();
+            EXPECT_TRUE(Importar().AbrirExcel(libro));
+            EXPECT_TRUE(Importar().AbrirHojaExcel("Empresas"));
+            mejor = std::min(mejor, reloj.nsecsElapsed());
+        }
+        return mejor;
+    };
+    const qint64 tAngosto = Medir(angosto);
+    const qint64 tAncho = Medir(ancho);
+    QStringList columnas;
+    ASSERT_TRUE(Importar().ObtenerCamposHojaExcel(columnas));
+    ASSERT_EQ(columnas.size(), 16384);
+    EXPECT_EQ(columnas[0], "Nombre");
+    EXPECT_EQ(columnas[1], "Nombre (2)");
+    EXPECT_EQ(columnas[16383], "Nombre (16384)");
+    EXPECT_EQ(QSet<QString>(columnas.begin(), columnas.end()).size(), 16384);
+    // Eight times the columns: about eight times the time; a pass looking again through every
+    // name would take sixty-four times or more.
+    EXPECT_LT(double(tAncho), 32.0 * double(std::max<qint64>(tAngosto, 1)))
+        << tAngosto << " ns against " << tAncho << " ns";
 }
 
 TEST_F(ImportarTest, RunConvertsValuesSkipsEmptyRowsAndMarksEveryCompany) {

@@ -5,10 +5,12 @@
 
 #include "FixtureTransfer.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 using namespace transfertest;
 
@@ -108,6 +110,8 @@ TEST_F(LibroTest, RefusedFilesGiveASpanishMessageNamingTheFile) {
     const QString textoXls = dir.filePath("texto.xls");
     ASSERT_TRUE(testsupport::WriteFile(textoXls, QByteArray(4096, 'x')));
     const QString bomba = Libro("bomba", "bomba.xlsx");
+    const QString mentiroso = Libro("mentiroso", "mentiroso.xlsx");
+    const QString inflado = Libro("inflado", "inflado.xlsx");
 
     struct TCaso {
         QString archivo;
@@ -115,9 +119,15 @@ TEST_F(LibroTest, RefusedFilesGiveASpanishMessageNamingTheFile) {
         bool alLeer;       // refused when the sheet is read, not when the file is opened
     };
     const TCaso casos[] = {
-        {truncado, "dañado", false},        {texto, "dañado", false},
-        {textoXls, "dañado", false},        {dir.filePath("falta.xlsx"), "No se pudo abrir", false},
+        {truncado, "dañado", false},
+        {texto, "dañado", false},
+        {textoXls, "dañado", false},
+        {dir.filePath("falta.xlsx"), "No se pudo abrir", false},
         {bomba, "comprimida más de", true},
+        // The directory understates the sheet: refused once more is inflated than it said.
+        {mentiroso, "tiene más datos de los que dice el índice", true},
+        // The directory overstates the compressed size: the ratio is taken against the file.
+        {inflado, "comprimida más de", true},
     };
     for (const TCaso& c : casos) {
         SCOPED_TRACE(c.archivo.toStdString());
@@ -145,6 +155,31 @@ TEST_F(LibroTest, LimitsOnSizeAndCellsAreKept) {
     EXPECT_THROW(libro->LeerHoja("Empresas", [](TFilaLibro&) { return true; }), ELibroError);
 }
 
+TEST_F(LibroTest, APartReadAsATreeIsRefusedWhenItsTagsWouldTakeTooMuchMemory) {
+    // Two styles parts of about 100 KB each, under a cap of 1 MB: one mostly tags, whose tree
+    // would take some 3 MB, and one mostly text. The first is refused while it is read.
+    const QString hoja =
+        "<worksheet><sheetData><row><c><v>45356</v></c></row></sheetData></worksheet>";
+    const QString etiquetas = "<styleSheet><cellXfs>" + QString("<a/>").repeated(25000) +
+                              "<xf numFmtId=\"14\"/></cellXfs></styleSheet>";
+    const QString texto = "<styleSheet><cellXfs><xf numFmtId=\"14\"/></cellXfs><a b=\"" +
+                          QString(100000, 'x') + "\"/></styleSheet>";
+    TLimitesLibro limites;
+    limites.maxParte = 1 << 20;
+    try {
+        TLibroExcel::Abrir(Paquete("etiquetas.xlsx", {{"Hoja", hoja}}, {}, etiquetas), limites);
+        ADD_FAILURE() << "not refused";
+    } catch (const ELibroError& e) {
+        EXPECT_TRUE(e.mensaje().contains("etiquetas.xlsx")) << e.what();
+        EXPECT_TRUE(e.mensaje().contains("xl/estilos.xml tiene más etiquetas")) << e.what();
+    }
+    auto libro = TLibroExcel::Abrir(Paquete("texto.xlsx", {{"Hoja", hoja}}, {}, texto), limites);
+    EXPECT_EQ(ConDatos(*libro, "Hoja"), (std::vector<QStringList>{{"05/03/2024"}}));
+    // Without the lower cap the part of tags is read, and its styles are used.
+    libro = TLibroExcel::Abrir(dir.filePath("etiquetas.xlsx"));
+    EXPECT_EQ(ConDatos(*libro, "Hoja"), (std::vector<QStringList>{{"05/03/2024"}}));
+}
+
 TEST_F(LibroTest, AMissingSheetIsRefusedByName) {
     auto libro = TLibroExcel::Abrir(Libro("basico-xlsx", "basico.xlsx"));
     try {
@@ -152,6 +187,119 @@ TEST_F(LibroTest, AMissingSheetIsRefusedByName) {
         ADD_FAILURE();
     } catch (const ELibroError& e) {
         EXPECT_TRUE(e.mensaje().contains("no tiene una hoja llamada")) << e.what();
+    }
+}
+
+namespace {
+
+/// Where a text is split in two without cutting a surrogate pair.
+qsizetype Mitad(const QString& texto) {
+    qsizetype m = texto.size() / 2;
+    if (m > 0 && texto[m].isLowSurrogate())
+        ++m;
+    return m;
+}
+
+QString Escapar(const QString& texto) {
+    return texto.toHtmlEscaped();
+}
+
+} // namespace
+
+TEST_F(LibroTest, ACellOrSharedStringHoldsAtMost32767Characters) {
+    const QString ene = QString::fromUtf8("ñ");
+    const QString cara = QString::fromUtf8("😀"); // two UTF-16 code units, four UTF-8 bytes
+    struct TCaso {
+        const char* forma;
+        QString texto;
+        bool cabe;
+    };
+    const TCaso casos[] = {
+        {"en-linea", QString(32767, 'a'), true},
+        {"en-linea", QString(32768, 'a'), false},
+        {"en-linea", ene.repeated(32767), true},
+        {"en-linea", ene.repeated(32768), false},
+        {"en-linea", cara.repeated(16383) + "a", true},
+        {"en-linea", cara.repeated(16384), false},
+        {"en-linea", QString(32767, '&'), true}, // written "&amp;": characters, not bytes
+        {"en-linea", QString(32768, '&'), false},
+        {"partido", QString(32767, 'b'), true}, // one text cut by a comment
+        {"partido", QString(32768, 'b'), false},
+        {"ricos", cara.repeated(16383) + "a", true}, // two runs of rich text
+        {"ricos", QString(32768, 'c'), false},
+        {"formula", QString(32767, 'd'), true}, // the cached value of a formula
+        {"formula", QString(32768, 'd'), false},
+        {"cdata", QString(32767, 'h'), true},
+        {"cdata", QString(32768, 'h'), false},
+        // Past 8 MB, what the XML reader once held of one text: refused as a cell all the same.
+        {"en-linea", QString((8 << 20) + 1024, 'i'), false},
+        {"cdata", QString((8 << 20) + 1024, 'i'), false},
+        {"compartido", QString((8 << 20) + 1024, 'j'), false},
+        {"sin-cerrar", QString(32768, 'e'), false}, // refused before the damage that follows
+        {"compartido", QString(32767, 'f'), true},
+        {"compartido", QString(32768, 'f'), false},
+        {"compartido", ene.repeated(32768), false},
+        {"compartido", cara.repeated(16384), false},
+        {"compartido-ricos", cara.repeated(16383) + "a", true}, // the phonetic run not counted
+        {"compartido-ricos", QString(32768, 'g'), false},
+    };
+    std::vector<std::pair<QString, QString>> hojas;
+    QString textos;
+    int compartidos = 0;
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        const TCaso& c = casos[i];
+        const QString forma = c.forma;
+        const QString a = Escapar(c.texto.left(Mitad(c.texto)));
+        const QString b = Escapar(c.texto.mid(Mitad(c.texto)));
+        QString celda;
+        if (forma == "en-linea")
+            celda = "<c r=\"C7\" t=\"inlineStr\"><is><t>" + a + b + "</t></is></c>";
+        else if (forma == "partido")
+            celda =
+                "<c r=\"C7\" t=\"inlineStr\"><is><t>" + a + "<!-- corte -->" + b + "</t></is></c>";
+        else if (forma == "ricos")
+            celda = "<c r=\"C7\" t=\"inlineStr\"><is><r><t>" + a + "</t></r><r><t>" + b +
+                    "</t></r></is></c>";
+        else if (forma == "cdata")
+            celda = "<c r=\"C7\" t=\"inlineStr\"><is><t><![CDATA[" + c.texto + "]]></t></is></c>";
+        else if (forma == "formula")
+            celda = "<c r=\"C7\" t=\"str\"><f>A1</f><v>" + a + b + "</v></c>";
+        else if (forma == "sin-cerrar")
+            celda = "<c r=\"C7\" t=\"inlineStr\"><is><t>" + a + b + "<!---->";
+        else {
+            celda = QString("<c r=\"C7\" t=\"s\"><v>%1</v></c>").arg(compartidos++);
+            textos += forma == "compartido"
+                          ? "<si><t>" + a + b + "</t></si>"
+                          : "<si><r><t>" + a + "</t></r><r><t>" + b +
+                                "</t></r><rPh sb=\"0\" eb=\"1\"><t>fonetica</t></rPh></si>";
+        }
+        QString xml = "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>"
+                      "RAZON_SOCIAL</t></is></c></row><row r=\"7\"><c r=\"A7\"><v>1</v></c>" +
+                      celda;
+        if (forma != "sin-cerrar")
+            xml += "</row></sheetData></worksheet>";
+        hojas.emplace_back(QString("Caso%1").arg(i), xml);
+    }
+    const QString ruta =
+        Paquete("largos.xlsx", hojas, "<sst>" + textos + "<si><t>corto</t></si></sst>");
+    auto libro = TLibroExcel::Abrir(ruta);
+    ASSERT_TRUE(libro);
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        const TCaso& c = casos[i];
+        const QString hoja = QString("Caso%1").arg(i);
+        SCOPED_TRACE(hoja.toStdString() + " " + c.forma + " " + std::to_string(c.texto.size()));
+        try {
+            const auto filas = Filas(*libro, hoja);
+            EXPECT_TRUE(c.cabe) << "not refused";
+            EXPECT_EQ(filas.size(), 2u);
+            EXPECT_EQ(filas.back().first, 7);
+            EXPECT_EQ(filas.back().second.value(2), c.texto);
+        } catch (const ELibroError& e) {
+            EXPECT_FALSE(c.cabe) << e.what();
+            EXPECT_TRUE(e.mensaje().contains("hoja " + hoja + ", celda C7")) << e.what();
+            EXPECT_TRUE(e.mensaje().contains("32,767 caracteres")) << e.what();
+            EXPECT_TRUE(e.mensaje().contains("largos.xlsx")) << e.what();
+        }
     }
 }
 
@@ -218,6 +366,62 @@ TEST(XmlFlujo, SameEventsWhateverTheChunkSize) {
         EXPECT_EQ(Eventos(xml, trozo), esperados) << trozo;
 }
 
+TEST(XmlFlujo, TheEndOfAnInstructionOrCommentIsLookedForPastItsStart) {
+    // "<?>" does not end an instruction, nor "<!-->" a comment, however the bytes arrive.
+    const std::string xml = "<r><?>a?><!-->b--><c/></r>";
+    const QStringList esperados = {"<r>", "<c>", "</c>", "</r>"};
+    for (size_t trozo : {size_t(1), size_t(2), size_t(3), size_t(4), size_t(64 * 1024)})
+        EXPECT_EQ(Eventos(xml, trozo), esperados) << trozo;
+}
+
+TEST(XmlFlujo, ALongTextComesInPiecesCutWhereTheTextAloneSays) {
+    // A text of 100 KB with entity and character references and multibyte characters all
+    // along, and a CDATA section whose end starts one byte before the end of its first piece.
+    std::string texto, decodificado;
+    for (int i = 0; decodificado.size() < 100 * 1024; ++i) {
+        const char* crudos[] = {"a", "&amp;", "\xc3\xb1", "&#x1F600;", "\xe2\x82\xac", "&lt;"};
+        const char* claros[] = {"a", "&", "\xc3\xb1", "\xf0\x9f\x98\x80", "\xe2\x82\xac", "<"};
+        texto += crudos[i % 6];
+        decodificado += claros[i % 6];
+    }
+    const std::string seccion = std::string(TXmlFlujo::kPieza - 1, 'x') + "]]";
+    const std::string xml = "<r>" + texto + "<![CDATA[" + seccion + "]]></r>";
+    std::vector<std::vector<size_t>> cortes;
+    for (size_t trozo : {size_t(1), size_t(7), size_t(5000), size_t(64 * 1024)}) {
+        SCOPED_TRACE(trozo);
+        size_t pos = 0;
+        TXmlFlujo x(
+            [&](char* d, size_t n) {
+                const size_t k = std::min({n, trozo, xml.size() - pos});
+                std::memcpy(d, xml.data() + pos, k);
+                pos += k;
+                return k;
+            },
+            1 << 20, SIZE_MAX);
+        std::vector<std::string> textos;
+        std::vector<size_t> piezas;
+        bool enTexto = false;
+        for (TXmlFlujo::TEvento e; (e = x.Siguiente()) != TXmlFlujo::TEvento::FinDocumento;) {
+            if (e != TXmlFlujo::TEvento::Texto) {
+                enTexto = false;
+                continue;
+            }
+            EXPECT_LE(x.Texto().size(), TXmlFlujo::kPieza);
+            if (!enTexto)
+                textos.emplace_back();
+            textos.back() += x.Texto();
+            piezas.push_back(x.Texto().size());
+            enTexto = true;
+        }
+        ASSERT_EQ(textos.size(), 1u) << "the text and the section follow each other";
+        EXPECT_TRUE(textos[0] == decodificado + seccion);
+        EXPECT_GT(piezas.size(), 6u);
+        cortes.push_back(piezas);
+    }
+    for (const auto& c : cortes)
+        EXPECT_EQ(c, cortes.front()) << "the same pieces however the bytes arrived";
+}
+
 TEST(XmlFlujo, RefusesWhatItMustNotRead) {
     const std::string casos[] = {
         "<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>", // entities of the file
@@ -228,4 +432,25 @@ TEST(XmlFlujo, RefusesWhatItMustNotRead) {
     };
     for (const std::string& xml : casos)
         EXPECT_THROW(Eventos(xml, 3, 1024), EXmlError) << xml.substr(0, 40);
+}
+
+TEST(XmlFlujo, TheLimitOfATokenIsTheSameWhateverTheChunkSize) {
+    // Tokens that end exactly at the limit and one byte later (counted from their first byte to
+    // the one that ends them): a text, a tag, a comment, a CDATA section.
+    const size_t limite = 1024;
+    const auto Casos = [&](size_t n) {
+        return std::vector<std::string>{
+            "<r>" + std::string(n, 'x') + "</r>",
+            "<r a=\"" + std::string(n - 8, 'x') + "\"/>",
+            "<r><!--" + std::string(n - 4, 'x') + "--></r>",
+            "<r><![CDATA[" + std::string(n - 9, 'x') + "]]></r>",
+        };
+    };
+    for (size_t trozo : {size_t(1), size_t(7), size_t(64 * 1024)}) {
+        for (const std::string& xml : Casos(limite))
+            EXPECT_NO_THROW(Eventos(xml, trozo, limite)) << trozo << " " << xml.substr(0, 12);
+        for (const std::string& xml : Casos(limite + 1))
+            EXPECT_THROW(Eventos(xml, trozo, limite), EXmlError)
+                << trozo << " " << xml.substr(0, 12);
+    }
 }

@@ -253,6 +253,41 @@ TEST_F(VentanasTest, ATypedSheetNameIsReadOnEnterAndAMissingOneIsReported) {
     EXPECT_EQ(combo->count(), 11) << "one entry per column and the empty one, none doubled";
 }
 
+TEST_F(VentanasTest, EachRowListsTheSheetsColumnsAndItsOwnColumnOfASheetReadBefore) {
+    TImportador imp(*dm);
+    imp.dmImportar().PrepararMapeo();
+    TfrmImportar f(imp.dmImportar());
+    f.show();
+    const auto Lista = [&](int fila) {
+        auto* combo = qobject_cast<QComboBox*>(
+            f.grdExcel->indexWidget(f.grdExcel->model()->index(fila, TModeloMapeo::colCampoExcel)));
+        QStringList r;
+        for (int i = 0; combo && i < combo->count(); ++i)
+            r << combo->itemText(i);
+        return r;
+    };
+    Elegir(f, Libro("basico-xlsx", "basico.xlsx"), "Empresas");
+    ASSERT_EQ(Lista(7).size(), 11) << "an empty entry and the ten columns";
+    EXPECT_EQ(Lista(7).first(), QString());
+    EXPECT_EQ(Lista(7).last(), "Otra");
+    auto* m = f.grdExcel->model();
+    ASSERT_EQ(m->index(7, TModeloMapeo::colCampoMostrar).data().toString(), "RFC");
+    EXPECT_TRUE(m->setData(m->index(7, TModeloMapeo::colCampoExcel), "Otra", Qt::EditRole));
+    // The focus leaving a list that shows the lower-case column keeps the field's spelling.
+    f.grdExcel->setFocus();
+    f.grdExcel->indexWidget(m->index(0, TModeloMapeo::colCampoExcel))->setFocus();
+    f.btnCancelar->setFocus();
+    EXPECT_EQ(MapeoExcel(f, 0), "RAZON_SOCIAL");
+    // Another workbook whose sheet has one column: the rows keep their earlier columns, each
+    // in its own list.
+    Elegir(f, Libro("manual", "manual.xlsx"), "Otra");
+    EXPECT_EQ(Lista(7), (QStringList{"", "Solo", "Otra"}));
+    EXPECT_EQ(Lista(0), (QStringList{"", "Solo", "RAZON_SOCIAL"}));
+    ASSERT_EQ(m->index(2, TModeloMapeo::colCampoMostrar).data().toString(),
+              QString::fromUtf8("Dirección"));
+    EXPECT_EQ(Lista(2), (QStringList{"", "Solo"})) << "a row without a column";
+}
+
 TEST_F(VentanasTest, ClosingTheWindowDuringARunStopsItAndKeepsWhatWasWritten) {
     TImportador imp(*dm);
     imp.dmImportar().PrepararMapeo();

@@ -164,7 +164,51 @@ TEST_F(Suu, WrongChecksumReplacesNothing) {
     EXPECT_TRUE(r.errores.contains("SHA-256")) << r.errores.toStdString();
     EXPECT_TRUE(r.errores.contains("datos.bin")) << r.errores.toStdString();
     EXPECT_FALSE(QFile::exists(Ruta("datos.bin")));
-    EXPECT_FALSE(QFile::exists(Ruta("reinicio.txt")));
+    // The program the user had comes back.
+    EXPECT_EQ(EsperarReinicio(), "vieja");
+}
+
+TEST_F(Suu, AFailedUpdateStartsTheInstalledProgramAgainAndSaysWhy) {
+    Publicar("tarvex", kTarvexNueva);
+    const QByteArray buena = "[Update]\nFecha=15/03/2025\nVersion=2.1.0.6\n[Bin]\ntarvex=\n"
+                             "[SHA256]\ntarvex=" +
+                             Sha256(kTarvexNueva).toLatin1() + "\n[EXE]\nMain=tarvex-nuevo\n";
+    struct {
+        const char* nombre;
+        QString direccion; ///< of suu.dat; empty: the test's own
+        QByteArray descripcion;
+        const char* motivo;
+    } casos[] = {
+        {"no connection", "https://127.0.0.1:1/", buena,
+         "el servidor rechazó la conexión; intente de nuevo más tarde (Motivo: "},
+        {"a file missing on the server",
+         {},
+         QByteArray(buena).replace("tarvex=\n[SHA256]", "tarvex=no-esta\n[SHA256]"),
+         "El servidor respondió con el código 404"},
+        {"a wrong sum",
+         {},
+         QByteArray(buena).replace(Sha256(kTarvexNueva).toLatin1(), QByteArray(64, 'a')),
+         "SHA-256"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        QFile::remove(Ruta("reinicio.txt"));
+        ASSERT_TRUE(WriteFile(
+            Ruta("suu.dat"),
+            (k.direccion.isEmpty() ? FServidor->Direccion(FCaso) : k.direccion).toUtf8() + "\n"));
+        PublicarDescripcion(k.descripcion);
+        const TEjecucion r = Ejecutar();
+        EsperarSinCambios(r);
+        EXPECT_TRUE(r.errores.startsWith(QString::fromUtf8("suu: No se pudo actualizar Tarvex "
+                                                           "Mailing.")))
+            << r.errores.toStdString();
+        EXPECT_TRUE(r.errores.contains(QString::fromUtf8(k.motivo))) << r.errores.toStdString();
+        EXPECT_TRUE(r.errores.contains(
+            QString::fromUtf8("Tarvex Mailing se abrió de nuevo con la versión que ya tenía")))
+            << r.errores.toStdString();
+        // The installed program, not the one the description names for the new version.
+        EXPECT_EQ(EsperarReinicio(), "vieja");
+    }
 }
 
 TEST_F(Suu, SameOrOlderVersionChangesNothingAndStartsTheProgram) {

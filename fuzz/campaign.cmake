@@ -1,0 +1,1 @@
+tarvex_fuzzer(campaign SOURCES fuzz_campaign.cpp LIBS tarvex_campaigns)

@@ -1,0 +1,1 @@
+tarvex_fuzzer(empresas SOURCES fuzz_empresas.cpp LIBS tarvex_data)

@@ -1,0 +1,79 @@
+// One campaign file as the delivery log and the message editor load it: the campaign row, every
+// recipient, the stored rows with the sender's columns, the counts by status, and a save of what
+// was loaded with one recipient added. Whatever the bytes, the load ends (read, or refused with
+// the program's own error) without taking more than the size limit of one value at a time.
+#include "ApoyoFuzz.h"
+
+#include "campaigns/uCampaigns.h"
+#include "common/uMyMessage.h"
+#include "common/uRutas.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+class TDueno : public TCampaignsOwner {
+public:
+    QString RutaCampaigns() const override { return rutas::Campaigns(); }
+    QString NombreBase() const override { return QStringLiteral("Clientes.sdb"); }
+    bool EditarCampaign(TDatosCampaign&) override { return false; }
+};
+
+class TSinCajas : public IPresentadorMensajes {
+public:
+    int Mostrar(const TCajaMensaje& caja) override { return caja.predeterminado; }
+};
+
+TDueno& Dueno() {
+    static TDueno dueno;
+    return dueno;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    apoyofuzz::IniciarQt(false);
+    static TSinCajas sinCajas;
+    SetPresentadorMensajes(&sinCajas);
+    rutas::SetDocumentosSistema(apoyofuzz::Carpeta() + QStringLiteral("/Documents"));
+    rutas::SetApp(apoyofuzz::CarpetaPrograma());
+    QDir().mkpath(rutas::Campaigns());
+    TdmCampaigns::SetTiempoEsperaPredeterminado(0);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QString archivo = rutas::Campaigns() + QStringLiteral("Fuzz.cam");
+    // A journal left by the last input would be played back into this one.
+    QFile::remove(archivo + QStringLiteral("-journal"));
+    QFile f(archivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        std::abort();
+    f.write(reinterpret_cast<const char*>(data), qint64(size));
+    f.close();
+
+    TCampaign campaign(&Dueno(), QStringLiteral("Fuzz"));
+    try {
+        campaign.Cargar();
+        campaign.FilasCorreos();
+        campaign.TotalCorreos();
+        campaign.TotalCorreosSinEnviar();
+        campaign.TotalCorreosEnviados();
+        campaign.TotalCorreosError();
+        // The editor's save of the loaded campaign with one recipient more: an insert, updates
+        // and the campaign row.
+        TDatosCorreo nuevo;
+        nuevo.SetCorreo(QStringLiteral("nuevo.destinatario@tarvex.mx"));
+        nuevo.SetNombre(QStringLiteral("Nuevo"));
+        campaign.CCList().AddOrSetValue(nuevo);
+        campaign.Guardar();
+    } catch (const ETarvexError&) {
+        // refused: the program's own error
+    }
+    campaign.Cerrar();
+    return 0;
+}

@@ -1,0 +1,78 @@
+// The editor's load of a message body, as opening a template or a campaign body does it: the
+// file is read and decoded, checked against the editor's limits (a refusal ends there), its
+// hidden elements dropped, loaded into the editor's document with its pictures read into the
+// store, laid out at a page's width, tested for emptiness and written back as HTML.
+//
+// What passed the limits must be within them in the loaded document too: a text whose tables
+// nest deeper, or which makes far more paragraphs, than the scan counted means the scan read
+// the markup otherwise than the text engine did, and such a text can crash or freeze it.
+#include "ApoyoFuzz.h"
+#include "editor/uDocumentoHTML.h"
+#include "editor/uLimitesHTML.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFileInfo>
+#include <QTextFrame>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace {
+
+void Fallar(const char* que, qsizetype visto, qsizetype limite) {
+    std::fprintf(stderr, "fuzz_cuerpo_html: %s (%lld, limit %lld)\n", que, qlonglong(visto),
+                 qlonglong(limite));
+    std::abort();
+}
+
+/// How deep the frames (tables) of the document nest, without recursion.
+int ProfundidadMarcos(QTextFrame* raiz) {
+    int maxima = 0;
+    std::vector<std::pair<QTextFrame*, int>> pendientes{{raiz, 0}};
+    while (!pendientes.empty()) {
+        const auto [marco, nivel] = pendientes.back();
+        pendientes.pop_back();
+        maxima = std::max(maxima, nivel);
+        for (QTextFrame* hijo : marco->childFrames())
+            pendientes.emplace_back(hijo, nivel + 1);
+    }
+    return maxima;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    apoyofuzz::IniciarQt(true);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QString archivo = apoyofuzz::Escribir(data, size, QStringLiteral("cuerpo.html"));
+    const QString que = QStringLiteral("El archivo \"%1\"").arg(archivo);
+    TAlmacenImagenes almacen;
+    TDocumentoHTML documento(&almacen);
+    try {
+        const QString html = LeerArchivoHTML(archivo);
+        ComprobarHTML(html, que, QString());
+        CargarDocumentoHTML(documento, almacen, html, QFileInfo(archivo).absolutePath(), que);
+    } catch (const EHTMLExcesivo&) {
+        return 0; // refused: the refusal path
+    } catch (const EArchivoHTML&) {
+        return 0;
+    }
+    const TLimitesHTML limites;
+    const int marcos = ProfundidadMarcos(documento.rootFrame());
+    if (marcos > limites.tablas)
+        Fallar("tables nest deeper than the scan counted", marcos, limites.tablas);
+    // A paragraph after each closed block element comes on top of those the scan counts.
+    if (documento.blockCount() > 2 * limites.parrafos + 2)
+        Fallar("more paragraphs than the scan counted", documento.blockCount(), limites.parrafos);
+    documento.setTextWidth(600);
+    documento.documentLayout()->documentSize();
+    DocumentoVacio(documento);
+    ExportarHTML(documento);
+    return 0;
+}

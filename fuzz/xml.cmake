@@ -1,0 +1,1 @@
+tarvex_fuzzer(xml SOURCES fuzz_xml.cpp LIBS tarvex_platform)

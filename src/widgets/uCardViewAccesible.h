@@ -1,0 +1,27 @@
+#pragma once
+// What assistive technology sees of the card view: a list with one item per card (not one per
+// column of its row), named by the card's chosen lines so that cards tell apart, checked when
+// the card's check-box line is, with the actions of a card: make it current, and activate it
+// as Enter does. Used by the accessibility factory only.
+#include <QAccessibleWidget>
+#include <QHash>
+
+class TCardView;
+
+class TCardViewAccesible : public QAccessibleWidget {
+public:
+    explicit TCardViewAccesible(TCardView* vista);
+    ~TCardViewAccesible() override;
+
+    int childCount() const override;
+    QAccessibleInterface* child(int indice) const override;
+    int indexOfChild(const QAccessibleInterface* hijo) const override;
+    QAccessibleInterface* childAt(int x, int y) const override;
+    QAccessibleInterface* focusChild() const override;
+    QString text(QAccessible::Text t) const override;
+
+    TCardView* Vista() const;
+
+private:
+    mutable QHash<int, QAccessible::Id> FTarjetas;
+};
