@@ -67,6 +67,10 @@ QString TextoFechaLibro(double serial, bool desde1904) {
         dias += 1;
         segundos -= 86400;
     }
+    // Day 0 of the 1900 system is no date ("0 January 1900"): a time-only value shown through a
+    // date-and-time format is a time of day, as under a time format.
+    if (!desde1904 && dias == 0)
+        return TextoHoraLibro(serial);
     QDate fecha;
     if (desde1904)
         fecha = QDate(1904, 1, 1).addDays(int64_t(dias));

@@ -79,7 +79,8 @@ protected:
 
 /// Text of a number cell: whole numbers in plain decimal, others with up to 15 significant digits.
 QString TextoNumeroLibro(double valor);
-/// Text of a date serial number (days since 1899-12-30, or 1904-01-01 with `desde1904`).
+/// Text of a date serial number (days since 1899-12-30, or 1904-01-01 with `desde1904`). A value
+/// below 1 in the 1900 system has no date and reads as its time of day, "hh:nn:ss".
 QString TextoFechaLibro(double serial, bool desde1904 = false);
 /// Text of the time of day of a serial number: "hh:nn:ss".
 QString TextoHoraLibro(double serial);

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -21,6 +22,21 @@ namespace {
 struct TRechazo {
     QString razon;
 };
+
+/// A time of day as the reader gives it ("hh:nn:ss", 24 hours, after a date "dd/mm/yyyy" when
+/// the cell holds both) in the import's long time format "hh:nn:ss AMPM": 12 hours, "AM" or
+/// "PM". Another text comes back as it is.
+QString FormatoHora(const QString& v) {
+    static const QRegularExpression hora(
+        QStringLiteral("^(\\d\\d/\\d\\d/\\d{4} )?([01]\\d|2[0-3]):([0-5]\\d):([0-5]\\d)$"));
+    const QRegularExpressionMatch m = hora.match(v);
+    if (!m.hasMatch())
+        return v;
+    const int h = m.captured(2).toInt();
+    return QString::asprintf("%s%02d:%s:%s %s", qPrintable(m.captured(1)), h % 12 == 0 ? 12 : h % 12,
+                             qPrintable(m.captured(3)), qPrintable(m.captured(4)),
+                             h < 12 ? "AM" : "PM");
+}
 
 /// The value of a cell for a field of the given kind; raises TRechazo.
 TValorImportado Convertir(const TCampoEmpresa& campo, const QString& celda) {
@@ -47,7 +63,7 @@ TValorImportado Convertir(const TCampoEmpresa& campo, const QString& celda) {
             return int64_t(0);
         throw TRechazo{QString::fromUtf8("no es True ni False")};
     default:
-        return v;
+        return FormatoHora(v);
     }
 }
 
@@ -89,6 +105,21 @@ QStringList NombresColumnas(const std::vector<QString>& celdas) {
 
 QString Mensaje(const std::exception& e) {
     return QString::fromUtf8(e.what());
+}
+
+/// The failure that ends a run, for the user: a database failure names the file and what to do,
+/// with SQLite's text as the reason; the workbook reader's messages are already the user's.
+QString MensajeEjecucion(const std::exception& e, const QString& base) {
+    const auto* sql = dynamic_cast<const sqlite::ESQLiteError*>(&e);
+    if (!sql)
+        return Mensaje(e);
+    if (sql->code() == SQLITE_BUSY || sql->code() == SQLITE_LOCKED)
+        return QString::fromUtf8("La base de datos \"%1\" está bloqueada: otro programa la tiene "
+                                 "abierta y está escribiendo en ella. Cierre ese programa o "
+                                 "espere a que termine, y vuelva a hacer clic en Importar.\r\n"
+                                 "Motivo: %2")
+            .arg(base, sql->mensaje());
+    return TextoErrorBase(*sql, base);
 }
 
 } // namespace
@@ -362,11 +393,11 @@ TResultadoImportacion TdmImportar::Ejecutar(const TAvance& AAvance) {
         res.completa = seguir;
         res.cancelada = !seguir;
     } catch (const std::exception& e) {
-        res.error = Mensaje(e);
+        res.error = MensajeEjecucion(e, FDm.RutaBaseActiva());
         try {
             Confirmar(); // what was written before the failure stays
         } catch (const std::exception& e2) {
-            res.error += QStringLiteral(" ") + Mensaje(e2);
+            res.error += QStringLiteral("\r\n") + MensajeEjecucion(e2, FDm.RutaBaseActiva());
             try {
                 db.exec("rollback");
             } catch (...) {

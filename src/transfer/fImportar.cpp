@@ -28,12 +28,24 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
 QString Miles(int64_t n) {
     return QLocale().toString(qlonglong(n));
 }
+
+/// The drop-down of a mapping row. The wheel never changes it: it goes on to the grid, which
+/// scrolls, so moving through the rows cannot silently change a mapping under the pointer. The
+/// combo takes the focus only by a click or Tab, never by the wheel.
+class TComboColumna : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void wheelEvent(QWheelEvent* e) override { e->ignore(); }
+};
 
 /// The workbook column as a drop-down list of the sheet's columns (and an empty entry).
 class TDelegadoColumna : public QStyledItemDelegate {
@@ -43,7 +55,8 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
                           const QModelIndex& index) const override {
-        auto* combo = new QComboBox(parent);
+        auto* combo = new TComboColumna(parent);
+        combo->setFocusPolicy(Qt::StrongFocus);
         combo->setAccessibleName(
             QString::fromUtf8("Columna del libro para %1")
                 .arg(index.siblingAtColumn(TModeloMapeo::colCampoMostrar).data().toString()));
@@ -60,7 +73,14 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         auto* combo = static_cast<QComboBox*>(editor);
         const QString v = index.data(Qt::EditRole).toString();
-        int i = combo->findText(v, Qt::MatchFixedString); // the field's spelling of a column
+        int i = combo->findText(v, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (i < 0 && !v.isEmpty()) {
+            // A column assigned by name is spelled as the field ("RAZON_SOCIAL" for the sheet's
+            // "razon_social"): this row's entry for that column shows the field's spelling.
+            i = combo->findText(v, Qt::MatchFixedString);
+            if (i > 0)
+                combo->setItemText(i, v);
+        }
         if (i < 0 && !v.isEmpty()) {
             combo->addItem(v); // a column of a sheet read before
             i = combo->count() - 1;
@@ -70,8 +90,8 @@ public:
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override {
-        // The list shows the field's spelling of a column by the column's own entry (found
-        // without regard to case); leaving the list unchanged keeps the field's spelling.
+        // The column's entry shows the field's spelling of it (found without regard to case);
+        // leaving the list unchanged, or choosing that column again, keeps the field's spelling.
         const QString texto = static_cast<QComboBox*>(editor)->currentText();
         if (texto.compare(index.data(Qt::EditRole).toString(), Qt::CaseInsensitive) != 0)
             model->setData(index, texto, Qt::EditRole);
@@ -286,6 +306,14 @@ TfrmImportar::TfrmImportar(TdmImportar& dm, QWidget* parent)
     connect(btnExaminar, &QToolButton::clicked, this, &TfrmImportar::bedLibroPropertiesButtonClick);
     connect(bedLibro, &QLineEdit::editingFinished, this, &TfrmImportar::bedLibroPropertiesValidate);
     connect(cmbLibro, &QComboBox::textActivated, this, &TfrmImportar::cmbLibroPropertiesChange);
+    // A typed sheet name is taken when the user confirms it (Enter, or leaving the box); a name
+    // of the list was already taken by the choice. Taking it at each keystroke would read a
+    // sheet for every partial name and, on the error, reload the list under the user's typing.
+    connect(cmbLibro->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        const QString texto = cmbLibro->currentText();
+        if (!texto.isEmpty() && texto != FdmImportar.Hoja() && cmbLibro->isEnabled())
+            cmbLibroPropertiesChange(texto);
+    });
     connect(btnGuardar, &QPushButton::clicked, this, &TfrmImportar::btnGuardarClick);
     connect(btnCancelar, &QPushButton::clicked, this, &TfrmImportar::reject);
     SetMsg(QString());
@@ -474,7 +502,9 @@ void TfrmImportar::btnGuardarClick() {
     if (chkMostrarLog->isChecked() && mostrarLog)
         mostrarLog(this, FdmImportar.ArchivoLog());
     if (!res.error.isEmpty()) {
-        SetMsg(QString::fromUtf8("Error: %1").arg(res.error));
+        // The status is one line; the box below gives the whole text.
+        SetMsg(QString::fromUtf8("Error: %1")
+                   .arg(res.error.section(QStringLiteral("\r\n"), 0, 0)));
         TMyMessage().ShowMsgError(
             QString::fromUtf8("La importación se detuvo por un error: %1\r\nSe copiaron %2 "
                               "empresas, que quedaron guardadas; las filas siguientes no se "

@@ -11,6 +11,7 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QUrl>
 
 TServiciosTransfer ServiciosTransfer() {
@@ -65,6 +66,15 @@ bool ExportarEmpresas(QWidget* AVentana, TdmBase& ADm, std::span<const int64_t> 
         return false;
     const QString archivo = AServicios.elegirArchivoExportar(AVentana);
     if (archivo.isEmpty())
+        return false;
+    // The save dialog asked about the name the user gave; when the workbook goes under another
+    // name (".xlsx" in place of ".xls"), the file it will really replace is asked about here.
+    const QString destino = TExportador::ArchivoFinal(archivo);
+    if (destino != archivo && QFileInfo::exists(destino) &&
+        ADm.msg.ShowMsg(QString::fromUtf8("El libro se guarda como \"%1\", y ese archivo ya "
+                                          "existe en \"%2\". ¿Desea reemplazarlo?")
+                            .arg(QFileInfo(destino).fileName(), QFileInfo(destino).absolutePath()),
+                        QString::fromUtf8("Exportar a Microsoft Excel"), mb::Confirm) != mb::IdYes)
         return false;
     TExportador frmExportar(AServicios.progreso);
     frmExportar.SetFileName(archivo);

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <xlsxwriter.h>
 
@@ -25,6 +26,15 @@
 #include <unistd.h>
 
 namespace {
+
+/// The longest text a workbook cell holds, in the UTF-16 units the format counts.
+constexpr qsizetype kMaxCelda = 32767;
+
+/// A company field longer than a cell holds; its message is the whole text for the user.
+class ECeldaLarga : public ETarvexError {
+public:
+    using ETarvexError::ETarvexError;
+};
 
 /// Column width in characters that shows as 150 pixels.
 constexpr double kAncho150px = (150.0 - 5.0) / 7.0;
@@ -80,6 +90,38 @@ private:
     bool FCerrado = false;
 };
 
+/// The companies of `rowids` whose exported fields are longer than a cell holds, as lines
+/// "the company (ID n), field: length". Such a text is refused rather than cut: a cut cell would
+/// lose the end of the text without a trace in the workbook, and a workbook imported again would
+/// bring back the shortened text.
+QStringList CamposLargos(const TTablaEmpresas& empresas, std::span<const int64_t> rowids,
+                         const std::vector<int>& origen) {
+    QStringList r;
+    const int razon = IndiceCampoEmpresa(std::string_view("RAZON_SOCIAL"));
+    for (const int64_t rowid : rowids) {
+        const int fila = empresas.FilaDeRowid(rowid);
+        if (fila < 0)
+            continue;
+        for (size_t c = 0; c < origen.size(); ++c) {
+            if (origen[c] < 0 || empresas.EsNulo(fila, origen[c]))
+                continue;
+            const std::string_view v = empresas.TextoUtf8(fila, origen[c]);
+            if (qsizetype(v.size()) <= kMaxCelda) // UTF-8 never has fewer bytes than units
+                continue;
+            const qsizetype largo = QString::fromUtf8(v.data(), qsizetype(v.size())).size();
+            if (largo <= kMaxCelda)
+                continue;
+            const std::string_view nombre = empresas.TextoUtf8(fila, razon);
+            r << QString::fromUtf8("la empresa \"%1\" (ID %2), campo \"%3\": %4 caracteres")
+                     .arg(QString::fromUtf8(nombre.data(), qsizetype(nombre.size())))
+                     .arg(rowid)
+                     .arg(CamposEmpresa[size_t(origen[c])].Etiqueta())
+                     .arg(QLocale().toString(qlonglong(largo)));
+        }
+    }
+    return r;
+}
+
 QString RazonSistema() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
@@ -119,6 +161,16 @@ QList<TColumnaExportada> TExportador::Columnas() const {
     return r;
 }
 
+QString TExportador::ArchivoFinal(const QString& AArchivo) {
+    const QFileInfo info(AArchivo);
+    if (AArchivo.isEmpty() ||
+        info.suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0)
+        return AArchivo;
+    return info.path() + QLatin1Char('/') +
+           (info.suffix().isEmpty() ? info.fileName() : info.completeBaseName()) +
+           QStringLiteral(".xlsx");
+}
+
 bool TExportador::Exportar(const TTablaEmpresas& AEmpresas, std::span<const int64_t> ARowids) {
     TMyScreen& pantalla = MyScreenGlobal();
     pantalla.Reloj();
@@ -128,27 +180,13 @@ bool TExportador::Exportar(const TTablaEmpresas& AEmpresas, std::span<const int6
     try {
         SetPosition(0);
         // The final path: always ".xlsx", whatever the dialog gave.
-        QFileInfo info(FFileName);
-        if (info.suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
-            FFileName = info.path() + QLatin1Char('/') +
-                        (info.suffix().isEmpty() ? info.fileName() : info.completeBaseName()) +
-                        QStringLiteral(".xlsx");
-        info = QFileInfo(FFileName);
+        FFileName = ArchivoFinal(FFileName);
+        const QFileInfo info(FFileName);
         if (FFileName.isEmpty() || info.fileName().isEmpty())
             throw EEscritura(QString::fromUtf8("no se indicó el archivo"));
         if (!QFileInfo(info.absolutePath()).isDir())
             throw EEscritura(
                 QString::fromUtf8("no existe la carpeta \"%1\"").arg(info.absolutePath()));
-
-        // A temporary name beside the final one, reserved with mkstemp.
-        QByteArray plantilla = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") +
-                                                 info.fileName() + QStringLiteral(".XXXXXX"));
-        const int fd = ::mkstemp(plantilla.data());
-        if (fd < 0)
-            throw EEscritura(QString::fromUtf8("no se pudo escribir en la carpeta \"%1\": %2")
-                                 .arg(info.absolutePath(), RazonSistema()));
-        ::close(fd);
-        temporal = QFile::decodeName(plantilla);
 
         const QList<TColumnaExportada> columnas = Columnas();
         std::vector<int> origen; // data-set column of each exported column, -1 when empty
@@ -165,6 +203,33 @@ bool TExportador::Exportar(const TTablaEmpresas& AEmpresas, std::span<const int6
                 origen.push_back(
                     n ? IndiceCampoEmpresa(QString::fromLatin1(patron) + QString::number(n)) : -1);
         }
+        const std::span<const int64_t> exportadas =
+            ARowids.first(std::min(ARowids.size(), size_t(std::max(FTotal, 0))));
+        const QStringList largos = CamposLargos(AEmpresas, exportadas, origen);
+        if (!largos.isEmpty()) {
+            constexpr int kMostrados = 5;
+            QString lista = largos.mid(0, kMostrados).join(QStringLiteral("; "));
+            if (largos.size() > kMostrados)
+                lista += QString::fromUtf8(" y %1 más").arg(largos.size() - kMostrados);
+            throw ECeldaLarga(
+                QString::fromUtf8("No se escribió el libro \"%1\": una celda de un libro de "
+                                  "Excel guarda a lo más 32,767 caracteres y %2: %3. Acorte ese "
+                                  "texto en la empresa y vuelva a exportar.")
+                    .arg(info.fileName(),
+                         largos.size() == 1 ? QString::fromUtf8("este campo es más largo")
+                                            : QString::fromUtf8("estos campos son más largos"),
+                         lista));
+        }
+
+        // A temporary name beside the final one, reserved with mkstemp.
+        QByteArray plantilla = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") +
+                                                 info.fileName() + QStringLiteral(".XXXXXX"));
+        const int fd = ::mkstemp(plantilla.data());
+        if (fd < 0)
+            throw EEscritura(QString::fromUtf8("no se pudo escribir en la carpeta \"%1\": %2")
+                                 .arg(info.absolutePath(), RazonSistema()));
+        ::close(fd);
+        temporal = QFile::decodeName(plantilla);
 
         {
             TLibroSalida libro(temporal);
@@ -181,7 +246,7 @@ bool TExportador::Exportar(const TTablaEmpresas& AEmpresas, std::span<const int6
             QElapsedTimer reloj;
             reloj.start();
             lxw_row_t renglon = 1;
-            const size_t total = std::min(ARowids.size(), size_t(std::max(FTotal, 0)));
+            const size_t total = exportadas.size();
             for (size_t i = 0; i < total; ++i) {
                 const int fila = AEmpresas.FilaDeRowid(ARowids[i]);
                 if (fila >= 0) {
@@ -217,6 +282,9 @@ bool TExportador::Exportar(const TTablaEmpresas& AEmpresas, std::span<const int6
                 QString::fromUtf8("no se pudo guardar \"%1\": %2").arg(FFileName, RazonSistema()));
         temporal.clear();
         resultado = QFileInfo::exists(FFileName);
+    } catch (const ECeldaLarga& e) {
+        FUltimoError = QString::fromUtf8(e.what());
+        resultado = false;
     } catch (const std::exception& e) {
         FUltimoError = QString::fromUtf8("No se pudo escribir el libro \"%1\": %2. Revise que la "
                                          "carpeta exista, que pueda escribir en ella y que el "

@@ -28,6 +28,9 @@ public:
     /// and FileName then names the file actually written.
     void SetFileName(const QString& AArchivo) { FFileName = AArchivo; }
     QString FileName() const { return FFileName; }
+    /// The file Exportar writes for `AArchivo`: the same path with ".xlsx" in place of another
+    /// extension (or added when there is none).
+    static QString ArchivoFinal(const QString& AArchivo);
     /// The number of companies; shows the progress with that total.
     void SetTotal(int ATotal);
     int Total() const { return FTotal; }
@@ -45,7 +48,9 @@ public:
     QList<TColumnaExportada> Columnas() const;
 
     /// Writes the companies of `ARowids` (in that order; at most Total of them; a rowid the data
-    /// set no longer has is left out). True when the workbook was written whole.
+    /// set no longer has is left out). True when the workbook was written whole. A field longer
+    /// than a cell holds (32,767 characters) writes nothing: UltimoError names each such company
+    /// and field.
     bool Exportar(const TTablaEmpresas& AEmpresas, std::span<const int64_t> ARowids);
 
 private:

@@ -650,6 +650,47 @@ def par(salida_xls, salida_xlsx):
     wb.save(salida_xlsx)
 
 
+def horas(salida_xls, salida_xlsx):
+    """Times of day under time formats and under a date-and-time format, written by xlwt and by
+    openpyxl: column RAZON_SOCIAL names the case, TELEFONOS (a text field) holds the value."""
+    import datetime
+
+    import openpyxl
+    import xlwt
+
+    filas = [
+        ("corta", datetime.time(8, 30), "hh:mm"),
+        ("tarde", datetime.time(14, 5, 9), "h:mm:ss AM/PM"),
+        ("medianoche", datetime.time(0, 0), "hh:mm"),
+        ("mediodia", datetime.time(12, 0, 1), "[h]:mm:ss"),
+        ("solo hora con fecha", 0.3541666666666667, "dd/mm/yyyy hh:mm"),
+        ("fecha y hora", datetime.datetime(2024, 3, 5, 14, 30), "dd/mm/yyyy hh:mm"),
+        ("fecha", datetime.date(2024, 3, 5), "dd/mm/yyyy"),
+        ("texto", "no es hora", None),
+    ]
+    wb = xlwt.Workbook(encoding="utf-8")
+    ws = wb.add_sheet("Horas")
+    ws.write(0, 0, "RAZON_SOCIAL")
+    ws.write(0, 1, "TELEFONOS")
+    for r, (nombre, valor, formato) in enumerate(filas, start=1):
+        ws.write(r, 0, nombre)
+        if formato:
+            ws.write(r, 1, valor, xlwt.easyxf(num_format_str=formato))
+        else:
+            ws.write(r, 1, valor)
+    wb.save(salida_xls)
+
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Horas"
+    ws.append(["RAZON_SOCIAL", "TELEFONOS"])
+    for nombre, valor, formato in filas:
+        ws.append([nombre, valor])
+        if formato:
+            ws.cell(row=ws.max_row, column=2).number_format = formato
+    wb.save(salida_xlsx)
+
+
 CONTINUOS = [
     "RAZON_SOCIAL",
     ("Texto con formato", 2, b""),
@@ -896,6 +937,7 @@ if __name__ == "__main__":
     {
         "formulas": lambda: formulas(*argumentos),
         "par": lambda: par(*argumentos),
+        "horas": lambda: horas(*argumentos),
         "continuo": lambda: continuo(argumentos[0], int(argumentos[1])),
         "biff5": lambda: biff5(*argumentos),
         "desorden": lambda: desorden(*argumentos),

@@ -174,3 +174,61 @@ TEST_F(ExportarTest, AFolderThatCannotBeWrittenGivesFalseAndAMessage) {
     EXPECT_TRUE(Exportar(e, dir.filePath("bien.xlsx"), {ePersona1}));
     EXPECT_TRUE(e.UltimoError().isEmpty());
 }
+
+TEST_F(ExportarTest, AFieldLongerThanACellHoldsIsNamedAndNothingIsWritten) {
+    // Lengths in the units a workbook counts: "ñ" is one unit but two UTF-8 bytes, and an
+    // emoji two units.
+    struct TCaso {
+        const char* nombre;
+        const char* campo; // set on company 3, "Gamma"
+        QString texto;
+        TPersonas personas;
+        QString etiqueta; // the field named in the message; empty when the export is written
+    };
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const TCaso casos[] = {
+        {"32,767 characters fit", "TELEFONOS", QString(32767, QChar(0xF1)), {ePersona1}, ""},
+        {"32,768 characters", "TELEFONOS", QString(32768, QChar(0xF1)), {ePersona1},
+         QString::fromUtf8("Teléfono (s)")},
+        {"16,384 two-unit characters", "DIRECCION", emoji.repeated(16384), {ePersona1},
+         QString::fromUtf8("Dirección")},
+        {"an executive's field, by its own label", "EJECUTIVO_PUESTO_5",
+         QString(40000, QLatin1Char('x')), TPersonas{ePersona2, ePersona5}, "Puesto 5"},
+        {"an executive not exported", "EJECUTIVO_PUESTO_4", QString(40000, QLatin1Char('x')),
+         TPersonas{ePersona2, ePersona5}, ""},
+    };
+    const QString archivo = dir.filePath("largo.xlsx");
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        dm->fdcMain().exec("delete from Empresas");
+        dm->fdcMain().exec(kEmpresas);
+        sqlite::Statement st = dm->fdcMain().prepare(
+            std::string("update Empresas set ") + c.campo + " = ?1 where rowid = 3");
+        st.bind(1, c.texto);
+        st.execute();
+        dm->AbrirEmpresas(false);
+        ASSERT_TRUE(testsupport::WriteFile(archivo, "viejo"));
+        TExportador e;
+        const bool r = Exportar(e, archivo, c.personas);
+        if (c.etiqueta.isEmpty()) {
+            EXPECT_TRUE(r) << e.UltimoError().toStdString();
+            const QJsonObject hoja = LeerConOpenpyxl(archivo);
+            EXPECT_EQ(hoja["filas"].toArray().size(), 4);
+            if (QByteArray(c.campo) == "TELEFONOS") {
+                EXPECT_EQ(hoja["filas"].toArray()[3].toArray()[7].toString(), c.texto);
+            }
+        } else {
+            EXPECT_FALSE(r);
+            const QString m = e.UltimoError();
+            for (const QString& parte :
+                 {QString::fromUtf8("\"largo.xlsx\""), QString::fromUtf8("\"Gamma\" (ID 3)"),
+                  "\"" + c.etiqueta + "\"", QString::fromUtf8("32,767"),
+                  QString::fromUtf8("Acorte")})
+                EXPECT_TRUE(m.contains(parte)) << parte.toStdString() << " in " << m.toStdString();
+            EXPECT_FALSE(m.contains("carpeta")) << "no advice about the folder";
+            EXPECT_EQ(testsupport::ReadFile(archivo), "viejo") << "the file stays as it was";
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList({".largo*"}, QDir::Hidden | QDir::Files).size(), 0)
+            << "no temporary file left";
+    }
+}

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 
 #include <sqlite3.h>
@@ -366,4 +367,38 @@ TEST_F(ImportarTest, ASheetDamagedPastItsFirstRowsKeepsAndReportsTheRowsWritten)
     EXPECT_EQ(Valor("RAZON_SOCIAL", QString::fromUtf8("Ñandú & Cía"), "CP").toString(), "44100");
     const QString texto = QString::fromUtf8(testsupport::ReadFile(Importar().ArchivoLog()));
     EXPECT_TRUE(texto.contains("Empresas copiadas: 2")) << texto.toStdString();
+}
+
+TEST_F(ImportarTest, TimesOfDayImportInTheLongTimeFormatFromBothReaders) {
+    const QString xls = dir.filePath("horas.xls");
+    const QString xlsx = dir.filePath("horas.xlsx");
+    QProcess p;
+    p.start("/usr/bin/python3", {testsupport::SourceDir() + "/tests/transfer/libros_xls.py",
+                                 "horas", xls, xlsx});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    // The case (RAZON_SOCIAL) and what its cell becomes in the text field TELEFONOS.
+    const std::pair<const char*, const char*> casos[] = {
+        {"corta", "08:30:00 AM"},
+        {"tarde", "02:05:09 PM"},
+        {"medianoche", "12:00:00 AM"},
+        {"mediodia", "12:00:01 PM"},
+        {"solo hora con fecha", "08:30:00 AM"},
+        {"fecha y hora", "05/03/2024 02:30:00 PM"},
+        {"fecha", "05/03/2024"},
+        {"texto", "no es hora"},
+    };
+    for (const QString& libro : {xls, xlsx}) {
+        SCOPED_TRACE(libro.toStdString());
+        dm->fdcMain().exec("delete from Empresas");
+        Importar().PrepararMapeo();
+        ASSERT_TRUE(Importar().AbrirExcel(libro));
+        ASSERT_TRUE(Importar().AbrirHojaExcel("Horas"));
+        Importar().RelacionarCampos();
+        const TResultadoImportacion res = Importar().Ejecutar();
+        EXPECT_TRUE(res.completa) << res.error.toStdString();
+        EXPECT_EQ(res.copiadas, int64_t(std::size(casos)));
+        for (const auto& [caso, esperado] : casos)
+            EXPECT_EQ(Valor("RAZON_SOCIAL", caso, "TELEFONOS").toString(), esperado) << caso;
+    }
 }

@@ -11,13 +11,17 @@
 #include "FixtureTransfer.h"
 #include "GuionModal.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
+#include <QWheelEvent>
 #include <QTest>
 
 using namespace transfertest;
@@ -148,6 +152,107 @@ TEST_F(VentanasTest, ImportWindowFromWorkbookToFinishedRun) {
     EXPECT_TRUE(guion.Cajas()[0].texto.contains("1 filas no se pudieron importar"));
 }
 
+TEST_F(VentanasTest, TheWheelOverTheMappingScrollsTheGridAndChangesNoMapping) {
+    TImportador imp(*dm);
+    imp.dmImportar().PrepararMapeo();
+    TfrmImportar f(imp.dmImportar());
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    Elegir(f, Libro("basico-xlsx", "basico.xlsx"), "Empresas");
+    auto* m = f.grdExcel->model();
+    QStringList antes;
+    for (int r = 0; r < m->rowCount(); ++r)
+        antes << MapeoExcel(f, r);
+    QScrollBar* barra = f.grdExcel->verticalScrollBar();
+    ASSERT_GT(barra->maximum(), 0) << "the grid must have rows to scroll";
+
+    // Notches down and up over an assigned row, an empty one, and one given a column by a click.
+    struct TCaso {
+        const char* nombre;
+        int fila;
+        int delta;
+        bool enfocado;
+    };
+    const TCaso casos[] = {
+        {"assigned row, down", 0, -120, false},
+        {"empty row, down", 1, -120, false},
+        {"empty row, up", 1, 120, false},
+        {"row holding the focus, down", 0, -120, true},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        barra->setValue(0);
+        auto* combo = qobject_cast<QComboBox*>(
+            f.grdExcel->indexWidget(m->index(c.fila, TModeloMapeo::colCampoExcel)));
+        ASSERT_NE(combo, nullptr);
+        if (c.enfocado) {
+            combo->setFocus();
+            ASSERT_TRUE(combo->hasFocus());
+        }
+        // Qt hands a wheel event the combo leaves unaccepted on to its parent, the grid's
+        // viewport; an event sent by a test is not handed on, so the test does that step.
+        const QPoint centro = combo->rect().center();
+        for (int i = 0; i < 3; ++i) {
+            QWheelEvent rueda(centro, combo->mapToGlobal(centro), QPoint(), QPoint(0, c.delta),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(combo, &rueda);
+            EXPECT_FALSE(rueda.isAccepted()) << "the combo keeps the wheel for itself";
+            const QPoint enGrid = combo->mapTo(f.grdExcel->viewport(), centro);
+            QWheelEvent siguiente(enGrid, combo->mapToGlobal(centro), QPoint(),
+                                  QPoint(0, c.delta), Qt::NoButton, Qt::NoModifier,
+                                  Qt::NoScrollPhase, false);
+            QApplication::sendEvent(f.grdExcel->viewport(), &siguiente);
+        }
+        QStringList despues;
+        for (int r = 0; r < m->rowCount(); ++r)
+            despues << MapeoExcel(f, r);
+        EXPECT_EQ(despues, antes) << "the wheel changed a mapping";
+        EXPECT_EQ(combo->currentText(), antes[c.fila]);
+        if (c.delta < 0) {
+            EXPECT_GT(barra->value(), 0) << "the grid scrolls";
+        }
+        EXPECT_NE(combo->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus)
+            << "the wheel does not give a combo the focus";
+    }
+}
+
+TEST_F(VentanasTest, ATypedSheetNameIsReadOnEnterAndAMissingOneIsReported) {
+    TImportador imp(*dm);
+    imp.dmImportar().PrepararMapeo();
+    TfrmImportar f(imp.dmImportar());
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    Elegir(f, Libro("basico-xlsx", "basico.xlsx"), QString());
+    ASSERT_TRUE(f.cmbLibro->isEnabled());
+    ASSERT_TRUE(f.cmbLibro->hasFocus());
+
+    // A name the workbook lacks, typed and confirmed with Enter.
+    QTest::keyClicks(f.cmbLibro, "Hoja9");
+    EXPECT_EQ(f.Msg(), "Seleccione la hoja del Libro de Microsoft Excel")
+        << "nothing is read while the user types";
+    QTest::keyClick(f.cmbLibro, Qt::Key_Return);
+    EXPECT_TRUE(f.Msg().startsWith("Error: ")) << f.Msg().toStdString();
+    EXPECT_TRUE(f.Msg().contains("Hoja9")) << f.Msg().toStdString();
+    EXPECT_EQ(f.cmbLibro->count(), 2) << "the sheets are listed anew";
+    EXPECT_EQ(f.cmbLibro->currentText(), QString());
+    EXPECT_FALSE(f.btnGuardar->isEnabled());
+
+    // A name of the list typed, and taken when the user leaves the box with Tab.
+    f.cmbLibro->setFocus();
+    QTest::keyClicks(f.cmbLibro, "Empresas");
+    QTest::keyClick(f.cmbLibro, Qt::Key_Tab);
+    EXPECT_EQ(f.Msg(), "Haga clic en Importar para iniciar ->");
+    EXPECT_TRUE(f.btnGuardar->isEnabled());
+
+    // The column the sheet spells "razon_social" shows in the field's spelling.
+    auto* combo = qobject_cast<QComboBox*>(
+        f.grdExcel->indexWidget(f.grdExcel->model()->index(0, TModeloMapeo::colCampoExcel)));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(MapeoExcel(f, 0), "RAZON_SOCIAL");
+    EXPECT_EQ(combo->currentText(), "RAZON_SOCIAL");
+    EXPECT_EQ(combo->count(), 11) << "one entry per column and the empty one, none doubled";
+}
+
 TEST_F(VentanasTest, EachRowListsTheSheetsColumnsAndItsOwnColumnOfASheetReadBefore) {
     TImportador imp(*dm);
     imp.dmImportar().PrepararMapeo();
@@ -227,6 +332,42 @@ TEST_F(VentanasTest, AMappingThatCannotBeUsedIsReportedAndTheWindowStaysUsable) 
     EXPECT_TRUE(f.isVisible());
     EXPECT_TRUE(f.btnGuardar->isEnabled());
     EXPECT_EQ(Cuenta(), 0);
+}
+
+TEST_F(VentanasTest, ALockedDatabaseIsNamedInSpanishWithWhatToDo) {
+    TImportador imp(*dm);
+    imp.dmImportar().PrepararMapeo();
+    TfrmImportar f(imp.dmImportar());
+    f.show();
+    Elegir(f, Libro("basico-xlsx", "basico.xlsx"), "Empresas");
+    // Another program holds the write lock of the database for the whole run.
+    const QString base = dm->RutaBaseActiva();
+    sqlite::Database otro(base);
+    otro.exec("begin immediate");
+    dm->fdcMain().setBusyTimeout(50);
+    QTest::mouseClick(f.btnGuardar, Qt::LeftButton);
+    otro.exec("rollback");
+    EXPECT_EQ(Cuenta(), 0);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.btnGuardar->isEnabled()) << "the user can run it again";
+    EXPECT_TRUE(f.Msg().startsWith("Error: La base de datos")) << f.Msg().toStdString();
+    EXPECT_FALSE(f.Msg().contains('\n')) << "the status is one line";
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    const QString caja = guion.Cajas()[0].texto;
+    for (const QString& parte :
+         {base, QString::fromUtf8("está bloqueada"), QString::fromUtf8("otro programa"),
+          QString::fromUtf8("Cierre ese programa"), QString::fromUtf8("Motivo: database is locked"),
+          QString::fromUtf8("Se copiaron 0 empresas")})
+        EXPECT_TRUE(caja.contains(parte)) << parte.toStdString() << " in " << caja.toStdString();
+    EXPECT_TRUE(caja.startsWith(QString::fromUtf8("La importación se detuvo por un error: La base "
+                                                   "de datos")))
+        << "the library's text does not stand alone: " << caja.toStdString();
+
+    // Once the other program lets go, the same mapping imports.
+    guion.Limpiar();
+    QTest::mouseClick(f.btnGuardar, Qt::LeftButton);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(Cuenta(), 3);
 }
 
 TEST_F(VentanasTest, ImportCommandRunsTheModalWindowAndRefreshesAfterARun) {
@@ -322,6 +463,53 @@ TEST_F(VentanasTest, ExportCommandRoads) {
         }
     }
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("export.xlsx")));
+}
+
+TEST_F(VentanasTest, ExportUnderAChangedNameAsksBeforeReplacingTheFileItWrites) {
+    dm->fdcMain().exec("insert into Empresas (rowid, RAZON_SOCIAL) values (1, 'Acme')");
+    dm->AbrirEmpresas(false);
+    const std::vector<int64_t> una = {1};
+    const QString xlsx = dir.filePath("clientes.xlsx");
+    struct TCaso {
+        const char* nombre;
+        QString elegido;  // what the save dialog gave
+        bool existe;      // "clientes.xlsx" is there before
+        int respuesta;    // the answer to the question, 0: no question expected
+        bool reemplazado; // "clientes.xlsx" holds the export afterwards
+    };
+    const TCaso casos[] = {
+        {"changed name, existing file, No", dir.filePath("clientes.xls"), true, mb::IdNo, false},
+        {"changed name, existing file, Yes", dir.filePath("clientes.xls"), true, mb::IdYes, true},
+        {"no extension, existing file, No", dir.filePath("clientes"), true, mb::IdNo, false},
+        {"changed name, no file yet", dir.filePath("clientes.xls"), false, 0, true},
+        {"the name itself (the dialog asked)", xlsx, true, 0, true},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::remove(xlsx);
+        if (c.existe) {
+            ASSERT_TRUE(testsupport::WriteFile(xlsx, "viejo"));
+        }
+        pasos.clear();
+        guion.Limpiar();
+        if (c.respuesta)
+            guion.Responder(c.respuesta);
+        archivo = c.elegido;
+        EXPECT_EQ(ExportarEmpresas(nullptr, *dm, una, Servicios()), c.reemplazado);
+        if (c.respuesta) {
+            ASSERT_EQ(guion.Cajas().size(), 1u);
+            const TCajaMensaje& caja = guion.Cajas()[0];
+            EXPECT_TRUE(caja.texto.contains("\"clientes.xlsx\"")) << caja.texto.toStdString();
+            EXPECT_TRUE(caja.texto.contains(QDir(dir.path()).absolutePath()))
+                << caja.texto.toStdString();
+            EXPECT_EQ(caja.flags, mb::Confirm) << "No is the default";
+        } else {
+            EXPECT_TRUE(guion.Cajas().empty());
+        }
+        EXPECT_EQ(testsupport::ReadFile(xlsx) == "viejo", !c.reemplazado);
+        EXPECT_EQ(pasos.contains("abrir clientes.xlsx"), c.reemplazado);
+        EXPECT_EQ(pasos.last(), "habilitar");
+    }
 }
 
 TEST_F(VentanasTest, DisablingAddressesRefreshesBeforeItsMessage) {
