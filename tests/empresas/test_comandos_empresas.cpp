@@ -265,8 +265,14 @@ TEST_F(EmpresasTest, EliminarPreguntaYBorraEnUnaTransaccion) {
 
 TEST_F(EmpresasTest, EliminarQueFallaConservaLoBorrado) {
     TfrmMain& v = Abrir("insert into Empresas (rowid, RAZON_SOCIAL) values (1, 'A'), (2, 'B'),"
-                        " (3, 'C'); create trigger NoBorrar before delete on Empresas"
-                        " when old.rowid = 2 begin select raise(abort, 'protegida'); end;");
+                        " (3, 'C')");
+    {
+        // The failure comes from a trigger another program adds while the database is open (a
+        // file with a trigger on its companies is refused at the open).
+        sqlite::Database otra(dm->RutaBaseActiva());
+        otra.exec("create trigger NoBorrar before delete on Empresas when old.rowid = 2 begin "
+                  "select raise(abort, 'protegida'); end;");
+    }
     Seleccionar({1, 2, 3});
     guion.Responder(mb::IdYes);
     v.Accion("Eliminar")->trigger();
