@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 extern "C" const char* __asan_default_options() {
-    return "detect_leaks=1:abort_on_error=0:allocator_may_return_null=1";
+    // intercept_tls_get_addr=0: see tests/support/test_main.cpp.
+    return "detect_leaks=1:abort_on_error=0:allocator_may_return_null=1:intercept_tls_get_addr=0";
 }
 extern "C" const char* __lsan_default_options() {
     return "suppressions=" TARVEX_LSAN_SUPPRESSIONS ":print_suppressions=0";

@@ -20,8 +20,12 @@
 #endif
 
 // Sanitizer options, read by the runtimes before main().
+// intercept_tls_get_addr=0: GCC 12's runtime takes some blocks of a loaded library's thread-local
+// storage for an old glibc's layout and reads a range that does not exist, so the leak check
+// at exit dies ("Tracer caught signal 11") after a test that passed. Threads' own TLS is still
+// scanned.
 extern "C" const char* __asan_default_options() {
-    return "detect_leaks=1:abort_on_error=0";
+    return "detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0";
 }
 extern "C" const char* __lsan_default_options() {
     return "suppressions=" TARVEX_LSAN_SUPPRESSIONS ":print_suppressions=0";
