@@ -480,14 +480,14 @@ int ResolverImagenes(QTextDocument& documento, TAlmacenImagenes& almacen, const 
     return rechazadas;
 }
 
-QString ExportarHTML(const QTextDocument& documento, const QHash<QString, QString>& nombres) {
-    // A copy is exported, with the picture names replaced in it.
-    std::unique_ptr<QTextDocument> copia(documento.clone());
-    RenombrarImagenes(*copia, nombres);
-    // A link without a look of its own (as the link command makes it, or from a file that gave
-    // none) is written with the editor's link look, so that it shows as a link in the mail.
+namespace {
+
+/// Writes the editor's link look into every link of the copy that has no look of its own (as
+/// the link command makes it, or from a file that gave none), so that it shows as a link in
+/// the mail.
+void DarAspectoDeEnlace(QTextDocument& copia) {
     std::vector<std::pair<int, int>> enlaces;
-    for (QTextBlock b = copia->begin(); b.isValid(); b = b.next()) {
+    for (QTextBlock b = copia.begin(); b.isValid(); b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             const QTextCharFormat cf = f.charFormat();
@@ -498,18 +498,35 @@ QString ExportarHTML(const QTextDocument& documento, const QHash<QString, QStrin
                 enlaces.emplace_back(f.position(), f.length());
         }
     }
-    if (!enlaces.empty()) {
-        QTextCharFormat aspecto;
-        aspecto.setForeground(ColorEnlace());
-        aspecto.setFontUnderline(true);
-        QTextCursor c(copia.get());
-        for (const auto& [posicion, largo] : enlaces) {
-            c.setPosition(posicion);
-            c.setPosition(posicion + largo, QTextCursor::KeepAnchor);
-            c.mergeCharFormat(aspecto);
-        }
+    if (enlaces.empty())
+        return;
+    QTextCharFormat aspecto;
+    aspecto.setForeground(ColorEnlace());
+    aspecto.setFontUnderline(true);
+    QTextCursor c(&copia);
+    for (const auto& [posicion, largo] : enlaces) {
+        c.setPosition(posicion);
+        c.setPosition(posicion + largo, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(aspecto);
     }
-    QString salida = MarcadoParaCorreo(ColoresDeFondo(*copia, copia->toHtml()));
+}
+
+} // namespace
+
+QString ExportarHTML(const QTextDocument& documento, const QHash<QString, QString>& nombres) {
+    // A copy is exported, with the picture names replaced and the links' look written in it.
+    // An empty document holds no picture and no link and is written as it is, not copied:
+    // Qt's copy of an empty document gives its one paragraph the list that paragraph is in,
+    // which the copy lacks, and crashes (a list started in an empty message, or a file whose
+    // only list item holds nothing).
+    std::unique_ptr<QTextDocument> copia;
+    if (!documento.isEmpty()) {
+        copia.reset(documento.clone());
+        RenombrarImagenes(*copia, nombres);
+        DarAspectoDeEnlace(*copia);
+    }
+    const QTextDocument& fuente = copia ? *copia : documento;
+    QString salida = MarcadoParaCorreo(ColoresDeFondo(fuente, fuente.toHtml()));
     ReemplazarDoctype(salida);
     return salida;
 }

@@ -188,6 +188,33 @@ TEST_F(Usuario, PegarUnaImagen) {
     EXPECT_EQ(LineasNoSePudo(ed), 1);
 }
 
+// A message whose only paragraph is an empty list item is saved: a list started in an empty
+// message, a numbered one, and a file whose one list item holds nothing (found by fuzzing).
+TEST_F(Usuario, ListaVaciaSeGuarda) {
+    struct Caso {
+        const char* nombre;
+        std::function<void(TfraHTMLEditor&)> preparar;
+    };
+    const std::vector<Caso> casos = {
+        {"viñetas en un mensaje vacío", [](TfraHTMLEditor& ed) { ed.AlternarVinetas(); }},
+        {"numeración en un mensaje vacío", [](TfraHTMLEditor& ed) { ed.AlternarNumeracion(); }},
+        {"archivo con un elemento de lista vacío",
+         [this](TfraHTMLEditor& ed) {
+             Escribir(Ruta("l/lista.html"), "<ul><li<style type=\"t");
+             ASSERT_TRUE(ed.CargarHTML(Ruta("l/lista.html")));
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TfraHTMLEditor ed;
+        c.preparar(ed);
+        ASSERT_TRUE(ed.red()->document()->isEmpty());
+        QDir().mkpath(Ruta(c.nombre));
+        ASSERT_TRUE(ed.GuardarHTML(Ruta(c.nombre) + "/m.html"));
+        EXPECT_TRUE(QString::fromUtf8(Leer(Ruta(c.nombre) + "/m.html")).contains("<body"));
+    }
+}
+
 // The preheader of a mail from another program (display:none) stays hidden: it is not shown
 // after loading, and it is not in the saved file as visible text.
 TEST_F(Usuario, ContenidoOcultoSigueOculto) {
