@@ -59,11 +59,10 @@ enum TNombre : int {
 };
 
 constexpr std::array<std::u16string_view, nConocidos> kNombres = {
-    u"p",     u"li",    u"td",    u"th",    u"tr",    u"table", u"thead",      u"tbody",
-    u"tfoot", u"caption", u"dd",  u"dt",    u"dl",    u"body",  u"head",       u"ul",
-    u"ol",    u"pre",   u"div",   u"h1",    u"h2",    u"h3",    u"h4",         u"h5",
-    u"h6",    u"blockquote", u"center", u"qt", u"hr", u"br",    u"img",        u"meta",
-    u"script", u"style", u"title", u"a"};
+    u"p",       u"li", u"td", u"th",  u"tr",   u"table",  u"thead", u"tbody",      u"tfoot",
+    u"caption", u"dd", u"dt", u"dl",  u"body", u"head",   u"ul",    u"ol",         u"pre",
+    u"div",     u"h1", u"h2", u"h3",  u"h4",   u"h5",     u"h6",    u"blockquote", u"center",
+    u"qt",      u"hr", u"br", u"img", u"meta", u"script", u"style", u"title",      u"a"};
 
 /// The elements that start a paragraph of their own (the engine's block elements).
 bool EsBloque(int id) {
@@ -154,7 +153,7 @@ private:
 /// One attribute of a start tag, as it stands in the text.
 struct TAtributo {
     QStringView clave;
-    QStringView valor;   ///< without its quotes
+    QStringView valor;    ///< without its quotes
     qsizetype inicio = 0; ///< position of the name
     qsizetype fin = 0;    ///< position after the value (its closing quote included), or after
                           ///< the name when it has no value
@@ -465,8 +464,8 @@ bool DiceDisplayNone(QStringView estilo) {
         if (estilo.mid(i, 4).compare(u"none", Qt::CaseInsensitive) != 0)
             continue;
         i += 4;
-        if (i < estilo.size() && (estilo[i].isLetterOrNumber() || estilo[i] == u'_' ||
-                                  estilo[i] == u'-'))
+        if (i < estilo.size() &&
+            (estilo[i].isLetterOrNumber() || estilo[i] == u'_' || estilo[i] == u'-'))
             continue;
         return true;
     }
@@ -579,8 +578,11 @@ qsizetype LongitudMayor(QStringView valor) {
         if (i > 0) {
             const QChar antes = valor[i - 1];
             if (antes.isLetter() || antes == u'#' || antes == u'_') {
-                // Inside a word: skip it whole.
-                while (i < n && (valor[i].isLetterOrNumber() || valor[i] == u'_' || valor[i] == u'-'))
+                // Inside a word: skip it whole, with the digit or point that starts the number
+                // in it ("a.5" must not stop at its point for ever).
+                ++i;
+                while (i < n &&
+                       (valor[i].isLetterOrNumber() || valor[i] == u'_' || valor[i] == u'-'))
                     ++i;
                 continue;
             }
@@ -1072,15 +1074,15 @@ private:
     std::vector<TRejilla> FRejillas; ///< the grids of the open tables, outer first
     QSet<QString> FFamilias;         ///< of the tags' own fonts and styles
     const TPieza* FPiezaActual = nullptr;
-    qsizetype FParrafos = 0;          ///< paragraphs outside open grids
-    qsizetype FAreaAbierta = 0;       ///< cells of the open grids
-    qsizetype FCeldas = 0;            ///< cells of the closed grids
+    qsizetype FParrafos = 0;    ///< paragraphs outside open grids
+    qsizetype FAreaAbierta = 0; ///< cells of the open grids
+    qsizetype FCeldas = 0;      ///< cells of the closed grids
     qsizetype FDiagramado = 0;
     qsizetype FDiagramadoAbierto = 0;
-    qsizetype FSaltosFuera = 0;       ///< line breaks outside preformatted text
+    qsizetype FSaltosFuera = 0; ///< line breaks outside preformatted text
     qsizetype FDiagramadoSaltosFuera = 0;
     qsizetype FLargoPalabra = 0;
-    qint64 FPesoParrafo = 0;          ///< characters and tags of the paragraph so far
+    qint64 FPesoParrafo = 0; ///< characters and tags of the paragraph so far
 };
 
 QString Numero(qsizetype n) {
@@ -1306,9 +1308,8 @@ QString QuitarFondosDeTablas(const QString& html, QStringList& fondos) {
             // The attribute goes from every table tag, whether the engine makes a table of it
             // or not, so that no cell gets it.
             if (const TAtributo* a = p.Atributo(u"background")) {
-                const qsizetype desde = a->inicio > 0 && vista[a->inicio - 1].isSpace()
-                                            ? a->inicio - 1
-                                            : a->inicio;
+                const qsizetype desde =
+                    a->inicio > 0 && vista[a->inicio - 1].isSpace() ? a->inicio - 1 : a->inicio;
                 salida += vista.mid(copiado, desde - copiado);
                 copiado = a->fin;
             }
