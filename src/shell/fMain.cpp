@@ -275,7 +275,7 @@ void TfrmMain::CrearBackstage() {
         ShowEditor(&FDatos, ACampaign, true);
     };
     fraPlantillas = new TfraPlantillas;
-    fraPlantillas->lblTitulo->setText(QStringLiteral("Plantillas para correo electrónico"));
+    fraPlantillas->SetTitulo(QStringLiteral("Plantillas para correo electrónico"));
     fraPlantillas->SetVentanaPrincipal(this);
     fraPlantillas->SetPlantillas(&FSesion->Plantillas());
     fraFirmas = new TfraFirmas;
