@@ -53,12 +53,12 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kRuns; ++i) {
         TfrmCuentaAsistente w(cuentas);
         w.show();
-        w.txtNombre->setText("Ventas");
-        w.txtEMail->setText("ventas@example.test");
-        w.txtClave->setText("clave-bench");
+        w.findChild<QLineEdit*>(QStringLiteral("txtNombre"))->setText("Ventas");
+        w.findChild<QLineEdit*>(QStringLiteral("txtEMail"))->setText("ventas@example.test");
+        w.findChild<QLineEdit*>(QStringLiteral("txtClave"))->setText("clave-bench");
         QElapsedTimer t;
         t.start();
-        w.btnSiguiente->click();
+        w.findChild<QPushButton*>(QStringLiteral("btnSiguiente"))->click();
         while ((w.EnProceso() || w.PaginaActual() == TfrmCuentaAsistente::wipProbar) &&
                t.elapsed() < 120000)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);

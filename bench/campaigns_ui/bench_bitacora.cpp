@@ -7,6 +7,8 @@
 #include "Medicion.h"
 #include "campaigns/fBitacora.h"
 #include "campaigns/fCampaigns.h"
+#include "campaigns/fGridCorreos.h"
+#include "campaigns/uModeloCorreos.h"
 #include "common/uRutas.h"
 #include "widgets/uTileView.h"
 
@@ -127,9 +129,9 @@ int main(int argc, char** argv) {
             fra.Actualizar();
             Pintar(fra);
         }));
-        if (fra.grdCampaignsDBWEV->Count() != kCampaigns) {
-            std::fprintf(stderr, "listed %d campaigns, expected %d\n",
-                         fra.grdCampaignsDBWEV->Count(), kCampaigns);
+        const auto* tiles = fra.findChild<TTileView*>(QStringLiteral("grdCampaignsDBWEV"));
+        if (tiles->Count() != kCampaigns) {
+            std::fprintf(stderr, "listed %d campaigns, expected %d\n", tiles->Count(), kCampaigns);
             return 1;
         }
     }
@@ -152,12 +154,13 @@ int main(int argc, char** argv) {
             w.SetNombreCampaign("Grande");
             Pintar(w);
         }));
-        if (w.grdCorreosDBTV->rowCount() != kBitacora) {
-            std::fprintf(stderr, "shown %d recipients, expected %d\n", w.grdCorreosDBTV->rowCount(),
+        const auto* correos = w.findChild<TModeloCorreos*>(QStringLiteral("grdCorreosDBTV"));
+        if (correos->rowCount() != kBitacora) {
+            std::fprintf(stderr, "shown %d recipients, expected %d\n", correos->rowCount(),
                          kBitacora);
             return 1;
         }
-        w.grdCorreos->SetFilaActual(kBitacora / 2);
+        w.findChild<TGridCorreos*>(QStringLiteral("grdCorreos"))->SetFilaActual(kBitacora / 2);
         actualizar.push_back(Ms([&] {
             w.btnActualizarClick();
             w.grab();

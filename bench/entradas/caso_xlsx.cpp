@@ -90,8 +90,8 @@ void ElegirHoja(const QString& carpeta, const QString& hoja) {
         TfrmImportar f(imp.dmImportar());
         f.elegirArchivo = [&](QWidget*) { return carpeta + QStringLiteral("/libro.xlsx"); };
         f.show();
-        f.btnExaminar->click();
-        emit f.cmbLibro->textActivated(hoja);
+        f.findChild<QToolButton*>(QStringLiteral("btnExaminar"))->click();
+        emit f.findChild<QComboBox*>(QStringLiteral("cmbLibro"))->textActivated(hoja);
         if (f.Msg() != QStringLiteral("Haga clic en Importar para iniciar ->"))
             throw std::runtime_error(f.Msg().toStdString());
     });

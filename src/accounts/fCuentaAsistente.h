@@ -46,38 +46,6 @@ public:
     void btnCancelarClick();
     void btnFinalizarClick();
 
-    // Page 0
-    QRadioButton* rbtAutomatico;
-    QLineEdit* txtNombre;
-    QLineEdit* txtEMail;
-    QLineEdit* txtClave;
-    QRadioButton* rbtManual;
-    // Page 1
-    QLineEdit* txtNombreManual;
-    QLineEdit* txtEMailManual;
-    QLineEdit* txtUsuario;
-    QLineEdit* txtClaveManual;
-    QCheckBox* chlAutenticacion;
-    QLineEdit* txtServidor;
-    QLineEdit* sedPuerto;
-    QComboBox* cmbUseTLS;
-    QComboBox* cmbSSLVersion;
-    // Page 2
-    QLabel* lblServidor;
-    QLabel* lblPuerto;
-    QLabel* lblAutenticacion;
-    QLabel* lblEncriptacion;
-    QLabel* lblMsg;
-    QProgressBar* aciDatos;
-    QPlainTextEdit* memLog;
-    // Page 3
-    QLabel* lblCuenta;
-    // Buttons
-    QPushButton* btnAtras;
-    QPushButton* btnSiguiente;
-    QPushButton* btnCancelar;
-    QPushButton* btnFinalizar;
-
 public slots:
     void reject() override;
 
@@ -110,6 +78,38 @@ private:
     bool ProbarManual();
     void ActualizarModo();
     void Repintar(QWidget* AWidget);
+
+    // Page 0
+    QRadioButton* rbtAutomatico;
+    QLineEdit* txtNombre;
+    QLineEdit* txtEMail;
+    QLineEdit* txtClave;
+    QRadioButton* rbtManual;
+    // Page 1
+    QLineEdit* txtNombreManual;
+    QLineEdit* txtEMailManual;
+    QLineEdit* txtUsuario;
+    QLineEdit* txtClaveManual;
+    QCheckBox* chlAutenticacion;
+    QLineEdit* txtServidor;
+    QLineEdit* sedPuerto;
+    QComboBox* cmbUseTLS;
+    QComboBox* cmbSSLVersion;
+    // Page 2
+    QLabel* lblServidor;
+    QLabel* lblPuerto;
+    QLabel* lblAutenticacion;
+    QLabel* lblEncriptacion;
+    QLabel* lblMsg;
+    QProgressBar* aciDatos;
+    QPlainTextEdit* memLog;
+    // Page 3
+    QLabel* lblCuenta;
+    // Buttons
+    QPushButton* btnAtras;
+    QPushButton* btnSiguiente;
+    QPushButton* btnCancelar;
+    QPushButton* btnFinalizar;
 
     TCuentas& FCuentas;
     std::unique_ptr<IProbadorCuenta> FProbador;

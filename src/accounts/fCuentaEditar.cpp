@@ -173,6 +173,11 @@ void TfrmCuentaEditar::RechazarOrden() {
     sedOrden->selectAll();
 }
 
+void TfrmCuentaEditar::LimpiarCorreo() {
+    txtEMail->clear();
+    txtUsuario->clear();
+}
+
 bool TfrmCuentaEditar::Validar() {
     const int rechazos = FRechazosOrden;
     btnAceptar->setFocus();

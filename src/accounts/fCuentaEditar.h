@@ -22,6 +22,9 @@ public:
     /// Loads a record into the boxes (Activa reaches the record only through Guardar).
     void SetCuenta(const TCuenta& ACuenta);
 
+    /// Empties the address and user boxes (a copy of an account starts without them).
+    void LimpiarCorreo();
+
     /// Checks the boxes in order; the first failure is shown and gives false.
     bool Validar();
     /// Copies the boxes into the dialog's record; true.
@@ -31,6 +34,16 @@ public:
     void btnAceptarClick();
     /// "Probar": tests the boxes as they are now (nothing is stored).
     void btnProbarClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    /// True when no account has that Orden (the edited one included).
+    bool OrdenDisponible(int AOrden);
+    void ValidarOrden();
+    void RechazarOrden();
+    void CopiarControles(TCuenta& ACuenta) const;
 
     QCheckBox* chkActiva;
     QSpinBox* sedOrden;
@@ -46,16 +59,6 @@ public:
     QPushButton* btnProbar;
     QPushButton* btnAceptar;
     QPushButton* btnCancelar;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    /// True when no account has that Orden (the edited one included).
-    bool OrdenDisponible(int AOrden);
-    void ValidarOrden();
-    void RechazarOrden();
-    void CopiarControles(TCuenta& ACuenta) const;
 
     TCuentas& FCuentas;
     TCuenta FCuenta;

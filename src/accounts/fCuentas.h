@@ -31,13 +31,6 @@ public:
     /// Test the current account as stored.
     void btnProbarClick();
 
-    QToolButton* btnNuevaCuenta;
-    QToolButton* btnEditar;
-    QToolButton* btnDuplicar;
-    QToolButton* btnQuitar;
-    QToolButton* btnProbar;
-    TCardView* grdCuentasDBCV;
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,6 +38,13 @@ protected:
 private:
     /// Runs a command; an error of the data layer is shown and changes nothing.
     void Comando(const std::function<void()>& AComando);
+
+    QToolButton* btnNuevaCuenta;
+    QToolButton* btnEditar;
+    QToolButton* btnDuplicar;
+    QToolButton* btnQuitar;
+    QToolButton* btnProbar;
+    TCardView* grdCuentasDBCV;
 
     TCuentas& FCuentas;
     TCuentasDataset* FDataset = nullptr;

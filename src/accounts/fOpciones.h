@@ -30,6 +30,7 @@ public:
     /// Chooses the account of that rowid (no entry when there is none).
     void ElegirCuenta(int64_t AID);
 
+private:
     QLineEdit* txtRazonSocial;
     QSpinBox* sedCorreosBloque;
     QSpinBox* sedTiempoBloques;
@@ -47,7 +48,6 @@ public:
     QComboBox* cmbAlTerminarCampaign;
     QLineEdit* txtCorreoRespuesta;
 
-private:
     TOpciones* FOpciones = nullptr;
     TCuentas* FCuentas = nullptr;
     QLabel* FlblMinutosPorEnviar = nullptr;

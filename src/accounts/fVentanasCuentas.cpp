@@ -4,8 +4,6 @@
 #include "accounts/fCuentaEditar.h"
 #include "accounts/fCuentas.h"
 
-#include <QLineEdit>
-
 TVentanasCuentas::TVentanasCuentas(QWidget* AOwner) : FOwner(AOwner) {}
 
 TVentanasCuentas::~TVentanasCuentas() {
@@ -23,10 +21,8 @@ bool TVentanasCuentas::Editar(TCuentas& ACuentas, TCuenta& ACuenta, bool ALimpia
     QWidget* padre = FfrmCuentas && FfrmCuentas->isVisible() ? FfrmCuentas.data() : FOwner.data();
     TfrmCuentaEditar editor(ACuentas, padre);
     editor.SetCuenta(ACuenta);
-    if (ALimpiarCorreo) {
-        editor.txtEMail->clear();
-        editor.txtUsuario->clear();
-    }
+    if (ALimpiarCorreo)
+        editor.LimpiarCorreo();
     if (editor.exec() != QDialog::Accepted)
         return false;
     ACuenta = editor.Cuenta();

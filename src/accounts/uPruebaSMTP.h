@@ -6,7 +6,7 @@
 // libcurl opens the connection and sends the message in one session: Conectar checks what can be
 // checked before connecting, EnviarPrueba runs the session, and the error text of a failure names
 // the step that failed (connection, TLS, login, or the sending itself).
-#include "accounts/uCuentas.h"
+#include "accounts/uCuenta.h"
 #include "platform/uSMTP.h"
 
 #include <QString>

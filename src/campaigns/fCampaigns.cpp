@@ -78,6 +78,10 @@ TfraCampaigns::TfraCampaigns(QWidget* parent) : QWidget(parent) {
     Habilitar();
 }
 
+void TfraCampaigns::SetTitulo(const QString& ATitulo) {
+    lblTitulo->setText(ATitulo);
+}
+
 void TfraCampaigns::SetCampaigns(TCampaigns* ACampaigns) {
     TCursorOcupado ocupado;
     FCampaigns = ACampaigns;

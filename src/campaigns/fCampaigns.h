@@ -63,12 +63,11 @@ public:
     QString Nombre(int AFila) const;
     QString Ruta(int AFila) const;
 
+    /// The page's title ("Campañas" until the main window names it).
+    void SetTitulo(const QString& ATitulo);
+
+    // The screenshots of the page set its title and choose its tile here.
     QLabel* lblTitulo;
-    TRibbonButton* btnPlantillaNueva;
-    TRibbonButton* btnAbrir;
-    TRibbonButton* btnEditar;
-    TRibbonButton* btnEliminar;
-    TRibbonButton* btnActualizar;
     TTileView* grdCampaignsDBWEV;
 
 private:
@@ -78,6 +77,12 @@ private:
     void Proteger(const std::function<void()>& AComando) const;
     void Abrir();
     void Eliminar();
+
+    TRibbonButton* btnPlantillaNueva;
+    TRibbonButton* btnAbrir;
+    TRibbonButton* btnEditar;
+    TRibbonButton* btnEliminar;
+    TRibbonButton* btnActualizar;
 
     TCampaigns* FCampaigns = nullptr;
     QAction* FactNueva;

@@ -1,6 +1,6 @@
 #include "campaigns/uCampaign.h"
 
-#include "campaigns/uCampaigns.h"
+#include "campaigns/uCampaignsOwner.h"
 #include "common/uRutas.h"
 
 #include <QDir>

@@ -1,9 +1,10 @@
 #pragma once
-// The campaign model: the list of campaign files, the data handed to the campaign editor, and
-// (through the headers included here) one campaign, its recipients and the stored values of a
-// campaign file. Callers include this header.
+// The campaign model: the list of campaign files and (through the headers included here) what a
+// campaign needs from its owner, the data handed to the campaign editor, one campaign, its
+// recipients and the stored values of a campaign file. Callers include this header.
 #include "campaigns/dCampaigns.h"
 #include "campaigns/uCampaign.h"
+#include "campaigns/uCampaignsOwner.h"
 #include "campaigns/uDestinatarios.h"
 #include "campaigns/uValoresCampaign.h"
 #include "data/uGral.h"
@@ -16,36 +17,8 @@
 #include <map>
 #include <memory>
 
-/// The campaign data handed to the companion library's campaign editor.
-class TDatosCampaign {
-public:
-    QString Nombre() const { return FNombre; }
-    void SetNombre(const QString& nombre) { FNombre = nombre; }
-    TPersonaSeleccionados& Personas() { return FPersonas; }
-    const TPersonaSeleccionados& Personas() const { return FPersonas; }
-    bool EsNueva() const { return FEsNueva; }
-    void SetEsNueva(bool esNueva) { FEsNueva = esNueva; }
-
-private:
-    QString FNombre;
-    TPersonaSeleccionados FPersonas;
-    bool FEsNueva = false;
-};
-
 // ---------------------------------------------------------------------------------------------
 // Campaigns
-
-/// What a campaign needs from the application data module that owns it.
-class TCampaignsOwner {
-public:
-    virtual ~TCampaignsOwner() = default;
-    /// The campaigns folder, with a trailing separator.
-    virtual QString RutaCampaigns() const = 0;
-    /// The open company database's file name with ".sdb" and without folder.
-    virtual QString NombreBase() const = 0;
-    /// Hands the data to the companion library's campaign editor; True when it saved.
-    virtual bool EditarCampaign(TDatosCampaign& ADatos) = 0;
-};
 
 /// The campaign files of the campaigns folder, keyed by campaign name.
 class TCampaigns {

@@ -13,7 +13,4 @@ public:
     TFirmas* Firmas() const;
     /// The list the page shows (not owned; the data module's). Shown at the next Actualizar.
     void SetFirmas(TFirmas* AFirmas);
-
-    TTileView* grdFirmasDBWEV() const { return grdDBWEV; }
-    QMenu* ppFirma() const { return pp; }
 };

@@ -94,6 +94,10 @@ TfraListaHTML::TfraListaHTML(const TTextosListaHTML& ATextos, QWidget* AOwner)
     ppBorrar = pp->addAction(QStringLiteral("&Borrar"));
     pp->addSeparator();
     ppActualizar = pp->addAction(QStringLiteral("&Actualizar"));
+    ppNueva->setObjectName(QStringLiteral("ppNueva"));
+    ppEditar->setObjectName(QStringLiteral("ppEditar"));
+    ppBorrar->setObjectName(QStringLiteral("ppBorrar"));
+    ppActualizar->setObjectName(QStringLiteral("ppActualizar"));
     grdDBWEV->SetMenuContextual(pp);
 
     // An error of a command (the companion library missing, say) is not caught here: it goes to
@@ -108,6 +112,10 @@ TfraListaHTML::TfraListaHTML(const TTextosListaHTML& ATextos, QWidget* AOwner)
     connect(ppBorrar, &QAction::triggered, this, [this] { btnEliminarClick(); });
     connect(ppActualizar, &QAction::triggered, this, [this] { btnActualizarClick(); });
     connect(pp, &QMenu::aboutToShow, this, [this] { ppPopup(); });
+}
+
+void TfraListaHTML::SetTitulo(const QString& ATitulo) {
+    lblTitulo->setText(ATitulo);
 }
 
 QWidget* TfraListaHTML::VentanaPrincipal() const {

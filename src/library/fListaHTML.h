@@ -57,17 +57,12 @@ public:
     /// The full path of the current tile's file (empty when there is none).
     QString ArchivoActual() const;
 
+    /// The page's title (the list's own name until the main window names it).
+    void SetTitulo(const QString& ATitulo);
+
+    // The screenshots of the page set its title and choose its tile here.
     QLabel* lblTitulo;
-    QToolButton* btnPlantillaNueva;
-    QToolButton* btnEditar;
-    QToolButton* btnEliminar;
-    QToolButton* btnActualizar;
     TTileView* grdDBWEV;
-    QMenu* pp;
-    QAction* ppNueva;
-    QAction* ppEditar;
-    QAction* ppBorrar;
-    QAction* ppActualizar;
 
 protected:
     void SetLista(TListaHTML* ALista);
@@ -76,6 +71,16 @@ protected:
 private:
     void Editar(QString ANombre);
     const TMyMessage& Mensajes() const;
+
+    QToolButton* btnPlantillaNueva;
+    QToolButton* btnEditar;
+    QToolButton* btnEliminar;
+    QToolButton* btnActualizar;
+    QMenu* pp;
+    QAction* ppNueva;
+    QAction* ppEditar;
+    QAction* ppBorrar;
+    QAction* ppActualizar;
 
     TTextosListaHTML FTextos;
     TListaHTML* FLista = nullptr;

@@ -13,7 +13,4 @@ public:
     TPlantillas* Plantillas() const;
     /// The list the page shows (not owned; the data module's). Shown at the next Actualizar.
     void SetPlantillas(TPlantillas* APlantillas);
-
-    TTileView* grdPlantillasDBWEV() const { return grdDBWEV; }
-    QMenu* ppPlantillas() const { return pp; }
 };

@@ -263,7 +263,7 @@ void TfrmMain::CrearBackstage() {
 
     fraInicio = new TfraInicio(*this);
     fraCampaigns = new TfraCampaigns;
-    fraCampaigns->lblTitulo->setText(QStringLiteral("Campañas de correo"));
+    fraCampaigns->SetTitulo(QStringLiteral("Campañas de correo"));
     fraCampaigns->SetCampaigns(&FSesion->Campaigns());
     // "Nueva" is the mail command; "Editar" opens the campaign in a modal message editor.
     fraCampaigns->AlNueva = [this] {
@@ -275,7 +275,7 @@ void TfrmMain::CrearBackstage() {
         ShowEditor(&FDatos, ACampaign, true);
     };
     fraPlantillas = new TfraPlantillas;
-    fraPlantillas->lblTitulo->setText(QStringLiteral("Plantillas para correo electrónico"));
+    fraPlantillas->SetTitulo(QStringLiteral("Plantillas para correo electrónico"));
     fraPlantillas->SetVentanaPrincipal(this);
     fraPlantillas->SetPlantillas(&FSesion->Plantillas());
     fraFirmas = new TfraFirmas;

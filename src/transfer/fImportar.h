@@ -73,15 +73,6 @@ public:
     /// Shows the error log at the end of a run when the check box is on (replaced by tests).
     std::function<void(QWidget* parent, const QString& archivo)> mostrarLog;
 
-    QLineEdit* bedLibro;
-    QToolButton* btnExaminar;
-    QComboBox* cmbLibro;
-    QTableView* grdExcel;
-    QProgressBar* pbrExcel;
-    QCheckBox* chkMostrarLog;
-    QPushButton* btnGuardar;
-    QPushButton* btnCancelar;
-
 signals:
     /// After each row of a run.
     void Copiado(qint64 copiadas, qint64 total);
@@ -101,6 +92,15 @@ private:
     void RelacionarCampos();
     void HabilitarControles(bool AEnabled);
     void AbrirEditores();
+
+    QLineEdit* bedLibro;
+    QToolButton* btnExaminar;
+    QComboBox* cmbLibro;
+    QTableView* grdExcel;
+    QProgressBar* pbrExcel;
+    QCheckBox* chkMostrarLog;
+    QPushButton* btnGuardar;
+    QPushButton* btnCancelar;
 
     TdmImportar& FdmImportar;
     TModeloMapeo* FModelo;

@@ -6,6 +6,7 @@
 
 #include "FixtureCuentas.h"
 #include "GuionModal.h"
+#include "HijosVentana.h"
 #include "ServidorSMTP.h"
 
 #include <QCheckBox>
@@ -23,6 +24,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::Hijo;
 
 class Asistente : public cuentastest::CuentasTest {
 protected:
@@ -46,9 +49,9 @@ protected:
     }
 
     static void Datos(TfrmCuentaAsistente& w, const QString& correo = "ventas@example.test") {
-        w.txtNombre->setText("Ventas");
-        w.txtEMail->setText(correo);
-        w.txtClave->setText(TServidorSMTP::Clave());
+        Hijo<QLineEdit>(w, "txtNombre")->setText("Ventas");
+        Hijo<QLineEdit>(w, "txtEMail")->setText(correo);
+        Hijo<QLineEdit>(w, "txtClave")->setText(TServidorSMTP::Clave());
     }
     /// Waits (bounded) until no test runs and the wizard is on a page.
     static bool Esperar(TfrmCuentaAsistente& w, int pagina) {
@@ -79,7 +82,7 @@ TEST_F(Asistente, FindsTheAccountOnEachKindOfServer) {
         TfrmCuentaAsistente w(*cuentas);
         w.show();
         Datos(w);
-        w.btnSiguiente->click();
+        Hijo<QPushButton>(w, "btnSiguiente")->click();
         ASSERT_TRUE(Esperar(w, TfrmCuentaAsistente::wipFinalizar))
             << w.Log().join("\n").toStdString();
         const TCuenta& c = w.Cuenta();
@@ -92,10 +95,10 @@ TEST_F(Asistente, FindsTheAccountOnEachKindOfServer) {
         EXPECT_TRUE(c.Activa);
         EXPECT_EQ(w.Log().filter(QRegularExpression("^\\*")).size(), k.errores)
             << w.Log().join("\n").toStdString();
-        EXPECT_FALSE(w.memLog->isVisible());
-        EXPECT_EQ(w.lblCuenta->text(),
+        EXPECT_FALSE(Hijo<QPlainTextEdit>(w, "memLog")->isVisible());
+        EXPECT_EQ(Hijo<QLabel>(w, "lblCuenta")->text(),
                   "Tu cuenta ventas@example.test ha sido verificada correctamente");
-        EXPECT_TRUE(w.btnFinalizar->isVisible());
+        EXPECT_TRUE(Hijo<QPushButton>(w, "btnFinalizar")->isVisible());
         for (const QString& l : w.Log())
             EXPECT_FALSE(l.contains(TServidorSMTP::Clave()));
     }
@@ -112,9 +115,9 @@ TEST_F(Asistente, FinishAddsTheTestedAccountActiveAfterTheOthers) {
     g.Dialogo("frmCuentaAsistente", [](QDialog* d) {
         auto* w = static_cast<TfrmCuentaAsistente*>(d);
         Datos(*w);
-        w->btnSiguiente->click();
+        Hijo<QPushButton>(*w, "btnSiguiente")->click();
         ASSERT_TRUE(Esperar(*w, TfrmCuentaAsistente::wipFinalizar));
-        w->btnFinalizar->click();
+        Hijo<QPushButton>(*w, "btnFinalizar")->click();
     });
     TfrmCuentas frm(*cuentas);
     frm.btnNuevaCuentaClick();
@@ -133,96 +136,98 @@ TEST_F(Asistente, AllTriesFailThenTheManualPageTestsOnce) {
     TfrmCuentaAsistente w(*cuentas);
     w.show();
     Datos(w);
-    w.btnSiguiente->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.memLog->isVisible() && !w.EnProceso(); }, 30000));
+    Hijo<QPushButton>(w, "btnSiguiente")->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Hijo<QPlainTextEdit>(w, "memLog")->isVisible() && !w.EnProceso(); }, 30000));
     EXPECT_EQ(w.PaginaActual(), TfrmCuentaAsistente::wipProbar);
-    EXPECT_FALSE(w.btnSiguiente->isEnabled());
-    EXPECT_TRUE(w.btnAtras->isEnabled());
+    EXPECT_FALSE(Hijo<QPushButton>(w, "btnSiguiente")->isEnabled());
+    EXPECT_TRUE(Hijo<QPushButton>(w, "btnAtras")->isEnabled());
     const QStringList log = w.Log();
     EXPECT_EQ(log.filter(QRegularExpression("^\\*")).size(), 40);
     EXPECT_EQ(log.last(), " - No se pudo verificar su cuenta, revise el Log para mas información");
-    EXPECT_EQ(w.lblMsg->text(),
+    EXPECT_EQ(Hijo<QLabel>(w, "lblMsg")->text(),
               "No se pudo verificar su cuenta, revise el Log para mas información");
     // It says no setup was found, and the labels no longer show the last try as if it were one.
     EXPECT_EQ(log[log.size() - 2],
               " - No se encontró una configuración que funcione en el servidor "
               "mail.example.test: ninguna de las 40 combinaciones de puerto, autenticación y "
               "cifrado pasó la prueba");
-    EXPECT_EQ(w.lblServidor->text(), "Servidor: mail.example.test");
-    EXPECT_EQ(w.lblPuerto->text(), "Puerto:");
-    EXPECT_EQ(w.lblAutenticacion->text(), "Autenticación:");
-    EXPECT_EQ(w.lblEncriptacion->text(), "Encriptación:");
+    EXPECT_EQ(Hijo<QLabel>(w, "lblServidor")->text(), "Servidor: mail.example.test");
+    EXPECT_EQ(Hijo<QLabel>(w, "lblPuerto")->text(), "Puerto:");
+    EXPECT_EQ(Hijo<QLabel>(w, "lblAutenticacion")->text(), "Autenticación:");
+    EXPECT_EQ(Hijo<QLabel>(w, "lblEncriptacion")->text(), "Encriptación:");
     // The tries with a login and without TLS never sent the password.
     EXPECT_TRUE(log[6].startsWith("* +Por seguridad no se envía la contraseña sin cifrar"))
         << log[6].toStdString();
 
     w.btnAtrasClick();
     EXPECT_EQ(w.PaginaActual(), TfrmCuentaAsistente::wipManual);
-    EXPECT_TRUE(w.rbtManual->isChecked());
-    EXPECT_EQ(w.txtUsuario->text(), "ventas@example.test");
+    EXPECT_TRUE(Hijo<QRadioButton>(w, "rbtManual")->isChecked());
+    EXPECT_EQ(Hijo<QLineEdit>(w, "txtUsuario")->text(), "ventas@example.test");
     // The final page names the first page's address even when the manual one differs.
-    w.txtEMailManual->setText("otra@example.test");
-    w.txtServidor->setText("mail.example.test");
-    w.sedPuerto->setText(QString::number(s.Puerto("implicito")));
-    w.cmbUseTLS->setCurrentIndex(1);
-    w.cmbSSLVersion->setCurrentIndex(-1);
-    w.chlAutenticacion->setChecked(false);
+    Hijo<QLineEdit>(w, "txtEMailManual")->setText("otra@example.test");
+    Hijo<QLineEdit>(w, "txtServidor")->setText("mail.example.test");
+    Hijo<QLineEdit>(w, "sedPuerto")->setText(QString::number(s.Puerto("implicito")));
+    Hijo<QComboBox>(w, "cmbUseTLS")->setCurrentIndex(1);
+    Hijo<QComboBox>(w, "cmbSSLVersion")->setCurrentIndex(-1);
+    Hijo<QCheckBox>(w, "chlAutenticacion")->setChecked(false);
     w.btnSiguienteClick();
     ASSERT_TRUE(Esperar(w, TfrmCuentaAsistente::wipFinalizar)) << w.Log().join("\n").toStdString();
     EXPECT_EQ(w.Log(), (QStringList{" - Probando configuración manual"}));
-    EXPECT_EQ(w.lblEncriptacion->text(), "Encriptación: TLS Implicito)");
-    EXPECT_EQ(w.lblAutenticacion->text(), "Autenticación: Ninguna");
+    EXPECT_EQ(Hijo<QLabel>(w, "lblEncriptacion")->text(), "Encriptación: TLS Implicito)");
+    EXPECT_EQ(Hijo<QLabel>(w, "lblAutenticacion")->text(), "Autenticación: Ninguna");
     EXPECT_EQ(w.Cuenta().Encriptacion, sslvNinguna);
     EXPECT_EQ(w.Cuenta().CorreoElectronico, "otra@example.test");
-    EXPECT_EQ(w.lblCuenta->text(),
+    EXPECT_EQ(Hijo<QLabel>(w, "lblCuenta")->text(),
               "Tu cuenta ventas@example.test ha sido verificada correctamente");
 }
 
 TEST_F(Asistente, MissingDataIsRefusedWhenLeavingAPage) {
     TfrmCuentaAsistente w(*cuentas);
     w.show();
-    w.txtNombre->setText("Ventas");
-    w.btnSiguiente->click();
+    Hijo<QLineEdit>(w, "txtNombre")->setText("Ventas");
+    Hijo<QPushButton>(w, "btnSiguiente")->click();
     EXPECT_EQ(w.PaginaActual(), TfrmCuentaAsistente::wipInicio);
     ASSERT_EQ(guion.Cajas().size(), 1u);
     EXPECT_EQ(guion.Cajas()[0].texto, "Capture la información que hace falta");
     // Manual mode leaves page 0 with empty boxes; page 1 needs its own.
-    w.rbtManual->setChecked(true);
-    EXPECT_FALSE(w.txtNombre->isEnabled());
-    w.btnSiguiente->click();
+    Hijo<QRadioButton>(w, "rbtManual")->setChecked(true);
+    EXPECT_FALSE(Hijo<QLineEdit>(w, "txtNombre")->isEnabled());
+    Hijo<QPushButton>(w, "btnSiguiente")->click();
     EXPECT_EQ(w.PaginaActual(), TfrmCuentaAsistente::wipManual);
-    w.btnAtras->click();
+    Hijo<QPushButton>(w, "btnAtras")->click();
     EXPECT_EQ(w.PaginaActual(), TfrmCuentaAsistente::wipManual);
     EXPECT_EQ(guion.Cajas().size(), 2u);
-    w.rbtAutomatico->setChecked(true);
-    EXPECT_TRUE(w.txtNombre->isEnabled());
+    Hijo<QRadioButton>(w, "rbtAutomatico")->setChecked(true);
+    EXPECT_TRUE(Hijo<QLineEdit>(w, "txtNombre")->isEnabled());
 }
 
 TEST_F(Asistente, AManualPortOutsideOneTo65535IsRefusedWhereItIsTyped) {
     TfrmCuentaAsistente w(*cuentas);
     w.show();
-    w.rbtManual->setChecked(true);
-    w.btnSiguiente->click();
+    Hijo<QRadioButton>(w, "rbtManual")->setChecked(true);
+    Hijo<QPushButton>(w, "btnSiguiente")->click();
     ASSERT_EQ(w.PaginaActual(), TfrmCuentaAsistente::wipManual);
-    w.txtNombreManual->setText("Ventas");
-    w.txtEMailManual->setText("ventas@example.test");
-    w.txtClaveManual->setText("x");
-    w.txtServidor->setText("mail.example.test");
+    Hijo<QLineEdit>(w, "txtNombreManual")->setText("Ventas");
+    Hijo<QLineEdit>(w, "txtEMailManual")->setText("ventas@example.test");
+    Hijo<QLineEdit>(w, "txtClaveManual")->setText("x");
+    Hijo<QLineEdit>(w, "txtServidor")->setText("mail.example.test");
     for (auto [teclas, queda] : {std::pair{"70000", "7000"},
                                  {"65536", "6553"},
                                  {"0", ""},
                                  {"65535", "65535"},
                                  {"08", "8"}}) {
         SCOPED_TRACE(teclas);
-        w.sedPuerto->setFocus();
-        w.sedPuerto->selectAll();
-        QTest::keyClick(w.sedPuerto, Qt::Key_Backspace);
-        QTest::keyClicks(w.sedPuerto, QString::fromLatin1(teclas));
-        EXPECT_EQ(w.sedPuerto->text(), QString::fromLatin1(queda));
+        QLineEdit* puerto = Hijo<QLineEdit>(w, "sedPuerto");
+        puerto->setFocus();
+        puerto->selectAll();
+        QTest::keyClick(puerto, Qt::Key_Backspace);
+        QTest::keyClicks(puerto, QString::fromLatin1(teclas));
+        EXPECT_EQ(puerto->text(), QString::fromLatin1(queda));
     }
     // Set without typing, a port the box cannot hold keeps the page.
-    w.sedPuerto->setText("70000");
-    w.btnSiguiente->click();
+    Hijo<QLineEdit>(w, "sedPuerto")->setText("70000");
+    Hijo<QPushButton>(w, "btnSiguiente")->click();
     EXPECT_EQ(w.PaginaActual(), TfrmCuentaAsistente::wipManual);
     ASSERT_EQ(guion.Cajas().size(), 1u);
     EXPECT_EQ(guion.Cajas()[0].texto, "Capture la información que hace falta");
@@ -237,7 +242,7 @@ TEST_F(Asistente, FindsAServerThatGreetsAfterAFewSeconds) {
     TfrmCuentaAsistente w(*cuentas);
     w.show();
     Datos(w);
-    w.btnSiguiente->click();
+    Hijo<QPushButton>(w, "btnSiguiente")->click();
     ASSERT_TRUE(Esperar(w, TfrmCuentaAsistente::wipFinalizar)) << w.Log().join("\n").toStdString();
     EXPECT_EQ(w.Cuenta().Puerto, 587);
     EXPECT_FALSE(w.Cuenta().Autenticacion);
@@ -253,18 +258,18 @@ TEST_F(Asistente, AManualLoginWithoutTLSIsAskedForBeforeTheTest) {
         guion.Limpiar();
         TfrmCuentaAsistente w(*cuentas);
         w.show();
-        w.rbtManual->setChecked(true);
-        w.btnSiguiente->click();
-        w.txtNombreManual->setText("Ventas");
-        w.txtEMailManual->setText("ventas@example.test");
-        w.txtClaveManual->setText(TServidorSMTP::Clave());
-        w.txtServidor->setText("mail.example.test");
-        w.sedPuerto->setText(QString::number(s.Puerto("auth")));
-        w.chlAutenticacion->setChecked(true);
-        w.cmbUseTLS->setCurrentIndex(0);
+        Hijo<QRadioButton>(w, "rbtManual")->setChecked(true);
+        Hijo<QPushButton>(w, "btnSiguiente")->click();
+        Hijo<QLineEdit>(w, "txtNombreManual")->setText("Ventas");
+        Hijo<QLineEdit>(w, "txtEMailManual")->setText("ventas@example.test");
+        Hijo<QLineEdit>(w, "txtClaveManual")->setText(TServidorSMTP::Clave());
+        Hijo<QLineEdit>(w, "txtServidor")->setText("mail.example.test");
+        Hijo<QLineEdit>(w, "sedPuerto")->setText(QString::number(s.Puerto("auth")));
+        Hijo<QCheckBox>(w, "chlAutenticacion")->setChecked(true);
+        Hijo<QComboBox>(w, "cmbUseTLS")->setCurrentIndex(0);
         const int marca = s.Marca();
         guion.Responder(respuesta);
-        w.btnSiguiente->click();
+        Hijo<QPushButton>(w, "btnSiguiente")->click();
         ASSERT_EQ(guion.Cajas().size(), 1u);
         EXPECT_TRUE(guion.Cajas()[0].texto.startsWith(
             QString("La prueba enviará el usuario y la contraseña sin cifrar al servidor "
@@ -300,14 +305,16 @@ TEST_F(Asistente, TheLogShowsTheStartOfItsLines) {
     TfrmCuentaAsistente w(*cuentas, nullptr, std::make_unique<TProbadorLargo>());
     w.show();
     Datos(w);
-    w.btnSiguiente->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.memLog->isVisible() && !w.EnProceso(); }, 10000));
+    Hijo<QPushButton>(w, "btnSiguiente")->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Hijo<QPlainTextEdit>(w, "memLog")->isVisible() && !w.EnProceso(); }, 10000));
     QTest::qWait(50);
-    EXPECT_GT(w.memLog->horizontalScrollBar()->maximum(), 0); // the lines are longer than the log
-    EXPECT_EQ(w.memLog->horizontalScrollBar()->value(), 0);
-    w.memLog->setFocus();
+    EXPECT_GT(Hijo<QPlainTextEdit>(w, "memLog")->horizontalScrollBar()->maximum(),
+              0); // the lines are longer than the log
+    EXPECT_EQ(Hijo<QPlainTextEdit>(w, "memLog")->horizontalScrollBar()->value(), 0);
+    Hijo<QPlainTextEdit>(w, "memLog")->setFocus();
     QTest::qWait(50);
-    EXPECT_EQ(w.memLog->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(Hijo<QPlainTextEdit>(w, "memLog")->horizontalScrollBar()->value(), 0);
 }
 
 /// A prober whose tries last until the test says so.
@@ -339,7 +346,7 @@ TEST_F(Asistente, CancelDuringATryStopsBeforeTheNextAndASecondCancelCloses) {
                 return;
             EXPECT_TRUE(w.EnProceso());
             if (std::string(como) == "button")
-                w.btnCancelar->click();
+                Hijo<QPushButton>(w, "btnCancelar")->click();
             else if (std::string(como) == "escape")
                 QTest::keyClick(&w, Qt::Key_Escape);
             else
@@ -349,9 +356,10 @@ TEST_F(Asistente, CancelDuringATryStopsBeforeTheNextAndASecondCancelCloses) {
         };
         w.show();
         Datos(w);
-        w.btnSiguiente->click();
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return w.memLog->isVisible() && !w.EnProceso(); }, 10000));
+        Hijo<QPushButton>(w, "btnSiguiente")->click();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return Hijo<QPlainTextEdit>(w, "memLog")->isVisible() && !w.EnProceso(); },
+            10000));
         EXPECT_EQ(p->tries, 3);
         const QStringList log = w.Log();
         ASSERT_GE(log.size(), 2);
@@ -359,7 +367,7 @@ TEST_F(Asistente, CancelDuringATryStopsBeforeTheNextAndASecondCancelCloses) {
         EXPECT_EQ(log.last(),
                   " - No se pudo verificar su cuenta, revise el Log para mas información");
         EXPECT_TRUE(w.isVisible());
-        w.btnCancelar->click();
+        Hijo<QPushButton>(w, "btnCancelar")->click();
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(w.result(), QDialog::Rejected);
     }
@@ -372,20 +380,21 @@ TEST_F(Asistente, TheWindowTakesCancelDuringARealTry) {
     Puertos(0, 0, 0);
     TfrmCuentaAsistente w(*cuentas);
     w.show();
-    w.rbtManual->setChecked(true);
-    w.btnSiguiente->click();
-    w.txtNombreManual->setText("Ventas");
-    w.txtEMailManual->setText("ventas@example.test");
-    w.txtClaveManual->setText("x");
-    w.txtServidor->setText("mail.example.test");
-    w.sedPuerto->setText(QString::number(s.Puerto("mudo")));
+    Hijo<QRadioButton>(w, "rbtManual")->setChecked(true);
+    Hijo<QPushButton>(w, "btnSiguiente")->click();
+    Hijo<QLineEdit>(w, "txtNombreManual")->setText("Ventas");
+    Hijo<QLineEdit>(w, "txtEMailManual")->setText("ventas@example.test");
+    Hijo<QLineEdit>(w, "txtClaveManual")->setText("x");
+    Hijo<QLineEdit>(w, "txtServidor")->setText("mail.example.test");
+    Hijo<QLineEdit>(w, "sedPuerto")->setText(QString::number(s.Puerto("mudo")));
     bool visto = false;
     QTimer::singleShot(300, &w, [&] {
         visto = w.EnProceso();
-        w.btnCancelar->click();
+        Hijo<QPushButton>(w, "btnCancelar")->click();
     });
-    w.btnSiguiente->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.memLog->isVisible() && !w.EnProceso(); }, 10000));
+    Hijo<QPushButton>(w, "btnSiguiente")->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Hijo<QPlainTextEdit>(w, "memLog")->isVisible() && !w.EnProceso(); }, 10000));
     EXPECT_TRUE(visto);
     EXPECT_TRUE(w.Log().contains("*** CANCELADO POR EL USUARIO ***"));
     EXPECT_TRUE(w.isVisible());

@@ -9,6 +9,7 @@
 
 #include "FixtureCuentas.h"
 #include "GuionModal.h"
+#include "HijosVentana.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 namespace {
 
 using cuentastest::CuentaDePrueba;
+using testsupport::Hijo;
 
 class VentanasCuentas : public cuentastest::CuentasTest {
 protected:
@@ -53,35 +55,40 @@ TEST_F(VentanasCuentas, ValidarChecksTheBoxesInOrder) {
     };
     const TCaso casos[] = {
         {"completa", [](TfrmCuentaEditar&) {}, nullptr},
-        {"sin nombre", [](TfrmCuentaEditar& e) { e.txtNombre->clear(); }, "Capture el nombre"},
-        {"nombre de espacios pasa", [](TfrmCuentaEditar& e) { e.txtNombre->setText("  "); },
-         nullptr},
-        {"sin correo", [](TfrmCuentaEditar& e) { e.txtEMail->clear(); },
+        {"sin nombre", [](TfrmCuentaEditar& e) { Hijo<QLineEdit>(e, "txtNombre")->clear(); },
+         "Capture el nombre"},
+        {"nombre de espacios pasa",
+         [](TfrmCuentaEditar& e) { Hijo<QLineEdit>(e, "txtNombre")->setText("  "); }, nullptr},
+        {"sin correo", [](TfrmCuentaEditar& e) { Hijo<QLineEdit>(e, "txtEMail")->clear(); },
          "Capture el correo electronico"},
         {"sin clave ni usuario: la clave primero",
          [](TfrmCuentaEditar& e) {
-             e.txtClave->clear();
-             e.txtUsuario->clear();
+             Hijo<QLineEdit>(e, "txtClave")->clear();
+             Hijo<QLineEdit>(e, "txtUsuario")->clear();
          },
          "Indique la contraseña de la cuenta"},
-        {"sin usuario", [](TfrmCuentaEditar& e) { e.txtUsuario->clear(); }, "Capture el usuario"},
+        {"sin usuario", [](TfrmCuentaEditar& e) { Hijo<QLineEdit>(e, "txtUsuario")->clear(); },
+         "Capture el usuario"},
         {"sin login no hacen falta",
          [](TfrmCuentaEditar& e) {
-             e.chkAutenticacion->setChecked(false);
-             e.txtClave->clear();
-             e.txtUsuario->clear();
+             Hijo<QCheckBox>(e, "chkAutenticacion")->setChecked(false);
+             Hijo<QLineEdit>(e, "txtClave")->clear();
+             Hijo<QLineEdit>(e, "txtUsuario")->clear();
          },
          nullptr},
-        {"sin servidor", [](TfrmCuentaEditar& e) { e.txtServidor->clear(); },
+        {"sin servidor", [](TfrmCuentaEditar& e) { Hijo<QLineEdit>(e, "txtServidor")->clear(); },
          "Indique el servidor de la cuenta"},
-        {"puerto 0", [](TfrmCuentaEditar& e) { e.sedPuerto->setText("0"); }, "Indique el puerto"},
-        {"puerto vacío", [](TfrmCuentaEditar& e) { e.sedPuerto->clear(); }, "Indique el puerto"},
-        {"modo sin versión", [](TfrmCuentaEditar& e) { e.cmbSSLVersion->setCurrentIndex(-1); },
+        {"puerto 0", [](TfrmCuentaEditar& e) { Hijo<QLineEdit>(e, "sedPuerto")->setText("0"); },
+         "Indique el puerto"},
+        {"puerto vacío", [](TfrmCuentaEditar& e) { Hijo<QLineEdit>(e, "sedPuerto")->clear(); },
+         "Indique el puerto"},
+        {"modo sin versión",
+         [](TfrmCuentaEditar& e) { Hijo<QComboBox>(e, "cmbSSLVersion")->setCurrentIndex(-1); },
          "Indique los datos correctos en la encriptación"},
         {"sin TLS no hace falta versión",
          [](TfrmCuentaEditar& e) {
-             e.cmbUseTLS->setCurrentIndex(0);
-             e.cmbSSLVersion->setCurrentIndex(-1);
+             Hijo<QComboBox>(e, "cmbUseTLS")->setCurrentIndex(0);
+             Hijo<QComboBox>(e, "cmbSSLVersion")->setCurrentIndex(-1);
          },
          nullptr},
     };
@@ -100,25 +107,25 @@ TEST_F(VentanasCuentas, EditorBoxesFollowTheRules) {
     TfrmCuentaEditar e(*cuentas);
     e.SetCuenta(CuentaDePrueba("Ventas", true, 4));
     // The version list is enabled exactly while a TLS mode is chosen.
-    EXPECT_TRUE(e.cmbSSLVersion->isEnabled());
-    e.cmbUseTLS->setCurrentIndex(0);
-    EXPECT_FALSE(e.cmbSSLVersion->isEnabled());
-    e.cmbUseTLS->setCurrentIndex(3);
-    EXPECT_TRUE(e.cmbSSLVersion->isEnabled());
-    EXPECT_EQ(e.txtClave->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(Hijo<QComboBox>(e, "cmbSSLVersion")->isEnabled());
+    Hijo<QComboBox>(e, "cmbUseTLS")->setCurrentIndex(0);
+    EXPECT_FALSE(Hijo<QComboBox>(e, "cmbSSLVersion")->isEnabled());
+    Hijo<QComboBox>(e, "cmbUseTLS")->setCurrentIndex(3);
+    EXPECT_TRUE(Hijo<QComboBox>(e, "cmbSSLVersion")->isEnabled());
+    EXPECT_EQ(Hijo<QLineEdit>(e, "txtClave")->echoMode(), QLineEdit::Password);
 
     // An empty user box follows the address as it is typed; a typed user is never overwritten.
-    e.txtUsuario->clear();
-    e.txtEMail->clear();
-    QTest::keyClicks(e.txtEMail, "ana@example.test");
-    EXPECT_EQ(e.txtUsuario->text(), "ana@example.test");
-    QTest::keyClicks(e.txtUsuario, "X");
-    QTest::keyClicks(e.txtEMail, ".mx");
-    EXPECT_EQ(e.txtUsuario->text(), "ana@example.testX");
+    Hijo<QLineEdit>(e, "txtUsuario")->clear();
+    Hijo<QLineEdit>(e, "txtEMail")->clear();
+    QTest::keyClicks(Hijo<QLineEdit>(e, "txtEMail"), "ana@example.test");
+    EXPECT_EQ(Hijo<QLineEdit>(e, "txtUsuario")->text(), "ana@example.test");
+    QTest::keyClicks(Hijo<QLineEdit>(e, "txtUsuario"), "X");
+    QTest::keyClicks(Hijo<QLineEdit>(e, "txtEMail"), ".mx");
+    EXPECT_EQ(Hijo<QLineEdit>(e, "txtUsuario")->text(), "ana@example.testX");
 
     // Guardar copies every box, the positions of the lists included.
-    e.cmbSSLVersion->setCurrentIndex(-1);
-    e.chkActiva->setChecked(false);
+    Hijo<QComboBox>(e, "cmbSSLVersion")->setCurrentIndex(-1);
+    Hijo<QCheckBox>(e, "chkActiva")->setChecked(false);
     ASSERT_TRUE(e.Guardar());
     EXPECT_EQ(e.Cuenta().Encriptacion, sslvNinguna);
     EXPECT_EQ(e.Cuenta().UseTLS, utUseExplicitTLS);
@@ -148,11 +155,12 @@ TEST_F(VentanasCuentas, APortOutsideOneTo65535IsRefusedWhereItIsTyped) {
     for (const auto& k : casos) {
         SCOPED_TRACE(k.teclas);
         guion.Limpiar();
-        e.sedPuerto->setFocus();
-        e.sedPuerto->selectAll();
-        QTest::keyClick(e.sedPuerto, Qt::Key_Backspace);
-        QTest::keyClicks(e.sedPuerto, QString::fromLatin1(k.teclas));
-        EXPECT_EQ(e.sedPuerto->text(), QString::fromLatin1(k.queda));
+        QLineEdit* caja = Hijo<QLineEdit>(e, "sedPuerto");
+        caja->setFocus();
+        caja->selectAll();
+        QTest::keyClick(caja, Qt::Key_Backspace);
+        QTest::keyClicks(caja, QString::fromLatin1(k.teclas));
+        EXPECT_EQ(caja->text(), QString::fromLatin1(k.queda));
         const bool puerto = *k.queda != 0;
         EXPECT_EQ(e.Validar(), puerto);
         EXPECT_EQ(Textos(), puerto ? QStringList{} : QStringList{"Indique el puerto"});
@@ -165,7 +173,7 @@ TEST_F(VentanasCuentas, APortOutsideOneTo65535IsRefusedWhereItIsTyped) {
     for (const char* texto : {"70000", "0"}) {
         SCOPED_TRACE(texto);
         guion.Limpiar();
-        e.sedPuerto->setText(texto);
+        Hijo<QLineEdit>(e, "sedPuerto")->setText(texto);
         EXPECT_FALSE(e.Validar());
         EXPECT_EQ(Textos(), QStringList{"Indique el puerto"});
         guion.Limpiar();
@@ -181,16 +189,16 @@ TEST_F(VentanasCuentas, AnOrderNumberInUseIsRefused) {
     cuentas->Agregar(CuentaDePrueba("Dos"));
     TfrmCuentaEditar e(*cuentas);
     e.SetCuenta(cuentas->CuentaActual()); // Orden 2
-    e.sedOrden->setValue(5);
-    emit e.sedOrden->editingFinished();
+    Hijo<QSpinBox>(e, "sedOrden")->setValue(5);
+    emit Hijo<QSpinBox>(e, "sedOrden")->editingFinished();
     EXPECT_TRUE(Textos().isEmpty());
     // Back to its own number: that number is in use by the account itself.
-    e.sedOrden->setValue(2);
-    emit e.sedOrden->editingFinished();
+    Hijo<QSpinBox>(e, "sedOrden")->setValue(2);
+    emit Hijo<QSpinBox>(e, "sedOrden")->editingFinished();
     EXPECT_EQ(Textos(), QStringList{"Ese número de orden ya esta en uso."});
     EXPECT_FALSE(e.Validar());
     EXPECT_EQ(Textos().size(), 2); // shown once more by "Aceptar"
-    e.sedOrden->setValue(3);
+    Hijo<QSpinBox>(e, "sedOrden")->setValue(3);
     EXPECT_TRUE(e.Validar());
 }
 
@@ -198,9 +206,9 @@ TEST_F(VentanasCuentas, ProbarTestsTheBoxesAsTypedAndStoresNothing) {
     cuentas->Agregar(CuentaDePrueba("Uno"));
     TfrmCuentaEditar e(*cuentas);
     e.SetCuenta(cuentas->CuentaActual());
-    e.txtServidor->setText("127.0.0.1");
-    e.sedPuerto->setText(QString::number(1)); // nothing listens there
-    e.cmbUseTLS->setCurrentIndex(0);
+    Hijo<QLineEdit>(e, "txtServidor")->setText("127.0.0.1");
+    Hijo<QLineEdit>(e, "sedPuerto")->setText(QString::number(1)); // nothing listens there
+    Hijo<QComboBox>(e, "cmbUseTLS")->setCurrentIndex(0);
     guion.Responder(mb::IdYes); // test with the login unencrypted
     e.btnProbarClick();
     ASSERT_EQ(guion.Cajas().size(), 2u);
@@ -236,10 +244,10 @@ TEST_F(VentanasCuentas, ProbarAsksBeforeSendingTheLoginUnencrypted) {
         guion.Limpiar();
         TfrmCuentaEditar e(*cuentas);
         e.SetCuenta(CuentaDePrueba("Uno"));
-        e.txtServidor->setText("127.0.0.1");
-        e.sedPuerto->setText("1"); // nothing listens there
-        e.chkAutenticacion->setChecked(k.login);
-        e.cmbUseTLS->setCurrentIndex(k.modo);
+        Hijo<QLineEdit>(e, "txtServidor")->setText("127.0.0.1");
+        Hijo<QLineEdit>(e, "sedPuerto")->setText("1"); // nothing listens there
+        Hijo<QCheckBox>(e, "chkAutenticacion")->setChecked(k.login);
+        Hijo<QComboBox>(e, "cmbUseTLS")->setCurrentIndex(k.modo);
         if (k.respuesta > 0)
             guion.Responder(k.respuesta);
         e.btnProbarClick();
@@ -281,10 +289,10 @@ TEST_F(DialogoCuentas, DuplicateThenCancelRemovesTheCopy) {
         g.Dialogo("frmCuentaEditar", [](QDialog* d) {
             auto* e = static_cast<TfrmCuentaEditar*>(d);
             // The copy's address and user boxes start empty.
-            EXPECT_EQ(e->txtEMail->text(), QString());
-            EXPECT_EQ(e->txtUsuario->text(), QString());
-            EXPECT_EQ(e->txtNombre->text(), "Uno");
-            e->btnCancelar->click();
+            EXPECT_EQ(Hijo<QLineEdit>(*e, "txtEMail")->text(), QString());
+            EXPECT_EQ(Hijo<QLineEdit>(*e, "txtUsuario")->text(), QString());
+            EXPECT_EQ(Hijo<QLineEdit>(*e, "txtNombre")->text(), "Uno");
+            Hijo<QPushButton>(*e, "btnCancelar")->click();
         });
         Dialogo().btnDuplicarClick();
     }
@@ -299,8 +307,8 @@ TEST_F(DialogoCuentas, DuplicateThenAcceptKeepsNameAndPassword) {
         testsupport::TGuionModal g;
         g.Dialogo("frmCuentaEditar", [](QDialog* d) {
             auto* e = static_cast<TfrmCuentaEditar*>(d);
-            QTest::keyClicks(e->txtEMail, "otra@example.test");
-            e->btnAceptar->click();
+            QTest::keyClicks(Hijo<QLineEdit>(*e, "txtEMail"), "otra@example.test");
+            Hijo<QPushButton>(*e, "btnAceptar")->click();
         });
         Dialogo().btnDuplicarClick();
     }
@@ -317,7 +325,8 @@ TEST_F(DialogoCuentas, DuplicateThenAcceptKeepsNameAndPassword) {
 }
 
 TEST_F(DialogoCuentas, EditWithoutAccountsOpensTheNewAccountWindow) {
-    EXPECT_EQ(Dialogo().grdCuentasDBCV->TextoVacio(), "<No hay cuentas dadas de alta>");
+    EXPECT_EQ(Hijo<TCardView>(Dialogo(), "grdCuentasDBCV")->TextoVacio(),
+              "<No hay cuentas dadas de alta>");
     testsupport::TGuionModal g;
     g.Dialogo("frmCuentaAsistente", [](QDialog* d) { d->reject(); });
     Dialogo().btnEditarClick();
@@ -356,7 +365,7 @@ TEST_F(DialogoCuentas, DeleteWithNoAccountShowsTheDataError) {
 TEST_F(DialogoCuentas, TheCardsFollowTheCurrentAccount) {
     for (const char* n : {"Uno", "Dos", "Tres"})
         cuentas->Agregar(CuentaDePrueba(n));
-    TCardView* v = Dialogo().grdCuentasDBCV;
+    TCardView* v = Hijo<TCardView>(Dialogo(), "grdCuentasDBCV");
     EXPECT_EQ(v->model()->rowCount(), 3);
     EXPECT_EQ(v->FilaActual(), 2);
     v->SetFilaActual(0);
@@ -378,13 +387,13 @@ TEST_F(DialogoCuentas, ADoubleClickOrEnterOnACardOpensTheEditorOnce) {
         cuentas->Agregar(CuentaDePrueba(n));
     TfrmCuentas& d = Dialogo();
     d.show();
-    TCardView* v = d.grdCuentasDBCV;
+    TCardView* v = Hijo<TCardView>(d, "grdCuentasDBCV");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
     int editores = 0;
     QString nombre;
     auto editar = [&](QDialog* e) {
         ++editores;
-        nombre = static_cast<TfrmCuentaEditar*>(e)->txtNombre->text();
+        nombre = Hijo<QLineEdit>(*static_cast<TfrmCuentaEditar*>(e), "txtNombre")->text();
         e->reject();
     };
     {
@@ -415,7 +424,8 @@ TEST_F(DialogoCuentas, AScreenReaderReadsEachCardOnceAndCanEditIt) {
     TfrmCuentas& d = Dialogo();
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
-    QAccessibleInterface* lista = QAccessible::queryAccessibleInterface(d.grdCuentasDBCV);
+    QAccessibleInterface* lista =
+        QAccessible::queryAccessibleInterface(Hijo<TCardView>(d, "grdCuentasDBCV"));
     ASSERT_NE(lista, nullptr);
     EXPECT_EQ(lista->role(), QAccessible::List);
     ASSERT_EQ(lista->childCount(), 3);
@@ -463,7 +473,8 @@ TEST_F(DialogoCuentas, AScreenReaderReadsEachCardOnceAndCanEditIt) {
         testsupport::TGuionModal g;
         g.Dialogo("frmCuentaEditar", [&](QDialog* e) {
             ++editores;
-            EXPECT_EQ(static_cast<TfrmCuentaEditar*>(e)->txtNombre->text(), "Tres");
+            EXPECT_EQ(Hijo<QLineEdit>(*static_cast<TfrmCuentaEditar*>(e), "txtNombre")->text(),
+                      "Tres");
             e->reject();
         });
         lista->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
@@ -481,15 +492,15 @@ TEST_F(VentanasCuentas, OptionsWithoutARowAcceptInsertsIt) {
     testsupport::TGuionModal g;
     g.Dialogo("frmOpciones", [id](QDialog* d) {
         auto* o = static_cast<TfrmOpciones*>(d);
-        EXPECT_EQ(o->txtRazonSocial->text(), QString());
-        EXPECT_EQ(o->sedCorreosBloque->value(), 0);
-        EXPECT_FALSE(o->chkRespuesta->isChecked());
-        EXPECT_EQ(o->lcbCuentas->currentIndex(), -1);
-        EXPECT_FALSE(o->sedMinutosPorEnviar->isVisibleTo(o));
-        o->txtRazonSocial->setText("Olvix");
-        o->sedCorreosBloque->setValue(25);
+        EXPECT_EQ(Hijo<QLineEdit>(*o, "txtRazonSocial")->text(), QString());
+        EXPECT_EQ(Hijo<QSpinBox>(*o, "sedCorreosBloque")->value(), 0);
+        EXPECT_FALSE(Hijo<QCheckBox>(*o, "chkRespuesta")->isChecked());
+        EXPECT_EQ(Hijo<QComboBox>(*o, "lcbCuentas")->currentIndex(), -1);
+        EXPECT_FALSE(Hijo<QSpinBox>(*o, "sedMinutosPorEnviar")->isVisibleTo(o));
+        Hijo<QLineEdit>(*o, "txtRazonSocial")->setText("Olvix");
+        Hijo<QSpinBox>(*o, "sedCorreosBloque")->setValue(25);
         o->ElegirCuenta(id);
-        o->btnAceptar->click();
+        Hijo<QPushButton>(*o, "btnAceptar")->click();
     });
     EXPECT_TRUE(MostrarOpciones(nullptr, *opciones, *cuentas));
     EXPECT_EQ(Filas("select count(*) from Opciones"), 1);
@@ -505,15 +516,16 @@ TEST_F(VentanasCuentas, OptionsKeepWhatTheDialogDoesNotShowAndCancelStoresNothin
         testsupport::TGuionModal g;
         g.Dialogo("frmOpciones", [](QDialog* d) {
             auto* o = static_cast<TfrmOpciones*>(d);
-            EXPECT_TRUE(o->chkRespuesta->isChecked());    // a stored 2 is true
-            EXPECT_EQ(o->lcbCuentas->currentIndex(), -1); // no account 99
-            EXPECT_EQ(o->cmbAlTerminarCampaign->currentText(), "Continuar siguiente campaña");
-            EXPECT_FALSE(o->chkCambiarError->isChecked());
-            o->chkCambiarError->setChecked(true);
-            o->sedCambiarError->setValue(8);
-            o->txtRazonSocial->setText("Cambiada");
-            o->chkRespuesta->setChecked(false);
-            o->btnCancelar->click();
+            EXPECT_TRUE(Hijo<QCheckBox>(*o, "chkRespuesta")->isChecked());    // a stored 2 is true
+            EXPECT_EQ(Hijo<QComboBox>(*o, "lcbCuentas")->currentIndex(), -1); // no account 99
+            EXPECT_EQ(Hijo<QComboBox>(*o, "cmbAlTerminarCampaign")->currentText(),
+                      "Continuar siguiente campaña");
+            EXPECT_FALSE(Hijo<QCheckBox>(*o, "chkCambiarError")->isChecked());
+            Hijo<QCheckBox>(*o, "chkCambiarError")->setChecked(true);
+            Hijo<QSpinBox>(*o, "sedCambiarError")->setValue(8);
+            Hijo<QLineEdit>(*o, "txtRazonSocial")->setText("Cambiada");
+            Hijo<QCheckBox>(*o, "chkRespuesta")->setChecked(false);
+            Hijo<QPushButton>(*o, "btnCancelar")->click();
         });
         EXPECT_FALSE(MostrarOpciones(nullptr, *opciones, *cuentas));
     }
@@ -523,12 +535,13 @@ TEST_F(VentanasCuentas, OptionsKeepWhatTheDialogDoesNotShowAndCancelStoresNothin
         testsupport::TGuionModal g;
         g.Dialogo("frmOpciones", [](QDialog* d) {
             auto* o = static_cast<TfrmOpciones*>(d);
-            EXPECT_EQ(o->txtRazonSocial->text(), "X");
-            EXPECT_FALSE(o->chkCambiarError->isChecked()); // its default every time
-            o->chkRespuesta->setChecked(false);
-            o->lcbCuentas->setFocus();
-            QTest::keyClick(o->lcbCuentas, Qt::Key_Delete);
-            o->btnAceptar->click();
+            EXPECT_EQ(Hijo<QLineEdit>(*o, "txtRazonSocial")->text(), "X");
+            EXPECT_FALSE(
+                Hijo<QCheckBox>(*o, "chkCambiarError")->isChecked()); // its default every time
+            Hijo<QCheckBox>(*o, "chkRespuesta")->setChecked(false);
+            Hijo<QComboBox>(*o, "lcbCuentas")->setFocus();
+            QTest::keyClick(Hijo<QComboBox>(*o, "lcbCuentas"), Qt::Key_Delete);
+            Hijo<QPushButton>(*o, "btnAceptar")->click();
         });
         EXPECT_TRUE(MostrarOpciones(nullptr, *opciones, *cuentas));
     }

@@ -1,9 +1,12 @@
 // The delivery log window: the header, the recipients' texts and colours, and the changes made
 // from it while the sender program writes the same campaign file.
 #include "campaigns/fBitacora.h"
+#include "campaigns/fGridCorreos.h"
+#include "campaigns/uModeloCorreos.h"
 
 #include "EnviadorDoble.h"
 #include "FixtureCampaignsUi.h"
+#include "HijosVentana.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -11,6 +14,7 @@
 #include <QToolButton>
 
 using namespace campaignsui;
+using testsupport::Hijo;
 
 namespace {
 
@@ -51,7 +55,11 @@ protected:
         w->SetNombreCampaign(nombre);
         return *w;
     }
-    TModeloCorreos& M() { return *w->grdCorreosDBTV; }
+    TModeloCorreos& M() { return *Hijo<TModeloCorreos>(*w, "grdCorreosDBTV"); }
+    TGridCorreos& Grid() { return *Hijo<TGridCorreos>(*w, "grdCorreos"); }
+    QString Etiqueta(const char* nombre) { return Hijo<QLabel>(*w, nombre)->text(); }
+    QToolButton* Boton(const char* nombre) { return Hijo<QToolButton>(*w, nombre); }
+    QMenu& Popup() { return *Hijo<QMenu>(*w, "ppCorreos"); }
     int FilaDe(const QString& correo) {
         for (int i = 0; i < M().rowCount(); ++i)
             if (Texto(i, TModeloCorreos::colCorreo) == correo)
@@ -65,7 +73,7 @@ protected:
     QString Mensaje(const QString& correo) {
         return M().index(FilaDe(correo), 0).data(TModeloCorreos::MensajeRole).toString();
     }
-    void Actual(const QString& correo) { w->grdCorreos->SetFilaActual(FilaDe(correo)); }
+    void Actual(const QString& correo) { Grid().SetFilaActual(FilaDe(correo)); }
 
     QString archivo;
     std::unique_ptr<TfrmBitacora> w;
@@ -77,11 +85,11 @@ TEST_F(FrmBitacoraTest, WindowAndHeaderOfANewCampaign) {
     EXPECT_EQ(b.size(), QSize(858, 470));
     EXPECT_EQ(b.minimumSize(), b.maximumSize());
     EXPECT_EQ(b.NombreCampaign(), "Oferta de marzo");
-    EXPECT_EQ(b.lblCampaign->text(), "Oferta de marzo");
-    EXPECT_EQ(b.lblFecha->text(),
+    EXPECT_EQ(Etiqueta("lblCampaign"), "Oferta de marzo");
+    EXPECT_EQ(Etiqueta("lblFecha"),
               "Fecha: 05-" + QLocale().monthName(3, QLocale::ShortFormat) + "-2024");
-    EXPECT_EQ(b.lblFechaEnviado->text(), QString::fromUtf8("Aun no se ha terminado su envío"));
-    EXPECT_EQ(b.lblStatus->text(), "Pendiente por enviar");
+    EXPECT_EQ(Etiqueta("lblFechaEnviado"), QString::fromUtf8("Aun no se ha terminado su envío"));
+    EXPECT_EQ(Etiqueta("lblStatus"), "Pendiente por enviar");
     EXPECT_TRUE(b.Barra());
     b.SetBarra(false);
     EXPECT_FALSE(b.Barra());
@@ -98,7 +106,7 @@ TEST_F(FrmBitacoraTest, WindowAndHeaderOfANewCampaign) {
     EXPECT_EQ(Texto(FilaDe("dora@papel.mx"), TModeloCorreos::colTipoMail), "CCO");
     QStringList mostradas;
     for (int c = 0; c < TModeloCorreos::kColumnas; ++c)
-        if (!b.grdCorreos->isColumnHidden(c))
+        if (!Grid().isColumnHidden(c))
             mostradas << M().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     EXPECT_EQ(mostradas, QStringList({"Status", "Nombre", "Apellido", "Correo", "Enviado el"}));
     EXPECT_EQ(b.TextoNavegador(), "1 de 4");
@@ -120,8 +128,8 @@ TEST_F(FrmBitacoraTest, HeaderOfEveryCampaignStatus) {
                                                             : "1899-12-30 00:00:00.000");
         }
         Abrir();
-        EXPECT_EQ(w->lblStatus->text(), c.texto) << c.status;
-        EXPECT_EQ(w->lblFechaEnviado->text(),
+        EXPECT_EQ(Etiqueta("lblStatus"), c.texto) << c.status;
+        EXPECT_EQ(Etiqueta("lblFechaEnviado"),
                   c.status >= 2
                       ? "Enviada: 07-" + QLocale().monthName(3, QLocale::ShortFormat) + "-2024"
                       : QString::fromUtf8("Aun no se ha terminado su envío"))
@@ -168,7 +176,7 @@ TEST_F(FrmBitacoraTest, RefreshShowsWhatTheSenderWroteButNotTheHeader) {
     // Not seen until the rows are read again.
     EXPECT_EQ(Status("ana@aceros.mx"), "Por enviar");
     Actual("carla@vidrios.mx");
-    w->btnActualizar->click();
+    Boton("btnActualizar")->click();
     EXPECT_EQ(Status("ana@aceros.mx"), "Enviado");
     EXPECT_EQ(Mensaje("ana@aceros.mx"), "Entregado al servidor");
     EXPECT_EQ(Texto(FilaDe("ana@aceros.mx"), TModeloCorreos::colFechaEnvio),
@@ -182,8 +190,8 @@ TEST_F(FrmBitacoraTest, RefreshShowsWhatTheSenderWroteButNotTheHeader) {
               QColor(192, 57, 43));
     EXPECT_EQ(Status("beto@aceros.mx"), "Por enviar");
     // The current recipient stays current; the header is as it was when opened.
-    EXPECT_EQ(w->grdCorreos->FilaActual(), FilaDe("carla@vidrios.mx"));
-    EXPECT_EQ(w->lblStatus->text(), "Pendiente por enviar");
+    EXPECT_EQ(Grid().FilaActual(), FilaDe("carla@vidrios.mx"));
+    EXPECT_EQ(Etiqueta("lblStatus"), "Pendiente por enviar");
     EXPECT_TRUE(guion.Cajas().empty());
 }
 
@@ -196,7 +204,7 @@ TEST_F(FrmBitacoraTest, ResendPutsAFailedRecipientBackAndKeepsItsDeliveryColumns
     Abrir();
     Actual("beto@aceros.mx");
     EXPECT_EQ(Status("beto@aceros.mx"), "Error");
-    w->btnReenviar->click();
+    Boton("btnReenviar")->click();
     EXPECT_TRUE(guion.Cajas().empty()); // no question
     EXPECT_EQ(ValorFila(archivo, "beto@aceros.mx", "Status"), QVariant(qint64(0)));
     EXPECT_EQ(ValorFila(archivo, "beto@aceros.mx", "FechaEnvio"), "2024-03-06 10:21:00.000");
@@ -215,7 +223,7 @@ TEST_F(FrmBitacoraTest, DeleteAskedAnsweredNoThenYes) {
     Abrir();
     Actual("beto@aceros.mx");
     guion.Responder(mb::IdNo);
-    w->btnEliminar->click();
+    Boton("btnEliminar")->click();
     ASSERT_EQ(guion.Cajas().size(), 1u);
     EXPECT_EQ(guion.Cajas()[0].texto, QString::fromUtf8("¿Eliminar este correo?"));
     EXPECT_EQ(guion.Cajas()[0].titulo, QString::fromUtf8("Campaña"));
@@ -229,13 +237,13 @@ TEST_F(FrmBitacoraTest, DeleteAskedAnsweredNoThenYes) {
     EXPECT_EQ(ValorFila(archivo, "beto@aceros.mx", "Status"), "<sin fila>");
     EXPECT_EQ(M().rowCount(), 3);
     EXPECT_EQ(FilaDe("beto@aceros.mx"), -1);
-    EXPECT_EQ(w->TextoNavegador(), QString("%1 de 3").arg(w->grdCorreos->FilaActual() + 1));
+    EXPECT_EQ(w->TextoNavegador(), QString("%1 de 3").arg(Grid().FilaActual() + 1));
 
     // The navigator's delete button asks its own question.
     guion.Limpiar();
     guion.Responder(mb::IdYes);
     Actual("ana@aceros.mx");
-    w->navEliminar->click();
+    Boton("navEliminar")->click();
     ASSERT_EQ(guion.Cajas().size(), 1u);
     EXPECT_EQ(guion.Cajas()[0].flags, 308);
     EXPECT_EQ(ValorFila(archivo, "ana@aceros.mx", "Status"), "<sin fila>");
@@ -247,7 +255,7 @@ TEST_F(FrmBitacoraTest, EmptyListAsksButChangesNothing) {
     Abrir("Sin destinatarios");
     EXPECT_EQ(M().rowCount(), 0);
     EXPECT_EQ(w->TextoNavegador(), "0 de 0");
-    EXPECT_FALSE(w->navEliminar->isEnabled());
+    EXPECT_FALSE(Boton("navEliminar")->isEnabled());
     w->btnReenviarClick();
     EXPECT_TRUE(guion.Cajas().empty());
     guion.Responder(mb::IdYes);
@@ -330,37 +338,37 @@ TEST_F(FrmBitacoraTest, NavigatorMovesAndCounts) {
     Abrir();
     w->show(); // a page holds every row
     QCoreApplication::processEvents();
-    ASSERT_GE(w->grdCorreos->FilasPorPagina(), 4);
+    ASSERT_GE(Grid().FilasPorPagina(), 4);
     EXPECT_EQ(w->TextoNavegador(), "1 de 4");
-    EXPECT_FALSE(w->navPrimero->isEnabled());
-    EXPECT_TRUE(w->navSiguiente->isEnabled());
-    w->navUltimo->click();
+    EXPECT_FALSE(Boton("navPrimero")->isEnabled());
+    EXPECT_TRUE(Boton("navSiguiente")->isEnabled());
+    Boton("navUltimo")->click();
     EXPECT_EQ(w->TextoNavegador(), "4 de 4");
-    EXPECT_FALSE(w->navSiguiente->isEnabled());
-    EXPECT_FALSE(w->navPaginaSiguiente->isEnabled());
-    w->navAnterior->click();
+    EXPECT_FALSE(Boton("navSiguiente")->isEnabled());
+    EXPECT_FALSE(Boton("navPaginaSiguiente")->isEnabled());
+    Boton("navAnterior")->click();
     EXPECT_EQ(w->TextoNavegador(), "3 de 4");
-    w->navPaginaAnterior->click();
+    Boton("navPaginaAnterior")->click();
     EXPECT_EQ(w->TextoNavegador(), "1 de 4");
-    w->navPaginaSiguiente->click();
+    Boton("navPaginaSiguiente")->click();
     EXPECT_EQ(w->TextoNavegador(), "4 de 4");
-    w->navPrimero->click();
-    w->navSiguiente->click();
+    Boton("navPrimero")->click();
+    Boton("navSiguiente")->click();
     EXPECT_EQ(w->TextoNavegador(), "2 de 4");
-    for (QToolButton* b : {w->navPrimero, w->navPaginaAnterior, w->navAnterior, w->navSiguiente,
-                           w->navPaginaSiguiente, w->navUltimo, w->navEliminar})
-        EXPECT_FALSE(b->toolTip().isEmpty());
+    for (const char* b : {"navPrimero", "navPaginaAnterior", "navAnterior", "navSiguiente",
+                          "navPaginaSiguiente", "navUltimo", "navEliminar"})
+        EXPECT_FALSE(Boton(b)->toolTip().isEmpty()) << b;
 }
 
 TEST_F(FrmBitacoraTest, PopupHoldsTheThreeCommands) {
     Abrir();
     QStringList textos;
-    for (QAction* a : w->ppCorreos->actions())
+    for (QAction* a : Popup().actions())
         textos << (a->isSeparator() ? QString("-") : a->text());
     EXPECT_EQ(textos, QStringList({"&Reenviar", "Eliminar", "-", "Actualizar"}));
     // "Eliminar" of the popup asks like the button.
     guion.Responder(mb::IdNo);
-    w->ppCorreos->actions()[1]->trigger();
+    Popup().actions()[1]->trigger();
     ASSERT_EQ(guion.Cajas().size(), 1u);
     EXPECT_EQ(guion.Cajas()[0].texto, QString::fromUtf8("¿Eliminar este correo?"));
 }
@@ -385,11 +393,11 @@ TEST_F(FrmBitacoraTest, TypingFindsARecipientByName) {
                  {"dora@papel.mx", "Be", "beto@aceros.mx"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.tecleado);
-        TfrmBitacora& b = Abrir();
+        Abrir();
         if (c.actual)
             Actual(c.actual);
-        b.grdCorreos->keyboardSearch(QString::fromUtf8(c.tecleado));
-        EXPECT_EQ(b.grdCorreos->FilaActual(), FilaDe(c.encontrado));
+        Grid().keyboardSearch(QString::fromUtf8(c.tecleado));
+        EXPECT_EQ(Grid().FilaActual(), FilaDe(c.encontrado));
         w.reset();
     }
 }

@@ -2,9 +2,11 @@
 // opening the delivery log, the editing and new-campaign hooks, and deleting.
 #include "campaigns/fBitacora.h"
 #include "campaigns/fCampaigns.h"
+#include "campaigns/uModeloCorreos.h"
 
 #include "EnviadorDoble.h"
 #include "FixtureCampaignsUi.h"
+#include "HijosVentana.h"
 #include "Vigia.h"
 
 #include "widgets/uRibbon.h"
@@ -18,6 +20,7 @@
 #include <string>
 
 using namespace campaignsui;
+using testsupport::Hijo;
 
 namespace {
 
@@ -38,19 +41,22 @@ protected:
         CampaignsUiTest::TearDown();
     }
 
+    TTileView& Vista() const { return *Hijo<TTileView>(*fra, "grdCampaignsDBWEV"); }
+    TRibbonButton* Boton(const char* nombre) const { return Hijo<TRibbonButton>(*fra, nombre); }
+
     QStringList Nombres() const {
         QStringList r;
-        for (int i = 0; i < fra->grdCampaignsDBWEV->Count(); ++i)
+        for (int i = 0; i < Vista().Count(); ++i)
             r << fra->Nombre(i);
         return r;
     }
     bool BotonesActivos() const {
-        return fra->btnAbrir->isEnabled() && fra->btnEditar->isEnabled() &&
-               fra->btnEliminar->isEnabled();
+        return Boton("btnAbrir")->isEnabled() && Boton("btnEditar")->isEnabled() &&
+               Boton("btnEliminar")->isEnabled();
     }
     bool BotonesInactivos() const {
-        return !fra->btnAbrir->isEnabled() && !fra->btnEditar->isEnabled() &&
-               !fra->btnEliminar->isEnabled();
+        return !Boton("btnAbrir")->isEnabled() && !Boton("btnEditar")->isEnabled() &&
+               !Boton("btnEliminar")->isEnabled();
     }
 
     std::unique_ptr<TCampaigns> lista;
@@ -60,14 +66,14 @@ protected:
 TEST_F(FraCampaignsTest, EmptyFolderHasNoTilesAndNothingToOpen) {
     EXPECT_TRUE(BotonesInactivos()); // before the first refresh
     fra->Actualizar();
-    EXPECT_EQ(fra->grdCampaignsDBWEV->Count(), 0);
+    EXPECT_EQ(Vista().Count(), 0);
     EXPECT_TRUE(BotonesInactivos());
-    EXPECT_TRUE(fra->btnPlantillaNueva->isEnabled());
-    EXPECT_TRUE(fra->btnActualizar->isEnabled());
+    EXPECT_TRUE(Boton("btnPlantillaNueva")->isEnabled());
+    EXPECT_TRUE(Boton("btnActualizar")->isEnabled());
 
     TGuardiaModal guardia;
     fra->show();
-    QTest::mouseDClick(fra->grdCampaignsDBWEV->viewport(), Qt::LeftButton, {}, QPoint(40, 40));
+    QTest::mouseDClick(Vista().viewport(), Qt::LeftButton, {}, QPoint(40, 40));
     fra->btnAbrirClick();
     fra->btnEditarClick();
     fra->btnEliminarClick();
@@ -83,23 +89,21 @@ TEST_F(FraCampaignsTest, TilesAreOldestFirstWithTheirStatusTexts) {
     Nueva("Medio", QDateTime(QDate(2023, 6, 1), QTime(18, 0)), {}, 1);
     fra->Actualizar();
     EXPECT_EQ(Nombres(), QStringList({"Zeta", "Medio", "Alfa"}));
-    EXPECT_EQ(fra->grdCampaignsDBWEV->FilaActual(), 0);
+    EXPECT_EQ(Vista().FilaActual(), 0);
     EXPECT_TRUE(BotonesActivos());
     EXPECT_EQ(fra->Ruta(2), Archivo("Alfa"));
 
     const QLocale es(QLocale::Spanish, QLocale::Mexico);
     const QString marzo = es.monthName(3, QLocale::ShortFormat);
     EXPECT_TRUE(marzo.startsWith("mar")) << marzo.toStdString();
-    auto descripcion = [this](int fila) {
-        return fra->grdCampaignsDBWEV->Tiles()->Tile(fila).Descripcion;
-    };
+    auto descripcion = [this](int fila) { return Vista().Tiles()->Tile(fila).Descripcion; };
     EXPECT_EQ(descripcion(2), "05-" + marzo + "-2024 14:30 - Enviado / Error");
     EXPECT_EQ(descripcion(1),
               "01-" + es.monthName(6, QLocale::ShortFormat) + "-2023 18:00 - Enviando");
     EXPECT_EQ(descripcion(0),
               "10-" + es.monthName(1, QLocale::ShortFormat) + "-2023 09:05 - Pendiente");
     // The description is the tile's hint; tiles show the name only.
-    EXPECT_EQ(fra->grdCampaignsDBWEV->model()->index(2, 0).data(Qt::ToolTipRole).toString(),
+    EXPECT_EQ(Vista().model()->index(2, 0).data(Qt::ToolTipRole).toString(),
               "Alfa\n" + descripcion(2));
 }
 
@@ -211,14 +215,14 @@ TEST_F(FraCampaignsTest, RefreshShowsWhatChangedInTheFolder) {
     EXPECT_EQ(Nombres(), QStringList({"Primera"})); // as old as the last refresh
     fra->btnActualizarClick();
     EXPECT_EQ(Nombres(), QStringList({"Segunda", "Primera"}));
-    EXPECT_TRUE(fra->grdCampaignsDBWEV->Tiles()->Tile(1).Descripcion.endsWith(" - Enviado"));
+    EXPECT_TRUE(Vista().Tiles()->Tile(1).Descripcion.endsWith(" - Enviado"));
 }
 
 TEST_F(FraCampaignsTest, DeleteAskedAnsweredNoThenYes) {
     Nueva("Vieja", kMarzo.addDays(-3), {});
     Nueva("Nueva", kMarzo, {});
     fra->Actualizar();
-    fra->grdCampaignsDBWEV->SetFilaActual(1);
+    Vista().SetFilaActual(1);
 
     guion.Responder(mb::IdNo);
     fra->btnEliminarClick();
@@ -228,7 +232,7 @@ TEST_F(FraCampaignsTest, DeleteAskedAnsweredNoThenYes) {
     EXPECT_EQ(guion.Cajas()[0].flags, 308);
     EXPECT_TRUE(QFile::exists(Archivo("Nueva")));
     // No refresh either: the current tile stays.
-    EXPECT_EQ(fra->grdCampaignsDBWEV->FilaActual(), 1);
+    EXPECT_EQ(Vista().FilaActual(), 1);
 
     guion.Limpiar();
     guion.Responder(mb::IdYes);
@@ -236,12 +240,12 @@ TEST_F(FraCampaignsTest, DeleteAskedAnsweredNoThenYes) {
     EXPECT_EQ(guion.Cajas().size(), 1u);
     EXPECT_FALSE(QFile::exists(Archivo("Nueva")));
     EXPECT_EQ(Nombres(), QStringList({"Vieja"}));
-    EXPECT_EQ(fra->grdCampaignsDBWEV->FilaActual(), 0);
+    EXPECT_EQ(Vista().FilaActual(), 0);
 
     guion.Limpiar();
     guion.Responder(mb::IdYes);
     fra->btnEliminarClick();
-    EXPECT_EQ(fra->grdCampaignsDBWEV->Count(), 0);
+    EXPECT_EQ(Vista().Count(), 0);
     EXPECT_TRUE(BotonesInactivos());
 }
 
@@ -261,7 +265,7 @@ TEST_F(FraCampaignsTest, DeleteRefusedWhileSendingOrLockedKeepsTheTile) {
     EXPECT_EQ(error.flags, mb::Error);
     EXPECT_EQ(error.titulo, "Tarvex Mailing");
     EXPECT_TRUE(QFile::exists(archivo));
-    EXPECT_EQ(fra->grdCampaignsDBWEV->Count(), 1);
+    EXPECT_EQ(Vista().Count(), 1);
 
     // Sent now, but the sender holds a lock on the file.
     TEnviadorDoble enviador(archivo);
@@ -275,7 +279,7 @@ TEST_F(FraCampaignsTest, DeleteRefusedWhileSendingOrLockedKeepsTheTile) {
     EXPECT_TRUE(guion.Cajas()[1].texto.contains(QString::fromUtf8("Otro programa")));
     enviador.Liberar();
     EXPECT_TRUE(QFile::exists(archivo));
-    EXPECT_EQ(fra->grdCampaignsDBWEV->Count(), 1);
+    EXPECT_EQ(Vista().Count(), 1);
 }
 
 TEST_F(FraCampaignsTest, NewAndEditRunTheirHooksOnTheCurrentCampaign) {
@@ -290,13 +294,13 @@ TEST_F(FraCampaignsTest, NewAndEditRunTheirHooksOnTheCurrentCampaign) {
     QStringList editadas;
     fra->AlNueva = [&] { ++nuevas; };
     fra->AlEditar = [&](TCampaign& c) { editadas << c.NombreCampaign(); };
-    fra->btnPlantillaNueva->click();
+    Boton("btnPlantillaNueva")->click();
     EXPECT_EQ(nuevas, 1);
-    fra->grdCampaignsDBWEV->SetFilaActual(1);
-    fra->btnEditar->click();
+    Vista().SetFilaActual(1);
+    Boton("btnEditar")->click();
     EXPECT_EQ(editadas, QStringList({"Segunda"}));
     // The list is not refreshed after editing: the current tile stays.
-    EXPECT_EQ(fra->grdCampaignsDBWEV->FilaActual(), 1);
+    EXPECT_EQ(Vista().FilaActual(), 1);
     EXPECT_TRUE(guion.Cajas().empty());
 }
 
@@ -331,7 +335,7 @@ TEST_F(FraCampaignsTest, OpenShowsTheDeliveryLogOfTheCurrentCampaign) {
     Nueva("Segunda", kMarzo.addDays(1),
           {{"beto@aceros.mx", "Beto", ""}, {"carla@aceros.mx", "Carla", ""}});
     fra->Actualizar();
-    fra->grdCampaignsDBWEV->SetFilaActual(1);
+    Vista().SetFilaActual(1);
 
     QString nombre;
     int filas = -1;
@@ -340,11 +344,11 @@ TEST_F(FraCampaignsTest, OpenShowsTheDeliveryLogOfTheCurrentCampaign) {
             auto* b = qobject_cast<TfrmBitacora*>(w);
             ASSERT_NE(b, nullptr);
             nombre = b->NombreCampaign();
-            filas = b->grdCorreosDBTV->rowCount();
+            filas = Hijo<TModeloCorreos>(*b, "grdCorreosDBTV")->rowCount();
             EXPECT_EQ(b->parentWidget(), fra.get());
             EXPECT_TRUE(TdmCampaigns::EstaAbierta(Archivo("Segunda")));
         });
-        fra->btnAbrir->click();
+        Boton("btnAbrir")->click();
         EXPECT_EQ(guardia.Abiertas(), 1);
     }
     EXPECT_EQ(nombre, "Segunda");
@@ -356,9 +360,9 @@ TEST_F(FraCampaignsTest, OpenShowsTheDeliveryLogOfTheCurrentCampaign) {
     // A double click on the view opens it too.
     TGuardiaModal guardia;
     fra->show();
-    const QModelIndex primera = fra->grdCampaignsDBWEV->model()->index(0, 0);
-    QTest::mouseDClick(fra->grdCampaignsDBWEV->viewport(), Qt::LeftButton, {},
-                       fra->grdCampaignsDBWEV->visualRect(primera).center());
+    const QModelIndex primera = Vista().model()->index(0, 0);
+    QTest::mouseDClick(Vista().viewport(), Qt::LeftButton, {},
+                       Vista().visualRect(primera).center());
     EXPECT_EQ(guardia.Abiertas(), 1);
 }
 

@@ -4,6 +4,7 @@
 // /tmp/tarvex-shots/ when TARVEX_SHOTS is set.
 #include "FixtureLibrary.h"
 #include "GuionModal.h"
+#include "HijosVentana.h"
 
 #include "common/uDLL.h"
 #include "library/fFirmas.h"
@@ -307,7 +308,8 @@ TEST_F(Editores, LasPaginasLlamanAlEditorYSeRefrescanCuandoGuardo) {
         EXPECT_EQ(d->windowTitle(), "Nueva plantilla");
         Pulsar(d, "btnCerrar");
     });
-    QTest::mouseDClick(pagPlantillas.grdDBWEV->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseDClick(testsupport::Hijo<TTileView>(pagPlantillas)->viewport(), Qt::LeftButton, {},
+                       QPoint(5, 5));
     EXPECT_TRUE(guion.Terminado());
 
     guion.Dialogo("frmEditarPlantilla", [](QDialog* d) {
@@ -316,10 +318,10 @@ TEST_F(Editores, LasPaginasLlamanAlEditorYSeRefrescanCuandoGuardo) {
         Pulsar(d, "btnGuardar");
         Pulsar(d, "btnCerrar");
     });
-    pagPlantillas.btnPlantillaNueva->click();
+    testsupport::Hijo<QToolButton>(pagPlantillas, "btnPlantillaNueva")->click();
     EXPECT_TRUE(guion.Terminado());
     EXPECT_EQ(pagPlantillas.NombreActual(), "Bienvenida");
-    EXPECT_TRUE(pagPlantillas.btnEditar->isEnabled());
+    EXPECT_TRUE(testsupport::Hijo<QToolButton>(pagPlantillas, "btnEditar")->isEnabled());
 
     // "Abrir" edits the current entry.
     guion.Dialogo("frmEditarPlantilla", [](QDialog* d) {
@@ -328,7 +330,7 @@ TEST_F(Editores, LasPaginasLlamanAlEditorYSeRefrescanCuandoGuardo) {
         Pulsar(d, "btnGuardar");
         Pulsar(d, "btnCerrar");
     });
-    pagPlantillas.btnEditar->click();
+    testsupport::Hijo<QToolButton>(pagPlantillas, "btnEditar")->click();
     EXPECT_TRUE(guion.Terminado());
     EXPECT_TRUE(Texto(plantillas + "Bienvenida.html").contains("Hola a todos"));
 
@@ -339,7 +341,7 @@ TEST_F(Editores, LasPaginasLlamanAlEditorYSeRefrescanCuandoGuardo) {
         Pulsar(d, "btnGuardar");
         Pulsar(d, "btnCerrar");
     });
-    pagFirmas.btnPlantillaNueva->click();
+    testsupport::Hijo<QToolButton>(pagFirmas, "btnPlantillaNueva")->click();
     EXPECT_TRUE(guion.Terminado());
     EXPECT_EQ(pagFirmas.NombreActual(), "Saludos");
     EXPECT_TRUE(QFile::exists(firmas + "Saludos.html"));

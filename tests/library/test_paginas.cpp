@@ -1,6 +1,7 @@
 // The backstage pages "Plantillas" and "Firmas": their tiles and buttons, deleting an entry
 // (answered Yes or No, and a deletion that fails) and a companion library that is missing.
 #include "FixtureLibrary.h"
+#include "HijosVentana.h"
 
 #include "common/uDLL.h"
 #include "library/fFirmas.h"
@@ -17,13 +18,27 @@
 #include <QToolButton>
 
 using namespace librarytest;
+using testsupport::Hijo;
 
 namespace {
 
+/// The page's tile view (its object name differs from page to page).
+TTileView& Vista(const TfraListaHTML& f) {
+    return *Hijo<TTileView>(f);
+}
+
+QToolButton* Boton(const TfraListaHTML& f, const char* nombre) {
+    return Hijo<QToolButton>(f, nombre);
+}
+
+QAction* Accion(const TfraListaHTML& f, const char* nombre) {
+    return Hijo<QAction>(f, nombre);
+}
+
 QStringList Tiles(const TfraListaHTML& f) {
     QStringList r;
-    for (int i = 0; i < f.grdDBWEV->Tiles()->Count(); ++i)
-        r << f.grdDBWEV->Tiles()->Tile(i).Texto;
+    for (int i = 0; i < Vista(f).Tiles()->Count(); ++i)
+        r << Vista(f).Tiles()->Tile(i).Texto;
     return r;
 }
 
@@ -51,32 +66,34 @@ TEST_F(Paginas, TextosYEstadoInicial) {
                           Caso{&pagFirmas, "Firmas", "grdFirmasDBWEV", "ppFirma"}}) {
         SCOPED_TRACE(c.titulo);
         TfraListaHTML& p = *c.pagina;
-        EXPECT_EQ(p.lblTitulo->text(), c.titulo);
-        EXPECT_EQ(p.lblTitulo->font().pixelSize(), 19);
-        EXPECT_EQ(p.btnPlantillaNueva->text(), "Nueva");
-        EXPECT_EQ(p.btnEditar->text(), "Abrir");
-        EXPECT_EQ(p.btnEliminar->text(), "");
-        EXPECT_FALSE(p.btnEliminar->icon().isNull()) << "the delete button is a picture";
-        EXPECT_EQ(p.btnActualizar->text(), "Actualizar");
-        EXPECT_EQ(p.grdDBWEV->objectName(), c.vista);
-        EXPECT_EQ(p.pp->objectName(), c.menu);
+        const QLabel* titulo = Hijo<QLabel>(p, "lblTitulo");
+        EXPECT_EQ(titulo->text(), c.titulo);
+        EXPECT_EQ(titulo->font().pixelSize(), 19);
+        EXPECT_EQ(Boton(p, "btnPlantillaNueva")->text(), "Nueva");
+        EXPECT_EQ(Boton(p, "btnEditar")->text(), "Abrir");
+        EXPECT_EQ(Boton(p, "btnEliminar")->text(), "");
+        EXPECT_FALSE(Boton(p, "btnEliminar")->icon().isNull()) << "the delete button is a picture";
+        EXPECT_EQ(Boton(p, "btnActualizar")->text(), "Actualizar");
+        EXPECT_EQ(Vista(p).objectName(), c.vista);
+        const QMenu* popup = Hijo<QMenu>(p, c.menu);
+        EXPECT_EQ(popup->objectName(), c.menu);
         QStringList menu;
-        for (QAction* a : p.pp->actions())
+        for (QAction* a : popup->actions())
             menu << (a->isSeparator() ? QString("-") : a->text());
         EXPECT_EQ(menu, (QStringList{"Nueva", "Editar", "-", "&Borrar", "-", "&Actualizar"}));
-        EXPECT_EQ(p.pp->defaultAction(), p.ppEditar);
-        EXPECT_FALSE(p.btnEditar->isEnabled());
-        EXPECT_FALSE(p.btnEliminar->isEnabled());
+        EXPECT_EQ(popup->defaultAction(), Accion(p, "ppEditar"));
+        EXPECT_FALSE(Boton(p, "btnEditar")->isEnabled());
+        EXPECT_FALSE(Boton(p, "btnEliminar")->isEnabled());
 
         // An empty folder: no tiles, and nothing to open or delete, in the popup either.
         p.Actualizar();
-        EXPECT_EQ(p.grdDBWEV->Count(), 0);
-        EXPECT_FALSE(p.btnEditar->isEnabled());
-        EXPECT_FALSE(p.btnEliminar->isEnabled());
+        EXPECT_EQ(Vista(p).Count(), 0);
+        EXPECT_FALSE(Boton(p, "btnEditar")->isEnabled());
+        EXPECT_FALSE(Boton(p, "btnEliminar")->isEnabled());
         p.ppPopup();
-        EXPECT_FALSE(p.ppEditar->isEnabled());
-        EXPECT_FALSE(p.ppBorrar->isEnabled());
-        EXPECT_TRUE(p.ppNueva->isEnabled());
+        EXPECT_FALSE(Accion(p, "ppEditar")->isEnabled());
+        EXPECT_FALSE(Accion(p, "ppBorrar")->isEnabled());
+        EXPECT_TRUE(Accion(p, "ppNueva")->isEnabled());
     }
 }
 
@@ -88,26 +105,26 @@ TEST_F(Paginas, UnTilePorArchivoYElPrimeroActual) {
 
     pagPlantillas.Actualizar();
     EXPECT_EQ(Tiles(pagPlantillas), (QStringList{"Carta", "Carta", "Oferta.2024", "X", "zeta"}));
-    EXPECT_EQ(pagPlantillas.grdDBWEV->FilaActual(), 0);
+    EXPECT_EQ(Vista(pagPlantillas).FilaActual(), 0);
     EXPECT_EQ(pagPlantillas.NombreActual(), "Carta");
-    EXPECT_TRUE(pagPlantillas.btnEditar->isEnabled());
-    EXPECT_TRUE(pagPlantillas.btnEliminar->isEnabled());
+    EXPECT_TRUE(Boton(pagPlantillas, "btnEditar")->isEnabled());
+    EXPECT_TRUE(Boton(pagPlantillas, "btnEliminar")->isEnabled());
     pagPlantillas.ppPopup();
-    EXPECT_TRUE(pagPlantillas.ppEditar->isEnabled());
-    EXPECT_TRUE(pagPlantillas.ppBorrar->isEnabled());
+    EXPECT_TRUE(Accion(pagPlantillas, "ppEditar")->isEnabled());
+    EXPECT_TRUE(Accion(pagPlantillas, "ppBorrar")->isEnabled());
     // Templates show their picture on the tile; signatures none.
-    EXPECT_FALSE(pagPlantillas.grdDBWEV->Tiles()->Tile(0).Imagen.isNull());
+    EXPECT_FALSE(Vista(pagPlantillas).Tiles()->Tile(0).Imagen.isNull());
     pagFirmas.Actualizar();
     EXPECT_EQ(Tiles(pagFirmas), QStringList{"Ana"});
-    EXPECT_TRUE(pagFirmas.grdDBWEV->Tiles()->Tile(0).Imagen.isNull());
+    EXPECT_TRUE(Vista(pagFirmas).Tiles()->Tile(0).Imagen.isNull());
 
     // A refresh starts again at the first tile.
-    pagPlantillas.grdDBWEV->SetFilaActual(3);
+    Vista(pagPlantillas).SetFilaActual(3);
     pagPlantillas.btnActualizarClick();
-    EXPECT_EQ(pagPlantillas.grdDBWEV->FilaActual(), 0);
+    EXPECT_EQ(Vista(pagPlantillas).FilaActual(), 0);
 
     // Typing finds a tile by its name.
-    EXPECT_EQ(pagPlantillas.grdDBWEV->BuscarIncremental("of"), 2);
+    EXPECT_EQ(Vista(pagPlantillas).BuscarIncremental("of"), 2);
 }
 
 TEST_F(Paginas, EliminarPreguntaYBorraSoloConSi) {
@@ -123,7 +140,7 @@ TEST_F(Paginas, EliminarPreguntaYBorraSoloConSi) {
         Escribir(c.carpeta + "Alfa.html", "<p>a</p>");
         Escribir(c.carpeta + "Beta.HTML", "<p>b</p>");
         p.Actualizar();
-        p.grdDBWEV->SetFilaActual(1);
+        Vista(p).SetFilaActual(1);
 
         // "No": nothing deleted and no refresh (a file added meanwhile stays unseen).
         presentador.Limpiar();
@@ -143,7 +160,7 @@ TEST_F(Paginas, EliminarPreguntaYBorraSoloConSi) {
         // is read again.
         presentador.Limpiar();
         presentador.Responder(mb::IdYes);
-        p.grdDBWEV->SetFilaActual(1);
+        Vista(p).SetFilaActual(1);
         p.btnEliminarClick();
         EXPECT_EQ(presentador.Cajas().size(), 1u) << "no message after a deletion that worked";
         EXPECT_FALSE(QFile::exists(c.carpeta + "Beta.HTML"));
@@ -173,10 +190,10 @@ TEST_F(Paginas, EliminarBorraElArchivoDelTile) {
         for (const QString& a : c.archivos)
             Escribir(plantillas + a, "<p>p</p>");
         pagPlantillas.Actualizar();
-        pagPlantillas.grdDBWEV->SetFilaActual(c.tile);
+        Vista(pagPlantillas).SetFilaActual(c.tile);
         presentador.Limpiar();
         presentador.Responder(mb::IdYes);
-        QTest::mouseClick(pagPlantillas.btnEliminar, Qt::LeftButton);
+        QTest::mouseClick(Boton(pagPlantillas, "btnEliminar"), Qt::LeftButton);
         EXPECT_EQ(presentador.Cajas().size(), 1u) << "the question only";
         EXPECT_EQ(Contenido(plantillas), c.quedan);
         EXPECT_EQ(Tiles(pagPlantillas), c.tiles);
@@ -209,8 +226,8 @@ TEST_F(Paginas, UnArchivoQueYaNoEstaSeQuitaDeLaPagina) {
     presentador.Responder(mb::IdYes);
     pagFirmas.btnEliminarClick();
     EXPECT_EQ(presentador.Cajas().size(), 1u);
-    EXPECT_EQ(pagFirmas.grdDBWEV->Count(), 0);
-    EXPECT_FALSE(pagFirmas.btnEliminar->isEnabled());
+    EXPECT_EQ(Vista(pagFirmas).Count(), 0);
+    EXPECT_FALSE(Boton(pagFirmas, "btnEliminar")->isEnabled());
 }
 
 TEST_F(Paginas, SinLaBibliotecaElEditorFallaConSuErrorYNoRefresca) {

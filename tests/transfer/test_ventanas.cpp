@@ -10,23 +10,45 @@
 
 #include "FixtureTransfer.h"
 #include "GuionModal.h"
+#include "HijosVentana.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
-#include <QWheelEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace transfertest;
+using testsupport::Hijo;
 
 namespace {
+
+// The import window's boxes and buttons, by their object names.
+QLineEdit* CajaLibro(const TfrmImportar& f) {
+    return Hijo<QLineEdit>(f, "bedLibro");
+}
+QComboBox* Hojas(const TfrmImportar& f) {
+    return Hijo<QComboBox>(f, "cmbLibro");
+}
+QTableView* Mapeo(const TfrmImportar& f) {
+    return Hijo<QTableView>(f, "grdExcel");
+}
+QCheckBox* MostrarLog(const TfrmImportar& f) {
+    return Hijo<QCheckBox>(f, "chkMostrarLog");
+}
+QPushButton* Importar(const TfrmImportar& f) {
+    return Hijo<QPushButton>(f, "btnGuardar");
+}
+QPushButton* Cerrar(const TfrmImportar& f) {
+    return Hijo<QPushButton>(f, "btnCancelar");
+}
 
 /// The main window's progress, recorded among the other steps.
 class TProgresoRegistro : public IProgreso {
@@ -46,14 +68,14 @@ class VentanasTest : public TransferTest {
 protected:
     /// Types the workbook's path and chooses the sheet, as a user does with the keyboard.
     static void Elegir(TfrmImportar& f, const QString& libro, const QString& hoja) {
-        f.bedLibro->setFocus();
-        f.bedLibro->setText(libro);
-        QTest::keyClick(f.bedLibro, Qt::Key_Return);
+        CajaLibro(f)->setFocus();
+        CajaLibro(f)->setText(libro);
+        QTest::keyClick(CajaLibro(f), Qt::Key_Return);
         if (!hoja.isEmpty())
-            emit f.cmbLibro->textActivated(hoja);
+            emit Hojas(f)->textActivated(hoja);
     }
     QString MapeoExcel(TfrmImportar& f, int fila) {
-        return f.grdExcel->model()->index(fila, TModeloMapeo::colCampoExcel).data().toString();
+        return Mapeo(f)->model()->index(fila, TModeloMapeo::colCampoExcel).data().toString();
     }
     /// Services that record what the commands do.
     TServiciosTransfer Servicios() {
@@ -100,9 +122,9 @@ TEST_F(VentanasTest, ImportWindowFromWorkbookToFinishedRun) {
     TfrmImportar f(imp.dmImportar());
     f.show();
     EXPECT_EQ(f.windowTitle(), "Importar desde Libro de Microsoft Excel");
-    EXPECT_FALSE(f.cmbLibro->isEnabled());
-    EXPECT_FALSE(f.grdExcel->isEnabled());
-    EXPECT_FALSE(f.btnGuardar->isEnabled());
+    EXPECT_FALSE(Hojas(f)->isEnabled());
+    EXPECT_FALSE(Mapeo(f)->isEnabled());
+    EXPECT_FALSE(Importar(f)->isEnabled());
     EXPECT_EQ(f.Msg(), QString());
 
     // A file that is no workbook: said so, nothing offered.
@@ -110,28 +132,28 @@ TEST_F(VentanasTest, ImportWindowFromWorkbookToFinishedRun) {
     ASSERT_TRUE(testsupport::WriteFile(csv, "a,b\n"));
     Elegir(f, csv, QString());
     EXPECT_TRUE(f.Msg().startsWith("Error: ")) << f.Msg().toStdString();
-    EXPECT_FALSE(f.cmbLibro->isEnabled());
+    EXPECT_FALSE(Hojas(f)->isEnabled());
 
     Elegir(f, Libro("basico-xlsx", "basico.xlsx"), QString());
     EXPECT_EQ(f.Msg(), "Seleccione la hoja del Libro de Microsoft Excel");
-    EXPECT_TRUE(f.cmbLibro->isEnabled());
-    EXPECT_EQ(f.cmbLibro->count(), 2);
-    EXPECT_FALSE(f.btnGuardar->isEnabled()) << "nothing to import before a sheet is read";
+    EXPECT_TRUE(Hojas(f)->isEnabled());
+    EXPECT_EQ(Hojas(f)->count(), 2);
+    EXPECT_FALSE(Importar(f)->isEnabled()) << "nothing to import before a sheet is read";
 
     // A sheet name that is not in the workbook: the error, and the sheets listed anew.
-    emit f.cmbLibro->textActivated("Hoja9");
+    emit Hojas(f)->textActivated("Hoja9");
     EXPECT_TRUE(f.Msg().startsWith("Error: ")) << f.Msg().toStdString();
     EXPECT_TRUE(f.Msg().contains("Hoja9"));
-    EXPECT_EQ(f.cmbLibro->count(), 2);
+    EXPECT_EQ(Hojas(f)->count(), 2);
 
-    emit f.cmbLibro->textActivated("Empresas");
+    emit Hojas(f)->textActivated("Empresas");
     EXPECT_EQ(f.Msg(), "Haga clic en Importar para iniciar ->");
-    EXPECT_TRUE(f.grdExcel->isEnabled());
-    EXPECT_TRUE(f.btnGuardar->isEnabled());
+    EXPECT_TRUE(Mapeo(f)->isEnabled());
+    EXPECT_TRUE(Importar(f)->isEnabled());
     EXPECT_EQ(MapeoExcel(f, 0), "RAZON_SOCIAL") << "the lower-case column, in the field's spelling";
-    EXPECT_EQ(f.grdExcel->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(Mapeo(f)->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
     // A choice in the grid; clearing it clears Usar.
-    auto* m = f.grdExcel->model();
+    auto* m = Mapeo(f)->model();
     EXPECT_TRUE(m->setData(m->index(3, TModeloMapeo::colCampoExcel), "Otra", Qt::EditRole));
     EXPECT_EQ(m->index(3, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_TRUE(m->setData(m->index(3, TModeloMapeo::colCampoExcel), QString(), Qt::EditRole));
@@ -139,10 +161,10 @@ TEST_F(VentanasTest, ImportWindowFromWorkbookToFinishedRun) {
 
     QString logMostrado;
     f.mostrarLog = [&](QWidget*, const QString& a) { logMostrado = a; };
-    f.chkMostrarLog->setChecked(true);
+    MostrarLog(f)->setChecked(true);
     int senales = 0;
     QObject::connect(&f, &TfrmImportar::Copiado, [&] { ++senales; });
-    QTest::mouseClick(f.btnGuardar, Qt::LeftButton);
+    QTest::mouseClick(Importar(f), Qt::LeftButton);
     EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_EQ(senales, 4);
     EXPECT_EQ(f.Msg(), "Copiando 3 de 5") << "counts written rows, so it ends below the rows";
@@ -159,11 +181,11 @@ TEST_F(VentanasTest, TheWheelOverTheMappingScrollsTheGridAndChangesNoMapping) {
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     Elegir(f, Libro("basico-xlsx", "basico.xlsx"), "Empresas");
-    auto* m = f.grdExcel->model();
+    auto* m = Mapeo(f)->model();
     QStringList antes;
     for (int r = 0; r < m->rowCount(); ++r)
         antes << MapeoExcel(f, r);
-    QScrollBar* barra = f.grdExcel->verticalScrollBar();
+    QScrollBar* barra = Mapeo(f)->verticalScrollBar();
     ASSERT_GT(barra->maximum(), 0) << "the grid must have rows to scroll";
 
     // Notches down and up over an assigned row, an empty one, and one given a column by a click.
@@ -183,7 +205,7 @@ TEST_F(VentanasTest, TheWheelOverTheMappingScrollsTheGridAndChangesNoMapping) {
         SCOPED_TRACE(c.nombre);
         barra->setValue(0);
         auto* combo = qobject_cast<QComboBox*>(
-            f.grdExcel->indexWidget(m->index(c.fila, TModeloMapeo::colCampoExcel)));
+            Mapeo(f)->indexWidget(m->index(c.fila, TModeloMapeo::colCampoExcel)));
         ASSERT_NE(combo, nullptr);
         if (c.enfocado) {
             combo->setFocus();
@@ -197,11 +219,10 @@ TEST_F(VentanasTest, TheWheelOverTheMappingScrollsTheGridAndChangesNoMapping) {
                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(combo, &rueda);
             EXPECT_FALSE(rueda.isAccepted()) << "the combo keeps the wheel for itself";
-            const QPoint enGrid = combo->mapTo(f.grdExcel->viewport(), centro);
-            QWheelEvent siguiente(enGrid, combo->mapToGlobal(centro), QPoint(),
-                                  QPoint(0, c.delta), Qt::NoButton, Qt::NoModifier,
-                                  Qt::NoScrollPhase, false);
-            QApplication::sendEvent(f.grdExcel->viewport(), &siguiente);
+            const QPoint enGrid = combo->mapTo(Mapeo(f)->viewport(), centro);
+            QWheelEvent siguiente(enGrid, combo->mapToGlobal(centro), QPoint(), QPoint(0, c.delta),
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(Mapeo(f)->viewport(), &siguiente);
         }
         QStringList despues;
         for (int r = 0; r < m->rowCount(); ++r)
@@ -223,30 +244,30 @@ TEST_F(VentanasTest, ATypedSheetNameIsReadOnEnterAndAMissingOneIsReported) {
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     Elegir(f, Libro("basico-xlsx", "basico.xlsx"), QString());
-    ASSERT_TRUE(f.cmbLibro->isEnabled());
-    ASSERT_TRUE(f.cmbLibro->hasFocus());
+    ASSERT_TRUE(Hojas(f)->isEnabled());
+    ASSERT_TRUE(Hojas(f)->hasFocus());
 
     // A name the workbook lacks, typed and confirmed with Enter.
-    QTest::keyClicks(f.cmbLibro, "Hoja9");
+    QTest::keyClicks(Hojas(f), "Hoja9");
     EXPECT_EQ(f.Msg(), "Seleccione la hoja del Libro de Microsoft Excel")
         << "nothing is read while the user types";
-    QTest::keyClick(f.cmbLibro, Qt::Key_Return);
+    QTest::keyClick(Hojas(f), Qt::Key_Return);
     EXPECT_TRUE(f.Msg().startsWith("Error: ")) << f.Msg().toStdString();
     EXPECT_TRUE(f.Msg().contains("Hoja9")) << f.Msg().toStdString();
-    EXPECT_EQ(f.cmbLibro->count(), 2) << "the sheets are listed anew";
-    EXPECT_EQ(f.cmbLibro->currentText(), QString());
-    EXPECT_FALSE(f.btnGuardar->isEnabled());
+    EXPECT_EQ(Hojas(f)->count(), 2) << "the sheets are listed anew";
+    EXPECT_EQ(Hojas(f)->currentText(), QString());
+    EXPECT_FALSE(Importar(f)->isEnabled());
 
     // A name of the list typed, and taken when the user leaves the box with Tab.
-    f.cmbLibro->setFocus();
-    QTest::keyClicks(f.cmbLibro, "Empresas");
-    QTest::keyClick(f.cmbLibro, Qt::Key_Tab);
+    Hojas(f)->setFocus();
+    QTest::keyClicks(Hojas(f), "Empresas");
+    QTest::keyClick(Hojas(f), Qt::Key_Tab);
     EXPECT_EQ(f.Msg(), "Haga clic en Importar para iniciar ->");
-    EXPECT_TRUE(f.btnGuardar->isEnabled());
+    EXPECT_TRUE(Importar(f)->isEnabled());
 
     // The column the sheet spells "razon_social" shows in the field's spelling.
     auto* combo = qobject_cast<QComboBox*>(
-        f.grdExcel->indexWidget(f.grdExcel->model()->index(0, TModeloMapeo::colCampoExcel)));
+        Mapeo(f)->indexWidget(Mapeo(f)->model()->index(0, TModeloMapeo::colCampoExcel)));
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(MapeoExcel(f, 0), "RAZON_SOCIAL");
     EXPECT_EQ(combo->currentText(), "RAZON_SOCIAL");
@@ -260,7 +281,7 @@ TEST_F(VentanasTest, EachRowListsTheSheetsColumnsAndItsOwnColumnOfASheetReadBefo
     f.show();
     const auto Lista = [&](int fila) {
         auto* combo = qobject_cast<QComboBox*>(
-            f.grdExcel->indexWidget(f.grdExcel->model()->index(fila, TModeloMapeo::colCampoExcel)));
+            Mapeo(f)->indexWidget(Mapeo(f)->model()->index(fila, TModeloMapeo::colCampoExcel)));
         QStringList r;
         for (int i = 0; combo && i < combo->count(); ++i)
             r << combo->itemText(i);
@@ -270,13 +291,13 @@ TEST_F(VentanasTest, EachRowListsTheSheetsColumnsAndItsOwnColumnOfASheetReadBefo
     ASSERT_EQ(Lista(7).size(), 11) << "an empty entry and the ten columns";
     EXPECT_EQ(Lista(7).first(), QString());
     EXPECT_EQ(Lista(7).last(), "Otra");
-    auto* m = f.grdExcel->model();
+    auto* m = Mapeo(f)->model();
     ASSERT_EQ(m->index(7, TModeloMapeo::colCampoMostrar).data().toString(), "RFC");
     EXPECT_TRUE(m->setData(m->index(7, TModeloMapeo::colCampoExcel), "Otra", Qt::EditRole));
     // The focus leaving a list that shows the lower-case column keeps the field's spelling.
-    f.grdExcel->setFocus();
-    f.grdExcel->indexWidget(m->index(0, TModeloMapeo::colCampoExcel))->setFocus();
-    f.btnCancelar->setFocus();
+    Mapeo(f)->setFocus();
+    Mapeo(f)->indexWidget(m->index(0, TModeloMapeo::colCampoExcel))->setFocus();
+    Cerrar(f)->setFocus();
     EXPECT_EQ(MapeoExcel(f, 0), "RAZON_SOCIAL");
     // Another workbook whose sheet has one column: the rows keep their earlier columns, each
     // in its own list.
@@ -298,12 +319,12 @@ TEST_F(VentanasTest, ClosingTheWindowDuringARunStopsItAndKeepsWhatWasWritten) {
     QObject::connect(&f, &TfrmImportar::Copiado, &f, [&](qint64 copiadas) {
         if (copiadas == 1) {
             EXPECT_TRUE(f.EnProceso());
-            EXPECT_FALSE(f.btnGuardar->isEnabled());
-            EXPECT_FALSE(f.cmbLibro->isEnabled());
+            EXPECT_FALSE(Importar(f)->isEnabled());
+            EXPECT_FALSE(Hojas(f)->isEnabled());
             f.close(); // the close box
         }
     });
-    QTest::mouseClick(f.btnGuardar, Qt::LeftButton);
+    QTest::mouseClick(Importar(f), Qt::LeftButton);
     EXPECT_FALSE(f.EnProceso());
     EXPECT_EQ(f.result(), QDialog::Rejected);
     EXPECT_TRUE(f.CopioEmpresas());
@@ -321,16 +342,16 @@ TEST_F(VentanasTest, AMappingThatCannotBeUsedIsReportedAndTheWindowStaysUsable) 
     f.show();
     Elegir(f, Libro("basico-xlsx", "basico.xlsx"), QString::fromUtf8("Vacía"));
     EXPECT_TRUE(f.Msg().startsWith("Error: "));
-    EXPECT_FALSE(f.btnGuardar->isEnabled());
-    emit f.cmbLibro->textActivated("Empresas");
-    auto* m = f.grdExcel->model();
+    EXPECT_FALSE(Importar(f)->isEnabled());
+    emit Hojas(f)->textActivated("Empresas");
+    auto* m = Mapeo(f)->model();
     for (int r = 0; r < m->rowCount(); ++r)
         m->setData(m->index(r, TModeloMapeo::colCampoExcel), QString(), Qt::EditRole);
-    QTest::mouseClick(f.btnGuardar, Qt::LeftButton);
+    QTest::mouseClick(Importar(f), Qt::LeftButton);
     ASSERT_EQ(guion.Cajas().size(), 1u);
     EXPECT_TRUE(guion.Cajas()[0].texto.contains("No hay columnas asignadas"));
     EXPECT_TRUE(f.isVisible());
-    EXPECT_TRUE(f.btnGuardar->isEnabled());
+    EXPECT_TRUE(Importar(f)->isEnabled());
     EXPECT_EQ(Cuenta(), 0);
 }
 
@@ -345,11 +366,11 @@ TEST_F(VentanasTest, ALockedDatabaseIsNamedInSpanishWithWhatToDo) {
     sqlite::Database otro(base);
     otro.exec("begin immediate");
     dm->fdcMain().setBusyTimeout(50);
-    QTest::mouseClick(f.btnGuardar, Qt::LeftButton);
+    QTest::mouseClick(Importar(f), Qt::LeftButton);
     otro.exec("rollback");
     EXPECT_EQ(Cuenta(), 0);
     EXPECT_TRUE(f.isVisible());
-    EXPECT_TRUE(f.btnGuardar->isEnabled()) << "the user can run it again";
+    EXPECT_TRUE(Importar(f)->isEnabled()) << "the user can run it again";
     EXPECT_TRUE(f.Msg().startsWith("Error: La base de datos")) << f.Msg().toStdString();
     EXPECT_FALSE(f.Msg().contains('\n')) << "the status is one line";
     ASSERT_EQ(guion.Cajas().size(), 1u);
@@ -360,12 +381,12 @@ TEST_F(VentanasTest, ALockedDatabaseIsNamedInSpanishWithWhatToDo) {
           QString::fromUtf8("Se copiaron 0 empresas")})
         EXPECT_TRUE(caja.contains(parte)) << parte.toStdString() << " in " << caja.toStdString();
     EXPECT_TRUE(caja.startsWith(QString::fromUtf8("La importación se detuvo por un error: La base "
-                                                   "de datos")))
+                                                  "de datos")))
         << "the library's text does not stand alone: " << caja.toStdString();
 
     // Once the other program lets go, the same mapping imports.
     guion.Limpiar();
-    QTest::mouseClick(f.btnGuardar, Qt::LeftButton);
+    QTest::mouseClick(Importar(f), Qt::LeftButton);
     EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_EQ(Cuenta(), 3);
 }
@@ -381,7 +402,7 @@ TEST_F(VentanasTest, ImportCommandRunsTheModalWindowAndRefreshesAfterARun) {
             auto* f = static_cast<TfrmImportar*>(d);
             EXPECT_TRUE(imp.dmImportar().TieneAntesDeGuardar());
             Elegir(*f, libro, "Empresas");
-            f->btnGuardar->click();
+            Importar(*f)->click();
         });
         EXPECT_TRUE(ImportarEmpresas(nullptr, *dm, imp, s));
     }
