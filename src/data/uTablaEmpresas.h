@@ -6,30 +6,28 @@
 // several read-only connections at once, each its own range of rowids, and can be read in the
 // background after its first screen of rows.
 #include "data/uCamposEmpresa.h"
-#include "data/uColumnaTexto.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
 
 #include <array>
-#include <atomic>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <thread>
-#include <vector>
 
 namespace sqlite {
 class Database;
 class Statement;
 } // namespace sqlite
+
+namespace detail {
+class TCargaTabla;
+class TColumnasEmpresas;
+} // namespace detail
 
 /// What ReleerFila did to the data set.
 enum class TCambioFila { SinCambio, Actualizada, Insertada, Eliminada };
@@ -72,8 +70,8 @@ public:
     void Cerrar();
     bool Abierta() const { return FAbierta; }
 
-    int Count() const { return int(FRowids.size()); }
-    int64_t Rowid(int fila) const { return FRowids[size_t(fila)]; }
+    int Count() const;
+    int64_t Rowid(int fila) const;
     /// The row holding `rowid`, or -1.
     int FilaDeRowid(int64_t rowid) const;
 
@@ -116,7 +114,7 @@ public:
     void SetAntesDeCambiar(std::function<void()> AAviso) { FAntesDeCambiar = std::move(AAviso); }
 
     /// The text bytes held (for measurements).
-    size_t BytesTexto() const { return FBytesTexto; }
+    size_t BytesTexto() const;
     /// The bytes the data set has taken from the allocator (for measurements).
     size_t BytesReservados() const;
     /// True when some column keeps its repeated values once (for tests).
@@ -127,50 +125,15 @@ public:
     static std::optional<bool> BooleanoAlmacenado(sqlite::Statement& st, int columna);
 
 private:
-    struct TCarga;
-    void Vaciar();
-    void Reservar(size_t filas);
-    void Compactar();
-    /// Keeps repeated values once (see TColumnaTexto) and gives back the pages that frees;
-    /// `AParalelo` lets a large data set use several threads.
-    void Comprimir(bool AParalelo);
-    void Anexar(TTablaEmpresas&& trozo);
     void NuevasVersiones();
-    /// Reads the rows with rowids in [desde, hasta] from `db` (a worker's own connection) into
-    /// `trozo`.
-    static void LeerRango(sqlite::Database& db, int64_t desde, int64_t hasta, TTablaEmpresas& trozo,
-                          const std::atomic<bool>* cancelar, std::atomic<int>* leidas);
-    /// Starts a thread per rowid range, each on a read-only connection of its own; in the
-    /// background each counts its range first and waits for the tests' hold. Nothing when no
-    /// thread can be started.
-    static std::unique_ptr<TCarga>
-    IniciarCarga(const QString& ruta, const std::vector<std::pair<int64_t, int64_t>>& rangos,
-                 bool AEnSegundoPlano, std::function<void()> AAlTerminar);
-    /// Waits for a reading and appends its parts to this (empty) data set; raises its error.
-    void TomarCarga(TCarga& carga);
-    /// Reads every row on the one connection `db`.
-    void LeerTodo(sqlite::Database& db);
-    /// The rowid ranges a directory is read in on several connections (empty: one connection).
-    static std::vector<std::pair<int64_t, int64_t>> Rangos(sqlite::Database& db);
     void CancelarCarga();
-    void LeerFila(sqlite::Statement& st, const std::vector<int>& origen);
-    void CambiarFila(int fila, sqlite::Statement& st, const std::vector<int>& origen);
-    void Reconstruir(const std::vector<int>& filas);
-    std::vector<int> MapaColumnas(sqlite::Statement& st) const;
 
     bool FAbierta = false;
     int FActual = -1;
-    size_t FBytesTexto = 0;
     std::function<void()> FAntesDeCambiar;
-    std::vector<int64_t> FRowids;
-    /// Per field: the index into the vector of its kind.
-    std::array<int, CamposEmpresa.size()> FSlot{};
-    std::unique_ptr<detail::TArena> FArena;
-    std::vector<detail::TColumnaTexto> FTextos;
-    std::vector<std::vector<int64_t>> FEnteros;
-    std::vector<std::vector<bool>> FEnterosNulos;
-    /// Booleans: 0 false, 1 true, 2 NULL.
-    std::vector<std::vector<uint8_t>> FBooleanos;
     std::array<uint64_t, CamposEmpresa.size()> FVersiones{};
-    std::unique_ptr<TCarga> FCarga;
+    // The columns and the background reading are the data set's own units (uColumnasEmpresas,
+    // uCargaTabla), kept out of this header.
+    std::unique_ptr<detail::TColumnasEmpresas> FColumnas;
+    std::unique_ptr<detail::TCargaTabla> FCarga;
 };
