@@ -1,531 +1,52 @@
 #include "data/uTablaEmpresas.h"
 
+#include "data/uCargaTabla.h"
+#include "data/uColumnasEmpresas.h"
+#include "data/uFilaEmpresa.h"
 #include "platform/uSQLite.h"
-#include "platform/uTexto.h"
-
-#include <sqlite3.h>
-
-#include <malloc.h>
-#include <sys/mman.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
-#include <new>
-
-namespace detail {
-namespace {
-
-inline size_t largoVarint(uint64_t v) {
-    size_t n = 1;
-    while (v >= 0x80) {
-        v >>= 7;
-        ++n;
-    }
-    return n;
-}
-
-inline char* escribirVarint(char* p, uint64_t v) {
-    while (v >= 0x80) {
-        *p++ = char(uint8_t(v) | 0x80);
-        v >>= 7;
-    }
-    *p++ = char(uint8_t(v));
-    return p;
-}
-
-inline const char* leerVarint(const char* p, uint64_t& v) {
-    uint64_t x = uint8_t(*p);
-    if (x < 0x80) {
-        v = x;
-        return p + 1;
-    }
-    x &= 0x7F;
-    int shift = 7;
-    for (;;) {
-        const uint64_t b = uint8_t(*++p);
-        x |= (b & 0x7F) << shift;
-        if (b < 0x80)
-            break;
-        shift += 7;
-    }
-    v = x;
-    return p + 1;
-}
-
-} // namespace
-
-// Blocks grow from 256 KiB to 4 MiB; the large ones ask for huge pages, so that filling them
-// costs few page faults.
-constexpr size_t kBloqueMinimo = size_t(1) << 18;
-constexpr size_t kBloqueMaximo = size_t(1) << 22;
-constexpr size_t kPaginaGrande = size_t(1) << 21;
-
-TArena::~TArena() {
-    Limpiar();
-}
-
-void TArena::Limpiar() {
-    for (TBloque& b : FBloques)
-        std::free(b.datos);
-    FBloques.clear();
-}
-
-TArena::TPosicion TArena::Agregar(const char* datos, size_t largo) {
-    if (FBloques.empty() || FBloques.back().capacidad - FBloques.back().usado < largo) {
-        const size_t anterior = FBloques.empty() ? 0 : FBloques.back().capacidad;
-        size_t capacidad = std::clamp(anterior * 4, kBloqueMinimo, kBloqueMaximo);
-        capacidad = std::max(capacidad, largo);
-        TBloque b;
-        if (capacidad >= kBloqueMaximo) {
-            capacidad = (capacidad + kPaginaGrande - 1) / kPaginaGrande * kPaginaGrande;
-            b.datos = static_cast<char*>(std::aligned_alloc(kPaginaGrande, capacidad));
-#ifdef MADV_HUGEPAGE
-            if (b.datos)
-                ::madvise(b.datos, capacidad, MADV_HUGEPAGE);
-#endif
-        } else {
-            b.datos = static_cast<char*>(std::malloc(capacidad));
-        }
-        if (!b.datos)
-            throw std::bad_alloc();
-        b.capacidad = capacidad;
-        FBloques.push_back(b);
-    }
-    TBloque& b = FBloques.back();
-    if (largo)
-        std::memcpy(b.datos + b.usado, datos, largo);
-    const TPosicion p{uint32_t(FBloques.size() - 1), uint32_t(b.usado)};
-    b.usado += largo;
-    return p;
-}
-
-void TArena::Recortar() {
-    if (FBloques.empty())
-        return;
-    TBloque& b = FBloques.back();
-    if (b.capacidad - b.usado < kBloqueMinimo)
-        return;
-    if (b.usado == 0) {
-        std::free(b.datos);
-        FBloques.pop_back();
-        return;
-    }
-    if (void* p = std::realloc(b.datos, b.usado)) {
-        b.datos = static_cast<char*>(p);
-        b.capacidad = b.usado;
-    }
-}
-
-uint32_t TArena::Adoptar(TArena& otra) {
-    const uint32_t desplazamiento = uint32_t(FBloques.size());
-    FBloques.insert(FBloques.end(), otra.FBloques.begin(), otra.FBloques.end());
-    otra.FBloques.clear();
-    return desplazamiento;
-}
-
-size_t TArena::BytesReservados() const {
-    size_t n = 0;
-    for (const TBloque& b : FBloques)
-        n += b.capacidad;
-    return n;
-}
-
-void TColumnaTexto::Limpiar() {
-    std::vector<TTramo>().swap(FTramos);
-    FFilas = 0;
-}
-
-void TColumnaTexto::Reservar(size_t filas) {
-    if (FTramos.empty())
-        FTramos.emplace_back();
-    FTramos.back().paginas.reserve(filas / kFilasPagina + 1);
-}
-
-void TColumnaTexto::TTramo::PonerId(size_t local, uint32_t id) {
-    const uint8_t necesario = id <= 0xFF ? 1 : id <= 0xFFFF ? 2 : 4;
-    if (necesario > ancho) {
-        // Wider numbers: every row's number is written again.
-        std::vector<uint8_t> nuevos(ids.size() / ancho * necesario);
-        for (size_t k = 0; k < ids.size() / ancho; ++k) {
-            const uint32_t v = Id(k);
-            std::memcpy(nuevos.data() + k * necesario, &v, necesario);
-        }
-        ids.swap(nuevos);
-        ancho = necesario;
-    }
-    std::memcpy(ids.data() + local * ancho, &id, ancho);
-}
-
-void TColumnaTexto::TTramo::Reindexar() {
-    size_t n = 16;
-    while (n < inicio.size() * 4)
-        n *= 2;
-    std::vector<uint32_t>(n, 0).swap(tabla);
-    for (uint32_t id = 1; id < uint32_t(inicio.size()); ++id) {
-        size_t k = std::hash<std::string_view>()(Valor(id)) & (n - 1);
-        while (tabla[k])
-            k = (k + 1) & (n - 1);
-        tabla[k] = id;
-    }
-}
-
-uint32_t TColumnaTexto::TTramo::IdDe(std::string_view valor, bool nulo) {
-    if (nulo)
-        return 0;
-    if (tabla.empty())
-        Reindexar();
-    const size_t m = tabla.size() - 1;
-    size_t k = std::hash<std::string_view>()(valor) & m;
-    while (const uint32_t id = tabla[k]) {
-        if (Valor(id) == valor)
-            return id;
-        k = (k + 1) & m;
-    }
-    valores.append(valor);
-    inicio.push_back(uint32_t(valores.size()));
-    const uint32_t id = uint32_t(inicio.size() - 1);
-    tabla[k] = id;
-    if (inicio.size() * 2 > tabla.size())
-        Reindexar();
-    return id;
-}
-
-void TColumnaTexto::Agregar(const char* datos, size_t largo, bool nulo) {
-    if (FTramos.empty())
-        FTramos.emplace_back();
-    TTramo& t = FTramos.back();
-    if (t.distintos) {
-        const uint32_t id = t.IdDe(std::string_view(datos, nulo ? 0 : largo), nulo);
-        t.ids.resize(t.ids.size() + t.ancho);
-        t.PonerId(t.filas++, id);
-        ++FFilas;
-        return;
-    }
-    const uint64_t codigo = nulo ? 0 : uint64_t(largo) + 1;
-    if (codigo < 0x80) {
-        t.abierta.push_back(char(codigo));
-    } else {
-        char tmp[10];
-        t.abierta.append(tmp, size_t(escribirVarint(tmp, codigo) - tmp));
-    }
-    if (!nulo)
-        t.abierta.append(datos, largo);
-    ++FFilas;
-    if (++t.filas % kFilasPagina == 0) {
-        t.paginas.push_back(FArena->Agregar(t.abierta.data(), t.abierta.size()));
-        t.abierta.clear();
-        // The first rows tell whether the values repeat much: then the run takes the
-        // distinct-value form now, and its later rows never fill pages.
-        if (t.filas == kMuestra && t.muestra < 0)
-            t.muestra = int(Convertir(t, kMuestra / 2, kMuestra / 8));
-    }
-}
-
-const TColumnaTexto::TTramo& TColumnaTexto::TramoDe(size_t fila) const {
-    if (FTramos.size() == 1)
-        return FTramos.front();
-    const auto it = std::upper_bound(FTramos.begin(), FTramos.end(), fila,
-                                     [](size_t f, const TTramo& t) { return f < t.base; });
-    return *(it - 1);
-}
-
-const char* TColumnaTexto::Saltar(const char* p, size_t k) {
-    uint64_t v;
-    for (; k > 0; --k) {
-        p = leerVarint(p, v);
-        if (v)
-            p += v - 1;
-    }
-    return p;
-}
-
-std::string_view TColumnaTexto::CeldaPaginada(const char* p, size_t k, bool* nulo) {
-    uint64_t v;
-    p = leerVarint(Saltar(p, k), v);
-    if (nulo)
-        *nulo = v == 0;
-    return v ? std::string_view(p, size_t(v - 1)) : std::string_view();
-}
-
-std::string_view TColumnaTexto::Celda(size_t fila, bool* nulo) const {
-    const TTramo& t = TramoDe(fila);
-    const size_t local = fila - t.base;
-    if (t.distintos) {
-        const uint32_t id = t.Id(local);
-        if (nulo)
-            *nulo = id == 0;
-        return id ? t.Valor(id) : std::string_view();
-    }
-    return CeldaPaginada(Inicio(t, local / kFilasPagina), local % kFilasPagina, nulo);
-}
-
-void TColumnaTexto::Celdas(size_t desde, size_t cuenta, std::string_view* salida) const {
-    size_t fila = desde;
-    const size_t fin = desde + cuenta;
-    while (fila < fin) {
-        const TTramo& t = TramoDe(fila);
-        const size_t local = fila - t.base;
-        if (t.distintos) {
-            const size_t finTramo = std::min(fin, t.base + t.filas);
-            for (; fila < finTramo; ++fila) {
-                const uint32_t id = t.Id(fila - t.base);
-                *salida++ = id ? t.Valor(id) : std::string_view();
-            }
-            continue;
-        }
-        const char* p = Saltar(Inicio(t, local / kFilasPagina), local % kFilasPagina);
-        uint64_t v;
-        // The rest of this page, or of the rows asked for.
-        const size_t finPagina =
-            std::min({fin, t.base + (local / kFilasPagina + 1) * kFilasPagina, t.base + t.filas});
-        for (; fila < finPagina; ++fila) {
-            p = leerVarint(p, v);
-            *salida++ = v ? std::string_view(p, size_t(v - 1)) : std::string_view();
-            if (v)
-                p += v - 1;
-        }
-    }
-}
-
-void TColumnaTexto::Cambiar(size_t fila, std::string_view valor, bool nulo) {
-    TTramo& t = const_cast<TTramo&>(TramoDe(fila));
-    if (t.distintos) {
-        t.PonerId(fila - t.base, t.IdDe(valor, nulo));
-        return;
-    }
-    const size_t pagina = (fila - t.base) / kFilasPagina;
-    const size_t primera = t.base + pagina * kFilasPagina;
-    const size_t ultima = std::min(t.base + t.filas, primera + kFilasPagina);
-    std::string pag;
-    for (size_t f = primera; f < ultima; ++f) {
-        bool n = nulo;
-        const std::string_view c = f == fila ? valor : Celda(f, &n);
-        const uint64_t codigo = n ? 0 : uint64_t(c.size()) + 1;
-        char tmp[10];
-        pag.append(tmp, size_t(escribirVarint(tmp, codigo) - tmp));
-        if (!n)
-            pag.append(c);
-    }
-    if (pagina < t.paginas.size())
-        t.paginas[pagina] = FArena->Agregar(pag.data(), pag.size());
-    else
-        t.abierta = std::move(pag);
-}
-
-void TColumnaTexto::Anexar(TColumnaTexto&& otra, uint32_t desplazamiento) {
-    if (!FTramos.empty() && FTramos.back().filas == 0)
-        FTramos.pop_back();
-    for (TTramo& t : otra.FTramos) {
-        if (t.filas == 0)
-            continue;
-        if (!t.distintos)
-            for (TArena::TPosicion& p : t.paginas)
-                p.bloque += desplazamiento;
-        t.base = FFilas;
-        FFilas += t.filas;
-        FTramos.push_back(std::move(t));
-    }
-    otra.Limpiar();
-}
-
-size_t TColumnaTexto::Convertir(TTramo& t, size_t maximo, size_t tomarHasta) const {
-    TTramo d;
-    d.base = t.base;
-    d.distintos = true;
-    d.ids.reserve(t.filas + t.filas / 8);
-    size_t paginado = 0;
-    const char* p = nullptr;
-    for (size_t local = 0; local < t.filas; ++local) {
-        if (local % kFilasPagina == 0)
-            p = Inicio(t, local / kFilasPagina);
-        uint64_t largo;
-        p = leerVarint(p, largo);
-        paginado += largo + 1;
-        uint32_t id = 0;
-        if (largo) {
-            id = d.IdDe(std::string_view(p, size_t(largo - 1)), false);
-            p += largo - 1;
-            if (d.inicio.size() - 1 > maximo)
-                return d.inicio.size() - 1;
-        }
-        d.ids.resize(d.ids.size() + d.ancho);
-        d.PonerId(local, id);
-    }
-    d.filas = t.filas;
-    const size_t distintos = d.inicio.size() - 1;
-    if (distintos > tomarHasta ||
-        (d.valores.size() + 4 * distintos + d.ids.size()) * 3 > paginado * 2)
-        return distintos;
-    t = std::move(d);
-    return distintos;
-}
-
-bool TColumnaTexto::Comprimir() {
-    // A run is kept as distinct values when they are few (a quarter of its rows at most) and
-    // the form is smaller by a third. A run whose first rows already showed many distinct
-    // values is not looked at again.
-    bool alguno = false;
-    for (TTramo& t : FTramos) {
-        if (t.distintos || t.filas < size_t(kFilasPagina) || t.muestra > int(kMuestra / 2))
-            continue;
-        Convertir(t, t.filas / 4, t.filas / 4);
-        alguno = alguno || t.distintos;
-    }
-    return alguno;
-}
-
-void TColumnaTexto::CopiarPaginas(TArena& destino) {
-    for (TTramo& t : FTramos) {
-        if (t.distintos)
-            continue;
-        for (TArena::TPosicion& p : t.paginas) {
-            const char* inicio = FArena->Datos(p);
-            p = destino.Agregar(inicio, size_t(Saltar(inicio, kFilasPagina) - inicio));
-        }
-    }
-    FArena = &destino;
-}
-
-bool TColumnaTexto::TieneValoresDistintos() const {
-    return std::any_of(FTramos.begin(), FTramos.end(), [](const TTramo& t) { return t.distintos; });
-}
-
-size_t TColumnaTexto::BytesReservados() const {
-    size_t n = FTramos.capacity() * sizeof(TTramo);
-    for (const TTramo& t : FTramos)
-        n += t.paginas.capacity() * sizeof(TArena::TPosicion) + t.abierta.capacity() +
-             t.ids.capacity() + t.valores.capacity() + t.inicio.capacity() * sizeof(uint32_t);
-    return n;
-}
-
-} // namespace detail
-
-// ---------------------------------------------------------------------------------------------
+#include <atomic>
+#include <vector>
 
 namespace {
 
-/// True when the bytes are valid UTF-8; plain ASCII is checked eight bytes at a time.
-bool utf8Valido(const char* p, size_t n) {
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        if (w & 0x8080808080808080ull)
-            return EsUtf8Valido(std::string_view(p + i, n - i));
-    }
-    for (; i < n; ++i)
-        if (uint8_t(p[i]) & 0x80)
-            return EsUtf8Valido(std::string_view(p + i, n - i));
-    return true;
-}
-
-std::optional<int64_t> enteroDeTexto(std::string_view s) {
-    const QString t = QString::fromUtf8(s.data(), qsizetype(s.size())).trimmed();
-    bool ok = false;
-    const qlonglong v = t.toLongLong(&ok);
-    if (ok)
-        return v;
-    const double d = t.toDouble(&ok);
-    if (ok)
-        return int64_t(d);
-    return std::nullopt;
-}
+std::atomic<uint64_t> ultimaVersion{0};
 
 const QDateTime& fechaCero() {
     static const QDateTime cero(QDate(1899, 12, 30), QTime(0, 0));
     return cero;
 }
 
+bool esTexto(int campo) {
+    const TTipoCampo t = CamposEmpresa[size_t(campo)].tipo;
+    return t == TTipoCampo::Texto || t == TTipoCampo::FechaHora;
+}
+
 } // namespace
 
-TTablaEmpresas::TTablaEmpresas() {
-    int textos = 0, enteros = 0, booleanos = 0;
-    for (size_t i = 1; i < CamposEmpresa.size(); ++i) {
-        switch (CamposEmpresa[i].tipo) {
-        case TTipoCampo::Texto:
-        case TTipoCampo::FechaHora:
-            FSlot[i] = textos++;
-            break;
-        case TTipoCampo::Entero:
-            FSlot[i] = enteros++;
-            break;
-        case TTipoCampo::Booleano:
-            FSlot[i] = booleanos++;
-            break;
-        case TTipoCampo::Rowid:
-            break;
-        }
-    }
-    FArena = std::make_unique<detail::TArena>();
-    FTextos.resize(size_t(textos));
-    for (auto& c : FTextos)
-        c.SetArena(FArena.get());
-    FEnteros.resize(size_t(enteros));
-    FEnterosNulos.resize(size_t(enteros));
-    FBooleanos.resize(size_t(booleanos));
+TTablaEmpresas::TTablaEmpresas() : FColumnas(std::make_unique<detail::TColumnasEmpresas>()) {
     NuevasVersiones();
-}
-
-// The rows being read in the background: one part per rowid range, each read by a thread on
-// a connection of its own.
-struct TTablaEmpresas::TCarga {
-    std::vector<std::unique_ptr<TTablaEmpresas>> trozos;
-    std::vector<std::exception_ptr> errores;
-    std::vector<std::thread> hilos;
-    std::atomic<bool> cancelar{false};
-    std::atomic<int> leidas{0};
-    std::atomic<int64_t> total{0};
-    std::atomic<int> contados{0};
-    std::atomic<int> pendientes{0};
-    // Guards the call of `alTerminar` against a cancel: after `Cancelar` it is never called.
-    std::mutex aviso;
-    std::function<void()> alTerminar;
-
-    void Cancelar() {
-        {
-            std::lock_guard<std::mutex> g(aviso);
-            cancelar.store(true);
-            alTerminar = {};
-        }
-        Esperar();
-    }
-    void Esperar() {
-        for (auto& h : hilos)
-            if (h.joinable())
-                h.join();
-        hilos.clear();
-    }
-    ~TCarga() { Cancelar(); }
-};
-
-namespace {
-
-std::atomic<int> filasParalelo{20000};
-std::atomic<uint64_t> ultimaVersion{0};
-
-std::function<void()>& antesDeLeer() {
-    static std::function<void()> espera;
-    return espera;
-}
-
-} // namespace
-
-void TTablaEmpresas::SetAntesDeLeerEnSegundoPlano(std::function<void()> AEspera) {
-    antesDeLeer() = std::move(AEspera);
-}
-
-void TTablaEmpresas::SetFilasParalelo(int filas) {
-    filasParalelo.store(std::max(1, filas));
-}
-
-int TTablaEmpresas::FilasParalelo() {
-    return filasParalelo.load();
 }
 
 TTablaEmpresas::~TTablaEmpresas() {
     CancelarCarga();
+}
+
+void TTablaEmpresas::SetAntesDeLeerEnSegundoPlano(std::function<void()> AEspera) {
+    detail::SetAntesDeLeerEnSegundoPlano(std::move(AEspera));
+}
+
+void TTablaEmpresas::SetFilasParalelo(int filas) {
+    detail::SetFilasParalelo(filas);
+}
+
+int TTablaEmpresas::FilasParalelo() {
+    return detail::FilasParalelo();
+}
+
+std::optional<bool> TTablaEmpresas::BooleanoAlmacenado(sqlite::Statement& st, int columna) {
+    return detail::BooleanoAlmacenado(st.handle(), columna);
 }
 
 void TTablaEmpresas::NuevasVersiones() {
@@ -541,15 +62,31 @@ void TTablaEmpresas::CancelarCarga() {
 }
 
 int TTablaEmpresas::FilasLeidas() const {
-    return FCarga ? std::min(FCarga->leidas.load(), std::max(Total(), 0)) : Count();
+    return FCarga ? std::min(FCarga->Leidas(), std::max(Total(), 0)) : Count();
 }
 
 int TTablaEmpresas::Total() const {
-    if (!FCarga)
-        return Count();
-    if (FCarga->contados.load() < int(FCarga->trozos.size()))
-        return -1;
-    return int(std::min<int64_t>(FCarga->total.load(), INT32_MAX));
+    return FCarga ? FCarga->Total() : Count();
+}
+
+int TTablaEmpresas::Count() const {
+    return int(FColumnas->Filas());
+}
+
+int64_t TTablaEmpresas::Rowid(int fila) const {
+    return FColumnas->Rowid(size_t(fila));
+}
+
+size_t TTablaEmpresas::BytesTexto() const {
+    return FColumnas->BytesTexto();
+}
+
+size_t TTablaEmpresas::BytesReservados() const {
+    return FColumnas->BytesReservados();
+}
+
+bool TTablaEmpresas::ValoresDistintos(int campo) const {
+    return esTexto(campo) && FColumnas->Textos(campo).TieneValoresDistintos();
 }
 
 void TTablaEmpresas::Cerrar() {
@@ -558,423 +95,8 @@ void TTablaEmpresas::Cerrar() {
         FAntesDeCambiar();
     FAbierta = false;
     FActual = -1;
-    Vaciar();
+    FColumnas->Vaciar();
     NuevasVersiones();
-}
-
-void TTablaEmpresas::Vaciar() {
-    FBytesTexto = 0;
-    std::vector<int64_t>().swap(FRowids);
-    for (auto& c : FTextos)
-        c.Limpiar();
-    FArena->Limpiar();
-    for (auto& v : FEnteros)
-        std::vector<int64_t>().swap(v);
-    for (auto& v : FEnterosNulos)
-        std::vector<bool>().swap(v);
-    for (auto& v : FBooleanos)
-        std::vector<uint8_t>().swap(v);
-}
-
-void TTablaEmpresas::Reservar(size_t filas) {
-    FRowids.reserve(filas);
-    for (auto& c : FTextos)
-        c.Reservar(filas);
-    for (auto& v : FEnteros)
-        v.reserve(filas);
-    for (auto& v : FEnterosNulos)
-        v.reserve(filas);
-    for (auto& v : FBooleanos)
-        v.reserve(filas);
-}
-
-void TTablaEmpresas::Compactar() {
-    if (FRowids.capacity() > FRowids.size() + FRowids.size() / 4) {
-        FRowids.shrink_to_fit();
-        for (auto& v : FEnteros)
-            v.shrink_to_fit();
-        for (auto& v : FEnterosNulos)
-            v.shrink_to_fit();
-        for (auto& v : FBooleanos)
-            v.shrink_to_fit();
-    }
-}
-
-void TTablaEmpresas::Comprimir(bool AParalelo) {
-    std::vector<uint8_t> cambio(FTextos.size(), 0);
-    auto comprimir = [&](size_t k) { cambio[k] = FTextos[k].Comprimir(); };
-    // A large data set compresses its columns on several threads (a part being read in the
-    // background is one thread already).
-    const unsigned hilos = std::min<unsigned>(std::thread::hardware_concurrency(), 8);
-    if (AParalelo && FRowids.size() >= 20000 && hilos > 1) {
-        std::atomic<size_t> siguiente{0};
-        std::vector<std::thread> trabajo;
-        try {
-            for (unsigned h = 0; h < hilos; ++h)
-                trabajo.emplace_back([&] {
-                    for (size_t k; (k = siguiente.fetch_add(1)) < FTextos.size();)
-                        comprimir(k);
-                });
-        } catch (const std::system_error&) {
-        }
-        for (auto& t : trabajo)
-            t.join();
-        for (size_t k; (k = siguiente.fetch_add(1)) < FTextos.size();)
-            comprimir(k);
-    } else {
-        for (size_t k = 0; k < FTextos.size(); ++k)
-            comprimir(k);
-    }
-    if (std::none_of(cambio.begin(), cambio.end(), [](uint8_t c) { return c != 0; }))
-        return;
-    // The pages of the columns that changed form are no longer used: the others move to a new
-    // arena and the old one goes.
-    auto arena = std::make_unique<detail::TArena>();
-    for (auto& c : FTextos)
-        c.CopiarPaginas(*arena);
-    FArena = std::move(arena);
-}
-
-size_t TTablaEmpresas::BytesReservados() const {
-    size_t n = FArena->BytesReservados() + FRowids.capacity() * sizeof(int64_t);
-    for (const auto& c : FTextos)
-        n += c.BytesReservados();
-    for (size_t k = 0; k < FEnteros.size(); ++k)
-        n += FEnteros[k].capacity() * sizeof(int64_t) + FEnterosNulos[k].capacity() / 8;
-    for (const auto& v : FBooleanos)
-        n += v.capacity();
-    return n;
-}
-
-bool TTablaEmpresas::ValoresDistintos(int campo) const {
-    const TTipoCampo t = CamposEmpresa[size_t(campo)].tipo;
-    if (t != TTipoCampo::Texto && t != TTipoCampo::FechaHora)
-        return false;
-    return FTextos[size_t(FSlot[size_t(campo)])].TieneValoresDistintos();
-}
-
-void TTablaEmpresas::Anexar(TTablaEmpresas&& trozo) {
-    FRowids.insert(FRowids.end(), trozo.FRowids.begin(), trozo.FRowids.end());
-    const uint32_t desplazamiento = FArena->Adoptar(*trozo.FArena);
-    for (size_t k = 0; k < FTextos.size(); ++k)
-        FTextos[k].Anexar(std::move(trozo.FTextos[k]), desplazamiento);
-    for (size_t k = 0; k < FEnteros.size(); ++k) {
-        FEnteros[k].insert(FEnteros[k].end(), trozo.FEnteros[k].begin(), trozo.FEnteros[k].end());
-        FEnterosNulos[k].insert(FEnterosNulos[k].end(), trozo.FEnterosNulos[k].begin(),
-                                trozo.FEnterosNulos[k].end());
-    }
-    for (size_t k = 0; k < FBooleanos.size(); ++k)
-        FBooleanos[k].insert(FBooleanos[k].end(), trozo.FBooleanos[k].begin(),
-                             trozo.FBooleanos[k].end());
-    FBytesTexto += trozo.FBytesTexto;
-    trozo.Vaciar();
-}
-
-std::vector<std::pair<int64_t, int64_t>> TTablaEmpresas::Rangos(sqlite::Database& db) {
-    const QString ruta = db.path();
-    if (ruta.isEmpty() || ruta == QLatin1String(":memory:"))
-        return {};
-    int64_t minimo = 0, maximo = 0;
-    {
-        sqlite::Statement st = db.prepare("select min(rowid) from Empresas");
-        if (!st.step() || st.isNull(0))
-            return {};
-        minimo = st.getInt64(0);
-    }
-    {
-        sqlite::Statement st = db.prepare("select max(rowid) from Empresas");
-        if (!st.step() || st.isNull(0))
-            return {};
-        maximo = st.getInt64(0);
-    }
-    // A damaged table can give its smallest rowid after its largest: read on one connection.
-    if (maximo < minimo)
-        return {};
-    const unsigned __int128 filas = (unsigned __int128)(uint64_t(maximo) - uint64_t(minimo)) + 1;
-    if (filas < unsigned(FilasParalelo()))
-        return {};
-    const int partes = int(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
-    std::vector<std::pair<int64_t, int64_t>> rangos;
-    __int128 desde = minimo;
-    for (int i = 1; i <= partes; ++i) {
-        const __int128 hasta =
-            i == partes ? __int128(maximo)
-                        : __int128(minimo) + __int128(filas * unsigned(i) / unsigned(partes)) - 1;
-        if (hasta >= desde)
-            rangos.emplace_back(int64_t(desde), int64_t(hasta));
-        desde = hasta + 1;
-    }
-    return rangos;
-}
-
-void TTablaEmpresas::LeerRango(sqlite::Database& db, int64_t desde, int64_t hasta,
-                               TTablaEmpresas& trozo, const std::atomic<bool>* cancelar,
-                               std::atomic<int>* leidas) {
-    sqlite::Statement st =
-        db.prepare("select ROWID, *\nfrom Empresas\nwhere rowid between ?1 and ?2\norder by rowid");
-    st.bind(1, desde);
-    st.bind(2, hasta);
-    const std::vector<int> origen = trozo.MapaColumnas(st);
-    // Room for the rows the range and the file can hold (never more than 10,000,000).
-    const uint64_t ancho = hasta < desde ? 0 : uint64_t(hasta) - uint64_t(desde);
-    trozo.Reservar(
-        size_t(std::min<uint64_t>({ancho, uint64_t(db.rowsAtMost()), uint64_t(10000000 - 1)}) +
-               (hasta < desde ? 0 : 1)));
-    int cuenta = 0;
-    while (st.step()) {
-        trozo.LeerFila(st, origen);
-        if ((++cuenta & 1023) == 0) {
-            if (cancelar && cancelar->load(std::memory_order_relaxed))
-                return;
-            if (leidas)
-                leidas->fetch_add(1024, std::memory_order_relaxed);
-        }
-    }
-    trozo.Compactar();
-    // This part is one thread of the reading already.
-    trozo.Comprimir(false);
-    trozo.FArena->Recortar();
-}
-
-std::unique_ptr<TTablaEmpresas::TCarga>
-TTablaEmpresas::IniciarCarga(const QString& ruta,
-                             const std::vector<std::pair<int64_t, int64_t>>& rangos,
-                             bool AEnSegundoPlano, std::function<void()> AAlTerminar) {
-    auto carga = std::make_unique<TCarga>();
-    TCarga* c = carga.get();
-    c->alTerminar = std::move(AAlTerminar);
-    c->errores.resize(rangos.size());
-    for (size_t i = 0; i < rangos.size(); ++i)
-        c->trozos.push_back(std::make_unique<TTablaEmpresas>());
-    c->pendientes.store(int(rangos.size()));
-    const std::function<void()> espera = AEnSegundoPlano ? antesDeLeer() : std::function<void()>();
-    try {
-        for (size_t i = 0; i < rangos.size(); ++i)
-            c->hilos.emplace_back([c, i, ruta, r = rangos[i], AEnSegundoPlano, espera] {
-                if (espera)
-                    espera();
-                bool contado = !AEnSegundoPlano;
-                try {
-                    sqlite::OpenOptions opciones;
-                    opciones.mode = sqlite::OpenMode::ReadOnly;
-                    sqlite::Database db(ruta, opciones);
-                    if (!contado) {
-                        // The count first, so that the total is known early.
-                        sqlite::Statement st = db.prepare(
-                            "select count(*) from Empresas where rowid between ?1 and ?2");
-                        st.bind(1, r.first);
-                        st.bind(2, r.second);
-                        if (st.step())
-                            c->total.fetch_add(st.getInt64(0));
-                        c->contados.fetch_add(1);
-                        contado = true;
-                    }
-                    if (!c->cancelar.load())
-                        LeerRango(db, r.first, r.second, *c->trozos[i], &c->cancelar, &c->leidas);
-                } catch (...) {
-                    c->errores[i] = std::current_exception();
-                    if (!contado)
-                        c->contados.fetch_add(1);
-                }
-                if (c->pendientes.fetch_sub(1) == 1) {
-                    std::lock_guard<std::mutex> g(c->aviso);
-                    if (!c->cancelar.load() && c->alTerminar)
-                        c->alTerminar();
-                }
-            });
-    } catch (const std::system_error&) {
-        // Without threads the caller reads on one connection.
-        return nullptr;
-    }
-    return carga;
-}
-
-void TTablaEmpresas::TomarCarga(TCarga& carga) {
-    carga.Esperar();
-    for (const auto& e : carga.errores)
-        if (e)
-            std::rethrow_exception(e);
-    size_t filas = 0;
-    for (const auto& t : carga.trozos)
-        filas += t->FRowids.size();
-    Reservar(filas);
-    for (auto& t : carga.trozos) {
-        Anexar(std::move(*t));
-        t.reset();
-    }
-    Compactar();
-    // The reading threads' scratch goes back to the system.
-    malloc_trim(0);
-}
-
-void TTablaEmpresas::LeerTodo(sqlite::Database& db) {
-    sqlite::Statement st = db.prepare("select ROWID, *\nfrom Empresas\norder by rowid");
-    const std::vector<int> origen = MapaColumnas(st);
-    {
-        sqlite::Statement maximo = db.prepare("select max(rowid) from Empresas");
-        if (maximo.step() && !maximo.isNull(0))
-            Reservar(size_t(
-                std::clamp<int64_t>(std::min(maximo.getInt64(0), db.rowsAtMost()), 0, 10000000)));
-    }
-    while (st.step())
-        LeerFila(st, origen);
-    Compactar();
-    Comprimir(true);
-}
-
-std::vector<int> TTablaEmpresas::MapaColumnas(sqlite::Statement& st) const {
-    // origen[campo] = the result column holding it, or -1 when the table lacks it.
-    std::vector<int> origen(CamposEmpresa.size(), -1);
-    origen[0] = 0;
-    const int n = st.columnCount();
-    for (int j = 1; j < n; ++j) {
-        const int campo = IndiceCampoEmpresa(st.columnName(j));
-        if (campo > 0 && origen[size_t(campo)] < 0)
-            origen[size_t(campo)] = j;
-    }
-    return origen;
-}
-
-std::optional<bool> TTablaEmpresas::BooleanoAlmacenado(sqlite::Statement& st, int j) {
-    sqlite3_stmt* s = st.handle();
-    switch (sqlite3_column_type(s, j)) {
-    case SQLITE_INTEGER:
-        return sqlite3_column_int64(s, j) != 0;
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(s, j) != 0.0;
-    case SQLITE_TEXT: {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, j));
-        const std::string_view v(t, size_t(sqlite3_column_bytes(s, j)));
-        const QString q = QString::fromUtf8(v.data(), qsizetype(v.size())).trimmed();
-        if (q.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-            return true;
-        if (q.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-            return false;
-        bool ok = false;
-        const double d = q.toDouble(&ok);
-        if (ok)
-            return d != 0.0;
-        return std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
-namespace {
-
-/// A text cell: its UTF-8 bytes (Windows-1252 text converted), or nullopt for NULL.
-inline std::optional<std::string_view> celdaTexto(sqlite3_stmt* s, int j, std::string& convertido) {
-    if (j < 0)
-        return std::nullopt;
-    // sqlite3_column_text gives a null pointer for NULL (and "" for an empty text).
-    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, j));
-    if (!t)
-        return std::nullopt;
-    const size_t n = size_t(sqlite3_column_bytes(s, j));
-    if (utf8Valido(t, n))
-        return std::string_view(t, n);
-    convertido = DecodificarTexto(std::string_view(t, n)).toUtf8().toStdString();
-    return std::string_view(convertido);
-}
-
-std::optional<int64_t> celdaEntero(sqlite3_stmt* s, int j) {
-    if (j < 0)
-        return std::nullopt;
-    switch (sqlite3_column_type(s, j)) {
-    case SQLITE_INTEGER:
-        return sqlite3_column_int64(s, j);
-    case SQLITE_FLOAT:
-        return int64_t(sqlite3_column_double(s, j));
-    case SQLITE_TEXT:
-        return enteroDeTexto(
-            std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, j)),
-                             size_t(sqlite3_column_bytes(s, j))));
-    default:
-        return std::nullopt;
-    }
-}
-
-} // namespace
-
-void TTablaEmpresas::LeerFila(sqlite::Statement& st, const std::vector<int>& origen) {
-    sqlite3_stmt* s = st.handle();
-    FRowids.push_back(sqlite3_column_int64(s, 0));
-    std::string convertido;
-    for (size_t i = 1; i < CamposEmpresa.size(); ++i) {
-        const int j = origen[i];
-        const size_t slot = size_t(FSlot[i]);
-        switch (CamposEmpresa[i].tipo) {
-        case TTipoCampo::Texto:
-        case TTipoCampo::FechaHora: {
-            const auto v = celdaTexto(s, j, convertido);
-            FTextos[slot].Agregar(v ? v->data() : nullptr, v ? v->size() : 0, !v);
-            if (v)
-                FBytesTexto += v->size();
-            break;
-        }
-        case TTipoCampo::Entero: {
-            const auto v = celdaEntero(s, j);
-            FEnteros[slot].push_back(v.value_or(0));
-            FEnterosNulos[slot].push_back(!v);
-            break;
-        }
-        case TTipoCampo::Booleano: {
-            const auto b = j >= 0 ? BooleanoAlmacenado(st, j) : std::optional<bool>();
-            FBooleanos[slot].push_back(b ? uint8_t(*b) : uint8_t(2));
-            break;
-        }
-        case TTipoCampo::Rowid:
-            break;
-        }
-    }
-}
-
-void TTablaEmpresas::CambiarFila(int fila, sqlite::Statement& st, const std::vector<int>& origen) {
-    sqlite3_stmt* s = st.handle();
-    std::string convertido;
-    for (size_t i = 1; i < CamposEmpresa.size(); ++i) {
-        const int j = origen[i];
-        const size_t slot = size_t(FSlot[i]);
-        switch (CamposEmpresa[i].tipo) {
-        case TTipoCampo::Texto:
-        case TTipoCampo::FechaHora: {
-            auto& col = FTextos[slot];
-            const auto v = celdaTexto(s, j, convertido);
-            bool nulo;
-            const std::string_view antes = col.Celda(size_t(fila), &nulo);
-            if (nulo == !v && antes == v.value_or(std::string_view()))
-                break;
-            FBytesTexto -= antes.size();
-            col.Cambiar(size_t(fila), v.value_or(std::string_view()), !v);
-            if (v)
-                FBytesTexto += v->size();
-            FVersiones[i] = ++ultimaVersion;
-            break;
-        }
-        case TTipoCampo::Entero: {
-            const auto v = celdaEntero(s, j);
-            if (FEnterosNulos[slot][size_t(fila)] == !v &&
-                FEnteros[slot][size_t(fila)] == v.value_or(0))
-                break;
-            FEnteros[slot][size_t(fila)] = v.value_or(0);
-            FEnterosNulos[slot][size_t(fila)] = !v;
-            FVersiones[i] = ++ultimaVersion;
-            break;
-        }
-        case TTipoCampo::Booleano: {
-            const auto b = j >= 0 ? BooleanoAlmacenado(st, j) : std::optional<bool>();
-            const uint8_t nuevo = b ? uint8_t(*b) : uint8_t(2);
-            if (FBooleanos[slot][size_t(fila)] == nuevo)
-                break;
-            FBooleanos[slot][size_t(fila)] = nuevo;
-            FVersiones[i] = ++ultimaVersion;
-            break;
-        }
-        case TTipoCampo::Rowid:
-            break;
-        }
-    }
 }
 
 void TTablaEmpresas::Abrir(sqlite::Database& db) {
@@ -982,48 +104,44 @@ void TTablaEmpresas::Abrir(sqlite::Database& db) {
     try {
         // Several connections, each its own range of rowids, when the directory is large; the
         // parts are joined in rowid order.
-        const auto rangos = Rangos(db);
-        const std::unique_ptr<TCarga> carga =
-            rangos.empty() ? nullptr : IniciarCarga(db.path(), rangos, false, {});
+        const detail::TRangos rangos = detail::Rangos(db);
+        const std::unique_ptr<detail::TCargaTabla> carga =
+            rangos.empty() ? nullptr : detail::TCargaTabla::Iniciar(db.path(), rangos, false, {});
         if (carga)
-            TomarCarga(*carga);
+            carga->Tomar(*FColumnas);
         else
-            LeerTodo(db);
+            detail::LeerTodo(db, *FColumnas);
     } catch (...) {
         Cerrar();
         throw;
     }
     FAbierta = true;
-    FActual = FRowids.empty() ? -1 : 0;
+    FActual = Count() == 0 ? -1 : 0;
     NuevasVersiones();
 }
 
 bool TTablaEmpresas::AbrirEnSegundoPlano(sqlite::Database& db, int primeras,
                                          std::function<void()> AAlTerminar) {
     Cerrar();
-    std::vector<std::pair<int64_t, int64_t>> rangos;
+    detail::TRangos rangos;
     try {
-        rangos = Rangos(db);
-        if (!rangos.empty()) {
-            sqlite::Statement st =
-                db.prepare("select ROWID, *\nfrom Empresas\norder by rowid\nlimit ?1");
-            st.bind(1, int64_t(std::max(primeras, 1)));
-            const std::vector<int> origen = MapaColumnas(st);
-            while (st.step())
-                LeerFila(st, origen);
-        }
+        rangos = detail::Rangos(db);
+        if (!rangos.empty())
+            detail::LeerPrimeras(db, primeras, *FColumnas);
     } catch (...) {
         Cerrar();
         throw;
     }
-    std::unique_ptr<TCarga> carga =
-        rangos.empty() ? nullptr : IniciarCarga(db.path(), rangos, true, std::move(AAlTerminar));
+    std::unique_ptr<detail::TCargaTabla> carga =
+        rangos.empty()
+            ? nullptr
+            : detail::TCargaTabla::Iniciar(db.path(), rangos, true, std::move(AAlTerminar));
     if (!carga) {
         Abrir(db);
         return false;
     }
     FAbierta = true;
-    FActual = FRowids.empty() ? -1 : 0;
+    FActual = Count() == 0 ? -1 : 0;
     NuevasVersiones();
     FCarga = std::move(carga);
     return true;
@@ -1032,68 +150,66 @@ bool TTablaEmpresas::AbrirEnSegundoPlano(sqlite::Database& db, int primeras,
 void TTablaEmpresas::TerminarCarga() {
     if (!FCarga)
         return;
-    std::unique_ptr<TCarga> carga = std::move(FCarga);
+    std::unique_ptr<detail::TCargaTabla> carga = std::move(FCarga);
     carga->Esperar();
     const int64_t rowidActual = FActual >= 0 ? Rowid(FActual) : 0;
     if (FAntesDeCambiar)
         FAntesDeCambiar();
-    Vaciar();
+    FColumnas->Vaciar();
     try {
-        TomarCarga(*carga);
+        carga->Tomar(*FColumnas);
     } catch (...) {
         Cerrar();
         throw;
     }
     const int f = rowidActual ? FilaDeRowid(rowidActual) : -1;
-    FActual = FRowids.empty() ? -1 : std::max(f, 0);
+    FActual = Count() == 0 ? -1 : std::max(f, 0);
     NuevasVersiones();
 }
 
 int TTablaEmpresas::FilaDeRowid(int64_t rowid) const {
-    const auto it = std::lower_bound(FRowids.begin(), FRowids.end(), rowid);
-    if (it == FRowids.end() || *it != rowid)
+    const std::vector<int64_t>& rowids = FColumnas->Rowids();
+    const auto it = std::lower_bound(rowids.begin(), rowids.end(), rowid);
+    if (it == rowids.end() || *it != rowid)
         return -1;
-    return int(it - FRowids.begin());
+    return int(it - rowids.begin());
 }
 
 void TTablaEmpresas::SetActual(int fila) {
-    if (FRowids.empty())
+    if (Count() == 0)
         FActual = -1;
     else
         FActual = std::clamp(fila, 0, Count() - 1);
 }
 
 bool TTablaEmpresas::EsNulo(int fila, int campo) const {
-    const int slot = FSlot[size_t(campo)];
     switch (CamposEmpresa[size_t(campo)].tipo) {
     case TTipoCampo::Rowid:
         return false;
     case TTipoCampo::Texto:
     case TTipoCampo::FechaHora: {
         bool nulo;
-        FTextos[size_t(slot)].Celda(size_t(fila), &nulo);
+        FColumnas->Textos(campo).Celda(size_t(fila), &nulo);
         return nulo;
     }
     case TTipoCampo::Entero:
-        return FEnterosNulos[size_t(slot)][size_t(fila)];
+        return FColumnas->EnteroNulo(size_t(fila), campo);
     case TTipoCampo::Booleano:
-        return FBooleanos[size_t(slot)][size_t(fila)] == 2;
+        return FColumnas->Booleano(size_t(fila), campo) == 2;
     }
     return true;
 }
 
 std::string_view TTablaEmpresas::TextoUtf8(int fila, int campo) const {
-    const TTipoCampo t = CamposEmpresa[size_t(campo)].tipo;
-    if (t != TTipoCampo::Texto && t != TTipoCampo::FechaHora)
+    if (!esTexto(campo))
         return {};
-    return FTextos[size_t(FSlot[size_t(campo)])].Celda(size_t(fila));
+    return FColumnas->Textos(campo).Celda(size_t(fila));
 }
 
 bool TTablaEmpresas::TextosUtf8(int campo, int desde, int cuenta, std::string_view* textos) const {
-    const TTipoCampo t = CamposEmpresa[size_t(campo)].tipo;
-    if (t != TTipoCampo::Texto && t != TTipoCampo::FechaHora)
+    if (!esTexto(campo))
         return false;
-    FTextos[size_t(FSlot[size_t(campo)])].Celdas(size_t(desde), size_t(cuenta), textos);
+    FColumnas->Textos(campo).Celdas(size_t(desde), size_t(cuenta), textos);
     return true;
 }
 
@@ -1104,7 +220,7 @@ QString TTablaEmpresas::Texto(int fila, int campo) const {
     case TTipoCampo::Texto:
     case TTipoCampo::FechaHora: {
         bool nulo;
-        const std::string_view v = FTextos[size_t(FSlot[size_t(campo)])].Celda(size_t(fila), &nulo);
+        const std::string_view v = FColumnas->Textos(campo).Celda(size_t(fila), &nulo);
         if (nulo)
             return {};
         return v.empty() ? QString(QLatin1String(""))
@@ -1123,14 +239,13 @@ QString TTablaEmpresas::Texto(int fila, int campo) const {
 }
 
 std::optional<int64_t> TTablaEmpresas::Entero(int fila, int campo) const {
-    const int slot = FSlot[size_t(campo)];
     switch (CamposEmpresa[size_t(campo)].tipo) {
     case TTipoCampo::Rowid:
         return Rowid(fila);
     case TTipoCampo::Entero:
-        if (FEnterosNulos[size_t(slot)][size_t(fila)])
+        if (FColumnas->EnteroNulo(size_t(fila), campo))
             return std::nullopt;
-        return FEnteros[size_t(slot)][size_t(fila)];
+        return FColumnas->Entero(size_t(fila), campo);
     case TTipoCampo::Booleano: {
         const auto b = Booleano(fila, campo);
         return b ? std::optional<int64_t>(*b ? 1 : 0) : std::nullopt;
@@ -1143,7 +258,7 @@ std::optional<int64_t> TTablaEmpresas::Entero(int fila, int campo) const {
 std::optional<bool> TTablaEmpresas::Booleano(int fila, int campo) const {
     if (CamposEmpresa[size_t(campo)].tipo != TTipoCampo::Booleano)
         return std::nullopt;
-    const uint8_t v = FBooleanos[size_t(FSlot[size_t(campo)])][size_t(fila)];
+    const uint8_t v = FColumnas->Booleano(size_t(fila), campo);
     return v == 2 ? std::nullopt : std::optional<bool>(v == 1);
 }
 
@@ -1151,7 +266,7 @@ QDateTime TTablaEmpresas::FechaHora(int fila, int campo) const {
     bool nulo = true;
     std::string_view v;
     if (CamposEmpresa[size_t(campo)].tipo == TTipoCampo::FechaHora)
-        v = FTextos[size_t(FSlot[size_t(campo)])].Celda(size_t(fila), &nulo);
+        v = FColumnas->Textos(campo).Celda(size_t(fila), &nulo);
     if (nulo || v.empty())
         return fechaCero();
     const QString t = QString::fromUtf8(v.data(), qsizetype(v.size())).trimmed();
@@ -1185,49 +300,6 @@ QVariant TTablaEmpresas::Valor(int fila, int campo) const {
     return {};
 }
 
-void TTablaEmpresas::Reconstruir(const std::vector<int>& filas) {
-    // Rebuilds every column with the rows `filas` (source row numbers) in that order.
-    NuevasVersiones();
-    std::vector<int64_t> rowids;
-    rowids.reserve(filas.size());
-    for (int f : filas)
-        rowids.push_back(FRowids[size_t(f)]);
-    FRowids.swap(rowids);
-    auto arena = std::make_unique<detail::TArena>();
-    for (auto& col : FTextos) {
-        detail::TColumnaTexto nueva;
-        nueva.SetArena(arena.get());
-        nueva.Reservar(filas.size());
-        for (int f : filas) {
-            bool nulo;
-            const std::string_view v = col.Celda(size_t(f), &nulo);
-            nueva.Agregar(v.data(), v.size(), nulo);
-        }
-        col = std::move(nueva);
-    }
-    FArena = std::move(arena);
-    for (size_t k = 0; k < FEnteros.size(); ++k) {
-        std::vector<int64_t> v;
-        std::vector<bool> n;
-        v.reserve(filas.size());
-        n.reserve(filas.size());
-        for (int f : filas) {
-            v.push_back(FEnteros[k][size_t(f)]);
-            n.push_back(FEnterosNulos[k][size_t(f)]);
-        }
-        FEnteros[k].swap(v);
-        FEnterosNulos[k].swap(n);
-    }
-    for (auto& col : FBooleanos) {
-        std::vector<uint8_t> v;
-        v.reserve(filas.size());
-        for (int f : filas)
-            v.push_back(col[size_t(f)]);
-        col.swap(v);
-    }
-    Comprimir(true);
-}
-
 TCambioFila TTablaEmpresas::ReleerFila(sqlite::Database& db, int64_t rowid, int* fila) {
     // A row is read again only into the whole data set.
     TerminarCarga();
@@ -1244,7 +316,7 @@ TCambioFila TTablaEmpresas::ReleerFila(sqlite::Database& db, int64_t rowid, int*
             const int f = FilaDeRowid(rowidActual);
             FActual = f >= 0 ? f : std::min(FActual, Count() - 1);
         } else {
-            FActual = FRowids.empty() ? -1 : 0;
+            FActual = Count() == 0 ? -1 : 0;
         }
     };
     if (!st.step()) {
@@ -1252,43 +324,40 @@ TCambioFila TTablaEmpresas::ReleerFila(sqlite::Database& db, int64_t rowid, int*
             *fila = actual;
         if (actual < 0)
             return TCambioFila::SinCambio;
-        for (size_t i = 1; i < CamposEmpresa.size(); ++i) {
-            const auto t = CamposEmpresa[i].tipo;
-            if (t == TTipoCampo::Texto || t == TTipoCampo::FechaHora)
-                FBytesTexto -= TextoUtf8(actual, int(i)).size();
-        }
-        std::vector<int> filas;
-        filas.reserve(FRowids.size());
-        for (int f = 0; f < Count(); ++f)
-            if (f != actual)
-                filas.push_back(f);
-        Reconstruir(filas);
+        NuevasVersiones();
+        FColumnas->QuitarFila(size_t(actual));
         recolocar();
         return TCambioFila::Eliminada;
     }
-    const std::vector<int> origen = MapaColumnas(st);
+    const detail::TFilaEmpresa leida(st);
     if (actual >= 0) {
-        CambiarFila(actual, st, origen);
+        const detail::TColumnasEmpresas::TCampos cambiados =
+            FColumnas->CambiarFila(size_t(actual), leida);
+        for (size_t i = 0; i < cambiados.size(); ++i)
+            if (cambiados[i])
+                FVersiones[i] = ++ultimaVersion;
         if (fila)
             *fila = actual;
         recolocar();
         return TCambioFila::Actualizada;
     }
-    LeerFila(st, origen);
+    FColumnas->AgregarFila(leida);
     NuevasVersiones();
     const int nueva = Count() - 1;
-    if (nueva > 0 && FRowids[size_t(nueva - 1)] > rowid) {
+    const std::vector<int64_t>& rowids = FColumnas->Rowids();
+    if (nueva > 0 && rowids[size_t(nueva - 1)] > rowid) {
         // A rowid below the last one: put the row at its place.
         const int destino =
-            int(std::lower_bound(FRowids.begin(), FRowids.end() - 1, rowid) - FRowids.begin());
+            int(std::lower_bound(rowids.begin(), rowids.end() - 1, rowid) - rowids.begin());
         std::vector<int> filas;
-        filas.reserve(FRowids.size());
+        filas.reserve(rowids.size());
         for (int f = 0; f < destino; ++f)
             filas.push_back(f);
         filas.push_back(nueva);
         for (int f = destino; f < nueva; ++f)
             filas.push_back(f);
-        Reconstruir(filas);
+        NuevasVersiones();
+        FColumnas->Reconstruir(filas);
         if (fila)
             *fila = destino;
     } else if (fila) {

@@ -1,0 +1,86 @@
+#pragma once
+// The reading of the companies into the columns of the data set: on one connection, or for a
+// large directory on several read-only connections at once, each its own range of rowids, into
+// parts joined in rowid order; in the background too, counting the ranges first. Only the data
+// set's own units use it.
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace sqlite {
+class Database;
+} // namespace sqlite
+
+namespace detail {
+
+class TColumnasEmpresas;
+
+using TRangos = std::vector<std::pair<int64_t, int64_t>>;
+
+/// Directories with at least this many rowids are read on several connections at once (tests
+/// lower it).
+void SetFilasParalelo(int filas);
+int FilasParalelo();
+/// For tests: called by each background reading thread before it starts.
+void SetAntesDeLeerEnSegundoPlano(std::function<void()> AEspera);
+
+/// The rowid ranges a directory is read in on several connections (empty: one connection).
+TRangos Rangos(sqlite::Database& db);
+/// Reads every row on the one connection `db`.
+void LeerTodo(sqlite::Database& db, TColumnasEmpresas& columnas);
+/// Reads the first `primeras` rows (at least one) on `db`.
+void LeerPrimeras(sqlite::Database& db, int primeras, TColumnasEmpresas& columnas);
+/// Reads the rows with rowids in [desde, hasta] from `db` (a worker's own connection) into
+/// `trozo`; stops early when `cancelar` is set, and adds the rows read to `leidas` now and then.
+void LeerRango(sqlite::Database& db, int64_t desde, int64_t hasta, TColumnasEmpresas& trozo,
+               const std::atomic<bool>* cancelar, std::atomic<int>* leidas);
+
+/// The rows being read by a thread per rowid range, each on a connection of its own.
+class TCargaTabla {
+public:
+    /// Starts the threads on the database at `ruta`; in the background each counts its range
+    /// first and waits for the tests' hold, and the last one calls `AAlTerminar` (never after
+    /// `Cancelar`). Nothing when no thread can be started.
+    static std::unique_ptr<TCargaTabla> Iniciar(const QString& ruta, const TRangos& rangos,
+                                                bool AEnSegundoPlano,
+                                                std::function<void()> AAlTerminar);
+    ~TCargaTabla();
+    TCargaTabla(const TCargaTabla&) = delete;
+    TCargaTabla& operator=(const TCargaTabla&) = delete;
+
+    /// Stops the threads and waits for them; `AAlTerminar` is no longer called.
+    void Cancelar();
+    /// Waits for every thread.
+    void Esperar();
+    /// Waits for the reading and appends its parts to `destino` (empty); raises its error.
+    void Tomar(TColumnasEmpresas& destino);
+    /// Rows read so far (counted 1,024 at a time).
+    int Leidas() const { return FLeidas.load(); }
+    /// The rows of every range, -1 until each range is counted.
+    int Total() const;
+
+private:
+    TCargaTabla() = default;
+
+    std::vector<std::unique_ptr<TColumnasEmpresas>> FTrozos;
+    std::vector<std::exception_ptr> FErrores;
+    std::vector<std::thread> FHilos;
+    std::atomic<bool> FCancelar{false};
+    std::atomic<int> FLeidas{0};
+    std::atomic<int64_t> FTotal{0};
+    std::atomic<int> FContados{0};
+    std::atomic<int> FPendientes{0};
+    // Guards the call of `FAlTerminar` against a cancel: after `Cancelar` it is never called.
+    std::mutex FAviso;
+    std::function<void()> FAlTerminar;
+};
+
+} // namespace detail
