@@ -3,8 +3,8 @@
 // selection, incremental search, a find panel, a filter row, a group-by box, sorting, per-cell
 // painting hooks and a layout file. Only the shown rows are painted; the rows come from
 // `TGridModelo`, which computes filter, sort and groups in one pass over the source.
-#include "uGridFuente.h"
-#include "uGridModelo.h"
+#include "grid/uGridFuente.h"
+#include "grid/uGridModelo.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "uGridPanelBusqueda.h"
 
-#include "uGridTexto.h"
+#include "grid/uGridTexto.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
