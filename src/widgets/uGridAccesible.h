@@ -10,11 +10,11 @@
 
 #include <cstdint>
 
-class TGridBandas;
+class IGridAnfitrion;
 
 class TGridAccesible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    explicit TGridAccesible(TGridBandas* grid);
+    explicit TGridAccesible(IGridAnfitrion* grid);
     ~TGridAccesible() override;
 
     // ---- the grid itself ----
@@ -49,7 +49,7 @@ public:
     void modelChange(QAccessibleTableModelChangeEvent* evento) override;
 
     // ---- for the cells ----
-    TGridBandas* Grid() const;
+    IGridAnfitrion* Grid() const { return FGrid; }
     /// The model column shown at a visible position (-1: none).
     int ColumnaModelo(int columna) const;
     /// The cell at a shown row (-1: the column header row) and a visible column position.
@@ -65,6 +65,7 @@ private:
     void OlvidarCeldas() const;
     QList<QWidget*> Hijos() const;
 
+    IGridAnfitrion* FGrid;
     mutable QHash<qint64, QAccessible::Id> FCeldas;
     mutable QVector<int> FVisibles;
     mutable uint64_t FGeneracion = ~uint64_t(0);

@@ -5,13 +5,14 @@
 #include <QAccessible>
 #include <QPointer>
 
+class IGridAnfitrion;
+class QAbstractScrollArea;
 class TGridAccesible;
-class TGridBandas;
 
 class TGridAccesibleCelda : public QAccessibleInterface, public QAccessibleTableCellInterface {
 public:
     /// `fila` -1 is the column header row.
-    TGridAccesibleCelda(TGridAccesible* tabla, TGridBandas* grid, int fila, int columna);
+    TGridAccesibleCelda(TGridAccesible* tabla, IGridAnfitrion* grid, int fila, int columna);
 
     bool isValid() const override;
     QObject* object() const override { return nullptr; }
@@ -39,7 +40,8 @@ public:
 
 private:
     TGridAccesible* FTabla;
-    QPointer<TGridBandas> FGrid;
+    IGridAnfitrion* FGrid;
+    QPointer<QAbstractScrollArea> FControl; // the grid widget, while it lives
     int FFila;
     int FColumna;
 };

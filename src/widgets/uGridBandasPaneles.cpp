@@ -47,6 +47,13 @@ bool TGridBandas::PanelBusquedaVisible() const {
     return FPanel->isVisibleTo(this);
 }
 
+void TGridBandas::TextoBusquedaCambiado(const QString& texto) {
+    FModelo.SetTextoBusqueda(texto);
+    FBusquedaPlegada = GridPlegar(texto.trimmed());
+    Recalcular();
+    AvisarFiltro();
+}
+
 void TGridBandas::SetBotonesPanelBusqueda(bool limpiar, bool cerrar) {
     FPanel->FLimpiar->setVisible(limpiar);
     FPanel->FCerrar->setVisible(cerrar);
