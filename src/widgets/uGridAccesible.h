@@ -4,6 +4,8 @@
 // headers, and whose selection is the grid's. The find panel, the group-by box and the header
 // (with the filter-row editors) come first among its children, then the header cells, then the
 // cells row by row. Used by the grid only.
+#include "uGridAccesibleCelda.h"
+
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QVector>
@@ -12,7 +14,9 @@
 
 class IGridAnfitrion;
 
-class TGridAccesible : public QAccessibleWidget, public QAccessibleTableInterface {
+class TGridAccesible : public QAccessibleWidget,
+                       public QAccessibleTableInterface,
+                       public IGridTablaAccesible {
 public:
     explicit TGridAccesible(IGridAnfitrion* grid);
     ~TGridAccesible() override;
@@ -50,12 +54,10 @@ public:
 
     // ---- for the cells ----
     IGridAnfitrion* Grid() const { return FGrid; }
-    /// The model column shown at a visible position (-1: none).
-    int ColumnaModelo(int columna) const;
-    /// The cell at a shown row (-1: the column header row) and a visible column position.
-    QAccessibleInterface* Celda(int fila, int columna) const;
-    /// The screen rectangle of a column header cell.
-    QRect RectEncabezado(int columna) const;
+    QAccessibleInterface* Tabla() override { return this; }
+    int ColumnaModelo(int columna) const override;
+    QAccessibleInterface* Celda(int fila, int columna) const override;
+    QRect RectEncabezado(int columna) const override;
 
 private:
     // Selects or clears a shown row; false for a group row or a row out of range.

@@ -1,13 +1,12 @@
 #include "uGridAccesibleCelda.h"
 
-#include "uGridAccesible.h"
 #include "uGridAnfitrion.h"
 
 #include <QAbstractScrollArea>
 #include <QWidget>
 #include <QWindow>
 
-TGridAccesibleCelda::TGridAccesibleCelda(TGridAccesible* tabla, IGridAnfitrion* grid, int fila,
+TGridAccesibleCelda::TGridAccesibleCelda(IGridTablaAccesible* tabla, IGridAnfitrion* grid, int fila,
                                          int columna)
     : FTabla(tabla), FGrid(grid), FControl(grid->Control()), FFila(fila), FColumna(columna) {}
 
@@ -21,11 +20,11 @@ QWindow* TGridAccesibleCelda::window() const {
 }
 
 QAccessibleInterface* TGridAccesibleCelda::parent() const {
-    return FTabla;
+    return FTabla->Tabla();
 }
 
 QAccessibleInterface* TGridAccesibleCelda::table() const {
-    return FTabla;
+    return FTabla->Tabla();
 }
 
 QAccessible::Role TGridAccesibleCelda::role() const {
@@ -121,7 +120,7 @@ void* TGridAccesibleCelda::interface_cast(QAccessible::InterfaceType tipo) {
 }
 
 bool TGridAccesibleCelda::isSelected() const {
-    return isValid() && FFila >= 0 && FTabla->isRowSelected(FFila);
+    return isValid() && FFila >= 0 && FTabla->Tabla()->tableInterface()->isRowSelected(FFila);
 }
 
 QList<QAccessibleInterface*> TGridAccesibleCelda::columnHeaderCells() const {

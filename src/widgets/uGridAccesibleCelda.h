@@ -7,12 +7,27 @@
 
 class IGridAnfitrion;
 class QAbstractScrollArea;
-class TGridAccesible;
+
+/// What a cell asks of the accessible table it belongs to; the table implements it.
+class IGridTablaAccesible {
+public:
+    /// The table as assistive technology sees it: the cells' parent.
+    virtual QAccessibleInterface* Tabla() = 0;
+    /// The model column shown at a visible position (-1: none).
+    virtual int ColumnaModelo(int columna) const = 0;
+    /// The cell at a shown row (-1: the column header row) and a visible column position.
+    virtual QAccessibleInterface* Celda(int fila, int columna) const = 0;
+    /// The screen rectangle of a column header cell.
+    virtual QRect RectEncabezado(int columna) const = 0;
+
+protected:
+    ~IGridTablaAccesible() = default;
+};
 
 class TGridAccesibleCelda : public QAccessibleInterface, public QAccessibleTableCellInterface {
 public:
     /// `fila` -1 is the column header row.
-    TGridAccesibleCelda(TGridAccesible* tabla, IGridAnfitrion* grid, int fila, int columna);
+    TGridAccesibleCelda(IGridTablaAccesible* tabla, IGridAnfitrion* grid, int fila, int columna);
 
     bool isValid() const override;
     QObject* object() const override { return nullptr; }
@@ -39,7 +54,7 @@ public:
     QAccessibleInterface* table() const override;
 
 private:
-    TGridAccesible* FTabla;
+    IGridTablaAccesible* FTabla;
     IGridAnfitrion* FGrid;
     QPointer<QAbstractScrollArea> FControl; // the grid widget, while it lives
     int FFila;
