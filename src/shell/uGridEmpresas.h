@@ -3,7 +3,7 @@
 // colour kept in `Color` and the background of the e-mail cells by their address status), and
 // the source that hands the company data set to the banded grid without copying it.
 #include "data/uTablaEmpresas.h"
-#include "widgets/uGridFuente.h"
+#include "grid/uGridFuente.h"
 
 #include <QColor>
 #include <QVector>

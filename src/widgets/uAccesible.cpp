@@ -4,7 +4,7 @@
 #include "uCardView.h"
 #include "uCardViewAccesible.h"
 #include "uGridAccesible.h"
-#include "uGridBandas.h"
+#include "uGridAnfitrion.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -15,7 +15,7 @@ QAccessibleInterface* Fabrica(const QString& clase, QObject* objeto) {
     if (!objeto || !objeto->isWidgetType())
         return nullptr;
     if (clase == QLatin1String("TGridBandas"))
-        return new TGridAccesible(static_cast<TGridBandas*>(objeto));
+        return new TGridAccesible(dynamic_cast<IGridAnfitrion*>(objeto));
     if (clase == QLatin1String("TCardView"))
         return new TCardViewAccesible(static_cast<TCardView*>(objeto));
     auto* boton = qobject_cast<QAbstractButton*>(objeto);

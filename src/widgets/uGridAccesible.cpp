@@ -1,11 +1,12 @@
 #include "uGridAccesible.h"
 
 #include "uGridAccesibleCelda.h"
-#include "uGridBandas.h"
+#include "uGridAnfitrion.h"
 #include "uGridCajaGrupos.h"
 #include "uGridEncabezado.h"
 #include "uGridPanelBusqueda.h"
 
+#include <QAbstractScrollArea>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -19,14 +20,11 @@ qint64 Clave(int fila, int columna) {
 
 } // namespace
 
-TGridAccesible::TGridAccesible(TGridBandas* grid) : QAccessibleWidget(grid, QAccessible::Table) {}
+TGridAccesible::TGridAccesible(IGridAnfitrion* grid)
+    : QAccessibleWidget(grid->Control(), QAccessible::Table), FGrid(grid) {}
 
 TGridAccesible::~TGridAccesible() {
     OlvidarCeldas();
-}
-
-TGridBandas* TGridAccesible::Grid() const {
-    return static_cast<TGridBandas*>(widget());
 }
 
 void TGridAccesible::OlvidarCeldas() const {
@@ -36,20 +34,21 @@ void TGridAccesible::OlvidarCeldas() const {
 }
 
 void TGridAccesible::Vigente() const {
-    TGridBandas* g = Grid();
-    if (FGeneracion == g->FGeneracionAccesible)
+    IGridAnfitrion* g = Grid();
+    if (FGeneracion == g->GeneracionAccesible())
         return;
     OlvidarCeldas();
-    FVisibles = g->FModelo.ColumnasVisibles();
-    FGeneracion = g->FGeneracionAccesible;
+    FVisibles = g->Modelo().ColumnasVisibles();
+    FGeneracion = g->GeneracionAccesible();
 }
 
 QList<QWidget*> TGridAccesible::Hijos() const {
-    TGridBandas* g = Grid();
+    IGridAnfitrion* g = Grid();
     QList<QWidget*> hijos;
-    for (QWidget* w : {static_cast<QWidget*>(g->FPanel), static_cast<QWidget*>(g->FCaja),
-                       static_cast<QWidget*>(g->FEncabezado)})
-        if (w->isVisibleTo(g))
+    for (QWidget* w :
+         {static_cast<QWidget*>(g->PartePanelBusqueda()),
+          static_cast<QWidget*>(g->ParteCajaGrupos()), static_cast<QWidget*>(g->ParteEncabezado())})
+        if (w->isVisibleTo(g->Control()))
             hijos << w;
     return hijos;
 }
@@ -65,7 +64,7 @@ int TGridAccesible::columnCount() const {
 }
 
 int TGridAccesible::rowCount() const {
-    return Grid()->FModelo.FilasVista();
+    return Grid()->Modelo().FilasVista();
 }
 
 QAccessibleInterface* TGridAccesible::Celda(int fila, int columna) const {
@@ -81,13 +80,13 @@ QAccessibleInterface* TGridAccesible::Celda(int fila, int columna) const {
 }
 
 QRect TGridAccesible::RectEncabezado(int columna) const {
-    TGridBandas* g = Grid();
+    IGridAnfitrion* g = Grid();
     const int c = ColumnaModelo(columna);
     if (c < 0)
         return {};
     const QRect r = g->RectCelda(0, c);
-    const QRect local(r.x(), g->FAltoBanda, r.width(), g->FAltoColumna);
-    return QRect(g->FEncabezado->mapToGlobal(local.topLeft()), local.size());
+    const QRect local(r.x(), g->AltoBanda(), r.width(), g->AltoColumna());
+    return QRect(g->ParteEncabezado()->mapToGlobal(local.topLeft()), local.size());
 }
 
 QAccessibleInterface* TGridAccesible::cellAt(int fila, int columna) const {
@@ -135,14 +134,14 @@ int TGridAccesible::indexOfChild(const QAccessibleInterface* hijo) const {
 }
 
 QAccessibleInterface* TGridAccesible::childAt(int x, int y) const {
-    TGridBandas* g = Grid();
+    IGridAnfitrion* g = Grid();
     const QPoint global(x, y);
     for (QWidget* w : Hijos())
         if (QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).contains(global)) {
             // a header cell under the point, else the header widget itself (filter editors)
-            if (w == g->FEncabezado) {
+            if (w == g->ParteEncabezado()) {
                 const QPoint p = w->mapFromGlobal(global);
-                if (p.y() >= g->FAltoBanda && p.y() < g->FAltoBanda + g->FAltoColumna) {
+                if (p.y() >= g->AltoBanda() && p.y() < g->AltoBanda() + g->AltoColumna()) {
                     bool borde = false;
                     const int k = g->ColumnaEnX(p.x(), &borde);
                     if (k >= 0)
@@ -151,8 +150,8 @@ QAccessibleInterface* TGridAccesible::childAt(int x, int y) const {
             }
             return QAccessible::queryAccessibleInterface(w);
         }
-    const QPoint p = g->viewport()->mapFromGlobal(global);
-    if (!g->viewport()->rect().contains(p))
+    const QPoint p = g->Control()->viewport()->mapFromGlobal(global);
+    if (!g->Control()->viewport()->rect().contains(p))
         return nullptr;
     const int fila = g->PosicionEn(p);
     bool borde = false;
@@ -161,8 +160,8 @@ QAccessibleInterface* TGridAccesible::childAt(int x, int y) const {
 }
 
 QAccessibleInterface* TGridAccesible::focusChild() const {
-    TGridBandas* g = Grid();
-    if (!g->hasFocus()) {
+    IGridAnfitrion* g = Grid();
+    if (!g->Control()->hasFocus()) {
         return QAccessibleWidget::focusChild();
     }
     Vigente();
@@ -182,14 +181,14 @@ void* TGridAccesible::interface_cast(QAccessible::InterfaceType tipo) {
 
 QString TGridAccesible::columnDescription(int columna) const {
     const int c = ColumnaModelo(columna);
-    return c >= 0 ? Grid()->FModelo.Columnas()[c].titulo : QString();
+    return c >= 0 ? Grid()->Modelo().Columnas()[c].titulo : QString();
 }
 
 QString TGridAccesible::rowDescription(int fila) const {
-    TGridBandas* g = Grid();
+    IGridAnfitrion* g = Grid();
     if (fila < 0 || fila >= rowCount())
         return {};
-    return g->FModelo.EsGrupo(fila) ? g->FModelo.TextoGrupo(fila) : QString();
+    return g->Modelo().EsGrupo(fila) ? g->Modelo().TextoGrupo(fila) : QString();
 }
 
 int TGridAccesible::selectedRowCount() const {
@@ -217,11 +216,11 @@ QList<QAccessibleInterface*> TGridAccesible::selectedCells() const {
 }
 
 bool TGridAccesible::isRowSelected(int fila) const {
-    TGridBandas* g = Grid();
+    IGridAnfitrion* g = Grid();
     if (fila < 0 || fila >= rowCount())
         return false;
-    const int f = g->FModelo.FilaFuente(fila);
-    return f >= 0 && g->FModelo.Seleccionada(f);
+    const int f = g->Modelo().FilaFuente(fila);
+    return f >= 0 && g->Modelo().Seleccionada(f);
 }
 
 bool TGridAccesible::selectRow(int fila) {
@@ -234,10 +233,10 @@ bool TGridAccesible::unselectRow(int fila) {
 
 // Group rows are never companies: only data rows take part in the selection.
 bool TGridAccesible::MarcarFila(int fila, bool seleccionar) {
-    TGridBandas* g = Grid();
+    IGridAnfitrion* g = Grid();
     if (fila < 0 || fila >= rowCount())
         return false;
-    const int f = g->FModelo.FilaFuente(fila);
+    const int f = g->Modelo().FilaFuente(fila);
     if (f < 0)
         return false;
     g->SeleccionarFila(f, seleccionar);

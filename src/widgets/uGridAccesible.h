@@ -4,17 +4,21 @@
 // headers, and whose selection is the grid's. The find panel, the group-by box and the header
 // (with the filter-row editors) come first among its children, then the header cells, then the
 // cells row by row. Used by the grid only.
+#include "uGridAccesibleCelda.h"
+
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QVector>
 
 #include <cstdint>
 
-class TGridBandas;
+class IGridAnfitrion;
 
-class TGridAccesible : public QAccessibleWidget, public QAccessibleTableInterface {
+class TGridAccesible : public QAccessibleWidget,
+                       public QAccessibleTableInterface,
+                       public IGridTablaAccesible {
 public:
-    explicit TGridAccesible(TGridBandas* grid);
+    explicit TGridAccesible(IGridAnfitrion* grid);
     ~TGridAccesible() override;
 
     // ---- the grid itself ----
@@ -49,13 +53,11 @@ public:
     void modelChange(QAccessibleTableModelChangeEvent* evento) override;
 
     // ---- for the cells ----
-    TGridBandas* Grid() const;
-    /// The model column shown at a visible position (-1: none).
-    int ColumnaModelo(int columna) const;
-    /// The cell at a shown row (-1: the column header row) and a visible column position.
-    QAccessibleInterface* Celda(int fila, int columna) const;
-    /// The screen rectangle of a column header cell.
-    QRect RectEncabezado(int columna) const;
+    IGridAnfitrion* Grid() const { return FGrid; }
+    QAccessibleInterface* Tabla() override { return this; }
+    int ColumnaModelo(int columna) const override;
+    QAccessibleInterface* Celda(int fila, int columna) const override;
+    QRect RectEncabezado(int columna) const override;
 
 private:
     // Selects or clears a shown row; false for a group row or a row out of range.
@@ -65,6 +67,7 @@ private:
     void OlvidarCeldas() const;
     QList<QWidget*> Hijos() const;
 
+    IGridAnfitrion* FGrid;
     mutable QHash<qint64, QAccessible::Id> FCeldas;
     mutable QVector<int> FVisibles;
     mutable uint64_t FGeneracion = ~uint64_t(0);

@@ -1,30 +1,30 @@
 #include "uGridAccesibleCelda.h"
 
-#include "uGridAccesible.h"
-#include "uGridBandas.h"
+#include "uGridAnfitrion.h"
 
+#include <QAbstractScrollArea>
 #include <QWidget>
 #include <QWindow>
 
-TGridAccesibleCelda::TGridAccesibleCelda(TGridAccesible* tabla, TGridBandas* grid, int fila,
+TGridAccesibleCelda::TGridAccesibleCelda(IGridTablaAccesible* tabla, IGridAnfitrion* grid, int fila,
                                          int columna)
-    : FTabla(tabla), FGrid(grid), FFila(fila), FColumna(columna) {}
+    : FTabla(tabla), FGrid(grid), FControl(grid->Control()), FFila(fila), FColumna(columna) {}
 
 bool TGridAccesibleCelda::isValid() const {
-    return FGrid && FFila >= -1 && FFila < FGrid->Modelo().FilasVista() &&
+    return FControl && FFila >= -1 && FFila < FGrid->Modelo().FilasVista() &&
            FTabla->ColumnaModelo(FColumna) >= 0;
 }
 
 QWindow* TGridAccesibleCelda::window() const {
-    return FGrid ? FGrid->window()->windowHandle() : nullptr;
+    return FControl ? FControl->window()->windowHandle() : nullptr;
 }
 
 QAccessibleInterface* TGridAccesibleCelda::parent() const {
-    return FTabla;
+    return FTabla->Tabla();
 }
 
 QAccessibleInterface* TGridAccesibleCelda::table() const {
-    return FTabla;
+    return FTabla->Tabla();
 }
 
 QAccessible::Role TGridAccesibleCelda::role() const {
@@ -73,7 +73,7 @@ QRect TGridAccesibleCelda::rect() const {
     if (FFila < 0)
         return FTabla->RectEncabezado(FColumna);
     const QRect r = FGrid->RectCelda(FFila, columna);
-    return QRect(FGrid->viewport()->mapToGlobal(r.topLeft()), r.size());
+    return QRect(FControl->viewport()->mapToGlobal(r.topLeft()), r.size());
 }
 
 QAccessible::State TGridAccesibleCelda::state() const {
@@ -82,7 +82,8 @@ QAccessible::State TGridAccesibleCelda::state() const {
         s.invalid = true;
         return s;
     }
-    const QRect vista(FGrid->viewport()->mapToGlobal(QPoint(0, 0)), FGrid->viewport()->size());
+    const QRect vista(FControl->viewport()->mapToGlobal(QPoint(0, 0)),
+                      FControl->viewport()->size());
     if (FFila >= 0 && !vista.intersects(rect())) {
         s.invisible = true;
         s.offscreen = true;
@@ -107,7 +108,7 @@ QAccessible::State TGridAccesibleCelda::state() const {
     if (FFila == FGrid->PosicionActual() &&
         FTabla->ColumnaModelo(FColumna) == FGrid->ColumnaActual()) {
         s.active = true;
-        s.focused = FGrid->hasFocus();
+        s.focused = FControl->hasFocus();
     }
     return s;
 }
@@ -119,7 +120,7 @@ void* TGridAccesibleCelda::interface_cast(QAccessible::InterfaceType tipo) {
 }
 
 bool TGridAccesibleCelda::isSelected() const {
-    return isValid() && FFila >= 0 && FTabla->isRowSelected(FFila);
+    return isValid() && FFila >= 0 && FTabla->Tabla()->tableInterface()->isRowSelected(FFila);
 }
 
 QList<QAccessibleInterface*> TGridAccesibleCelda::columnHeaderCells() const {

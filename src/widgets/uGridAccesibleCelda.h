@@ -5,13 +5,29 @@
 #include <QAccessible>
 #include <QPointer>
 
-class TGridAccesible;
-class TGridBandas;
+class IGridAnfitrion;
+class QAbstractScrollArea;
+
+/// What a cell asks of the accessible table it belongs to; the table implements it.
+class IGridTablaAccesible {
+public:
+    /// The table as assistive technology sees it: the cells' parent.
+    virtual QAccessibleInterface* Tabla() = 0;
+    /// The model column shown at a visible position (-1: none).
+    virtual int ColumnaModelo(int columna) const = 0;
+    /// The cell at a shown row (-1: the column header row) and a visible column position.
+    virtual QAccessibleInterface* Celda(int fila, int columna) const = 0;
+    /// The screen rectangle of a column header cell.
+    virtual QRect RectEncabezado(int columna) const = 0;
+
+protected:
+    ~IGridTablaAccesible() = default;
+};
 
 class TGridAccesibleCelda : public QAccessibleInterface, public QAccessibleTableCellInterface {
 public:
     /// `fila` -1 is the column header row.
-    TGridAccesibleCelda(TGridAccesible* tabla, TGridBandas* grid, int fila, int columna);
+    TGridAccesibleCelda(IGridTablaAccesible* tabla, IGridAnfitrion* grid, int fila, int columna);
 
     bool isValid() const override;
     QObject* object() const override { return nullptr; }
@@ -38,8 +54,9 @@ public:
     QAccessibleInterface* table() const override;
 
 private:
-    TGridAccesible* FTabla;
-    QPointer<TGridBandas> FGrid;
+    IGridTablaAccesible* FTabla;
+    IGridAnfitrion* FGrid;
+    QPointer<QAbstractScrollArea> FControl; // the grid widget, while it lives
     int FFila;
     int FColumna;
 };

@@ -1,12 +1,12 @@
 // The banded grid: geometry, data and columns, refresh.
 #include "uGridBandas.h"
 
+#include "grid/uGridTexto.h"
 #include "uAccesible.h"
 #include "uGridCajaGrupos.h"
 #include "uGridEncabezado.h"
 #include "uGridPanelBusqueda.h"
 #include "uGridPintura.h"
-#include "uGridTexto.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -3,8 +3,9 @@
 // selection, incremental search, a find panel, a filter row, a group-by box, sorting, per-cell
 // painting hooks and a layout file. Only the shown rows are painted; the rows come from
 // `TGridModelo`, which computes filter, sort and groups in one pass over the source.
-#include "uGridFuente.h"
-#include "uGridModelo.h"
+#include "grid/uGridFuente.h"
+#include "grid/uGridModelo.h"
+#include "uGridAnfitrion.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -22,7 +23,7 @@ class TGridEncabezado;
 class TGridCajaGrupos;
 class TGridPanelBusqueda;
 
-class TGridBandas : public QAbstractScrollArea {
+class TGridBandas final : public QAbstractScrollArea, public IGridAnfitrion {
     Q_OBJECT
 public:
     /// Called before a data cell is painted: may change its text and background colours.
@@ -34,7 +35,7 @@ public:
     explicit TGridBandas(QWidget* parent = nullptr);
     ~TGridBandas() override;
 
-    TGridModelo& Modelo() { return FModelo; }
+    TGridModelo& Modelo() override { return FModelo; }
 
     // ---- data and columns ----
     /// Sets the source (nullptr: an empty grid). The selection is cleared.
@@ -46,8 +47,8 @@ public:
     void SetFuenteBandas(const QFont& fuente);
     void SetColumnaOculta(int columna, bool oculta);
     void SetBandaOculta(int banda, bool oculta);
-    void SetAnchoColumna(int columna, int ancho);
-    void MoverColumna(int columna, int antesDe);
+    void SetAnchoColumna(int columna, int ancho) override;
+    void MoverColumna(int columna, int antesDe) override;
     /// Re-reads the source after rows were inserted, updated or removed (or all reloaded); the
     /// current row and the selection are kept by rowid where the rows still exist.
     void Refrescar();
@@ -69,14 +70,14 @@ public:
     bool RowidActual(int64_t& rowid) const;
     bool ActualEsGrupo();
     /// The shown position of the current row (-1: none).
-    int PosicionActual() const { return FActual; }
+    int PosicionActual() const override { return FActual; }
     /// Makes a source row current (expanding its groups and scrolling to it); false when the
     /// row does not pass the filter. With `seleccionar` it also becomes the only selected row.
     bool IrAFila(int fila, bool seleccionar = false);
     bool IrARowid(int64_t rowid, bool seleccionar = false);
     /// Scrolls so that a shown position is visible.
     void MostrarPosicion(int posicion);
-    int ColumnaActual() const { return FColumnaActual; }
+    int ColumnaActual() const override { return FColumnaActual; }
     void SetColumnaActual(int columna);
 
     /// Selected data rows (source rows) that pass the filter, in shown order.
@@ -86,18 +87,18 @@ public:
     void SeleccionarTodo();
     void LimpiarSeleccion();
     /// Adds a source row to the selection.
-    void SeleccionarFila(int fila, bool seleccionar = true);
+    void SeleccionarFila(int fila, bool seleccionar = true) override;
     /// Adds the rows with these rowids to the selection; returns how many were found.
     int SeleccionarRowids(const std::vector<int64_t>& rowids);
     /// Shown positions of the selected data rows.
-    std::vector<int> PosicionesSeleccionadas();
+    std::vector<int> PosicionesSeleccionadas() override;
     /// Selects the data rows at these shown positions (positions out of range are skipped).
     void SeleccionarPosiciones(const std::vector<int>& posiciones);
 
     // ---- find panel, filter row, group-by box ----
     /// Shows or hides the find panel; hiding it while its text has the focus gives the focus
     /// to the rows.
-    void SetPanelBusquedaVisible(bool visible);
+    void SetPanelBusquedaVisible(bool visible) override;
     bool PanelBusquedaVisible() const;
     /// Which buttons the find panel shows beside its text ("Limpiar" and the close button).
     void SetBotonesPanelBusqueda(bool limpiar, bool cerrar);
@@ -106,25 +107,25 @@ public:
     /// Opens the find panel and puts the focus in its text (also Ctrl+F in the grid).
     void AbrirPanelBusqueda();
     void SetFilaFiltroVisible(bool visible);
-    bool FilaFiltroVisible() const { return FFilaFiltro; }
+    bool FilaFiltroVisible() const override { return FFilaFiltro; }
     void SetFiltroColumna(int columna, const QString& texto);
     void SetFiltroCasilla(int columna, TGridFiltroCasilla estado);
     void SetCajaGruposVisible(bool visible);
-    bool CajaGruposVisible() const;
+    bool CajaGruposVisible() const override;
     /// Clears the filter row and the find text.
     void LimpiarFiltros();
     /// Clears the filter row (its texts and check-box filters); the find text stays.
     void LimpiarFiltroFila();
     bool HayFiltro() const { return FModelo.HayFiltro(); }
     int FilasFiltradas() { return FModelo.FilasFiltradas(); }
-    void Agrupar(int columna, int posicion = -1);
-    void Desagrupar(int columna);
-    void LimpiarGrupos();
-    void OrdenarPor(int columna, bool agregar = false);
+    void Agrupar(int columna, int posicion = -1) override;
+    void Desagrupar(int columna) override;
+    void LimpiarGrupos() override;
+    void OrdenarPor(int columna, bool agregar = false) override;
     void SetOrden(const QVector<TGridNivel>& orden);
     /// Expands or collapses the group row at a shown position.
     void ExpandirGrupo(int posicion, bool expandir);
-    void ExpandirTodo(bool expandir);
+    void ExpandirTodo(bool expandir) override;
 
     // ---- clipboard, incremental search ----
     /// The selected rows' visible cells, tab-separated, one line per row, without captions.
@@ -142,11 +143,11 @@ public:
     QString UltimoError() const { return FUltimoError; }
 
     // ---- geometry (for tests) ----
-    int AltoFila() const { return FAltoFila; }
+    int AltoFila() const override { return FAltoFila; }
     /// The rectangle of a cell in viewport coordinates (empty when the column is hidden).
-    QRect RectCelda(int posicion, int columna) const;
+    QRect RectCelda(int posicion, int columna) const override;
     /// The shown position at a viewport point (-1: none).
-    int PosicionEn(const QPoint& p) const;
+    int PosicionEn(const QPoint& p) const override;
     QWidget* Encabezado() const;
     QWidget* CajaGrupos() const;
     QLineEdit* EditorBusqueda() const;
@@ -181,28 +182,36 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
-    friend class TGridEncabezado;
-    friend class TGridCajaGrupos;
-    friend class TGridPanelBusqueda;
-    friend class TGridAccesible;
+    // What the parts see of the grid (IGridAnfitrion).
+    QAbstractScrollArea* Control() override { return this; }
+    TGridEncabezado* ParteEncabezado() const override { return FEncabezado; }
+    TGridCajaGrupos* ParteCajaGrupos() const override { return FCaja; }
+    TGridPanelBusqueda* PartePanelBusqueda() const override { return FPanel; }
+    int AltoBanda() const override { return FAltoBanda; }
+    int AltoColumna() const override { return FAltoColumna; }
+    int AltoFiltro() const override { return FAltoFiltro; }
+    int AnchoIndicador() const override { return FAnchoIndicador; }
+    const QFont& FuenteBandas() const override { return FFuenteBandas; }
+    uint64_t GeneracionAccesible() const override { return FGeneracionAccesible; }
+    void TextoBusquedaCambiado(const QString& texto) override;
 
     // Geometry
     void CalcularMetricas();
     void ActualizarGeometria();
     void ActualizarBarras();
-    int SangriaGrupos() const;
-    int XContenido() const; // x of the first column in viewport coordinates
-    int ColumnaEnX(int x, bool* borde = nullptr) const;
-    int FilasPorPagina() const;
-    QColor FondoBanda(int banda) const;
+    int SangriaGrupos() const override;
+    int XContenido() const override; // x of the first column in viewport coordinates
+    int ColumnaEnX(int x, bool* borde = nullptr) const override;
+    int FilasPorPagina() const override;
+    QColor FondoBanda(int banda) const override;
 
     // State after the model changed: keep the current row, update scroll bars and editors.
-    void Recalcular(bool columnasCambiadas = false);
+    void Recalcular(bool columnasCambiadas = false) override;
     void FijarActual(int posicion, Qt::KeyboardModifiers mods, bool porTeclado);
     void Mover(int posicion, Qt::KeyboardModifiers mods);
     void AlternarGrupo(int posicion);
-    void MenuColumnas(QMenu& menu, int soloBanda);
-    void MenuEncabezado(int columna, const QPoint& global);
+    void MenuColumnas(QMenu& menu, int soloBanda) override;
+    void MenuEncabezado(int columna, const QPoint& global) override;
     void BuscarIncremental(const QString& texto);
     void ReconstruirFiltros();
     void ColocarFiltros();

@@ -1,11 +1,11 @@
 // Copying the banded grid's selected rows to the clipboard.
 #include "uGridBandas.h"
 
+#include "grid/uGridTexto.h"
 #include "uGridCajaGrupos.h"
 #include "uGridEncabezado.h"
 #include "uGridPanelBusqueda.h"
 #include "uGridPintura.h"
-#include "uGridTexto.h"
 
 #include <QApplication>
 #include <QClipboard>

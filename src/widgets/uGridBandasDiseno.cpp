@@ -3,11 +3,11 @@
 
 #include "common/uArchivosPrivados.h"
 
+#include "grid/uGridTexto.h"
 #include "uGridCajaGrupos.h"
 #include "uGridEncabezado.h"
 #include "uGridPanelBusqueda.h"
 #include "uGridPintura.h"
-#include "uGridTexto.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,11 +1,11 @@
 // The banded grid's find panel, filter row, group-by box, sort, and their menus.
 #include "uGridBandas.h"
 
+#include "grid/uGridTexto.h"
 #include "uGridCajaGrupos.h"
 #include "uGridEncabezado.h"
 #include "uGridPanelBusqueda.h"
 #include "uGridPintura.h"
-#include "uGridTexto.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -45,6 +45,13 @@ void TGridBandas::SetPanelBusquedaVisible(bool visible) {
 
 bool TGridBandas::PanelBusquedaVisible() const {
     return FPanel->isVisibleTo(this);
+}
+
+void TGridBandas::TextoBusquedaCambiado(const QString& texto) {
+    FModelo.SetTextoBusqueda(texto);
+    FBusquedaPlegada = GridPlegar(texto.trimmed());
+    Recalcular();
+    AvisarFiltro();
 }
 
 void TGridBandas::SetBotonesPanelBusqueda(bool limpiar, bool cerrar) {

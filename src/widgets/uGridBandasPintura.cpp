@@ -1,11 +1,11 @@
 // Painting the banded grid's rows and cells.
 #include "uGridBandas.h"
 
+#include "grid/uGridTexto.h"
 #include "uGridCajaGrupos.h"
 #include "uGridEncabezado.h"
 #include "uGridPanelBusqueda.h"
 #include "uGridPintura.h"
-#include "uGridTexto.h"
 
 #include <QApplication>
 #include <QClipboard>

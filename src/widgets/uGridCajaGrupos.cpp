@@ -13,18 +13,18 @@
 using namespace gridpintura;
 
 int TGridCajaGrupos::Alto() const {
-    const int n = int(G->FModelo.Grupos().size());
-    return 14 + G->FAltoFila + 4 + std::max(0, n - 1) * Escalon();
+    const int n = int(G->Modelo().Grupos().size());
+    return 14 + G->AltoFila() + 4 + std::max(0, n - 1) * Escalon();
 }
 
 QVector<QRect> TGridCajaGrupos::Fichas() const {
     QVector<QRect> r;
-    const QFontMetrics fm(G->font());
+    const QFontMetrics fm(G->Control()->font());
     int x = 8;
     int y = 7;
-    for (const auto& n : G->FModelo.Grupos()) {
-        const int w = fm.horizontalAdvance(G->FModelo.Columnas()[n.columna].titulo) + 30;
-        r.append(QRect(x, y, w, G->FAltoFila + 4));
+    for (const auto& n : G->Modelo().Grupos()) {
+        const int w = fm.horizontalAdvance(G->Modelo().Columnas()[n.columna].titulo) + 30;
+        r.append(QRect(x, y, w, G->AltoFila() + 4));
         x += w + 10;
         y += Escalon();
     }
@@ -52,7 +52,7 @@ void TGridCajaGrupos::paintEvent(QPaintEvent*) {
     p.setPen(kLineaEncabezado);
     p.drawLine(0, height() - 1, width(), height() - 1);
     const QVector<QRect> f = Fichas();
-    const auto& grupos = G->FModelo.Grupos();
+    const auto& grupos = G->Modelo().Grupos();
     if (f.isEmpty()) {
         p.setPen(QColor(120, 120, 120));
         QFont it = font();
@@ -75,14 +75,14 @@ void TGridCajaGrupos::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(QRectF(f[i]).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
         p.setPen(QColor(30, 30, 30));
         p.drawText(f[i].adjusted(8, 0, -18, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                   G->FModelo.Columnas()[grupos[i].columna].titulo);
+                   G->Modelo().Columnas()[grupos[i].columna].titulo);
         PintarFlechaOrden(p, f[i], grupos[i].descendente);
     }
     if (FDestino.x() >= 0) {
         const int n = NivelEn(FDestino);
         const int x = n < f.size() ? f[n].left() - 5 : (f.isEmpty() ? 6 : f.last().right() + 5);
         const int y = n < f.size() ? f[n].top() : (f.isEmpty() ? 7 : f.last().top() + Escalon());
-        p.fillRect(QRect(x - 1, y, 3, G->FAltoFila + 4), kSeleccion);
+        p.fillRect(QRect(x - 1, y, 3, G->AltoFila() + 4), kSeleccion);
     }
 }
 
@@ -118,9 +118,9 @@ void TGridCajaGrupos::mouseReleaseEvent(QMouseEvent* e) {
     FPresionado = -1;
     unsetCursor();
     MarcarDestino(QPoint(-1, -1));
-    if (k < 0 || k >= G->FModelo.Grupos().size())
+    if (k < 0 || k >= G->Modelo().Grupos().size())
         return;
-    const int col = G->FModelo.Grupos()[k].columna;
+    const int col = G->Modelo().Grupos()[k].columna;
     const QPoint pos = e->position().toPoint();
     if (FArrastrando) {
         FArrastrando = false;
@@ -132,7 +132,7 @@ void TGridCajaGrupos::mouseReleaseEvent(QMouseEvent* e) {
         return;
     }
     if (FichaEn(pos) == k) {
-        G->FModelo.InvertirGrupo(col);
+        G->Modelo().InvertirGrupo(col);
         G->Recalcular();
     }
 }
@@ -141,16 +141,19 @@ void TGridCajaGrupos::contextMenuEvent(QContextMenuEvent* e) {
     QMenu menu(this);
     const int k = FichaEn(e->pos());
     if (k >= 0) {
-        const int col = G->FModelo.Grupos()[k].columna;
-        menu.addAction(QStringLiteral("Desagrupar"), G, [this, col] { G->Desagrupar(col); });
+        const int col = G->Modelo().Grupos()[k].columna;
+        menu.addAction(QStringLiteral("Desagrupar"), G->Control(),
+                       [this, col] { G->Desagrupar(col); });
         menu.addSeparator();
     }
-    QAction* a = menu.addAction(QStringLiteral("Quitar grupos"), G, [this] { G->LimpiarGrupos(); });
-    a->setEnabled(!G->FModelo.Grupos().isEmpty());
+    QAction* a = menu.addAction(QStringLiteral("Quitar grupos"), G->Control(),
+                                [this] { G->LimpiarGrupos(); });
+    a->setEnabled(!G->Modelo().Grupos().isEmpty());
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Expandir todo"), G, [this] { G->ExpandirTodo(true); })
+    menu.addAction(QStringLiteral("Expandir todo"), G->Control(), [this] { G->ExpandirTodo(true); })
         ->setEnabled(a->isEnabled());
-    menu.addAction(QStringLiteral("Contraer todo"), G, [this] { G->ExpandirTodo(false); })
+    menu.addAction(QStringLiteral("Contraer todo"), G->Control(),
+                   [this] { G->ExpandirTodo(false); })
         ->setEnabled(a->isEnabled());
     menu.exec(e->globalPos());
 }

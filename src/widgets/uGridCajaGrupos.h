@@ -2,8 +2,9 @@
 // The group-by box above the banded grid: one chip per grouping level; a chip is dragged to
 // another level or out of the box, clicked to invert its order, and a header dropped on the box
 // groups by that column. Used by the grid only.
-#include "uGridBandas.h"
+#include "uGridAnfitrion.h"
 
+#include <QAbstractScrollArea>
 #include <QPoint>
 #include <QRect>
 #include <QVector>
@@ -11,10 +12,10 @@
 
 class TGridCajaGrupos : public QWidget {
 public:
-    explicit TGridCajaGrupos(TGridBandas* g) : QWidget(g), G(g) { hide(); }
+    explicit TGridCajaGrupos(IGridAnfitrion* g) : QWidget(g->Control()), G(g) { hide(); }
 
     int Alto() const;
-    int Escalon() const { return G->FAltoFila / 2 + 4; }
+    int Escalon() const { return G->AltoFila() / 2 + 4; }
     QVector<QRect> Fichas() const;
     // The level at which a column dropped at p would be grouped.
     int NivelEn(const QPoint& p) const;
@@ -27,7 +28,7 @@ public:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
 
-    TGridBandas* G;
+    IGridAnfitrion* G;
     QPoint FDestino{-1, -1};
     int FPresionado = -1;
     QPoint FPunto;

@@ -3,6 +3,7 @@
 #include "uGridCajaGrupos.h"
 #include "uGridPintura.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -16,7 +17,7 @@
 
 using namespace gridpintura;
 
-TGridEncabezado::TGridEncabezado(TGridBandas* g) : QWidget(g), G(g) {
+TGridEncabezado::TGridEncabezado(IGridAnfitrion* g) : QWidget(g->Control()), G(g) {
     setMouseTracking(true);
     // The one-pixel gaps between the filter boxes show this colour as grid lines.
     FZonaFiltros = new QWidget(this);
@@ -28,36 +29,36 @@ TGridEncabezado::TGridEncabezado(TGridBandas* g) : QWidget(g), G(g) {
 }
 
 int TGridEncabezado::AltoTotal() const {
-    return G->FAltoBanda + G->FAltoColumna + (G->FFilaFiltro ? G->FAltoFiltro : 0);
+    return G->AltoBanda() + G->AltoColumna() + (G->FilaFiltroVisible() ? G->AltoFiltro() : 0);
 }
 
 void TGridEncabezado::Rangos(QVector<int>& visibles, QVector<int>& xs) const {
-    visibles = G->FModelo.ColumnasVisibles();
+    visibles = G->Modelo().ColumnasVisibles();
     xs.clear();
     int x = G->XContenido();
     for (int c : visibles) {
         xs.append(x);
-        x += G->FModelo.Columnas()[c].ancho;
+        x += G->Modelo().Columnas()[c].ancho;
     }
     xs.append(x);
 }
 
 void TGridEncabezado::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const auto& cols = G->FModelo.Columnas();
-    const auto& bandas = G->FModelo.Bandas();
+    const auto& cols = G->Modelo().Columnas();
+    const auto& bandas = G->Modelo().Bandas();
     QVector<int> vis, xs;
     Rangos(vis, xs);
-    const int yCol = G->FAltoBanda;
-    const int ind = G->FAnchoIndicador;
+    const int yCol = G->AltoBanda();
+    const int ind = G->AnchoIndicador();
     p.fillRect(rect(), kFondoEncabezado);
     p.setClipRect(QRect(ind, 0, width() - ind, height()));
 
     // Bands: the run of visible columns of each band.
-    p.setFont(G->FFuenteBandas);
+    p.setFont(G->FuenteBandas());
     const int x0 = G->XContenido();
     if (G->SangriaGrupos() > 0)
-        p.fillRect(QRect(x0 - G->SangriaGrupos(), 0, G->SangriaGrupos(), yCol + G->FAltoColumna),
+        p.fillRect(QRect(x0 - G->SangriaGrupos(), 0, G->SangriaGrupos(), yCol + G->AltoColumna()),
                    kFondoIndicador);
     for (int i = 0; i < vis.size();) {
         const int banda = cols[vis[i]].banda;
@@ -77,10 +78,10 @@ void TGridEncabezado::paintEvent(QPaintEvent*) {
     }
 
     // Column headers.
-    p.setFont(G->font());
-    const QFontMetrics fm(G->font());
+    p.setFont(G->Control()->font());
+    const QFontMetrics fm(G->Control()->font());
     for (int i = 0; i < vis.size(); ++i) {
-        const QRect r(xs[i], yCol, xs[i + 1] - xs[i], G->FAltoColumna);
+        const QRect r(xs[i], yCol, xs[i + 1] - xs[i], G->AltoColumna());
         if (r.right() < ind || r.left() > width())
             continue;
         p.fillRect(r, i == FPresionada && !FArrastrando ? QColor(232, 232, 232) : Qt::white);
@@ -88,12 +89,12 @@ void TGridEncabezado::paintEvent(QPaintEvent*) {
         p.drawLine(r.topRight(), r.bottomRight());
         p.drawLine(r.bottomLeft(), r.bottomRight());
         int derecha = kMargenTexto;
-        for (const auto& o : G->FModelo.Orden())
+        for (const auto& o : G->Modelo().Orden())
             if (o.columna == vis[i]) {
                 PintarFlechaOrden(p, r, o.descendente);
                 derecha = 18;
             }
-        for (const auto& o : G->FModelo.Grupos())
+        for (const auto& o : G->Modelo().Grupos())
             if (o.columna == vis[i] && derecha == kMargenTexto) {
                 PintarFlechaOrden(p, r, o.descendente);
                 derecha = 18;
@@ -117,15 +118,15 @@ void TGridEncabezado::paintEvent(QPaintEvent*) {
                     x = xs[k + 1];
         }
         if (x >= 0)
-            p.fillRect(QRect(x - 1, yCol, 3, G->FAltoColumna), kSeleccion);
+            p.fillRect(QRect(x - 1, yCol, 3, G->AltoColumna()), kSeleccion);
     }
-    if (G->FFilaFiltro)
-        p.fillRect(QRect(0, yCol + G->FAltoColumna, width(), G->FAltoFiltro),
+    if (G->FilaFiltroVisible())
+        p.fillRect(QRect(0, yCol + G->AltoColumna(), width(), G->AltoFiltro()),
                    QColor(252, 252, 252));
 
     // The corner above the row indicator opens the column chooser.
     p.setClipping(false);
-    const QRect esquina(0, 0, ind, yCol + G->FAltoColumna);
+    const QRect esquina(0, 0, ind, yCol + G->AltoColumna());
     p.fillRect(esquina, kFondoIndicador);
     p.setPen(kLineaEncabezado);
     p.drawLine(esquina.topRight(), esquina.bottomRight());
@@ -134,8 +135,8 @@ void TGridEncabezado::paintEvent(QPaintEvent*) {
     const int cx = esquina.center().x(), cy = esquina.center().y();
     for (int k = -1; k <= 1; ++k)
         p.drawLine(cx - 4, cy + k * 3, cx + 4, cy + k * 3);
-    if (G->FFilaFiltro) {
-        const QRect f(0, yCol + G->FAltoColumna, ind, G->FAltoFiltro);
+    if (G->FilaFiltroVisible()) {
+        const QRect f(0, yCol + G->AltoColumna(), ind, G->AltoFiltro());
         p.fillRect(f, kFondoIndicador);
         p.setPen(kLineaEncabezado);
         p.drawLine(f.topRight(), f.bottomRight());
@@ -156,16 +157,16 @@ void TGridEncabezado::paintEvent(QPaintEvent*) {
 }
 
 bool TGridEncabezado::EnColumnas(const QPoint& pos) const {
-    return pos.y() >= G->FAltoBanda && pos.y() < G->FAltoBanda + G->FAltoColumna &&
-           pos.x() >= G->FAnchoIndicador;
+    return pos.y() >= G->AltoBanda() && pos.y() < G->AltoBanda() + G->AltoColumna() &&
+           pos.x() >= G->AnchoIndicador();
 }
 
 void TGridEncabezado::mousePressEvent(QMouseEvent* e) {
     const QPoint pos = e->position().toPoint();
-    if (pos.x() < G->FAnchoIndicador && pos.y() < G->FAltoBanda + G->FAltoColumna) {
+    if (pos.x() < G->AnchoIndicador() && pos.y() < G->AltoBanda() + G->AltoColumna()) {
         QMenu menu(this);
         G->MenuColumnas(menu, -1);
-        menu.exec(mapToGlobal(QPoint(0, G->FAltoBanda + G->FAltoColumna)));
+        menu.exec(mapToGlobal(QPoint(0, G->AltoBanda() + G->AltoColumna())));
         return;
     }
     if (e->button() != Qt::LeftButton || !EnColumnas(pos))
@@ -186,7 +187,7 @@ void TGridEncabezado::mousePressEvent(QMouseEvent* e) {
 
 void TGridEncabezado::mouseMoveEvent(QMouseEvent* e) {
     const QPoint pos = e->position().toPoint();
-    const QVector<int> vis = G->FModelo.ColumnasVisibles();
+    const QVector<int> vis = G->Modelo().ColumnasVisibles();
     if (FRedimensionando >= 0 && FRedimensionando < vis.size()) {
         QVector<int> v, xs;
         Rangos(v, xs);
@@ -198,10 +199,12 @@ void TGridEncabezado::mouseMoveEvent(QMouseEvent* e) {
             FArrastrando = true;
         if (FArrastrando) {
             setCursor(Qt::ClosedHandCursor);
-            const QPoint enCaja = G->CajaGrupos()->mapFromGlobal(e->globalPosition().toPoint());
-            G->FCaja->MarcarDestino(G->CajaGruposVisible() && G->FCaja->rect().contains(enCaja)
-                                        ? enCaja
-                                        : QPoint(-1, -1));
+            const QPoint enCaja =
+                G->ParteCajaGrupos()->mapFromGlobal(e->globalPosition().toPoint());
+            G->ParteCajaGrupos()->MarcarDestino(
+                G->CajaGruposVisible() && G->ParteCajaGrupos()->rect().contains(enCaja)
+                    ? enCaja
+                    : QPoint(-1, -1));
             FDestino = DestinoEn(pos, vis);
             update();
         }
@@ -215,7 +218,7 @@ void TGridEncabezado::mouseMoveEvent(QMouseEvent* e) {
 int TGridEncabezado::DestinoEn(const QPoint& pos, const QVector<int>& vis) const {
     if (!rect().contains(pos) || FPresionada < 0 || FPresionada >= vis.size())
         return -2;
-    const auto& cols = G->FModelo.Columnas();
+    const auto& cols = G->Modelo().Columnas();
     const int banda = cols[vis[FPresionada]].banda;
     QVector<int> v, xs;
     Rangos(v, xs);
@@ -228,7 +231,7 @@ int TGridEncabezado::DestinoEn(const QPoint& pos, const QVector<int>& vis) const
 
 void TGridEncabezado::mouseReleaseEvent(QMouseEvent* e) {
     const QPoint pos = e->position().toPoint();
-    const QVector<int> vis = G->FModelo.ColumnasVisibles();
+    const QVector<int> vis = G->Modelo().ColumnasVisibles();
     if (FRedimensionando >= 0) {
         FRedimensionando = -1;
         return;
@@ -243,10 +246,10 @@ void TGridEncabezado::mouseReleaseEvent(QMouseEvent* e) {
     const int col = vis[k];
     if (FArrastrando) {
         FArrastrando = false;
-        G->FCaja->MarcarDestino(QPoint(-1, -1));
-        const QPoint enCaja = G->FCaja->mapFromGlobal(e->globalPosition().toPoint());
-        if (G->CajaGruposVisible() && G->FCaja->rect().contains(enCaja)) {
-            G->Agrupar(col, G->FCaja->NivelEn(enCaja));
+        G->ParteCajaGrupos()->MarcarDestino(QPoint(-1, -1));
+        const QPoint enCaja = G->ParteCajaGrupos()->mapFromGlobal(e->globalPosition().toPoint());
+        if (G->CajaGruposVisible() && G->ParteCajaGrupos()->rect().contains(enCaja)) {
+            G->Agrupar(col, G->ParteCajaGrupos()->NivelEn(enCaja));
         } else {
             const int destino = DestinoEn(pos, vis);
             if (destino != -2 && destino != col)
@@ -258,7 +261,7 @@ void TGridEncabezado::mouseReleaseEvent(QMouseEvent* e) {
     }
     if (ColumnaEn(pos.x(), nullptr) == k && EnColumnas(pos)) {
         if (e->modifiers() & Qt::ControlModifier) {
-            G->FModelo.QuitarOrden(col);
+            G->Modelo().QuitarOrden(col);
             G->Recalcular();
         } else
             G->OrdenarPor(col, e->modifiers() & Qt::ShiftModifier);
@@ -273,15 +276,15 @@ void TGridEncabezado::mouseDoubleClickEvent(QMouseEvent* e) {
     const int k = EnColumnas(pos) ? ColumnaEn(pos.x(), &borde) : -1;
     if (k < 0 || !borde)
         return;
-    const int col = G->FModelo.ColumnasVisibles()[k];
-    const QFontMetrics fm(G->font());
-    int ancho = fm.horizontalAdvance(G->FModelo.Columnas()[col].titulo) + 26;
-    const int primera = G->verticalScrollBar()->value();
-    const int n = G->FModelo.FilasVista();
+    const int col = G->Modelo().ColumnasVisibles()[k];
+    const QFontMetrics fm(G->Control()->font());
+    int ancho = fm.horizontalAdvance(G->Modelo().Columnas()[col].titulo) + 26;
+    const int primera = G->Control()->verticalScrollBar()->value();
+    const int n = G->Modelo().FilasVista();
     for (int v = primera; v < std::min(n, primera + G->FilasPorPagina() + 1); ++v) {
-        const int f = G->FModelo.FilaFuente(v);
+        const int f = G->Modelo().FilaFuente(v);
         if (f >= 0)
-            ancho = std::max(ancho, fm.horizontalAdvance(G->FModelo.TextoCelda(f, col)) +
+            ancho = std::max(ancho, fm.horizontalAdvance(G->Modelo().TextoCelda(f, col)) +
                                         2 * kMargenTexto + 2);
     }
     G->SetAnchoColumna(col, ancho);
@@ -289,11 +292,11 @@ void TGridEncabezado::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void TGridEncabezado::contextMenuEvent(QContextMenuEvent* e) {
     const QPoint pos = e->pos();
-    const QVector<int> vis = G->FModelo.ColumnasVisibles();
+    const QVector<int> vis = G->Modelo().ColumnasVisibles();
     const int k = ColumnaEn(pos.x(), nullptr);
-    if (pos.y() < G->FAltoBanda && k >= 0) {
+    if (pos.y() < G->AltoBanda() && k >= 0) {
         QMenu menu(this);
-        G->MenuColumnas(menu, G->FModelo.Columnas()[vis[k]].banda);
+        G->MenuColumnas(menu, G->Modelo().Columnas()[vis[k]].banda);
         menu.exec(e->globalPos());
     } else if (EnColumnas(pos) && k >= 0)
         G->MenuEncabezado(vis[k], e->globalPos());
@@ -302,13 +305,13 @@ void TGridEncabezado::contextMenuEvent(QContextMenuEvent* e) {
 bool TGridEncabezado::event(QEvent* e) {
     if (e->type() == QEvent::ToolTip) {
         auto* he = static_cast<QHelpEvent*>(e);
-        const QVector<int> vis = G->FModelo.ColumnasVisibles();
+        const QVector<int> vis = G->Modelo().ColumnasVisibles();
         const int k = ColumnaEn(he->pos().x(), nullptr);
-        if (k >= 0 && he->pos().y() < G->FAltoBanda + G->FAltoColumna) {
-            const auto& c = G->FModelo.Columnas()[vis[k]];
-            const bool banda = he->pos().y() < G->FAltoBanda;
-            const QString t = banda ? G->FModelo.Bandas().value(c.banda).titulo : c.titulo;
-            const QFontMetrics fm(banda ? G->FFuenteBandas : G->font());
+        if (k >= 0 && he->pos().y() < G->AltoBanda() + G->AltoColumna()) {
+            const auto& c = G->Modelo().Columnas()[vis[k]];
+            const bool banda = he->pos().y() < G->AltoBanda();
+            const QString t = banda ? G->Modelo().Bandas().value(c.banda).titulo : c.titulo;
+            const QFontMetrics fm(banda ? G->FuenteBandas() : G->Control()->font());
             if (fm.horizontalAdvance(t) > c.ancho - 2 * kMargenTexto || banda) {
                 QToolTip::showText(he->globalPos(), t, this);
                 return true;
@@ -322,18 +325,18 @@ bool TGridEncabezado::event(QEvent* e) {
 }
 
 void TGridEncabezado::ColocarEditores() {
-    if (!G->FFilaFiltro) {
+    if (!G->FilaFiltroVisible()) {
         FZonaFiltros->hide();
         return;
     }
-    const int ind = G->FAnchoIndicador;
+    const int ind = G->AnchoIndicador();
     QVector<int> vis, xs;
     Rangos(vis, xs);
-    FZonaFiltros->setGeometry(ind, G->FAltoBanda + G->FAltoColumna,
+    FZonaFiltros->setGeometry(ind, G->AltoBanda() + G->AltoColumna(),
                               std::clamp(xs.last() - ind, 0, std::max(0, width() - ind)),
-                              G->FAltoFiltro - 1);
+                              G->AltoFiltro() - 1);
     for (int i = 0; i < vis.size(); ++i)
         if (QWidget* w = FEditores.value(vis[i]))
-            w->setGeometry(xs[i] - ind, 0, xs[i + 1] - xs[i] - 1, G->FAltoFiltro - 1);
+            w->setGeometry(xs[i] - ind, 0, xs[i + 1] - xs[i] - 1, G->AltoFiltro() - 1);
     FZonaFiltros->show();
 }

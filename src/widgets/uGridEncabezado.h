@@ -1,7 +1,7 @@
 #pragma once
 // The banded grid's header: the band row, the column header row (sort, resize, drag to move or
 // to group) and the filter row with one editor per column. Used by the grid only.
-#include "uGridBandas.h"
+#include "uGridAnfitrion.h"
 
 #include <QHash>
 #include <QPoint>
@@ -10,7 +10,7 @@
 
 class TGridEncabezado : public QWidget {
 public:
-    explicit TGridEncabezado(TGridBandas* g);
+    explicit TGridEncabezado(IGridAnfitrion* g);
 
     int AltoTotal() const;
     // x range of every visible column in header coordinates
@@ -29,7 +29,7 @@ public:
     void contextMenuEvent(QContextMenuEvent* e) override;
     bool event(QEvent* e) override;
 
-    TGridBandas* G;
+    IGridAnfitrion* G;
     QWidget* FZonaFiltros;
     QHash<int, QWidget*> FEditores; // by column
     int FRedimensionando = -1;

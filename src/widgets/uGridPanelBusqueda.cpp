@@ -1,14 +1,15 @@
 #include "uGridPanelBusqueda.h"
 
-#include "uGridTexto.h"
+#include "uGridAnfitrion.h"
 
+#include <QAbstractScrollArea>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
-TGridPanelBusqueda::TGridPanelBusqueda(TGridBandas* g) : QWidget(g), G(g) {
+TGridPanelBusqueda::TGridPanelBusqueda(IGridAnfitrion* g) : QWidget(g->Control()), G(g) {
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(236, 236, 236));
@@ -33,17 +34,13 @@ TGridPanelBusqueda::TGridPanelBusqueda(TGridBandas* g) : QWidget(g), G(g) {
     FCerrar->setToolTip(QStringLiteral("Cerrar"));
     lay->addStretch(1);
     lay->addWidget(FCerrar);
-    connect(FTexto, &QLineEdit::textChanged, G, [this](const QString& t) {
-        G->FModelo.SetTextoBusqueda(t);
-        G->FBusquedaPlegada = GridPlegar(t.trimmed());
-        G->Recalcular();
-        G->AvisarFiltro();
-    });
-    connect(FLimpiar, &QPushButton::clicked, G, [this] { FTexto->clear(); });
-    connect(FCerrar, &QToolButton::clicked, G, [this] {
+    connect(FTexto, &QLineEdit::textChanged, G->Control(),
+            [this](const QString& t) { G->TextoBusquedaCambiado(t); });
+    connect(FLimpiar, &QPushButton::clicked, G->Control(), [this] { FTexto->clear(); });
+    connect(FCerrar, &QToolButton::clicked, G->Control(), [this] {
         FTexto->clear();
         G->SetPanelBusquedaVisible(false);
-        G->setFocus();
+        G->Control()->setFocus();
     });
     hide();
 }
@@ -56,11 +53,11 @@ bool TGridPanelBusqueda::eventFilter(QObject* o, QEvent* e) {
             if (!FTexto->text().isEmpty())
                 FTexto->clear();
             else
-                G->setFocus();
+                G->Control()->setFocus();
             return true;
         }
         if (k->key() == Qt::Key_Down || k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            G->setFocus();
+            G->Control()->setFocus();
             return true;
         }
     }

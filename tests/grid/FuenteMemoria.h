@@ -1,7 +1,7 @@
 #pragma once
 // A small in-memory grid source for the tests: rows of QVariant cells (an invalid QVariant is
 // Null); texts are QString, numbers qint64, booleans bool, dates QDateTime.
-#include "widgets/uGridFuente.h"
+#include "grid/uGridFuente.h"
 
 #include <QDateTime>
 #include <QVariant>

@@ -1,8 +1,8 @@
 // The grid model's column caches: which columns are read and when, what a full refresh keeps,
 // and that entries read from the source's own bytes search, filter, sort and group as copies do.
 #include "FuenteContada.h"
-#include "widgets/uGridModelo.h"
-#include "widgets/uGridTexto.h"
+#include "grid/uGridModelo.h"
+#include "grid/uGridTexto.h"
 
 #include <gtest/gtest.h>
 
