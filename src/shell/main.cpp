@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<TfrmMain> frm;
     try {
         // Another instance running gets this command line and comes to the front; this one
-        // ends before showing anything. One that holds the program without answering is told
-        // to the user.
+        // ends before showing anything. When the copy holding the lock never answers, the user
+        // is told so and this one ends with the start-up failure code.
         instancia = std::make_unique<TInstanciaUnica>(QStringLiteral("tarvex"));
         const std::optional<int> fin =
             SalidaSegunInstancia(instancia->Iniciar(QCoreApplication::arguments()));

@@ -2,7 +2,8 @@
 // The parts of the main window and how they are built: the ribbon with its tab "Inicio", the
 // company grid with its context menu, the status bar, the backstage view with the database pages
 // and its buttons, and the commands on no bar. The window inherits the parts (as a form inherits
-// the parts of its design) and connects them to its commands; building connects nothing to them.
+// the parts of its design) and connects them to its commands; building connects none of them to
+// a command (only the page "Inicio" to the recent list it shows).
 #include <QKeySequence>
 #include <QString>
 
@@ -27,6 +28,7 @@ class TSesion;
 class TStatusBarPaneles;
 struct TAccionesInicio;
 
+/// The parts of the main window, made by ConstruirPartes (the window frees them as its children).
 struct TPartesMain {
     /// Builds every part on `AVentana`: the grid shows `AFuente` and paints the companies of
     /// `ADatos`; the pages show the lists of `ASesion`; the page "Inicio" shows the recent list
