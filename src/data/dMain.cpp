@@ -84,11 +84,6 @@ bool TdmMain::AbrirBase(const QString& ABase) {
     return ok;
 }
 
-bool TdmMain::AbrirBase(const TDatosBase& ADatosBase) {
-    Base().Asignar(ADatosBase);
-    return TdmBase::AbrirBase(ADatosBase.RutaCompleta(), QString());
-}
-
 void TdmMain::ActualizarSQL() {
     auto& log = quil::quilLog();
     log.LogNotice("Iniciando actualizacion");

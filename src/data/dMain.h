@@ -27,9 +27,6 @@ public:
     /// and the day, and runs "update.sql". A database that can only be read is said so in a
     /// warning box and gets no upgrade. The recent list is not touched.
     bool AbrirBase(const QString& ABase) override;
-    /// Opens the database of an identity (in the documents base folder); no log line, no log
-    /// naming, no upgrade script.
-    bool AbrirBase(const TDatosBase& ADatosBase);
     void MostrarNotificacion(const QString& ATitle, const QString& AName, const QString& ABody,
                              const QDateTime& AFireDate) override;
     void MostrarNotificacion(const QString& ATitle, const QString& AName,

@@ -54,7 +54,7 @@ bool TInstanciaUnica::EnUso(const QString& rutaBloqueo) {
     return true;
 }
 
-bool TInstanciaUnica::Iniciar(const QStringList& lineaComandos) {
+TInstanciaUnica::TInicio TInstanciaUnica::Iniciar(const QStringList& lineaComandos) {
     // The lock may be held for a moment by someone only looking (EnUso), or by an instance still
     // starting: for a while, the lock is taken as soon as it is free and the command line is
     // handed over as soon as an instance answers. Nobody answering is no reason to end.
@@ -70,7 +70,7 @@ bool TInstanciaUnica::Iniciar(const QStringList& lineaComandos) {
             connect(FServidor, &QLocalServer::newConnection, this,
                     &TInstanciaUnica::atenderConexion);
             FServidor->listen(RutaSocket());
-            return true;
+            return TInicio::Unica;
         }
         QLocalSocket socket;
         socket.connectToServer(RutaSocket());
@@ -79,11 +79,11 @@ bool TInstanciaUnica::Iniciar(const QStringList& lineaComandos) {
             socket.waitForBytesWritten(1000);
             socket.waitForReadyRead(1000); // the first instance acknowledges
             socket.disconnectFromServer();
-            return false;
+            return TInicio::Entregada;
         }
         QThread::msleep(100);
     }
-    return false;
+    return TInicio::SinRespuesta;
 }
 
 void TInstanciaUnica::atenderConexion() {

@@ -19,9 +19,19 @@ public:
                              QObject* parent = nullptr);
     ~TInstanciaUnica() override;
 
-    /// True when this is the only instance (it now holds the lock and listens). False when
-    /// another instance runs: the command line has been handed to it.
-    bool Iniciar(const QStringList& lineaComandos);
+    /// How a start ended.
+    enum class TInicio {
+        /// This is the only instance: it now holds the lock and listens.
+        Unica,
+        /// Another instance runs and has received the command line.
+        Entregada,
+        /// Another instance holds the lock but never answered: this one neither runs nor
+        /// handed anything over.
+        SinRespuesta,
+    };
+
+    /// Takes the lock, or hands the command line to the instance holding it.
+    TInicio Iniciar(const QStringList& lineaComandos);
 
     /// The lock file's path (the updater waits until nobody holds it).
     QString RutaBloqueo() const;

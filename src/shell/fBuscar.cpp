@@ -101,6 +101,13 @@ bool TfrmBuscar::btnBuscarClick() {
     return false;
 }
 
+void TfrmBuscar::Mostrar() {
+    show();
+    raise();
+    activateWindow();
+    txtBuscar->setFocus();
+}
+
 void TfrmBuscar::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         close();

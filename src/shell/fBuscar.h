@@ -27,10 +27,8 @@ public:
     bool btnBuscarClick();
     /// "&Buscar" is enabled exactly when there is a text and a column.
     void txtBuscarPropertiesChange();
-
-    QLineEdit* txtBuscar;
-    QComboBox* cmbCampo;
-    QPushButton* btnBuscar;
+    /// Shows the window in front of the others with the text field focused.
+    void Mostrar();
 
 signals:
     /// The window was closed (it is only hidden).
@@ -42,6 +40,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    QLineEdit* txtBuscar;
+    QComboBox* cmbCampo;
+    QPushButton* btnBuscar;
     TGridBandas& FGrid;
     std::function<void()> FBeep;
     bool FCentrada = false;

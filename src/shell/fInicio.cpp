@@ -1,9 +1,6 @@
 #include "shell/fInicio.h"
 
-#include "data/dMain.h"
-#include "shell/fMain.h"
-#include "shell/uComandosBase.h"
-#include "shell/uPrograma.h"
+#include "data/uBasesRecientes.h"
 #include "widgets/uBackstage.h"
 #include "widgets/uEstilo.h"
 #include "widgets/uIconos.h"
@@ -15,7 +12,9 @@
 #include <QBoxLayout>
 #include <QLabel>
 
-TfraInicio::TfraInicio(TfrmMain& AMain, QWidget* parent) : QWidget(parent), FMain(AMain) {
+TfraInicio::TfraInicio(const TBasesRecientes& ARecientes, TAccionesInicio AAcciones,
+                       QWidget* parent)
+    : QWidget(parent), FRecientes(ARecientes), FAcciones(std::move(AAcciones)) {
     setObjectName(QStringLiteral("fraInicio"));
     setFont(QFont(QStringLiteral("Segoe UI"), 9));
     estilo::FondoBlanco(this);
@@ -28,13 +27,13 @@ TfraInicio::TfraInicio(TfrmMain& AMain, QWidget* parent) : QWidget(parent), FMai
     botones->setSpacing(8);
     auto* accionNueva = new QAction(iconos::Icono(QStringLiteral("nueva-base")),
                                     QStringLiteral("Nueva Base"), this);
-    btnNuevaBase =
+    auto* btnNuevaBase =
         new TRibbonButton(accionNueva, TTamanoBoton::Grande, nullptr, TModoMenu::Ninguno, this);
     btnNuevaBase->setObjectName(QStringLiteral("btnNuevaBase"));
     btnNuevaBase->setFixedSize(75, 75);
     auto* accionAbrir =
         new QAction(iconos::Icono(QStringLiteral("abrir-base")), QStringLiteral("Abrr Base"), this);
-    btnAbrir =
+    auto* btnAbrir =
         new TRibbonButton(accionAbrir, TTamanoBoton::Grande, nullptr, TModoMenu::Ninguno, this);
     btnAbrir->setObjectName(QStringLiteral("btnAbrir"));
     btnAbrir->setFixedSize(75, 75);
@@ -46,7 +45,7 @@ TfraInicio::TfraInicio(TfrmMain& AMain, QWidget* parent) : QWidget(parent), FMai
 
     auto* derecha = new QVBoxLayout;
     derecha->setSpacing(10);
-    lblTitulo = new QLabel(QStringLiteral("Bases recientes"), this);
+    auto* lblTitulo = new QLabel(QStringLiteral("Bases recientes"), this);
     QFont f = lblTitulo->font();
     f.setPointSize(14);
     lblTitulo->setFont(f);
@@ -69,30 +68,31 @@ TfraInicio::TfraInicio(TfrmMain& AMain, QWidget* parent) : QWidget(parent), FMai
     connect(accionAbrir, &QAction::triggered, this, [this] { btnAbrirClick(); });
     connect(grdBasesDBWEV, &TTileView::Activado, this,
             [this](int fila) { grdBasesDBWEVDblClick(fila); });
-    if (dmMain)
-        connect(dmMain, &TdmMain::BasesRecientesCambiadas, this, &TfraInicio::MostrarRecientes);
 }
 
 void TfraInicio::MostrarRecientes() {
     QList<TTile> tiles;
     const QIcon imagen = iconos::Icono(QStringLiteral("base-datos"));
-    for (const TBaseReciente& e : dmMain->memBases().Entradas())
+    for (const TBaseReciente& e : FRecientes.Entradas())
         tiles << TTile{e.Archivo, e.Ruta, imagen, e.Ruta};
     grdBasesDBWEV->Tiles()->Establecer(tiles);
-    grdBasesDBWEV->SetFilaActual(dmMain->memBases().Actual());
+    grdBasesDBWEV->SetFilaActual(FRecientes.Actual());
 }
 
 void TfraInicio::btnNuevaBaseClick() {
-    FMain.Proteger([this] { FMain.ComandosBase().Nueva(); });
+    if (FAcciones.nuevaBase)
+        FAcciones.nuevaBase();
 }
 
 void TfraInicio::btnAbrirClick() {
-    FMain.Proteger([this] { FMain.ComandosBase().Abrir(); });
+    if (FAcciones.abrirBase)
+        FAcciones.abrirBase();
 }
 
 void TfraInicio::grdBasesDBWEVDblClick(int fila) {
     if (fila < 0 || fila >= grdBasesDBWEV->Tiles()->Count())
         return;
     const QString ruta = grdBasesDBWEV->Tiles()->Tile(fila).Dato.toString();
-    FMain.Proteger([this, ruta] { FMain.ComandosBase().Abrir(ruta); });
+    if (FAcciones.abrirReciente)
+        FAcciones.abrirReciente(ruta);
 }

@@ -2,7 +2,6 @@
 
 #include "campaigns/fCampaigns.h"
 #include "common/uArchivosPrivados.h"
-#include "common/uDLL.h"
 #include "common/uMyMessage.h"
 #include "common/uUpdater.h"
 #include "common/uUtilerias.h"
@@ -17,39 +16,30 @@
 #include "shell/fNuevaBase.h"
 #include "shell/uAplicacion.h"
 #include "shell/uCargaEmpresas.h"
+#include "shell/uColocacionVentana.h"
 #include "shell/uComandoCorreo.h"
 #include "shell/uComandosBase.h"
 #include "shell/uComandosCuentas.h"
 #include "shell/uComandosEmpresas.h"
 #include "shell/uComandosTransferencia.h"
-#include "shell/uDisposicion.h"
+#include "shell/uEditoresAbiertos.h"
 #include "shell/uGridEmpresas.h"
 #include "shell/uPrograma.h"
+#include "shell/uSeleccionEmpresas.h"
 #include "widgets/uBackstage.h"
 #include "widgets/uEstilo.h"
 #include "widgets/uGridBandas.h"
-#include "widgets/uIconos.h"
 #include "widgets/uMyProgress.h"
 #include "widgets/uRibbon.h"
 #include "widgets/uRibbonEditores.h"
 #include "widgets/uStatusBarPaneles.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QScreen>
 #include <QTimer>
-#include <QUrl>
-
-#include <charconv>
 
 TdmMain* dmMain = nullptr;
 TfrmMain* frmMain = nullptr;
@@ -59,17 +49,6 @@ namespace {
 constexpr int kAnchoDiseno = 1008;
 constexpr int kAltoDiseno = 601;
 const char* const kNoHayBase = "No hay base abierta";
-
-QString ElegirBaseConDialogo(QWidget* parent, const QString& titulo, const QString& carpeta,
-                             const QString& filtros) {
-    QFileDialog dialogo(parent, titulo, carpeta, filtros);
-    dialogo.setAcceptMode(QFileDialog::AcceptOpen);
-    dialogo.setFileMode(QFileDialog::ExistingFile);
-    dialogo.setDefaultSuffix(QStringLiteral("sdb"));
-    if (dialogo.exec() != QDialog::Accepted)
-        return {};
-    return dialogo.selectedFiles().value(0);
-}
 
 } // namespace
 
@@ -92,49 +71,27 @@ TfrmMain::TfrmMain(QWidget* AOwner) : QMainWindow(AOwner), FDatos(*dmMain) {
     FComandoCorreo = std::make_unique<TComandoCorreo>(FDatos, ventana);
     FComandosCuentas = std::make_unique<TComandosCuentas>(*FSesion, ventana);
 
-    FServicios.elegirBase = ElegirBaseConDialogo;
-    FServicios.ejecutarModal = [](QDialog& d) { return d.exec(); };
-    FServicios.abrirArchivo = [](const QString& archivo) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(archivo));
-    };
-    FServicios.terminar = [] { QCoreApplication::exit(0); };
-    FServicios.abrirUrl = [](const QUrl& direccion) {
-        return QDesktopServices::openUrl(direccion);
-    };
-    FServicios.beep = [] { QApplication::beep(); };
-    FServicios.editarEmpresa = [](QWidget* ventana, const QString& base, const QString& texto,
-                                  int32_t& id) {
-        return ::EditarEmpresa(ventana, base, texto, id);
-    };
-    FServicios.seleccionarPersonas = [](QWidget* ventana, int maximo,
-                                        TPersonaSeleccionados& personas) {
-        return ::SeleccionarPersonas(ventana, maximo, personas);
-    };
+    FServicios = ServiciosDelEscritorio();
     FServicios.abrirEditorCorreo = [this](const TPersonaSeleccionados* personas,
                                           const TMapaCorreos* destinatarios) -> QWidget* {
         return ShowMailEditor(&FDatos, personas, destinatarios, FSesion->PropietarioCampaigns());
     };
 
-    CrearRibbon();
-    CrearGrid();
-    CrearEstado();
-    CrearBackstage();
+    // The page "Inicio" runs its choices as commands of the window.
+    TAccionesInicio inicio;
+    inicio.nuevaBase = [this] { Proteger([this] { FComandosBase->Nueva(); }); };
+    inicio.abrirBase = [this] { Proteger([this] { FComandosBase->Abrir(); }); };
+    inicio.abrirReciente = [this](const QString& ruta) {
+        Proteger([this, ruta] { FComandosBase->Abrir(ruta); });
+    };
+    FFuente = std::make_unique<TFuenteEmpresas>(FDatos.fdqEmpresas());
+    ConstruirPartes(*this, FDatos, *FSesion, *FFuente, inicio);
+    FSeleccion = std::make_unique<TSeleccionEmpresas>(FDatos, *grdCorreos);
+    FEditores = std::make_unique<TEditoresAbiertos>();
 
-    // Commands on no bar.
-    actActualizar = NuevaAccion(QStringLiteral("Actualizar"), QStringLiteral("actualizar"),
-                                QKeySequence(Qt::Key_F5));
-    actSeleccionarTodas = NuevaAccion(QStringLiteral("Seleccionar todas las empresas"), {},
-                                      QKeySequence(Qt::CTRL | Qt::Key_E));
-    actQuitarSeleccion =
-        NuevaAccion(QStringLiteral("Quitar selección"), {}, QKeySequence(Qt::Key_Escape));
-    actQuitarCalificacion = NuevaAccion(QStringLiteral("Quitar calificación"), {});
-    for (QAction* a : {actActualizar, actSeleccionarTodas})
-        addAction(a);
-    // Esc clears the selection while the grid has the focus (not while typing elsewhere).
-    actQuitarSeleccion->setShortcutContext(Qt::WidgetShortcut);
-    grdCorreos->addAction(actQuitarSeleccion);
+    ConectarGrid();
+    ConectarBackstage();
     ConectarComandos();
-    CrearMenuEmpresas();
 
     // The progress indicator other windows drive.
     tbMain = new TTaskbarProgress(this);
@@ -154,7 +111,7 @@ TfrmMain::TfrmMain(QWidget* AOwner) : QMainWindow(AOwner), FDatos(*dmMain) {
             grdCorreos->setEnabled(AHabilitado);
         });
 
-    RestaurarColocacion();
+    RestaurarColocacionVentana(*this, ArchivoColocacion(), QSize(kAnchoDiseno, kAltoDiseno));
 
     // Until a database is open only the always-enabled commands work; selecting all companies
     // and removing the selection start enabled.
@@ -184,150 +141,6 @@ void TfrmMain::MostrarPistaVersion() {
     lblVersion->setPalette(palVersion);
 }
 
-QAction* TfrmMain::NuevaAccion(const QString& caption, const QString& icono,
-                               const QKeySequence& atajo, bool toggle) {
-    auto* a = new QAction(icono.isEmpty() ? QIcon() : iconos::Icono(icono), caption, this);
-    a->setShortcut(atajo);
-    a->setCheckable(toggle);
-    FAcciones[caption] = a;
-    return a;
-}
-
-void TfrmMain::CrearRibbon() {
-    ribMain = new TRibbon(this);
-    ribMain->setObjectName(QStringLiteral("ribMain"));
-    ribMain->SetBotonAplicacion(QStringLiteral("Tarvex"), QStringLiteral("A"));
-    setMenuWidget(ribMain);
-    TRibbonTab* inicio = ribMain->AgregarTab(QStringLiteral("Inicio"), QStringLiteral("I"));
-
-    TRibbonGroup* bases = inicio->AgregarGrupo(QStringLiteral("Bases de datos"));
-    lbtAgregar = NuevaAccion(QStringLiteral("Agregar"), QStringLiteral("agregar"),
-                             QKeySequence(Qt::Key_Insert));
-    bases->AgregarBotonGrande(lbtAgregar, QStringLiteral("A"));
-    bbtEditar =
-        NuevaAccion(QStringLiteral("Editar"), QStringLiteral("editar"), QKeySequence(Qt::Key_F2));
-    bases->AgregarBoton(bbtEditar, QStringLiteral("E"));
-    bbtEliminar = NuevaAccion(QStringLiteral("Eliminar"), QStringLiteral("eliminar"));
-    bases->AgregarBoton(bbtEliminar, QStringLiteral("X"));
-    lbtWhatsApp = NuevaAccion(QStringLiteral("WhatsApp"), QStringLiteral("whatsapp"),
-                              QKeySequence(Qt::CTRL | Qt::Key_W));
-    bases->AgregarBotonGrande(lbtWhatsApp);
-    bases->AgregarSeparador();
-    cmbColor = new TColorPickerAction(this);
-    cmbColor->setToolTip(QStringLiteral("Color"));
-    bases->AgregarWidget(cmbColor, QStringLiteral("C"));
-    ratCalificacion = new TRatingAction(this);
-    ratCalificacion->setToolTip(QStringLiteral("Calificación"));
-    bases->AgregarWidget(ratCalificacion, QStringLiteral("L"));
-
-    TRibbonGroup* busqueda = inicio->AgregarGrupo(QStringLiteral("Búsqueda y Filtros"));
-    lbtBuscar = NuevaAccion(QStringLiteral("Buscar"), QStringLiteral("buscar"), {}, true);
-    busqueda->AgregarBotonGrande(lbtBuscar);
-    busqueda->NuevaColumna();
-    bbtBusquedaRapida =
-        NuevaAccion(QStringLiteral("Búsqueda rápida"), QStringLiteral("busqueda-rapida"),
-                    QKeySequence(Qt::Key_F3), true);
-    busqueda->AgregarBoton(bbtBusquedaRapida, QStringLiteral("B"));
-    auto* menuFiltro = new QMenu(this);
-    bbtQuitarFiltros = NuevaAccion(QStringLiteral("Quitar filtros"), QStringLiteral("filtro"));
-    menuFiltro->addAction(bbtQuitarFiltros);
-    bbtFiltro = NuevaAccion(QStringLiteral("Filtro"), QStringLiteral("filtro"), {}, true);
-    busqueda->AgregarBoton(bbtFiltro, QStringLiteral("F"), menuFiltro, TModoMenu::Dividido);
-    auto* menuGrupos = new QMenu(this);
-    bbtQuitarGrupos = NuevaAccion(QStringLiteral("Quitar grupos"), QStringLiteral("agrupar"));
-    menuGrupos->addAction(bbtQuitarGrupos);
-    bbtAgrupar = NuevaAccion(QStringLiteral("Agrupar"), QStringLiteral("agrupar"), {}, true);
-    busqueda->AgregarBoton(bbtAgrupar, QStringLiteral("G"), menuGrupos, TModoMenu::Dividido);
-
-    TRibbonGroup* correos = inicio->AgregarGrupo(QStringLiteral("Correos"));
-    lbtCorreo = NuevaAccion(QStringLiteral("Enviar correo"), QStringLiteral("enviar-correo"),
-                            QKeySequence(Qt::CTRL | Qt::Key_M));
-    correos->AgregarBotonGrande(lbtCorreo);
-    bbtEliminarCorreos =
-        NuevaAccion(QStringLiteral("Eliminar correos"), QStringLiteral("eliminar-correos"));
-    correos->AgregarBoton(bbtEliminarCorreos);
-    bbtCuentas =
-        NuevaAccion(QStringLiteral("Cuentas de correo electrónico"), QStringLiteral("cuentas"));
-    correos->AgregarBoton(bbtCuentas);
-
-    TRibbonGroup* ayuda = inicio->AgregarGrupo(QStringLiteral("Ayuda"));
-    lbtManualUsuario = NuevaAccion(QStringLiteral("Manual de Usuario"), QStringLiteral("manual"));
-    ayuda->AgregarBotonGrande(lbtManualUsuario);
-    ayuda->setVisible(false);
-}
-
-void TfrmMain::CrearBackstage() {
-    rbvMain = new TBackstageView(this);
-    rbvMain->setObjectName(QStringLiteral("rbvMain"));
-    ribMain->SetBackstage(rbvMain);
-
-    fraInicio = new TfraInicio(*this);
-    fraCampaigns = new TfraCampaigns;
-    fraCampaigns->SetTitulo(QStringLiteral("Campañas de correo"));
-    fraCampaigns->SetCampaigns(&FSesion->Campaigns());
-    // "Nueva" is the mail command; "Editar" opens the campaign in a modal message editor.
-    fraCampaigns->AlNueva = [this] {
-        rbvMain->ClosePopup();
-        FComandoCorreo->Ejecutar();
-    };
-    fraCampaigns->AlEditar = [this](TCampaign& ACampaign) {
-        rbvMain->ClosePopup();
-        ShowEditor(&FDatos, ACampaign, true);
-    };
-    fraPlantillas = new TfraPlantillas;
-    fraPlantillas->SetTitulo(QStringLiteral("Plantillas para correo electrónico"));
-    fraPlantillas->SetVentanaPrincipal(this);
-    fraPlantillas->SetPlantillas(&FSesion->Plantillas());
-    fraFirmas = new TfraFirmas;
-    fraFirmas->SetVentanaPrincipal(this);
-    fraFirmas->SetFirmas(&FSesion->Firmas());
-    rbvMain->AgregarPagina(QStringLiteral("Inicio"), fraInicio);
-    rbvMain->AgregarPagina(QStringLiteral("Cerrar"), nullptr);
-    rbvMain->AgregarPagina(QStringLiteral("Campañas"), fraCampaigns, {}, true);
-    rbvMain->AgregarPagina(QStringLiteral("Plantillas"), fraPlantillas);
-    rbvMain->AgregarPagina(QStringLiteral("Firmas"), fraFirmas);
-    rbvMain->AgregarPagina(QStringLiteral("Importar"), nullptr, QStringLiteral("I"), true);
-    rbvMain->AgregarPagina(QStringLiteral("Exportar"), nullptr, QStringLiteral("E"));
-
-    bbtOpciones = NuevaAccion(QStringLiteral("Opciones"), QStringLiteral("opciones"));
-    bbtActualizarPrograma =
-        NuevaAccion(QStringLiteral("&Actualizar Tarvex Mailing"), QStringLiteral("actualizar"));
-    bbtActualizarPrograma->setToolTip(QStringLiteral("Actualizar Tarvex Mailing"));
-    bbtSalir = NuevaAccion(QStringLiteral("Salir"), QStringLiteral("salir"));
-    rbvMain->AgregarBoton(bbtOpciones, QStringLiteral("O"), true);
-    rbvMain->AgregarBoton(bbtActualizarPrograma);
-    rbvMain->AgregarBoton(bbtSalir, QStringLiteral("S"), true);
-
-    connect(rbvMain, &TBackstageView::Mostrado, this,
-            [this] { Proteger([this] { rbvMainPopup(); }); });
-    connect(rbvMain, &TBackstageView::PaginaCambiada, this,
-            [this] { Proteger([this] { rbvMainTabChanged(); }); });
-    connect(rbvMain, &TBackstageView::PaginaClic, this,
-            [this](int i) { Proteger([this, i] { rbvMainTabClick(i); }); });
-    connect(bbtSalir, &QAction::triggered, this, [this] { Proteger([this] { bbtSalirClick(); }); });
-    connect(bbtActualizarPrograma, &QAction::triggered, this,
-            [this] { Proteger([this] { ActualizarPrograma(); }); });
-}
-
-void TfrmMain::CrearEstado() {
-    rsbMain = new TStatusBarPaneles(this);
-    rsbMain->setObjectName(QStringLiteral("rsbMain"));
-    rsbMain->CrearPanelesPrincipales();
-    // The panels keep their widths; a narrow window shows the first ones only.
-    rsbMain->setMinimumWidth(1);
-    setStatusBar(rsbMain);
-    // The version label fills its panel: its hint tells the last update, in red when that
-    // could not be read.
-    lblVersion = new QLabel(rsbMain->Texto(TStatusBarPaneles::pnVersion));
-    lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    lblVersion->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    rsbMain->SetWidget(TStatusBarPaneles::pnVersion, lblVersion);
-    connect(rsbMain, &TStatusBarPaneles::PanelDobleClic, this, [this](int panel) {
-        if (panel == TStatusBarPaneles::pnVersion || panel == TStatusBarPaneles::pnExtra)
-            Proteger([this] { ActualizarPrograma(); });
-    });
-}
-
 TfrmMain::~TfrmMain() {
     try {
         GuardarDisposicion();
@@ -337,24 +150,12 @@ TfrmMain::~TfrmMain() {
     delete FProgress;
     FProgress = nullptr;
     try {
-        GuardarColocacion();
+        GuardarColocacionVentana(*this, ArchivoColocacion());
     } catch (const std::exception& e) {
         quil::quilLog().LogError(e);
     }
     // The editors still open are freed without their own close handling, each once.
-    const QList<QPointer<QWidget>> editores = FFormList;
-    FFormList.clear();
-    for (const QPointer<QWidget>& editor : editores) {
-        if (!editor)
-            continue;
-        editor->removeEventFilter(this);
-        try {
-            delete editor.data();
-        } catch (...) {
-            // One editor that fails does not stop the others from being freed.
-        }
-        QCoreApplication::processEvents();
-    }
+    FEditores->LiberarTodos();
     FUpdater.reset();
     // The grid outlives this body (it is a child window): it lets go of the companies first.
     FDatos.fdqEmpresas().SetAntesDeCambiar({});
@@ -378,41 +179,6 @@ QString TfrmMain::ArchivoColocacion() {
 
 QString TfrmMain::ArchivoDisposicion() {
     return dmMain->RutaDocumentos() + QStringLiteral("empresas.dat");
-}
-
-void TfrmMain::RestaurarColocacion() {
-    const QRect zona = QGuiApplication::primaryScreen()
-                           ? QGuiApplication::primaryScreen()->availableGeometry()
-                           : QRect(0, 0, kAnchoDiseno, kAltoDiseno);
-    const std::optional<TColocacionVentana> c = LeerColocacion(ArchivoColocacion());
-    if (!c) {
-        // The design: centred on the screen.
-        resize(kAnchoDiseno, kAltoDiseno);
-        move(zona.center() - QPoint(kAnchoDiseno / 2, kAltoDiseno / 2));
-        return;
-    }
-    setGeometry(RectanguloEnZona(*c, zona));
-    // A window closed while minimized opens normally.
-    if (c->WindowState == TEstadoVentana::Maximizada)
-        setWindowState(Qt::WindowMaximized);
-}
-
-void TfrmMain::GuardarColocacion() {
-    const QRect r = (isMaximized() || isMinimized()) && normalGeometry().isValid()
-                        ? normalGeometry()
-                        : geometry();
-    TColocacionVentana c;
-    c.Left = r.left();
-    c.Top = r.top();
-    c.Width = r.width();
-    c.Height = r.height();
-    c.WindowState = isMaximized()   ? TEstadoVentana::Maximizada
-                    : isMinimized() ? TEstadoVentana::Minimizada
-                                    : TEstadoVentana::Normal;
-    QString error;
-    if (!::GuardarColocacion(ArchivoColocacion(), c, &error))
-        quil::quilLog().LogError("No se pudo guardar %s: %s",
-                                 {ArchivoColocacion().toStdString(), error.toStdString()});
 }
 
 void TfrmMain::RestaurarDisposicion() {
@@ -452,8 +218,8 @@ void TfrmMain::Proteger(const std::function<void()>& AComando) {
 }
 
 QAction* TfrmMain::Accion(const QString& ACaption) const {
-    const auto it = FAcciones.find(ACaption);
-    return it == FAcciones.end() ? nullptr : it->second;
+    const auto it = Acciones.find(ACaption);
+    return it == Acciones.end() ? nullptr : it->second;
 }
 
 QString TfrmMain::TextoEditoresAbiertos() {
@@ -545,8 +311,7 @@ void TfrmMain::TraerAlFrente() {
 // Closing and the editors
 
 bool TfrmMain::SinEditoresAbiertos() {
-    FFormList.removeAll(QPointer<QWidget>());
-    if (FFormList.isEmpty())
+    if (FEditores->Ninguno())
         return true;
     FDatos.msg.ShowMsg(TextoEditoresAbiertos(), TituloAplicacion(), mb::Warning);
     return false;
@@ -582,53 +347,11 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMain::AgregarEditor(QWidget* AEditor) {
-    if (!AEditor || FFormList.contains(AEditor))
-        return;
-    FFormList << AEditor;
-    if (auto* editor = qobject_cast<TfrmEditarMail*>(AEditor)) {
-        // A message editor tells when it has ended (saved or closed by the user).
-        connect(editor, &TfrmEditarMail::Cerrado, this, [this](TfrmEditarMail* e) {
-            EditorCorreoClose(e);
-            e->deleteLater();
-        });
-    } else {
-        AEditor->installEventFilter(this);
-    }
-    connect(AEditor, &QObject::destroyed, this,
-            [this] { FFormList.removeAll(QPointer<QWidget>()); });
-}
-
-void TfrmMain::EditorCorreoClose(QWidget* Sender) {
-    FFormList.removeAll(QPointer<QWidget>(Sender));
-    FFormList.removeAll(QPointer<QWidget>());
-    if (Sender) {
-        Sender->removeEventFilter(this);
-        Sender->setAttribute(Qt::WA_DeleteOnClose);
-    }
+    FEditores->Agregar(AEditor);
 }
 
 QList<QWidget*> TfrmMain::FormList() const {
-    QList<QWidget*> r;
-    for (const QPointer<QWidget>& e : FFormList)
-        if (e)
-            r << e.data();
-    return r;
-}
-
-bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Close) {
-        auto* editor = qobject_cast<QWidget*>(watched);
-        if (editor && FFormList.contains(editor)) {
-            // The editor decides first whether it closes; when it does, it is freed and leaves
-            // the list.
-            event->accept();
-            static_cast<QObject*>(editor)->event(event);
-            if (event->isAccepted())
-                EditorCorreoClose(editor);
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
+    return FEditores->Lista();
 }
 
 void TfrmMain::bbtSalirClick() {
@@ -649,6 +372,31 @@ void TfrmMain::ActualizarPrograma() {
 
 // ---------------------------------------------------------------------------------------------
 // Backstage view
+
+void TfrmMain::ConectarBackstage() {
+    connect(rsbMain, &TStatusBarPaneles::PanelDobleClic, this, [this](int panel) {
+        if (panel == TStatusBarPaneles::pnVersion || panel == TStatusBarPaneles::pnExtra)
+            Proteger([this] { ActualizarPrograma(); });
+    });
+    // "Nueva" is the mail command; "Editar" opens the campaign in a modal message editor.
+    fraCampaigns->AlNueva = [this] {
+        rbvMain->ClosePopup();
+        FComandoCorreo->Ejecutar();
+    };
+    fraCampaigns->AlEditar = [this](TCampaign& ACampaign) {
+        rbvMain->ClosePopup();
+        ShowEditor(&FDatos, ACampaign, true);
+    };
+    connect(rbvMain, &TBackstageView::Mostrado, this,
+            [this] { Proteger([this] { rbvMainPopup(); }); });
+    connect(rbvMain, &TBackstageView::PaginaCambiada, this,
+            [this] { Proteger([this] { rbvMainTabChanged(); }); });
+    connect(rbvMain, &TBackstageView::PaginaClic, this,
+            [this](int i) { Proteger([this, i] { rbvMainTabClick(i); }); });
+    connect(bbtSalir, &QAction::triggered, this, [this] { Proteger([this] { bbtSalirClick(); }); });
+    connect(bbtActualizarPrograma, &QAction::triggered, this,
+            [this] { Proteger([this] { ActualizarPrograma(); }); });
+}
 
 void TfrmMain::rbvMainPopup() {
     rbvMain->SetPaginaActiva(bvtInicio);
@@ -725,31 +473,27 @@ bool TfrmMain::PedirBaseNueva(TDatosBase& ABase) {
 }
 
 std::vector<int64_t> TfrmMain::RowidsSeleccionados() const {
-    return grdCorreos->RowidsSeleccionados();
+    return FSeleccion->RowidsSeleccionados();
 }
 
 std::vector<int> TfrmMain::FilasSeleccionadas() const {
-    return grdCorreos->FilasSeleccionadas();
+    return FSeleccion->FilasSeleccionadas();
 }
 
 bool TfrmMain::RowidActual(int64_t& ARowid) const {
-    return grdCorreos->RowidActual(ARowid);
+    return FSeleccion->RowidActual(ARowid);
 }
 
 int TfrmMain::FilaActual() const {
-    return grdCorreos->FilaActual();
+    return FSeleccion->FilaActual();
 }
 
 void TfrmMain::SeleccionarEmpresa(int64_t ARowid) {
-    const int fila = grdCorreos->Modelo().FilaDeRowid(ARowid);
-    if (fila >= 0 && IrAFilaSinSeleccionar(fila))
-        grdCorreos->SeleccionarFila(fila, true);
+    FSeleccion->SeleccionarEmpresa(ARowid);
 }
 
 void TfrmMain::SeleccionarActual() {
-    const int fila = grdCorreos->FilaActual();
-    if (fila >= 0)
-        grdCorreos->SeleccionarFila(fila, true);
+    FSeleccion->SeleccionarActual();
 }
 
 void TfrmMain::ProgresoContinuo(bool AVisible) {
@@ -779,20 +523,7 @@ void TfrmMain::ribMainHelpButtonClick() {
 // ---------------------------------------------------------------------------------------------
 // Company grid
 
-void TfrmMain::CrearGrid() {
-    FFuente = std::make_unique<TFuenteEmpresas>(FDatos.fdqEmpresas());
-    grdCorreos = new TGridBandas(this);
-    grdCorreos->setObjectName(QStringLiteral("grdCorreos"));
-    ConfigurarGridEmpresas(*grdCorreos);
-    grdCorreos->SetBotonesPanelBusqueda(false, false);
-    grdCorreos->SetPintarCelda(
-        [this](int fila, int columna, bool sel, QColor& texto, QColor& fondo) {
-            PintarCeldaEmpresa(FDatos.fdqEmpresas(), fila,
-                               grdCorreos->Modelo().Columnas()[columna].campo, sel, texto, fondo);
-        });
-    grdCorreos->SetFuente(FFuente.get());
-    setCentralWidget(grdCorreos);
-
+void TfrmMain::ConectarGrid() {
     // The grid reads the companies in the background: every change of the data set, whoever
     // makes it, first stops those readers.
     FDatos.fdqEmpresas().SetAntesDeCambiar([this] { grdCorreos->AntesDeCambiarFuente(); });
@@ -875,34 +606,12 @@ void TfrmMain::ConectarComandos() {
     });
 }
 
-void TfrmMain::CrearMenuEmpresas() {
-    ppmEmpresas = new QMenu(this);
-    ppmEmpresas->setObjectName(QStringLiteral("ppmEmpresas"));
-    const QList<QList<QAction*>> grupos = {
-        {actSeleccionarTodas, actQuitarSeleccion},
-        {ratCalificacion, actQuitarCalificacion},
-        {lbtAgregar, bbtEditar},
-        {bbtEliminar},
-        {lbtWhatsApp, lbtCorreo},
-        {bbtBusquedaRapida, bbtAgrupar, bbtFiltro},
-    };
-    for (const QList<QAction*>& grupo : grupos) {
-        if (!ppmEmpresas->isEmpty())
-            ppmEmpresas->addSeparator();
-        ppmEmpresas->addActions(grupo);
-    }
-}
-
 int TfrmMain::Seleccionados() const {
-    return grdCorreos->CuentaSeleccionadas();
+    return FSeleccion->Seleccionados();
 }
 
 QString TfrmMain::SeleccionadosTexto(int ACuenta) {
-    if (ACuenta <= 0)
-        return QStringLiteral("No hay empresas seleccionadas");
-    if (ACuenta == 1)
-        return QStringLiteral("Una empresa seleccionada");
-    return QStringLiteral("%1 empresas seleccionadas").arg(QLocale().toString(ACuenta));
+    return TSeleccionEmpresas::SeleccionadosTexto(ACuenta);
 }
 
 QString TfrmMain::SeleccionadosTexto() const {
@@ -910,64 +619,15 @@ QString TfrmMain::SeleccionadosTexto() const {
 }
 
 QString TfrmMain::ListaSeleccionados() const {
-    const std::vector<int64_t> rowids = grdCorreos->RowidsSeleccionados();
-    // Written as ASCII bytes in one buffer: a million companies take a few milliseconds.
-    QByteArray texto;
-    texto.reserve(qsizetype(rowids.size()) * 12 + 3);
-    char numero[24];
-    for (size_t i = 0; i < rowids.size(); ++i) {
-        const auto r = std::to_chars(numero, numero + sizeof numero, rowids[i]);
-        texto.append(numero, qsizetype(r.ptr - numero));
-        texto.append(i + 1 < rowids.size() ? ", \r\n" : "\r\n");
-    }
-    texto.append(")\r\n");
-    return QString::fromLatin1(texto);
+    return FSeleccion->ListaSeleccionados();
 }
 
 void TfrmMain::MostrarSeleccion() {
     rsbMain->SetTexto(TStatusBarPaneles::pnSeleccionadas, SeleccionadosTexto());
 }
 
-bool TfrmMain::IrAFilaSinSeleccionar(int AFila) {
-    const bool seleccionada = grdCorreos->Modelo().Seleccionada(AFila);
-    if (!grdCorreos->IrAFila(AFila))
-        return false;
-    if (grdCorreos->Modelo().Seleccionada(AFila) != seleccionada)
-        grdCorreos->SeleccionarFila(AFila, seleccionada);
-    return true;
-}
-
-void TfrmMain::GuardarSeleccion() {
-    if (!grdCorreos->RowidActual(FID))
-        FID = 0;
-}
-
-// The grid keeps the selection by rowid across every refresh: the chosen companies that still
-// exist stay selected, wherever they are now shown, and no other company becomes selected.
-void TfrmMain::RestaurarSeleccion() {
-    if (FID != 0) {
-        const int fila = grdCorreos->Modelo().FilaDeRowid(FID);
-        if (fila >= 0)
-            IrAFilaSinSeleccionar(fila);
-    }
-}
-
 void TfrmMain::RefrescarEmpresas(std::optional<int64_t> ARowid) {
-    GuardarSeleccion();
-    // The grid reads the companies in the background: it lets go of them while they change.
-    grdCorreos->AntesDeCambiarFuente();
-    try {
-        if (ARowid) {
-            FDatos.ReleerEmpresa(*ARowid);
-            grdCorreos->RefrescarFila(*ARowid);
-        } else {
-            FDatos.AbrirEmpresas(true);
-        }
-    } catch (...) {
-        grdCorreos->Refrescar();
-        throw;
-    }
-    RestaurarSeleccion();
+    FSeleccion->RefrescarEmpresas(ARowid);
 }
 
 void TfrmMain::grdCorreosDBBTVSelectionChanged() {
@@ -998,10 +658,7 @@ void TfrmMain::lbtBuscarClick(bool ABajo) {
         connect(frmBuscar, &TfrmBuscar::Cerrado, this, [this] { lbtBuscar->setChecked(false); });
         connect(frmBuscar, &QObject::destroyed, this, [] { frmBuscar = nullptr; });
     }
-    frmBuscar->show();
-    frmBuscar->raise();
-    frmBuscar->activateWindow();
-    frmBuscar->txtBuscar->setFocus();
+    frmBuscar->Mostrar();
 }
 
 void TfrmMain::bbtBusquedaRapidaClick(bool ABajo) {

@@ -1,50 +1,37 @@
 #pragma once
-// The main window, a thin host: it builds the ribbon with its tab "Inicio", the backstage view
-// with the database pages, the company table and the status bar, keeps the list of open message
-// editors and the per-user files of its placement and table layout, and hands each command to
-// its unit (databases, companies, mail). It owns the session of the open database.
+// The main window, a thin host: its parts (ribbon, backstage view, company grid, status bar) are
+// built by TPartesMain, the selection of the grid is kept by TSeleccionEmpresas and the open
+// message editors by TEditoresAbiertos; the window keeps the per-user files of its placement
+// and table layout, connects its parts and hands each command to its unit (databases,
+// companies, mail). It owns the session of the open database.
+#include "shell/uConstruccionMain.h"
 #include "shell/uVentanaComandos.h"
 
 #include <QList>
 #include <QMainWindow>
-#include <QPointer>
-#include <QUrl>
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class QAction;
-class QColor;
-class QLabel;
-class QMenu;
-class TBackstageView;
-class TColorPickerAction;
 class TComandoCorreo;
 class TComandosBase;
 class TComandosCuentas;
 class TComandosEmpresas;
 class TComandosTransferencia;
+class TEditoresAbiertos;
 class TVigiaCargaEmpresas;
-class TdmMain;
-class TfraCampaigns;
-class TfraFirmas;
-class TfraInicio;
-class TfraPlantillas;
 class TFuenteEmpresas;
-class TGridBandas;
 class TMyProgress;
 class TOlxUpdater;
-class TRatingAction;
-class TRibbon;
+class TSeleccionEmpresas;
 class TSesion;
-class TStatusBarPaneles;
 class TTaskbarProgress;
 
-class TfrmMain : public QMainWindow, private IVentanaComandos {
+class TfrmMain : public QMainWindow, private IVentanaComandos, private TPartesMain {
     Q_OBJECT
 public:
     /// The pages of the backstage view, by position.
@@ -73,7 +60,6 @@ public:
     TComandosEmpresas& ComandosEmpresas() { return *FComandosEmpresas; }
     TComandoCorreo& ComandoCorreo() { return *FComandoCorreo; }
     TComandosTransferencia& ComandosTransferencia() { return *FComandosTransferencia; }
-    TComandosCuentas& ComandosCuentas() { return *FComandosCuentas; }
 
     /// When the window is first shown, and the command "Actualizar" (F5).
     void FormShow();
@@ -136,23 +122,14 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // ---- building the window
-    QAction* NuevaAccion(const QString& caption, const QString& icono,
-                         const QKeySequence& atajo = {}, bool toggle = false);
-    void CrearRibbon();
-    void CrearBackstage();
-    void CrearEstado();
-    void CrearGrid();
     void ConectarComandos();
-    void CrearMenuEmpresas();
+    void ConectarGrid();
+    void ConectarBackstage();
     void MostrarPistaVersion();
 
     // ---- placement and layout
-    void RestaurarColocacion();
-    void GuardarColocacion();
     void RestaurarDisposicion();
     void GuardarDisposicion();
 
@@ -166,8 +143,6 @@ private:
     void FormClose();
     /// Refuses with the warning while editors are open; true when none is.
     bool SinEditoresAbiertos();
-    /// The close handler of a listed editor: it is freed on close and leaves the list.
-    void EditorCorreoClose(QWidget* Sender);
     /// "Salir": ends the program without the close question (refused while editors are open).
     void bbtSalirClick();
     /// The update command: starts the updater and ends the program (refused while editors are
@@ -186,12 +161,8 @@ private:
     void bbtBusquedaRapidaClick(bool ABajo);
     void grdCorreosDBBTVSelectionChanged();
     void grdCorreosDBBTVDataControllerFilterChanged(int AFilas);
-    void GuardarSeleccion();
-    void RestaurarSeleccion();
     /// Panel 2 := SeleccionadosTexto.
     void MostrarSeleccion();
-    /// Makes a company current without changing the selection.
-    bool IrAFilaSinSeleccionar(int AFila);
 
     // ---- what the command units ask of the window
     QWidget* Ventana() override { return this; }
@@ -216,50 +187,13 @@ private:
     std::unique_ptr<TComandosTransferencia> FComandosTransferencia;
     std::unique_ptr<TComandosCuentas> FComandosCuentas;
 
-    TRibbon* ribMain = nullptr;
-    TBackstageView* rbvMain = nullptr;
-    TfraInicio* fraInicio = nullptr;
-    TfraCampaigns* fraCampaigns = nullptr;
-    TfraPlantillas* fraPlantillas = nullptr;
-    TfraFirmas* fraFirmas = nullptr;
-    TGridBandas* grdCorreos = nullptr;
-    QMenu* ppmEmpresas = nullptr;
-    TStatusBarPaneles* rsbMain = nullptr;
-    QLabel* lblVersion = nullptr;
+    std::unique_ptr<TFuenteEmpresas> FFuente;
+    std::unique_ptr<TSeleccionEmpresas> FSeleccion;
+    std::unique_ptr<TEditoresAbiertos> FEditores;
     TTaskbarProgress* tbMain = nullptr;
-    TColorPickerAction* cmbColor = nullptr;
-    TRatingAction* ratCalificacion = nullptr;
-    // The commands, by caption in FAcciones; these are the ones the window enables.
-    QAction* lbtAgregar = nullptr;
-    QAction* bbtEditar = nullptr;
-    QAction* bbtEliminar = nullptr;
-    QAction* lbtWhatsApp = nullptr;
-    QAction* lbtBuscar = nullptr;
-    QAction* bbtBusquedaRapida = nullptr;
-    QAction* bbtFiltro = nullptr;
-    QAction* bbtQuitarFiltros = nullptr;
-    QAction* bbtAgrupar = nullptr;
-    QAction* bbtQuitarGrupos = nullptr;
-    QAction* lbtCorreo = nullptr;
-    QAction* bbtEliminarCorreos = nullptr;
-    QAction* bbtCuentas = nullptr;
-    QAction* lbtManualUsuario = nullptr;
-    QAction* actSeleccionarTodas = nullptr;
-    QAction* actQuitarSeleccion = nullptr;
-    QAction* actQuitarCalificacion = nullptr;
-    QAction* actActualizar = nullptr;
-    QAction* bbtOpciones = nullptr;
-    QAction* bbtActualizarPrograma = nullptr;
-    QAction* bbtSalir = nullptr;
-
     std::unique_ptr<TOlxUpdater> FUpdater;
     TMyProgress* FProgress = nullptr;
     TVigiaCargaEmpresas* FVigiaCarga = nullptr;
-    QList<QPointer<QWidget>> FFormList;
-    // The current company, kept across a refresh of the companies (the grid keeps the
-    // selection by rowid).
-    int64_t FID = 0;
-    std::unique_ptr<TFuenteEmpresas> FFuente;
     // Restoring the layout tells the grid's filter again; panel 3 is not changed by that.
     bool FRestaurandoDiseno = false;
     bool FPrimeraVez = true;
@@ -268,5 +202,4 @@ private:
     // meanwhile, which waits until they end.
     int FOcupado = 0;
     bool FCerrarPendiente = false;
-    std::map<QString, QAction*> FAcciones;
 };

@@ -54,7 +54,7 @@ TfrmNuevaBase::TfrmNuevaBase(QWidget* AOwner)
     btnCrear->setDefault(true);
     btnCrear->setEnabled(false);
     btnCrear->setMinimumWidth(88);
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    auto* btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
     btnCancelar->setMinimumWidth(88);
     botones->addWidget(btnCrear);

@@ -23,15 +23,13 @@ public:
     /// Checks the name typed (run at every change of the name field).
     void Validar();
 
-    QLineEdit* bedNombre;
-    QLabel* lblNombreBase;
-    QPushButton* btnCrear;
-    QPushButton* btnCancelar;
-
 private:
     void bedRutaPropertiesChange();
     void MostrarRuta(const QString& texto, bool error);
 
+    QLineEdit* bedNombre;
+    QLabel* lblNombreBase;
+    QPushButton* btnCrear;
     std::unique_ptr<TDatosBase> FBaseNueva;
 };
 

@@ -169,12 +169,12 @@ TfrmPresentacion::TfrmPresentacion(QWidget* AOwner)
     setFont(QFont(QStringLiteral("Segoe UI"), 9));
     estilo::FondoBlanco(this);
 
-    img = new QLabel(this);
+    auto* img = new QLabel(this);
     img->setObjectName(QStringLiteral("img"));
     img->setGeometry(0, 0, kAncho, kAlto);
     img->setPixmap(QPixmap::fromImage(ImagenPresentacion()));
 
-    lblVersion = new QLabel(this);
+    auto* lblVersion = new QLabel(this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
     lblVersion->setAlignment(Qt::AlignRight | Qt::AlignTop);
     QPalette palVersion = lblVersion->palette();

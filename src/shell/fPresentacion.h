@@ -4,8 +4,6 @@
 #include <QImage>
 #include <QWidget>
 
-class QLabel;
-
 class TfrmPresentacion : public QWidget {
     Q_OBJECT
 public:
@@ -18,9 +16,6 @@ public:
 
     /// The splash picture, 640 × 420.
     static QImage ImagenPresentacion();
-
-    QLabel* img;
-    QLabel* lblVersion;
 };
 
 /// The splash of the start-up, alive only while the program starts.

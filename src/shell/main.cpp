@@ -16,13 +16,7 @@
 #include <QThread>
 
 #include <memory>
-
-namespace {
-
-/// What start-up ends with when it fails.
-constexpr int kSalidaErrorInicio = 217;
-
-} // namespace
+#include <optional>
 
 int main(int argc, char** argv) {
     // The log exists before anything else and goes after everything else.
@@ -44,10 +38,15 @@ int main(int argc, char** argv) {
     std::unique_ptr<TfrmMain> frm;
     try {
         // Another instance running gets this command line and comes to the front; this one
-        // ends before showing anything.
+        // ends before showing anything. When the copy holding the lock never answers, the user
+        // is told so and this one ends with the start-up failure code.
         instancia = std::make_unique<TInstanciaUnica>(QStringLiteral("tarvex"));
-        if (!instancia->Iniciar(QCoreApplication::arguments()))
-            return 0;
+        const std::optional<int> fin =
+            SalidaSegunInstancia(instancia->Iniciar(QCoreApplication::arguments()));
+        if (fin) {
+            SetPresentadorMensajes(nullptr);
+            return *fin;
+        }
 
         dm = std::make_unique<TdmMain>();
         dmMain = dm.get();

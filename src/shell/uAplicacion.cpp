@@ -47,3 +47,21 @@ void MostrarExcepcionDesconocida() {
     } catch (...) {
     }
 }
+
+std::optional<int> SalidaSegunInstancia(TInstanciaUnica::TInicio AInicio) {
+    switch (AInicio) {
+    case TInstanciaUnica::TInicio::Unica:
+        return std::nullopt;
+    case TInstanciaUnica::TInicio::Entregada:
+        return 0;
+    case TInstanciaUnica::TInicio::SinRespuesta:
+        break;
+    }
+    const QString texto = QStringLiteral(
+        "Tarvex Mailing no pudo iniciar: hay otra copia del programa abierta, pero no respondió. "
+        "Espere unos segundos e intente de nuevo; si el problema continúa, cierre la otra copia "
+        "o reinicie la sesión.");
+    quil::quilLog().LogError(texto.toStdString());
+    Mensajes().ShowMsgError(texto);
+    return kSalidaErrorInicio;
+}

@@ -46,6 +46,11 @@ struct TServiciosVentana {
         abrirEditorCorreo;
 };
 
+/// The services of the desktop: the open dialog, modal dialogs, the desktop's programs, ending
+/// the program, the beep and the companion library. `abrirEditorCorreo` is left empty: the
+/// window that lists the editors gives it.
+TServiciosVentana ServiciosDelEscritorio();
+
 class IVentanaComandos {
 public:
     virtual ~IVentanaComandos() = default;

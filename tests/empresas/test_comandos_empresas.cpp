@@ -387,32 +387,36 @@ TEST_F(EmpresasTest, VentanaDeBusqueda) {
     v.Accion("Buscar")->trigger();
     ASSERT_NE(frmBuscar, nullptr);
     TfrmBuscar& b = *frmBuscar;
+    auto* txtBuscar = b.findChild<QLineEdit*>("txtBuscar");
+    auto* cmbCampo = b.findChild<QComboBox*>("cmbCampo");
+    auto* btnBuscar = b.findChild<QPushButton*>("btnBuscar");
+    ASSERT_TRUE(txtBuscar && cmbCampo && btnBuscar);
     EXPECT_TRUE(b.isVisible());
     EXPECT_EQ(b.windowTitle(), "Buscar empresas");
     EXPECT_EQ(b.height(), 160);
-    EXPECT_EQ(b.cmbCampo->count(), Grid().Modelo().Columnas().size());
-    EXPECT_EQ(b.cmbCampo->itemText(0), "ID");
-    EXPECT_EQ(b.cmbCampo->itemText(1), "Razón social");
-    EXPECT_EQ(b.cmbCampo->itemText(b.cmbCampo->count() - 1), "EJECUTIVO_EMAIL_STATUS_6");
-    EXPECT_FALSE(b.btnBuscar->isEnabled());
-    b.txtBuscar->setText("ac");
-    EXPECT_FALSE(b.btnBuscar->isEnabled());
-    b.cmbCampo->setCurrentIndex(1);
-    EXPECT_TRUE(b.btnBuscar->isEnabled());
+    EXPECT_EQ(cmbCampo->count(), Grid().Modelo().Columnas().size());
+    EXPECT_EQ(cmbCampo->itemText(0), "ID");
+    EXPECT_EQ(cmbCampo->itemText(1), "Razón social");
+    EXPECT_EQ(cmbCampo->itemText(cmbCampo->count() - 1), "EJECUTIVO_EMAIL_STATUS_6");
+    EXPECT_FALSE(btnBuscar->isEnabled());
+    txtBuscar->setText("ac");
+    EXPECT_FALSE(btnBuscar->isEnabled());
+    cmbCampo->setCurrentIndex(1);
+    EXPECT_TRUE(btnBuscar->isEnabled());
 
     // the current company matches and is skipped; each match is added to the selection
     ASSERT_TRUE(Grid().IrARowid(1, true));
-    b.btnBuscar->click();
+    btnBuscar->click();
     int64_t actual = 0;
     ASSERT_TRUE(Grid().RowidActual(actual));
     EXPECT_EQ(actual, 3);
     EXPECT_EQ(Grid().RowidsSeleccionados(), (std::vector<int64_t>{1, 3}));
-    b.btnBuscar->click();
+    btnBuscar->click();
     ASSERT_TRUE(Grid().RowidActual(actual));
     EXPECT_EQ(actual, 5);
     // nothing further below: a beep, even though the current company matches
     EXPECT_EQ(beeps, 0);
-    b.btnBuscar->click();
+    btnBuscar->click();
     EXPECT_EQ(beeps, 1);
     ASSERT_TRUE(Grid().RowidActual(actual));
     EXPECT_EQ(actual, 5);

@@ -6,6 +6,7 @@
 #include "campaigns/uCampaigns.h"
 
 #include "common/uNombres.h"
+#include "data/uBasesRecientes.h"
 #include "data/uGral.h"
 #include "editor/fHTMLEditor.h"
 #include "shell/fInicio.h"
@@ -489,15 +490,11 @@ TEST_F(ShellTest, RecienteAbiertaPorSuRuta) {
     dm->AgregarBaseReciente(ruta);
     TfrmMain& v = Ventana();
     Mostrar(v);
-    ASSERT_EQ(v.PaginaInicio().grdBasesDBWEV->Count(), 1);
-    EXPECT_EQ(v.PaginaInicio().grdBasesDBWEV->model()->index(0, 0).data().toString(),
-              "Clientes.sdb");
-    EXPECT_EQ(v.PaginaInicio()
-                  .grdBasesDBWEV->model()
-                  ->index(0, 0)
-                  .data(TTileView::DescripcionRole)
-                  .toString(),
-              ruta);
+    auto* recientes = v.PaginaInicio().findChild<TTileView*>("grdBasesDBWEV");
+    ASSERT_NE(recientes, nullptr);
+    ASSERT_EQ(recientes->Count(), 1);
+    EXPECT_EQ(recientes->model()->index(0, 0).data().toString(), "Clientes.sdb");
+    EXPECT_EQ(recientes->model()->index(0, 0).data(TTileView::DescripcionRole).toString(), ruta);
     v.PaginaInicio().grdBasesDBWEVDblClick(0);
     EXPECT_TRUE(dm->BaseActiva());
     EXPECT_EQ(dm->RutaBaseActiva(), ruta);
@@ -527,6 +524,59 @@ TEST_F(ShellTest, RecienteCuyoArchivoYaNoExiste) {
     EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnBase), "No hay base abierta");
 }
 
+// The page alone, over a recent list and callbacks of its own: it shows the list in its order
+// with its current entry, and hands each choice (the two buttons, a tile by the mouse or by Enter)
+// to its owner; a row that is no tile hands nothing.
+TEST(PaginaInicio, MuestraLasRecientesYEntregaCadaEleccion) {
+    TBasesRecientes recientes;
+    recientes.AbrirVacia();
+    const QDateTime dia(QDate(2026, 3, 1), QTime(9, 0));
+    recientes.Agregar({"Antigua.sdb", "/datos/Antigua.sdb", 0, dia});
+    recientes.Agregar({"Nueva.sdb", "/otra/Nueva.sdb", 0, dia.addDays(1)});
+    recientes.SetActual(1);
+    QStringList elegidas;
+    TAccionesInicio acciones;
+    acciones.nuevaBase = [&] { elegidas << "nueva"; };
+    acciones.abrirBase = [&] { elegidas << "abrir"; };
+    acciones.abrirReciente = [&](const QString& ruta) { elegidas << ruta; };
+    TfraInicio pagina(recientes, acciones);
+    pagina.MostrarRecientes();
+
+    auto* tiles = pagina.findChild<TTileView*>("grdBasesDBWEV");
+    ASSERT_NE(tiles, nullptr);
+    ASSERT_EQ(tiles->Count(), 2);
+    EXPECT_EQ(tiles->model()->index(0, 0).data().toString(), "Nueva.sdb");
+    EXPECT_EQ(tiles->model()->index(1, 0).data(TTileView::DescripcionRole).toString(),
+              "/datos/Antigua.sdb");
+    EXPECT_EQ(tiles->FilaActual(), 1);
+
+    for (const char* boton : {"btnNuevaBase", "btnAbrir"}) {
+        auto* b = pagina.findChild<TRibbonButton*>(boton);
+        ASSERT_NE(b, nullptr) << boton;
+        b->click();
+    }
+    QTest::keyClick(tiles, Qt::Key_Return); // the current tile
+    for (int fila : {-1, 2})
+        pagina.grdBasesDBWEVDblClick(fila);
+    pagina.grdBasesDBWEVDblClick(0);
+    EXPECT_EQ(elegidas, QStringList({"nueva", "abrir", "/datos/Antigua.sdb", "/otra/Nueva.sdb"}));
+
+    // the list changed: shown again when its owner says so
+    recientes.Agregar({"Tercera.sdb", "/x/Tercera.sdb", 0, dia.addDays(2)});
+    EXPECT_EQ(tiles->Count(), 2);
+    pagina.MostrarRecientes();
+    ASSERT_EQ(tiles->Count(), 3);
+    EXPECT_EQ(tiles->model()->index(0, 0).data().toString(), "Tercera.sdb");
+
+    // a page whose owner gave no actions does nothing with a choice
+    TfraInicio sinAcciones(recientes, {});
+    sinAcciones.MostrarRecientes();
+    sinAcciones.btnNuevaBaseClick();
+    sinAcciones.btnAbrirClick();
+    sinAcciones.grdBasesDBWEVDblClick(0);
+    EXPECT_EQ(elegidas.size(), 4);
+}
+
 TEST_F(ShellTest, ArchivoQueNoEsBaseDejaLaVentanaSinBase) {
     const QString ruta = Base() + "Rota.sdb";
     QDir().mkpath(Base());
@@ -547,9 +597,13 @@ TEST_F(ShellTest, NombreDeLaNuevaBase) {
     NuevaBase("Existente");
     Ventana();
     TfrmNuevaBase d(frm.get());
+    auto* bedNombre = d.findChild<QLineEdit*>("bedNombre");
+    auto* lblNombreBase = d.findChild<QLabel*>("lblNombreBase");
+    auto* btnCrear = d.findChild<QPushButton*>("btnCrear");
+    ASSERT_TRUE(bedNombre && lblNombreBase && btnCrear);
     EXPECT_EQ(d.windowTitle(), "Nueva base de datos");
-    EXPECT_EQ(d.lblNombreBase->text(), QString::fromUtf8(rsEscribaNombreBase));
-    EXPECT_FALSE(d.btnCrear->isEnabled());
+    EXPECT_EQ(lblNombreBase->text(), QString::fromUtf8(rsEscribaNombreBase));
+    EXPECT_FALSE(btnCrear->isEnabled());
 
     struct Caso {
         const char* nombre;
@@ -563,24 +617,24 @@ TEST_F(ShellTest, NombreDeLaNuevaBase) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         const QString nombre = QString::fromUtf8(c.nombre);
-        d.bedNombre->setText(nombre);
-        EXPECT_EQ(d.btnCrear->isEnabled(), c.crear);
+        bedNombre->setText(nombre);
+        EXPECT_EQ(btnCrear->isEnabled(), c.crear);
         if (c.crear) {
-            EXPECT_EQ(d.lblNombreBase->text(), Base() + nombre + ".sdb");
+            EXPECT_EQ(lblNombreBase->text(), Base() + nombre + ".sdb");
             EXPECT_EQ(d.BaseNueva().RutaCompleta(), Base() + nombre + ".sdb");
         } else if (nombre.isEmpty()) {
-            EXPECT_EQ(d.lblNombreBase->text(), QString::fromUtf8(rsEscribaNombreBase));
+            EXPECT_EQ(lblNombreBase->text(), QString::fromUtf8(rsEscribaNombreBase));
         } else if (nombre == "Existente") {
-            EXPECT_TRUE(d.lblNombreBase->text().startsWith("Ya existe una base de datos"));
+            EXPECT_TRUE(lblNombreBase->text().startsWith("Ya existe una base de datos"));
         } else {
-            EXPECT_EQ(d.lblNombreBase->text(), MotivoNombreInvalido(nombre));
+            EXPECT_EQ(lblNombreBase->text(), MotivoNombreInvalido(nombre));
         }
     }
     // typed and deleted again
-    d.bedNombre->setText("Temporal");
-    d.bedNombre->clear();
-    EXPECT_FALSE(d.btnCrear->isEnabled());
-    EXPECT_EQ(d.lblNombreBase->text(), QString::fromUtf8(rsEscribaNombreBase));
+    bedNombre->setText("Temporal");
+    bedNombre->clear();
+    EXPECT_FALSE(btnCrear->isEnabled());
+    EXPECT_EQ(lblNombreBase->text(), QString::fromUtf8(rsEscribaNombreBase));
 }
 
 TEST_F(ShellTest, NuevaBaseCreadaYAbierta) {
@@ -589,8 +643,8 @@ TEST_F(ShellTest, NuevaBaseCreadaYAbierta) {
     modal = [](QDialog& d) {
         auto& nb = static_cast<TfrmNuevaBase&>(d);
         EXPECT_EQ(frmNuevaBase, &nb);
-        nb.bedNombre->setText("Prospectos");
-        EXPECT_TRUE(nb.btnCrear->isEnabled());
+        nb.findChild<QLineEdit*>("bedNombre")->setText("Prospectos");
+        EXPECT_TRUE(nb.findChild<QPushButton*>("btnCrear")->isEnabled());
         return int(QDialog::Accepted);
     };
     v.PaginaInicio().btnNuevaBaseClick();
@@ -613,7 +667,7 @@ TEST_F(ShellTest, NuevaBaseCanceladaNoCierraNada) {
     ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
     v.Backstage().Popup();
     modal = [](QDialog& d) {
-        static_cast<TfrmNuevaBase&>(d).bedNombre->setText("Otra");
+        d.findChild<QLineEdit*>("bedNombre")->setText("Otra");
         return int(QDialog::Rejected);
     };
     EXPECT_FALSE(v.ComandosBase().Nueva());

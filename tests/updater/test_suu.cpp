@@ -293,7 +293,7 @@ TEST_F(Suu, WaitsForTheProgramToEnd) {
                         "[SHA256]\ntarvex=" +
                         Sha256(kTarvexNueva).toLatin1() + "\n");
     auto programa = std::make_unique<TInstanciaUnica>("tarvex");
-    ASSERT_TRUE(programa->Iniciar({}));
+    ASSERT_EQ(programa->Iniciar({}), TInstanciaUnica::TInicio::Unica);
 
     // Still running after the longest wait: nothing is done.
     TEjecucion r = Ejecutar({"--espera=0"});
