@@ -131,12 +131,7 @@ TResultadoHttp DescargarHttp(const TPeticionHttp& p, QIODevice& ADestino,
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &estado);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, Cabecera);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &estado);
-    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, Trazar);
-    curl_easy_setopt(h, CURLOPT_DEBUGDATA, &estado);
-    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, Progreso);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &estado);
+    curl.Observar(Trazar, Progreso, &estado);
     vigia.Instalar(h);
 
     const CURLcode r = curl_easy_perform(h);

@@ -46,6 +46,16 @@ void TCurl::Preparar(const char* AProtocolos, const QString& AArchivoCA) {
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, FError);
 }
 
+void TCurl::Observar(curl_debug_callback ATraza, curl_xferinfo_callback AProgreso, void* ADatos) {
+    CURL* h = FHandle;
+    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, ATraza);
+    curl_easy_setopt(h, CURLOPT_DEBUGDATA, ADatos);
+    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, AProgreso);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, ADatos);
+}
+
 curl_slist* TCurl::Lista(const QStringList& ATextos) {
     curl_slist* lista = nullptr;
     for (const QString& t : ATextos)

@@ -14,7 +14,7 @@
 // - Clasificar is the one mapping of libcurl's results (and of what the transfer itself saw) to
 //   what happened; each transport turns the cause into its Spanish sentence.
 //
-// Used only inside the platform layer.
+// Used inside the platform layer, and by the updater through uDescargaHttp.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -49,6 +49,9 @@ public:
     /// transfer and its redirects; `AArchivoCA`, when given, replaces the default bundle file
     /// (the system's certificate folder stays trusted); it never turns verification off.
     void Preparar(const char* AProtocolos, const QString& AArchivoCA);
+    /// Hands the transfer's trace (libcurl's verbose output, which is never printed) and its
+    /// progress calls to the transport's functions, with `ADatos`.
+    void Observar(curl_debug_callback ATraza, curl_xferinfo_callback AProgreso, void* ADatos);
     /// A libcurl list of the texts, freed with the handle.
     curl_slist* Lista(const QStringList& ATextos);
 

@@ -607,12 +607,7 @@ TResultado Enviar(const TServidor& s, const TMensaje& AMensaje, const TAjustes& 
     traza.h = h;
     traza.requiereLogin = s.Autenticacion;
     traza.modo = s.Modo;
-    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, trazar);
-    curl_easy_setopt(h, CURLOPT_DEBUGDATA, &traza);
-    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, progreso);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &traza);
+    curl.Observar(trazar, progreso, &traza);
 
     const CURLcode r = curl_easy_perform(h);
     revisarTamano(traza);
