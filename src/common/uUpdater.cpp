@@ -3,7 +3,7 @@
 #include "common/uFormato.h"
 #include "common/uRutas.h"
 #include "common/uUtilerias.h"
-#include "platform/uRedCurl.h"
+#include "platform/uDescargaHttp.h"
 #include "platform/uTexto.h"
 
 #include <QBuffer>
@@ -12,10 +12,6 @@
 #include <QMutex>
 #include <QProcess>
 #include <QSaveFile>
-
-#include <curl/curl.h>
-
-#include <mutex>
 
 // ---------------------------------------------------------------------------------------------
 // INI text
@@ -240,42 +236,6 @@ QDate LeerFechaCorta(const QString& texto) {
 
 namespace {
 
-struct TEstadoDescarga {
-    QIODevice* destino = nullptr;
-    qint64 recibidos = 0;
-    qint64 maximo = 0;
-    bool excedido = false;
-    bool errorEscritura = false;
-};
-
-size_t escribirDescarga(char* datos, size_t tam, size_t n, void* usuario) {
-    auto* e = static_cast<TEstadoDescarga*>(usuario);
-    const qint64 bytes = qint64(tam * n);
-    if (e->recibidos + bytes > e->maximo) {
-        e->excedido = true;
-        return 0;
-    }
-    if (e->destino->write(datos, bytes) != bytes) {
-        e->errorEscritura = true;
-        return 0;
-    }
-    e->recibidos += bytes;
-    return size_t(bytes);
-}
-
-void iniciarCurl() {
-    static std::once_flag una;
-    std::call_once(una, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct TCurl {
-    CURL* h = curl_easy_init();
-    ~TCurl() {
-        if (h)
-            curl_easy_cleanup(h);
-    }
-};
-
 bool esHttps(const QString& url) {
     return url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
@@ -288,78 +248,41 @@ void DescargarHttps(const QString& url, QIODevice& destino, const TLimitesDescar
         throw EActualizacionError(Formato(
             "La dirección \"%s\" no usa https; las actualizaciones solo se descargan por https",
             {url}));
-    iniciarCurl();
-    TCurl curl;
-    if (!curl.h)
+    red::TPeticionHttp peticion;
+    peticion.Url = url;
+    peticion.Protocolos = "https";
+    peticion.TamanoMaximo = limites.TamanoMaximo;
+    peticion.SegundosConexion = limites.SegundosConexion;
+    peticion.SegundosTotal = limites.SegundosTotal;
+    peticion.SegundosSinDatos = limites.SegundosSinDatos;
+    peticion.AgenteUsuario = "Tarvex Mailing";
+    peticion.Comprimida = true;
+    peticion.Cookies = true; // kept for the redirects
+    peticion.FallarConEstado = true;
+    peticion.ArchivoCA = archivoCA;
+    const red::TResultadoHttp r = red::DescargarHttp(peticion, destino);
+    if (!r.Preparada)
         throw EActualizacionError(QStringLiteral("No se pudo preparar la descarga"));
-    const QByteArray direccion = url.toUtf8();
-    const QByteArray ca = QFile::encodeName(archivoCA);
-    char errorCurl[CURL_ERROR_SIZE] = {};
-    TEstadoDescarga estado{&destino, 0, limites.TamanoMaximo};
-
-    CURL* h = curl.h;
-    curl_easy_setopt(h, CURLOPT_URL, direccion.constData());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(h, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!archivoCA.isEmpty()) {
-        // The file replaces the default bundle file; the system's certificate folder stays.
-        curl_easy_setopt(h, CURLOPT_CAINFO, ca.constData());
-        if (const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-            info && info->capath)
-            curl_easy_setopt(h, CURLOPT_CAPATH, info->capath);
-    }
-    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, ""); // every encoding libcurl can decode
-    curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");      // cookies kept for the redirects
-    curl_easy_setopt(h, CURLOPT_USERAGENT, "Tarvex Mailing");
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(limites.SegundosConexion));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, long(limites.SegundosTotal));
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(limites.SegundosSinDatos));
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limites.TamanoMaximo));
-    curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorCurl);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, escribirDescarga);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &estado);
-
-    const CURLcode r = curl_easy_perform(h);
-    long codigo = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &codigo);
-    if (estado.excedido || r == CURLE_FILESIZE_EXCEEDED)
+    if (r.Causa == red::TCausa::CuerpoGrande)
         throw EActualizacionError(Formato("La descarga de \"%s\" excede el tamaño máximo de %s",
                                           {url, TamanoTexto(limites.TamanoMaximo)}));
-    if (estado.errorEscritura)
+    if (r.ErrorEscritura)
         throw EActualizacionError(
             Formato("No se pudo guardar la descarga de \"%s\": %s", {url, destino.errorString()}));
-    if (r == CURLE_HTTP_RETURNED_ERROR)
+    if (r.Codigo == CURLE_HTTP_RETURNED_ERROR)
         throw EActualizacionError(
-            Formato("El servidor respondió con el código %d a \"%s\"", {int(codigo), url}));
-    if (r == CURLE_UNSUPPORTED_PROTOCOL)
+            Formato("El servidor respondió con el código %d a \"%s\"", {r.Estado, url}));
+    if (r.Causa == red::TCausa::Protocolo)
         throw EActualizacionError(Formato(
             "La descarga de \"%s\" fue redirigida a una dirección que no usa https", {url}));
-    if (r == CURLE_OPERATION_TIMEDOUT)
+    if (r.Causa == red::TCausa::Espera)
         throw EActualizacionError(
             Formato("Se agotó el tiempo de espera al descargar \"%s\"", {url}));
-    if (r != CURLE_OK) {
+    if (!r.Ok()) {
         // What happened, by the shared reading of libcurl's results; libcurl's own text only
         // follows as the reason.
-        red::THechos hechos;
-        hechos.Codigo = r;
-        curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &hechos.ErrnoSistema);
-        curl_off_t conexion = 0;
-        curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &conexion);
-        hechos.Conectado = conexion > 0;
-        hechos.EnConexion = codigo == 0;
-        hechos.ConexionMs = limites.SegundosConexion * 1000;
-        hechos.TotalMs = limites.SegundosTotal * 1000;
-        hechos.OtraEspera = red::TEspera::SinDatos;
         QString que;
-        switch (red::Clasificar(hechos)) {
+        switch (r.Causa) {
         case red::TCausa::NombreNoEncontrado:
             que = QStringLiteral("no se encontró el servidor; revise su conexión a Internet e "
                                  "intente de nuevo");
@@ -394,12 +317,12 @@ void DescargarHttps(const QString& url, QIODevice& destino, const TLimitesDescar
             que = QStringLiteral("revise su conexión a Internet e intente de nuevo");
             break;
         }
-        throw EActualizacionError(QStringLiteral("No se pudo descargar \"%1\": %2 (Motivo: %3)")
-                                      .arg(url, que, red::MotivoCurl(r, errorCurl)));
-    }
-    if (codigo != 200)
         throw EActualizacionError(
-            Formato("El servidor respondió con el código %d a \"%s\"", {int(codigo), url}));
+            QStringLiteral("No se pudo descargar \"%1\": %2 (Motivo: %3)").arg(url, que, r.Motivo));
+    }
+    if (r.Estado != 200)
+        throw EActualizacionError(
+            Formato("El servidor respondió con el código %d a \"%s\"", {r.Estado, url}));
 }
 
 QByteArray DescargarHttps(const QString& url, const TLimitesDescarga& limites,

@@ -185,9 +185,18 @@ std::string Digits(std::uint64_t AValue, unsigned ABase) {
     return out;
 }
 
+/// The length of a text as the rules count it.
+std::size_t Units(const std::u32string& AChars, bool AUtf16) {
+    std::size_t units = AChars.size();
+    if (AUtf16)
+        for (const char32_t c : AChars)
+            units += c >= 0x10000 && c <= 0x10FFFF;
+    return units;
+}
+
 } // namespace
 
-std::string Format(std::string_view AFormat, const TFormatArgs& AArgs) {
+std::string Format(std::string_view AFormat, const TFormatArgs& AArgs, const TFormatRules& ARules) {
     constexpr int maxNumber = 10000;
     std::string out;
     std::size_t next = 0;
@@ -197,8 +206,10 @@ std::string Format(std::string_view AFormat, const TFormatArgs& AArgs) {
         AValue = 0;
         const std::size_t start = i;
         while (i < n && AFormat[i] >= '0' && AFormat[i] <= '9') {
+            if (ARules.LooseNumbers && AValue >= maxNumber)
+                break;
             AValue = AValue * 10 + (AFormat[i] - '0');
-            if (AValue > maxNumber)
+            if (AValue > maxNumber && !ARules.LooseNumbers)
                 FormatMismatch(AFormat);
             ++i;
         }
@@ -223,39 +234,47 @@ std::string Format(std::string_view AFormat, const TFormatArgs& AArgs) {
         int precision = -1;
         if (i < n && AFormat[i] == '.') {
             ++i;
-            if (!number(precision))
+            if (!number(precision) && !ARules.LooseNumbers)
                 FormatMismatch(AFormat);
         }
         if (i >= n || next >= AArgs.size())
             FormatMismatch(AFormat);
-        const char kind = AFormat[i++];
+        char kind = AFormat[i++];
+        if (kind >= 'A' && kind <= 'Z')
+            kind = static_cast<char>(kind - 'A' + 'a');
+        if (ARules.Kinds.find(kind) == std::string_view::npos)
+            FormatMismatch(AFormat);
         const auto& value = AArgs[next++].value();
         std::string piece;
         switch (kind) {
-        case 's':
-        case 'S': {
+        case 's': {
             const auto* text = std::get_if<std::string>(&value);
             if (!text)
                 FormatMismatch(AFormat);
             piece = *text;
             if (precision >= 0) {
                 auto chars = Utf8Decode(piece);
-                if (chars.size() > static_cast<std::size_t>(precision)) {
-                    chars.resize(precision);
+                if (Units(chars, ARules.Utf16Units) > static_cast<std::size_t>(precision)) {
+                    std::size_t keep = 0, units = 0;
+                    while (keep < chars.size()) {
+                        units += Units(chars.substr(keep, 1), ARules.Utf16Units);
+                        if (units > static_cast<std::size_t>(precision))
+                            break;
+                        ++keep;
+                    }
+                    chars.resize(keep);
                     piece = Utf8Encode(chars);
                 }
             }
             break;
         }
         case 'd':
-        case 'D':
-        case 'x':
-        case 'X': {
+        case 'u':
+        case 'x': {
             bool negative = false;
             std::uint64_t magnitude = 0;
-            const bool hex = kind == 'x' || kind == 'X';
             if (const auto* s = std::get_if<std::int64_t>(&value)) {
-                if (hex) {
+                if (kind != 'd') {
                     magnitude = static_cast<std::uint64_t>(*s);
                 } else {
                     negative = *s < 0;
@@ -267,24 +286,41 @@ std::string Format(std::string_view AFormat, const TFormatArgs& AArgs) {
             } else {
                 FormatMismatch(AFormat);
             }
-            piece = Digits(magnitude, hex ? 16 : 10);
+            piece = Digits(magnitude, kind == 'x' ? 16 : 10);
             if (precision > static_cast<int>(piece.size()))
                 piece.insert(0, precision - piece.size(), '0');
             if (negative)
                 piece.insert(piece.begin(), '-');
             break;
         }
+        case 'f':
+        case 'g':
+        case 'e': {
+            double real = 0;
+            if (const auto* d = std::get_if<double>(&value))
+                real = *d;
+            else if (const auto* s = std::get_if<std::int64_t>(&value))
+                real = static_cast<double>(*s);
+            else if (const auto* u = std::get_if<std::uint64_t>(&value))
+                real = static_cast<double>(*u);
+            else
+                FormatMismatch(AFormat);
+            if (!ARules.Real)
+                FormatMismatch(AFormat);
+            piece = ARules.Real(real, kind, precision);
+            break;
+        }
         default:
             FormatMismatch(AFormat);
         }
-        const std::size_t length = Utf8Length(piece);
+        const std::size_t length = Units(Utf8Decode(piece), ARules.Utf16Units);
         if (static_cast<std::size_t>(width) > length) {
             const std::string pad(width - length, ' ');
             piece = left ? piece + pad : pad + piece;
         }
         out += piece;
     }
-    if (next != AArgs.size())
+    if (next != AArgs.size() && !ARules.UnusedArgs)
         FormatMismatch(AFormat);
     return out;
 }

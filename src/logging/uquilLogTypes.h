@@ -2,6 +2,7 @@
 // The basic vocabulary of the logging library: severities, levels, topics, the level rule, time
 // stamps with their clock, thread ids, the library's exceptions and its type-checked formatter.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -98,10 +99,10 @@ public:
     using EquilLogError::EquilLogError;
 };
 
-/// One argument of a format: a text or an integer.
+/// One argument of a format: a text, an integer or a real number.
 class TFormatArg {
 public:
-    using Value = std::variant<std::string, std::int64_t, std::uint64_t>;
+    using Value = std::variant<std::string, std::int64_t, std::uint64_t, double>;
 
     TFormatArg(const std::string& AText) : FValue(AText) {}
     TFormatArg(std::string_view AText) : FValue(std::string(AText)) {}
@@ -114,6 +115,7 @@ public:
     requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && std::is_unsigned_v<T>)
         TFormatArg(T AValue)
         : FValue(static_cast<std::uint64_t>(AValue)) {}
+    TFormatArg(double AValue) : FValue(AValue) {}
     TFormatArg(bool) = delete;
 
     const Value& value() const { return FValue; }
@@ -124,11 +126,33 @@ private:
 
 using TFormatArgs = std::vector<TFormatArg>;
 
-/// Formats AFormat with AArgs. Directives: "%%", and "%[-][width][.precision]" followed by
-/// "s" (a text), "d" (an integer) or "x" (an integer in upper-case hexadecimal); the precision
-/// is the least number of digits of an integer and the most characters of a text. Raises
-/// EquilLogError when the directives and the arguments do not match (kind or number).
-std::string Format(std::string_view AFormat, const TFormatArgs& AArgs);
+/// How Format reads a format. The defaults are the log's strict reading; the program's message
+/// texts (common/uFormato) read more loosely, as they always have.
+struct TFormatRules {
+    /// The directive letters read, in lower case (either case is read): "s" a text, "d" an
+    /// integer, "x" an integer in upper-case hexadecimal, "u" an integer read as unsigned, and
+    /// "f", "g", "e" a real number (or an integer), written by Real.
+    std::string_view Kinds = "sdx";
+    /// Writes a real number for the letter (lower case) and the precision (-1: none given).
+    std::function<std::string(double AValue, char AKind, int APrecision)> Real;
+    /// Arguments left over after the last directive are ignored instead of refused.
+    bool UnusedArgs = false;
+    /// A width or a precision takes digits while it is below 10,000 (a further digit is then
+    /// read as the directive's letter), and "." without digits is precision 0. Otherwise a
+    /// number past 10,000, or "." without digits, is refused.
+    bool LooseNumbers = false;
+    /// Widths and precisions count UTF-16 code units (a character outside the Basic
+    /// Multilingual Plane counts two) instead of characters.
+    bool Utf16Units = false;
+};
+
+/// Formats AFormat with AArgs. Directives: "%%", and "%[-][width][.precision]" followed by one
+/// of ARules.Kinds (the log's: "s" a text, "d" an integer, "x" an integer in upper-case
+/// hexadecimal); the precision is the least number of digits of an integer and the most
+/// characters of a text. Raises EquilLogError when the directives and the arguments do not
+/// match (kind or number).
+std::string Format(std::string_view AFormat, const TFormatArgs& AArgs,
+                   const TFormatRules& ARules = {});
 
 /// A UTF-8 text as characters (code points). A byte that is not part of a valid sequence
 /// becomes one character of its own (U+DC00 plus the byte) so that Utf8Encode gives it back

@@ -1,88 +1,13 @@
 #include "platform/uDescargaWeb.h"
 
-#include "platform/uRedCurl.h"
+#include "platform/uDescargaHttp.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMetaObject>
 
-#include <curl/curl.h>
-
-#include <cstring>
-#include <mutex>
-
 namespace {
-
-void IniciarCurl() {
-    static std::once_flag una;
-    std::call_once(una, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct TEstado {
-    QByteArray* cuerpo;
-    qint64 maximo;
-    const TProgresoWeb* progreso;
-    red::TVigia* vigia;
-    bool excedido = false;
-    bool cancelada = false;
-    qint64 bytesCabeceras = 0;
-    bool cabecerasGrandes = false;
-    bool peticionEnviada = false;   ///< a request went out
-    bool respuestaCompleta = false; ///< the headers of the last answer have ended
-};
-
-size_t Escribir(char* datos, size_t tam, size_t n, void* usuario) {
-    auto* e = static_cast<TEstado*>(usuario);
-    const qint64 bytes = qint64(tam * n);
-    if (e->cuerpo->size() + bytes > e->maximo) {
-        e->excedido = true;
-        return 0;
-    }
-    e->cuerpo->append(datos, bytes);
-    return size_t(bytes);
-}
-
-/// Each header line of each answer (redirects included), whole: counted against the headers'
-/// bound; the empty line ends the answer awaited.
-size_t Cabecera(char* datos, size_t tam, size_t n, void* usuario) {
-    auto* e = static_cast<TEstado*>(usuario);
-    const size_t bytes = tam * n;
-    e->bytesCabeceras += qint64(bytes);
-    if (e->bytesCabeceras > CabecerasMaximasWeb) {
-        e->cabecerasGrandes = true;
-        return 0;
-    }
-    if (bytes >= 5 && memcmp(datos, "HTTP/", 5) == 0)
-        e->respuestaCompleta = false;
-    else if (bytes <= 2 && bytes > 0 && (datos[0] == '\r' || datos[0] == '\n')) {
-        e->respuestaCompleta = true;
-        e->vigia->TerminarEspera();
-    }
-    return bytes;
-}
-
-/// A request going out starts the wait for its answer.
-int Trazar(CURL*, curl_infotype tipo, char*, size_t, void* usuario) {
-    auto* e = static_cast<TEstado*>(usuario);
-    if (tipo == CURLINFO_HEADER_OUT) {
-        e->peticionEnviada = true;
-        e->vigia->EmpezarEspera(0);
-    }
-    return 0;
-}
-
-int Progreso(void* usuario, curl_off_t total, curl_off_t recibidos, curl_off_t, curl_off_t) {
-    auto* e = static_cast<TEstado*>(usuario);
-    if (total > e->maximo) {
-        e->excedido = true;
-        return 1;
-    }
-    if (*e->progreso && !(*e->progreso)(qint64(recibidos), qint64(total))) {
-        e->cancelada = true;
-        return 1;
-    }
-    return 0;
-}
 
 TRespuestaWeb Falla(TFallaWeb falla, const QString& error, int estado = 0) {
     TRespuestaWeb r;
@@ -93,9 +18,10 @@ TRespuestaWeb Falla(TFallaWeb falla, const QString& error, int estado = 0) {
 }
 
 /// The failure of a download that did not end well, as the user reads it.
-TRespuestaWeb FallaDescarga(red::TCausa causa, red::TEspera espera, bool conectado,
-                            const TEstado& e, const QString& url, const TLimitesWeb& limites,
-                            int status) {
+TRespuestaWeb FallaDescarga(const red::TResultadoHttp& e, const QString& url,
+                            const TLimitesWeb& limites) {
+    const red::TCausa causa = e.Causa;
+    const int status = e.Estado;
     using red::TCausa;
     using red::TEspera;
     switch (causa) {
@@ -114,7 +40,7 @@ TRespuestaWeb FallaDescarga(red::TCausa causa, red::TEspera espera, bool conecta
                      QStringLiteral("El servidor de \"%1\" envió cabeceras demasiado grandes "
                                     "(%2); la descarga se canceló, revise la dirección de la "
                                     "imagen")
-                         .arg(url, e.cabecerasGrandes ? QStringLiteral("más de %1 en total")
+                         .arg(url, e.CabecerasGrandes ? QStringLiteral("más de %1 en total")
                                                             .arg(red::TextoKB(CabecerasMaximasWeb))
                                                       : QStringLiteral("una línea que no termina")),
                      status);
@@ -126,10 +52,10 @@ TRespuestaWeb FallaDescarga(red::TCausa causa, red::TEspera espera, bool conecta
                      status);
     case TCausa::Espera: {
         QString que;
-        switch (espera) {
+        switch (e.Espera) {
         case TEspera::Conexion:
-            que = conectado ? QStringLiteral("el servidor no completó la conexión en %1")
-                            : QStringLiteral("el servidor no aceptó la conexión en %1");
+            que = e.Conectado ? QStringLiteral("el servidor no completó la conexión en %1")
+                              : QStringLiteral("el servidor no aceptó la conexión en %1");
             que = que.arg(red::TextoEspera(limites.SegundosConexion * 1000));
             break;
         case TEspera::Respuesta:
@@ -170,7 +96,7 @@ TRespuestaWeb FallaDescarga(red::TCausa causa, red::TEspera espera, bool conecta
                                "conexión a Internet");
         break;
     case TCausa::Cerrada:
-        texto = e.respuestaCompleta
+        texto = e.RespuestaCompleta
                     ? QStringLiteral("El servidor de \"%1\" cerró la conexión antes de terminar "
                                      "de enviar la imagen; intente de nuevo")
                     : QStringLiteral("El servidor de \"%1\" cerró la conexión sin responder; "
@@ -217,92 +143,32 @@ TRespuestaWeb DescargarWeb(const QString& url, const TLimitesWeb& limites,
                      QStringLiteral("La dirección \"%1\" no empieza con \"http://\" ni con "
                                     "\"https://\"; escriba la dirección completa de la imagen")
                          .arg(url));
-    IniciarCurl();
-    // The watch, the state and the error buffer outlive the handle, whose clean-up may still
-    // close a socket or trace.
-    QElapsedTimer reloj;
-    reloj.start();
-    red::TVigia vigia(limites.SegundosRespuesta * 1000, limites.SegundosTotal * 1000);
+    red::TPeticionHttp peticion;
+    peticion.Url = url.trimmed();
+    peticion.TamanoMaximo = limites.TamanoMaximo;
+    peticion.SegundosConexion = limites.SegundosConexion;
+    peticion.SegundosRespuesta = limites.SegundosRespuesta;
+    peticion.SegundosTotal = limites.SegundosTotal;
+    peticion.SegundosSinDatos = limites.SegundosSinDatos;
+    peticion.CabecerasMaximas = CabecerasMaximasWeb;
+    peticion.Cabeceras = {QStringLiteral("Accept: ") + QLatin1String(AcceptWeb)};
+    peticion.AgenteUsuario = UserAgentWeb;
+    peticion.SinProxy = true;
     QByteArray cuerpo;
-    TEstado estado{&cuerpo, limites.TamanoMaximo, &progreso, &vigia};
-    char errorCurl[CURL_ERROR_SIZE] = {};
-    CURL* h = curl_easy_init();
-    if (!h)
+    QBuffer destino(&cuerpo);
+    destino.open(QIODevice::WriteOnly);
+    const red::TResultadoHttp r = red::DescargarHttp(peticion, destino, progreso);
+    destino.close();
+    if (!r.Preparada)
         return Falla(TFallaWeb::Conexion,
                      QStringLiteral("No se pudo preparar la descarga de \"%1\"").arg(url));
-    struct TLiberar {
-        CURL* h;
-        curl_slist* cabeceras = nullptr;
-        ~TLiberar() {
-            curl_slist_free_all(cabeceras);
-            curl_easy_cleanup(h);
-        }
-    } liberar{h};
-
-    const QByteArray direccion = url.trimmed().toUtf8();
-    liberar.cabeceras =
-        curl_slist_append(nullptr, (QByteArray("Accept: ") + AcceptWeb).constData());
-
-    curl_easy_setopt(h, CURLOPT_URL, direccion.constData());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, liberar.cabeceras);
-    curl_easy_setopt(h, CURLOPT_USERAGENT, UserAgentWeb);
-    curl_easy_setopt(h, CURLOPT_PROXY, ""); // no proxy, not even from the environment
-    curl_easy_setopt(h, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(limites.SegundosConexion));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, long(limites.SegundosTotal));
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(limites.SegundosSinDatos));
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limites.TamanoMaximo));
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorCurl);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, Escribir);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &estado);
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, Cabecera);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &estado);
-    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, Trazar);
-    curl_easy_setopt(h, CURLOPT_DEBUGDATA, &estado);
-    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, Progreso);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &estado);
-    vigia.Instalar(h);
-
-    const CURLcode r = curl_easy_perform(h);
-    long codigo = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &codigo);
-    const int status = int(codigo);
-
-    if (r != CURLE_OK || estado.excedido || estado.cancelada) {
-        red::THechos hechos;
-        hechos.Codigo = r == CURLE_OK ? CURLE_ABORTED_BY_CALLBACK : r;
-        curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &hechos.ErrnoSistema);
-        curl_off_t conexion = 0;
-        curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &conexion);
-        hechos.Conectado = conexion > 0 || estado.peticionEnviada;
-        hechos.EnConexion = !estado.peticionEnviada;
-        hechos.TranscurridoMs = reloj.elapsed();
-        hechos.ConexionMs = limites.SegundosConexion * 1000;
-        hechos.TotalMs = limites.SegundosTotal * 1000;
-        hechos.OtraEspera = red::TEspera::SinDatos;
-        hechos.Vencida = vigia.Vencida();
-        hechos.Grande = estado.cabecerasGrandes;
-        hechos.CuerpoGrande = estado.excedido;
-        hechos.Cancelada = estado.cancelada;
-        red::TEspera espera = red::TEspera::Ninguna;
-        bool propia = false;
-        const red::TCausa causa = red::Clasificar(hechos, &espera, &propia);
-        TRespuestaWeb falla =
-            FallaDescarga(causa, espera, hechos.Conectado, estado, url, limites, status);
+    const int status = r.Estado;
+    if (!r.Ok()) {
+        TRespuestaWeb falla = FallaDescarga(r, url, limites);
         // libcurl's text follows as the reason, unless our own watch or bounds ended the
         // download (libcurl then only saw its socket fail).
-        if (!propia && causa != red::TCausa::Protocolo)
-            falla.error += QStringLiteral(" (Motivo: %1)").arg(red::MotivoCurl(r, errorCurl));
+        if (!r.Propia && r.Causa != red::TCausa::Protocolo)
+            falla.error += QStringLiteral(" (Motivo: %1)").arg(r.Motivo);
         return falla;
     }
     if (status >= 400 || status < 200)

@@ -1,5 +1,7 @@
 #include "platform/uRedCurl.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cerrno>
 
@@ -7,6 +9,64 @@
 #include <unistd.h>
 
 namespace red {
+
+// ---- TCurl --------------------------------------------------------------------------------------
+
+void TCurl::Iniciar() {
+    static std::once_flag una;
+    std::call_once(una, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+TCurl::TCurl() {
+    Iniciar();
+    FHandle = curl_easy_init();
+}
+
+TCurl::~TCurl() {
+    if (FHandle)
+        curl_easy_cleanup(FHandle);
+    for (curl_slist* l : FListas)
+        curl_slist_free_all(l);
+}
+
+void TCurl::Preparar(const char* AProtocolos, const QString& AArchivoCA) {
+    CURL* h = FHandle;
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, AProtocolos);
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, AProtocolos);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!AArchivoCA.isEmpty()) {
+        // libcurl keeps its own copy of the name.
+        curl_easy_setopt(h, CURLOPT_CAINFO, QFile::encodeName(AArchivoCA).constData());
+        if (const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+            info && info->capath)
+            curl_easy_setopt(h, CURLOPT_CAPATH, info->capath);
+    }
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, FError);
+}
+
+void TCurl::Observar(curl_debug_callback ATraza, curl_xferinfo_callback AProgreso, void* ADatos) {
+    CURL* h = FHandle;
+    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, ATraza);
+    curl_easy_setopt(h, CURLOPT_DEBUGDATA, ADatos);
+    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, AProgreso);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, ADatos);
+}
+
+curl_slist* TCurl::Lista(const QStringList& ATextos) {
+    curl_slist* lista = nullptr;
+    for (const QString& t : ATextos)
+        lista = curl_slist_append(lista, t.toUtf8().constData());
+    FListas.push_back(lista);
+    return lista;
+}
+
+QString TCurl::Motivo(CURLcode ACodigo) const {
+    return MotivoCurl(ACodigo, FError);
+}
 
 // ---- TVigia -------------------------------------------------------------------------------------
 

@@ -1,6 +1,10 @@
 #pragma once
-// What the SMTP transport and the web fetcher share over libcurl:
+// What the SMTP transport and the downloads (uDescargaHttp) share over libcurl:
 //
+// - TCurl is one handle with the options every transfer of ours has: libcurl set up once for
+//   the process, no signals, only the protocols the transport allows (its redirects too), the
+//   server's certificate always verified (chain and host name), further trusted authorities when
+//   a file names them, and an error buffer.
 // - TVigia holds the waits of one transfer exactly. The transfer says when a request went out
 //   and when the server's answer to it ended; an answer still unfinished after its wait (counted
 //   from the request, however slowly its bytes trickle in), or a transfer still running after
@@ -10,8 +14,10 @@
 // - Clasificar is the one mapping of libcurl's results (and of what the transfer itself saw) to
 //   what happened; each transport turns the cause into its Spanish sentence.
 //
-// Used only inside the platform layer.
+// Used inside the platform layer, and by the updater through uDescargaHttp.
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <curl/curl.h>
 
@@ -20,8 +26,43 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace red {
+
+/// One libcurl handle with the options every transfer shares (see the top of this file). The
+/// handle is null when libcurl could not make one; the lists and the error buffer live as long
+/// as the handle. A watch (TVigia) installed on it must outlive it: the handle's clean-up may
+/// still close a socket.
+class TCurl {
+public:
+    TCurl();
+    ~TCurl();
+    TCurl(const TCurl&) = delete;
+    TCurl& operator=(const TCurl&) = delete;
+
+    CURL* Handle() const { return FHandle; }
+    /// libcurl's set-up for the process, once (a handle does it; a multi handle needs it first).
+    static void Iniciar();
+
+    /// The shared options: `AProtocolos` (libcurl's list, "https" or "smtp,smtps") for the
+    /// transfer and its redirects; `AArchivoCA`, when given, replaces the default bundle file
+    /// (the system's certificate folder stays trusted); it never turns verification off.
+    void Preparar(const char* AProtocolos, const QString& AArchivoCA);
+    /// Hands the transfer's trace (libcurl's verbose output, which is never printed) and its
+    /// progress calls to the transport's functions, with `ADatos`.
+    void Observar(curl_debug_callback ATraza, curl_xferinfo_callback AProgreso, void* ADatos);
+    /// A libcurl list of the texts, freed with the handle.
+    curl_slist* Lista(const QStringList& ATextos);
+
+    /// libcurl's own text for the transfer's result (MotivoCurl over the error buffer).
+    QString Motivo(CURLcode ACodigo) const;
+
+private:
+    CURL* FHandle = nullptr;
+    std::vector<curl_slist*> FListas;
+    char FError[CURL_ERROR_SIZE] = {};
+};
 
 /// Which wait ran out.
 enum class TEspera {

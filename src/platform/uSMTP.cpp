@@ -3,7 +3,6 @@
 #include "platform/uRedCurl.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QUrl>
 #include <QUuid>
 
@@ -18,26 +17,6 @@
 namespace smtp {
 
 namespace {
-
-void iniciarCurl() {
-    static std::once_flag una;
-    std::call_once(una, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct TCurl {
-    CURL* h = curl_easy_init();
-    curl_slist* listas[2] = {nullptr, nullptr};
-    TCurl() = default;
-    TCurl(const TCurl&) = delete;
-    TCurl& operator=(const TCurl&) = delete;
-    ~TCurl() {
-        if (h)
-            curl_easy_cleanup(h);
-        for (curl_slist* l : listas)
-            if (l)
-                curl_slist_free_all(l);
-    }
-};
 
 /// The steps of a session, by the command whose reply is awaited.
 enum class TPaso : int {
@@ -285,24 +264,15 @@ QString sinClave(QString texto, const QString& clave) {
     return texto;
 }
 
-void aplicarAjustes(CURL* h, const TAjustes& a, TCurl& curl, const QByteArray& ca) {
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+/// The shared set-up of the handle, and what every session and every look at a port add: no
+/// connection kept or reused, and the connections the tests redirect.
+void aplicarAjustes(red::TCurl& curl, const TAjustes& a) {
+    CURL* h = curl.Handle();
+    curl.Preparar("smtp,smtps", a.ArchivoCA);
     curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
-    if (!a.ArchivoCA.isEmpty()) {
-        curl_easy_setopt(h, CURLOPT_CAINFO, ca.constData());
-        if (const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-            info && info->capath)
-            curl_easy_setopt(h, CURLOPT_CAPATH, info->capath);
-    }
-    if (!a.ConectarA.isEmpty()) {
-        for (const QString& e : a.ConectarA)
-            curl.listas[1] = curl_slist_append(curl.listas[1], e.toUtf8().constData());
-        curl_easy_setopt(h, CURLOPT_CONNECT_TO, curl.listas[1]);
-    }
+    if (!a.ConectarA.isEmpty())
+        curl_easy_setopt(h, CURLOPT_CONNECT_TO, curl.Lista(a.ConectarA));
 }
 
 /// The step as the sentences name it.
@@ -566,7 +536,6 @@ TResultado Enviar(const TServidor& s, const TMensaje& AMensaje, const TAjustes& 
     if (AMensaje.Remitente.trimmed().isEmpty() || AMensaje.Para.isEmpty())
         return fallaConfiguracion(QStringLiteral("Capture el correo electrónico de la cuenta."));
 
-    iniciarCurl();
     // The greeting is awaited from the connection, every other reply from its command. The
     // watch and the trace outlive the handle, whose clean-up may still close a socket or trace.
     const TTiempos& tiempos = a.Tiempos;
@@ -575,13 +544,11 @@ TResultado Enviar(const TServidor& s, const TMensaje& AMensaje, const TAjustes& 
     red::TVigia vigia(tiempos.RespuestaMs, tiempos.TotalMs, true, int(TPaso::Saludo));
     TTraza traza;
     traza.vigia = &vigia;
-    char errorCurl[CURL_ERROR_SIZE] = {};
-    TCurl curl;
-    if (!curl.h)
+    red::TCurl curl;
+    CURL* h = curl.Handle();
+    if (!h)
         return fallaConfiguracion(QStringLiteral("No se pudo preparar la conexión SMTP."));
-    CURL* h = curl.h;
-    const QByteArray ca = QFile::encodeName(a.ArchivoCA);
-    aplicarAjustes(h, a, curl, ca);
+    aplicarAjustes(curl, a);
 
     const bool implicito = s.Modo == TModoTLS::Implicito;
     const QByteArray url = QByteArray(implicito ? "smtps://" : "smtp://") + host + ":" +
@@ -611,9 +578,10 @@ TResultado Enviar(const TServidor& s, const TMensaje& AMensaje, const TAjustes& 
 
     const QByteArray de = "<" + AMensaje.Remitente.toUtf8() + ">";
     curl_easy_setopt(h, CURLOPT_MAIL_FROM, de.constData());
+    QStringList para;
     for (const QString& p : AMensaje.Para)
-        curl.listas[0] = curl_slist_append(curl.listas[0], ("<" + p.toUtf8() + ">").constData());
-    curl_easy_setopt(h, CURLOPT_MAIL_RCPT, curl.listas[0]);
+        para << QLatin1Char('<') + p + QLatin1Char('>');
+    curl_easy_setopt(h, CURLOPT_MAIL_RCPT, curl.Lista(para));
 
     QString dominio = AMensaje.Remitente.section(QLatin1Char('@'), -1).trimmed();
     if (dominio.isEmpty() || !AMensaje.Remitente.contains(QLatin1Char('@')) ||
@@ -639,13 +607,7 @@ TResultado Enviar(const TServidor& s, const TMensaje& AMensaje, const TAjustes& 
     traza.h = h;
     traza.requiereLogin = s.Autenticacion;
     traza.modo = s.Modo;
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorCurl);
-    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, trazar);
-    curl_easy_setopt(h, CURLOPT_DEBUGDATA, &traza);
-    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, progreso);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &traza);
+    curl.Observar(trazar, progreso, &traza);
 
     const CURLcode r = curl_easy_perform(h);
     revisarTamano(traza);
@@ -704,7 +666,7 @@ TResultado Enviar(const TServidor& s, const TMensaje& AMensaje, const TAjustes& 
     // libcurl's text follows as the reason, unless the transfer was ended by our own watch or
     // bounds (libcurl then only saw its sockets fail).
     if (!propia)
-        texto += QStringLiteral(" Motivo: ") + red::MotivoCurl(r, errorCurl) + QLatin1Char('.');
+        texto += QStringLiteral(" Motivo: ") + curl.Motivo(r) + QLatin1Char('.');
     if (!res.UltimaRespuesta.isEmpty())
         texto += QStringLiteral(" Respuesta del servidor: ") + res.UltimaRespuesta;
     res.Error = sinClave(texto, s.Clave);
@@ -718,25 +680,24 @@ std::map<uint16_t, TSondeo> SondearPuertos(const QString& AServidor,
     const QByteArray host = hostUrl(AServidor);
     if (host.isEmpty() || APuertos.empty())
         return r;
-    iniciarCurl();
+    red::TCurl::Iniciar();
     CURLM* multi = curl_multi_init();
     if (!multi)
         return r;
     struct TLook {
-        std::unique_ptr<TCurl> curl;
+        std::unique_ptr<red::TCurl> curl;
         uint16_t puerto;
         bool tls;
     };
     std::vector<TLook> looks;
-    const QByteArray ca = QFile::encodeName(AAjustes.ArchivoCA);
     for (uint16_t p : APuertos) {
         r[p] = TSondeo{};
         for (bool tls : {false, true}) {
-            TLook l{std::make_unique<TCurl>(), p, tls};
-            CURL* h = l.curl->h;
+            TLook l{std::make_unique<red::TCurl>(), p, tls};
+            CURL* h = l.curl->Handle();
             if (!h)
                 continue;
-            aplicarAjustes(h, AAjustes, *l.curl, ca);
+            aplicarAjustes(*l.curl, AAjustes);
             const QByteArray url =
                 QByteArray(tls ? "smtps://" : "smtp://") + host + ":" + QByteArray::number(p) + "/";
             curl_easy_setopt(h, CURLOPT_URL, url.constData());
@@ -759,7 +720,7 @@ std::map<uint16_t, TSondeo> SondearPuertos(const QString& AServidor,
             if (m->msg != CURLMSG_DONE)
                 continue;
             for (const TLook& l : looks) {
-                if (l.curl->h != m->easy_handle)
+                if (l.curl->Handle() != m->easy_handle)
                     continue;
                 TEstadoPuerto e = TEstadoPuerto::Responde;
                 switch (m->data.result) {
@@ -778,7 +739,7 @@ std::map<uint16_t, TSondeo> SondearPuertos(const QString& AServidor,
         }
     } while (activos > 0);
     for (const TLook& l : looks)
-        curl_multi_remove_handle(multi, l.curl->h);
+        curl_multi_remove_handle(multi, l.curl->Handle());
     curl_multi_cleanup(multi);
     return r;
 }

@@ -139,6 +139,50 @@ TEST(Formato, Directivas) {
     EXPECT_THROW(Formato("%q", TValores{1}), EFormatoError);
 }
 
+// The message texts read the shared formatter more loosely than the log does: every directive
+// letter in either case, real numbers as Qt writes them, arguments left over ignored, widths and
+// lengths counted in UTF-16 units.
+TEST(Formato, LecturaDeLosMensajes) {
+    const QString cara = QString::fromUtf8("a\xF0\x9F\x98\x80"
+                                           "bc");
+    struct Caso {
+        const char* formato;
+        TValores valores;
+        QString esperado;
+    };
+    const Caso casos[] = {
+        {"%s", {"a", "b"}, "a"},
+        {"%d y %s", {3, "x", 4}, "3 y x"},
+        {"%.s|", {"abc"}, "|"},
+        {"%6s|", {cara}, " " + cara + "|"},
+        {"%.3s", {cara}, QString::fromUtf8("a\xF0\x9F\x98\x80")},
+        {"%u", {-1}, "18446744073709551615"},
+        {"%x", {-1}, "FFFFFFFFFFFFFFFF"},
+        {"%.5d", {-42}, "-00042"},
+        {"%D %S %U", {5, "t", 7}, "5 t 7"},
+        {"%f", {1.5}, "1.50"},
+        {"%F", {2}, "2.00"},
+        {"%g", {1.0 / 3.0}, "0.333333333333333"},
+        {"%G", {1e20}, "1e+20"},
+        {"%e", {12345.678}, "1.23e+04"},
+        {"%.0f", {2.5}, "3"},
+        {"%8.2f|", {3.14159}, "    3.14|"},
+        {"%-8.1e|", {3.14159}, "3.1e+00 |"},
+        {"%0005d", {7}, "    7"},
+        {"%.99999s", {"ab"}, "ab"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(Formato(c.formato, c.valores), c.esperado) << c.formato;
+    EXPECT_EQ(Formato("%12345s", TValores{"a"}).size(), 12345);
+
+    const std::pair<const char*, TValores> rechazados[] = {
+        {"%123456s", {"a"}}, {"%.100000s", {"ab"}}, {"%f", {"t"}},    {"%d", {1.5}},
+        {"%s", {1.5}},       {"%s%s", {"a"}},       {"%--5s", {"a"}}, {"%.", {1}},
+    };
+    for (const auto& [formato, valores] : rechazados)
+        EXPECT_THROW(Formato(formato, valores), EFormatoError) << formato;
+}
+
 TEST(PresentadorGuion, SeInstalaMientrasVive) {
     IPresentadorMensajes* antes = PresentadorMensajes();
     {

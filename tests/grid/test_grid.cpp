@@ -45,13 +45,6 @@ protected:
     TGridBandas grid;
 };
 
-void Capturar(QWidget& w, const char* nombre) {
-    if (qEnvironmentVariableIsEmpty("TARVEX_SHOTS"))
-        return;
-    QDir().mkpath("/tmp/tarvex-shots");
-    w.grab().save(QStringLiteral("/tmp/tarvex-shots/%1.png").arg(nombre));
-}
-
 } // namespace
 
 TEST_F(WidgetGrid, ClicShiftYCtrlSeleccionan) {
@@ -252,7 +245,7 @@ TEST_F(WidgetGrid, EstrellasDeUnaFilaSeleccionadaSoloLlenasLasDeSuCalificacion) 
     }
 }
 
-TEST_F(WidgetGrid, PintaConGanchoYCapturas) {
+TEST_F(WidgetGrid, PintaConGancho) {
     int llamadas = 0, seleccionadas = 0;
     grid.SetPintarCelda([&](int fila, int columna, bool sel, QColor& texto, QColor& fondo) {
         ++llamadas;
@@ -270,12 +263,10 @@ TEST_F(WidgetGrid, PintaConGanchoYCapturas) {
     EXPECT_GT(seleccionadas, 0);
     const QRect r = grid.RectCelda(0, 1).translated(grid.viewport()->mapTo(&grid, QPoint(0, 0)));
     EXPECT_EQ(img.pixelColor(r.right() - 3, r.center().y()), QColor(251, 241, 240));
-    Capturar(grid, "grid-bandas");
 
     grid.SetFilaFiltroVisible(true);
     grid.AbrirPanelBusqueda();
     grid.SetTextoBusqueda("ga");
-    Capturar(grid, "grid-filtro-busqueda");
     grid.LimpiarFiltros();
     grid.SetPanelBusquedaVisible(false);
     grid.SetFilaFiltroVisible(false);
@@ -284,7 +275,6 @@ TEST_F(WidgetGrid, PintaConGanchoYCapturas) {
     grid.Agrupar(3);
     grid.ExpandirGrupo(1, true);
     grid.ExpandirGrupo(2, true);
-    Capturar(grid, "grid-agrupado");
     EXPECT_TRUE(grid.CajaGruposVisible());
 }
 

@@ -65,16 +65,6 @@ QString Texto(const QString& ruta) {
     return QString::fromUtf8(testsupport::ReadFile(ruta));
 }
 
-QString CarpetaCapturas() {
-    return QStringLiteral("/tmp/tarvex-shots");
-}
-
-void Capturar(QWidget* w, const QString& nombre) {
-    QCoreApplication::processEvents();
-    QDir().mkpath(CarpetaCapturas());
-    EXPECT_TRUE(w->grab().save(CarpetaCapturas() + "/" + nombre + ".png"));
-}
-
 class Editores : public LibraryTest {};
 
 } // namespace
@@ -345,57 +335,4 @@ TEST_F(Editores, LasPaginasLlamanAlEditorYSeRefrescanCuandoGuardo) {
     EXPECT_TRUE(guion.Terminado());
     EXPECT_EQ(pagFirmas.NombreActual(), "Saludos");
     EXPECT_TRUE(QFile::exists(firmas + "Saludos.html"));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Pictures
-
-class Capturas : public LibraryTest {
-protected:
-    void SetUp() override {
-        if (!getenv("TARVEX_SHOTS"))
-            GTEST_SKIP() << "TARVEX_SHOTS no está definida";
-        LibraryTest::SetUp();
-    }
-};
-
-TEST_F(Capturas, PaginaDePlantillasYEditor) {
-    for (const char* n :
-         {"Bienvenida a nuevos clientes", "Promoción de verano 2024", "Recordatorio de pago",
-          "Invitación a la expo industrial", "Catálogo de productos", "Felicitación navideña",
-          "Encuesta de satisfacción"})
-        Escribir(plantillas + QString::fromUtf8(n) + ".html", "<p>t</p>");
-    Escribir(plantillas + "Catálogo de productos_files/image001.png",
-             Png(QColor(0x1D, 0x5F, 0xB0)));
-    Escribir(plantillas + QString::fromUtf8("Catálogo de productos.html"),
-             "<h2 style=\"color:#1d5fb0\">Catálogo de productos 2024</h2>"
-             "<p style=\"font-family:Arial;font-size:12pt\">Estimado <b>[NOMBRE]</b>:</p>"
-             "<p style=\"font-family:Arial;font-size:12pt\">Le compartimos las novedades de "
-             "<i>[RAZON_SOCIAL]</i> para esta temporada:</p>"
-             "<ul><li>Refacciones industriales</li><li>Herramienta eléctrica</li>"
-             "<li>Equipo de seguridad</li></ul>"
-             "<p><img src=\"Catálogo de productos_files/image001.png\" width=\"120\" "
-             "height=\"60\"></p><p style=\"font-family:Arial;font-size:12pt\">Saludos "
-             "cordiales.</p>");
-
-    QWidget ventana;
-    ventana.setFont(QFont(QStringLiteral("Segoe UI"), 9));
-    ventana.resize(900, 560);
-    auto* pagina = new TfraPlantillas(&ventana);
-    pagina->lblTitulo->setText(QString::fromUtf8("Plantillas para correo electrónico"));
-    pagina->setGeometry(0, 0, 900, 560);
-    pagina->SetPlantillas(&Plantillas());
-    pagina->Actualizar();
-    ventana.show();
-    Capturar(&ventana, "plantillas-pagina");
-
-    TGuionModal guion;
-    guion.Dialogo("frmEditarPlantilla", [](QDialog* d) {
-        Capturar(d, "plantillas-editor");
-        Pulsar(d, "btnCerrar");
-    });
-    pagina->grdDBWEV->SetFilaActual(1);
-    ASSERT_EQ(pagina->NombreActual(), QString::fromUtf8("Catálogo de productos"));
-    pagina->btnEditarClick();
-    EXPECT_TRUE(guion.Terminado());
 }

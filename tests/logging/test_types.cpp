@@ -104,9 +104,35 @@ TEST(FormatTest, MismatchRaises) {
         {"50%", {}},         // directive cut short
         {"%.s", {"a"}},      // precision without digits
         {"%99999999d", {1}}, // absurd width
+        {"%u", {1u}},        // the message texts' letters are not the log's
+        {"%f", {1.5}},
     };
     for (const auto& c : cases)
         EXPECT_THROW(Format(c.format, c.args), EquilLogError) << c.format;
+}
+
+TEST(FormatTest, LooserRulesReadWhatTheLogRefuses) {
+    TFormatRules rules;
+    rules.Kinds = "sdxufge";
+    std::string seen;
+    rules.Real = [&](double AValue, char AKind, int APrecision) {
+        seen += std::string(1, AKind) + std::to_string(APrecision) + " ";
+        return std::to_string(static_cast<int>(AValue));
+    };
+    rules.UnusedArgs = true;
+    rules.LooseNumbers = true;
+    rules.Utf16Units = true;
+    EXPECT_EQ(Format("%G|%.3f|%e", {2.5, 7, std::uint64_t(9)}, rules), "2|7|9");
+    EXPECT_EQ(seen, "g-1 f3 e-1 ");
+    EXPECT_EQ(Format("%U %s", {-1, "a", "sobra"}, rules), "18446744073709551615 a");
+    EXPECT_EQ(Format("%.s|%12345d", {"abc", 1}, rules).size(), 12346u);
+    // A character outside the Basic Multilingual Plane counts two units, and is never cut.
+    EXPECT_EQ(Format("%4s|", {"\xF0\x9F\x98\x80"}, rules), "  \xF0\x9F\x98\x80|");
+    EXPECT_EQ(Format("%.2s|%.1s|", {"a\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"}, rules), "a||");
+    EXPECT_THROW(Format("%123456d", {1}, rules), EquilLogError);
+    EXPECT_THROW(Format("%f", {"a"}, rules), EquilLogError);
+    rules.Real = nullptr; // a real number needs its writer
+    EXPECT_THROW(Format("%f", {1.0}, rules), EquilLogError);
 }
 
 TEST(FormatTest, ArgumentTextIsNeverAFormat) {

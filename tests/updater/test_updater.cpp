@@ -406,3 +406,21 @@ TEST(Descargas, SizeCapStopsTheDownload) {
         DescargarHttps(servidor.Direccion("tope") + "grande.bin", limites, servidor.ArchivoCA()),
         grande);
 }
+
+TEST(Descargas, ADeviceThatRefusesTheBodyEndsTheDownload) {
+    TServidorHttps& servidor = TServidorHttps::Instancia();
+    ASSERT_TRUE(servidor.Activo());
+    ASSERT_TRUE(WriteFile(servidor.Carpeta("destino") + "/cuerpo.bin", QByteArray(5000, 'x')));
+    QByteArray nada;
+    QBuffer soloLectura(&nada);
+    soloLectura.open(QIODevice::ReadOnly);
+    try {
+        DescargarHttps(servidor.Direccion("destino") + "cuerpo.bin", soloLectura, {},
+                       servidor.ArchivoCA());
+        ADD_FAILURE() << "no exception";
+    } catch (const EActualizacionError& e) {
+        EXPECT_TRUE(e.mensaje().contains(QString::fromUtf8("No se pudo guardar la descarga")))
+            << e.what();
+    }
+    EXPECT_TRUE(nada.isEmpty());
+}

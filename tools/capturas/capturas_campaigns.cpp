@@ -1,5 +1,6 @@
-// Pictures of the campaigns list and of a delivery log, written to /tmp/tarvex-shots/ when
-// TARVEX_SHOTS is set, to look at them.
+// Pictures of the campaigns list and of a delivery log.
+#include "capturas.h"
+
 #include "campaigns/fBitacora.h"
 #include "campaigns/fCampaigns.h"
 
@@ -11,28 +12,15 @@
 #include <QLabel>
 #include <QTest>
 
-#include <cstdlib>
-
 using namespace campaignsui;
 
 namespace {
 
-bool Guardar(QWidget* w, const QString& nombre) {
-    QCoreApplication::processEvents();
-    QDir().mkpath("/tmp/tarvex-shots");
-    return w->grab().save("/tmp/tarvex-shots/" + nombre + ".png");
-}
+using capturas::Guardar;
 
-class CapturasCampaignsTest : public CampaignsUiTest {
-protected:
-    void SetUp() override {
-        if (!std::getenv("TARVEX_SHOTS"))
-            GTEST_SKIP() << "TARVEX_SHOTS no está definida";
-        CampaignsUiTest::SetUp();
-    }
-};
+class Campanas : public CampaignsUiTest {};
 
-TEST_F(CapturasCampaignsTest, ListaDeCampanas) {
+TEST_F(Campanas, ListaDeCampanas) {
     const QDateTime base(QDate(2024, 1, 8), QTime(9, 15));
     const char* nombres[] = {"Oferta de enero",
                              "Lanzamiento catálogo 2024",
@@ -58,7 +46,7 @@ TEST_F(CapturasCampaignsTest, ListaDeCampanas) {
     EXPECT_TRUE(Guardar(&fra, "campanas"));
 }
 
-TEST_F(CapturasCampaignsTest, BitacoraDeEnvio) {
+TEST_F(Campanas, BitacoraDeEnvio) {
     const char* personas[][3] = {{"ana.perez@aceros.mx", "Ana", "Pérez Gómez"},
                                  {"beto@vidriosdelbajio.com.mx", "Roberto", "Ramírez"},
                                  {"carla.soto@papeleralaunion.mx", "Carla", "Soto"},

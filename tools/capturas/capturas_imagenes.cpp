@@ -1,6 +1,6 @@
-// Pictures of the insert-picture dialog and the link dialog, written to /tmp/tarvex-shots/ when
-// TARVEX_SHOTS is set, to look at them.
+// Pictures of the insert-picture dialog, its resize window and the link dialog.
 #include "ayuda_imagenes.h"
+#include "capturas.h"
 #include "editor/fEnlace.h"
 #include "editor/fHTMLEditor.h"
 #include "editor/fImagenRedimensionar.h"
@@ -17,17 +17,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdlib>
-
 using namespace imagenes;
 
 namespace {
 
-bool Guardar(QWidget* w, const QString& nombre) {
-    QApplication::processEvents();
-    QDir().mkpath("/tmp/tarvex-shots");
-    return w->grab().save("/tmp/tarvex-shots/" + nombre + ".png");
-}
+using capturas::Guardar;
 
 QImage Paisaje() {
     QImage img(1280, 800, QImage::Format_RGB32);
@@ -59,9 +53,7 @@ QImage Paisaje() {
 
 } // namespace
 
-TEST(Capturas, InsertarImagenYEnlace) {
-    if (!std::getenv("TARVEX_SHOTS"))
-        GTEST_SKIP() << "TARVEX_SHOTS no está definida";
+TEST(Imagenes, InsertarImagenYEnlace) {
     QTemporaryDir tmp;
     QDir().mkpath(tmp.filePath("Imagenes"));
     Escribir(tmp.filePath("paisaje.jpg"), Codificada(Paisaje(), "JPG"));

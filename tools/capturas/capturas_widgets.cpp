@@ -1,33 +1,23 @@
-// Pictures of the widgets, written to /tmp/tarvex-shots/ when TARVEX_SHOTS is set, to look at
-// the ribbon, the key tips, the backstage view, the tiles and the status bar.
+// Pictures of the widgets: the ribbon, the key tips, the backstage view, the tiles, the status
+// bar, the icons and the colour palette.
+#include "capturas.h"
 #include "ventana_prueba.h"
 
 #include "widgets/uIconos.h"
 
-#include <QDir>
 #include <QPainter>
 #include <QTest>
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
 
-QString Carpeta() {
-    return QStringLiteral("/tmp/tarvex-shots");
-}
+using capturas::Carpeta;
+using capturas::Guardar;
 
-bool Guardar(QWidget* w, const QString& nombre) {
-    QCoreApplication::processEvents(); // pending layouts
-    QDir().mkpath(Carpeta());
-    return w->grab().save(Carpeta() + "/" + nombre + ".png");
-}
-
-class CapturasTest : public ::testing::Test {
+class Widgets : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!getenv("TARVEX_SHOTS"))
-            GTEST_SKIP() << "TARVEX_SHOTS no está definida";
         QFont f(QStringLiteral("Segoe UI"), 9);
         v.setFont(f);
         ASSERT_TRUE(MostrarActiva(&v));
@@ -46,7 +36,7 @@ protected:
     TVentanaPrueba v;
 };
 
-TEST_F(CapturasTest, Ribbon) {
+TEST_F(Widgets, Ribbon) {
     v.Ribbon->SetNombreDocumento("Clientes 2024");
     v.Estado->SetTexto(0, "Clientes 2024");
     v.Estado->SetTexto(1, "1,234 Empresas registradas");
@@ -62,7 +52,7 @@ TEST_F(CapturasTest, Ribbon) {
     EXPECT_TRUE(Guardar(v.Estado, "statusbar"));
 }
 
-TEST_F(CapturasTest, RibbonSinBase) {
+TEST_F(Widgets, RibbonSinBase) {
     for (const char* c :
          {"Agregar", "Editar", "Eliminar", "WhatsApp", "Buscar", "Búsqueda rápida", "Filtro",
           "Agrupar", "Enviar correo", "Eliminar correos", "Cuentas de correo electrónico"})
@@ -73,7 +63,7 @@ TEST_F(CapturasTest, RibbonSinBase) {
     EXPECT_TRUE(Guardar(v.Ribbon, "ribbon-inactivo"));
 }
 
-TEST_F(CapturasTest, KeyTips) {
+TEST_F(Widgets, KeyTips) {
     QTest::keyClick(&v, Qt::Key_Alt);
     EXPECT_TRUE(Guardar(&v, "keytips-1"));
     QTest::keyClick(&v, 'i');
@@ -82,7 +72,7 @@ TEST_F(CapturasTest, KeyTips) {
     QTest::keyClick(&v, Qt::Key_Escape);
 }
 
-TEST_F(CapturasTest, Backstage) {
+TEST_F(Widgets, Backstage) {
     v.Backstage->Popup();
     for (int i = 1; i <= 6; ++i)
         v.Backstage->SetPaginaHabilitada(i, false);
@@ -93,7 +83,7 @@ TEST_F(CapturasTest, Backstage) {
     QTest::keyClick(v.Backstage, Qt::Key_Escape);
 }
 
-TEST_F(CapturasTest, Tiles) {
+TEST_F(Widgets, Tiles) {
     TTileView campanas;
     campanas.resize(820, 300);
     campanas.SetSeleccion(TTileView::TSeleccion::Multiple);
@@ -118,7 +108,7 @@ TEST_F(CapturasTest, Tiles) {
     EXPECT_TRUE(Guardar(&destinatarios, "tiles-vacio"));
 }
 
-TEST_F(CapturasTest, Iconos) {
+TEST_F(Widgets, Iconos) {
     const QStringList nombres = iconos::Nombres();
     QImage hoja(QSize(12 + 90 * 8, 12 + 74 * ((int(nombres.size()) + 7) / 8)),
                 QImage::Format_ARGB32);
@@ -133,11 +123,10 @@ TEST_F(CapturasTest, Iconos) {
         p.drawText(QRect(x - 4, y + 36, 88, 30), Qt::AlignLeft | Qt::TextWordWrap, nombres.at(i));
     }
     p.end();
-    QDir().mkpath(Carpeta());
     EXPECT_TRUE(hoja.save(Carpeta() + "/iconos.png"));
 }
 
-TEST_F(CapturasTest, Paleta) {
+TEST_F(Widgets, Paleta) {
     v.Color->Paleta()->popup(QPoint(100, 100));
     QTest::qWait(50);
     EXPECT_TRUE(Guardar(v.Color->Paleta(), "paleta"));

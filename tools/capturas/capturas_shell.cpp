@@ -1,13 +1,16 @@
-// Pictures of the real window on a real X display, written to the folder TARVEX_SHOTS names
-// (run under Xvfb with QT_QPA_PLATFORM=xcb); skipped otherwise.
+// Pictures of the real program: the splash, the backstage view with the recent databases, the
+// main window with a database open, and the company grid. On an X display (QT_QPA_PLATFORM=xcb,
+// under Xvfb for instance) the first three are pictures of the screen, with the windows'
+// frames; elsewhere (offscreen) of the windows themselves.
 #include "FixtureShell.h"
+#include "capturas.h"
 
 #include "shell/fInicio.h"
 #include "shell/fPresentacion.h"
 #include "widgets/uBackstage.h"
+#include "widgets/uGridBandas.h"
 #include "widgets/uTileView.h"
 
-#include "widgets/uGridBandas.h"
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
@@ -19,21 +22,20 @@ using namespace shelltest;
 
 namespace {
 
-bool Captura(const QString& nombre) {
+bool Captura(QWidget* ventana, const QString& nombre) {
     for (int i = 0; i < 20; ++i) {
         QCoreApplication::processEvents();
         QTest::qWait(25);
     }
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return capturas::Guardar(ventana, nombre);
     QScreen* pantalla = QGuiApplication::primaryScreen();
-    return pantalla->grabWindow(0).save(QString::fromLocal8Bit(getenv("TARVEX_SHOTS")) + "/" +
-                                        nombre + ".png");
+    return pantalla->grabWindow(0).save(capturas::Carpeta() + "/" + nombre + ".png");
 }
 
 } // namespace
 
-TEST_F(ShellTest, Capturas) {
-    if (!getenv("TARVEX_SHOTS") || QGuiApplication::platformName() != "xcb")
-        GTEST_SKIP() << "TARVEX_SHOTS no está definida o no hay pantalla X";
+TEST_F(ShellTest, Programa) {
     const QString clientes = NuevaBase("Clientes 2026", 0);
     NuevaBase("Proveedores Monterrey");
     NuevaBase("Prospectos CDMX");
@@ -48,25 +50,29 @@ TEST_F(ShellTest, Capturas) {
     {
         TfrmPresentacion splash;
         splash.Mostrar();
-        ASSERT_TRUE(Captura("presentacion"));
+        ASSERT_TRUE(Captura(&splash, "presentacion"));
     }
     TfrmMain& v = Ventana();
     v.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    // Activating the window opens the backstage view (a moment later): let it open before the
+    // database does, as a user would see it.
+    v.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    QTest::qWait(100);
     v.PaginaInicio().grdBasesDBWEV->SetFilaActual(0);
-    ASSERT_TRUE(Captura("backstage"));
+    ASSERT_TRUE(Captura(&v, "backstage-bases-recientes"));
     ASSERT_TRUE(v.ComandosBase().Abrir(clientes));
     v.Grid().IrAFila(2, true);
-    ASSERT_TRUE(Captura("ventana"));
+    ASSERT_TRUE(Captura(&v, "ventana-principal"));
 }
 
 // The company grid with its bands, colours and stars; with the filter row and the find panel;
 // and grouped. Pictures of the window itself (grab), on any platform.
-TEST_F(ShellTest, CapturasCuadricula) {
-    const char* carpeta = getenv("TARVEX_SHOTS");
+TEST_F(ShellTest, Cuadricula) {
     const char* origen = getenv("TARVEX_SHOTS_BASE");
-    if (!carpeta || !origen)
-        GTEST_SKIP() << "TARVEX_SHOTS o TARVEX_SHOTS_BASE no están definidas";
+    if (!origen)
+        GTEST_SKIP() << "TARVEX_SHOTS_BASE (una base hecha con gen-directory) no está definida";
     const QString ruta = Base() + "Directorio.sdb";
     QDir().mkpath(Base());
     ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(origen), ruta));
@@ -74,13 +80,18 @@ TEST_F(ShellTest, CapturasCuadricula) {
     v.resize(1280, 720);
     v.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    // Activating the window opens the backstage view (a moment later): let it open before the
+    // database does, as a user would see it.
+    v.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    QTest::qWait(100);
     ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
     auto guardar = [&](const char* nombre) {
         for (int i = 0; i < 10; ++i) {
             QCoreApplication::processEvents();
             QTest::qWait(20);
         }
-        return v.grab().save(QString::fromLocal8Bit(carpeta) + "/" + nombre + ".png");
+        return v.grab().save(capturas::Carpeta() + "/" + nombre + ".png");
     };
     TGridBandas& g = v.Grid();
     g.setFocus();

@@ -1,0 +1,94 @@
+// Pictures of the HTML editor frame: a document with a picture, a merge field, colours and a
+// list, and the same document as code.
+#include "ayuda.h"
+#include "capturas.h"
+
+#include "editor/fHTMLEditor.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+using namespace ayuda;
+
+namespace {
+
+class Editor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ServiciosEditor() = {};
+        ServiciosEditor().sonido = [](TSonido) {};
+        ASSERT_TRUE(tmp.isValid());
+    }
+    void TearDown() override { ServiciosEditor() = {}; }
+
+    static void Enfocar(QWidget* w) {
+        QFocusEvent e(QEvent::FocusIn, Qt::OtherFocusReason);
+        QApplication::sendEvent(w, &e);
+    }
+    static void Seleccionar(TfraHTMLEditor& ed, int desde, int hasta) {
+        QTextCursor c = ed.red()->textCursor();
+        c.setPosition(desde);
+        c.setPosition(hasta, QTextCursor::KeepAnchor);
+        ed.red()->setTextCursor(c);
+    }
+    QString Ruta(const QString& rel) const { return tmp.path() + "/" + rel; }
+
+    QTemporaryDir tmp;
+};
+
+} // namespace
+
+TEST_F(Editor, DocumentoYCodigo) {
+    Escribir(Ruta("logo.png"), [] {
+        QImage img(160, 60, QImage::Format_RGB32);
+        img.fill(QColor(0x1D, 0x5F, 0xB0));
+        QPainter p(&img);
+        p.setPen(Qt::white);
+        p.setFont(QFont("DejaVu Sans", 20, QFont::Bold));
+        p.drawText(img.rect(), Qt::AlignCenter, "Tarvex");
+        p.end();
+        QByteArray b;
+        QBuffer buf(&b);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        return b;
+    }());
+    TfraHTMLEditor ed;
+    ed.resize(944, 520);
+    ed.show();
+    Enfocar(ed.red());
+    ed.InsertarImagen(Ruta("logo.png"));
+    ed.red()->textCursor().insertBlock();
+    ed.red()->insertPlainText(QString::fromUtf8("Estimado "));
+    ed.cmbCampos()->setCurrentIndex(3);
+    ed.ElegirCampo(3);
+    ed.red()->insertPlainText(QString::fromUtf8(":"));
+    ed.red()->textCursor().insertBlock();
+    ed.red()->insertPlainText(
+        QString::fromUtf8("Le ofrecemos un descuento especial en papelería."));
+    Seleccionar(ed, ed.red()->toPlainText().indexOf("descuento"),
+                ed.red()->toPlainText().indexOf("descuento") + 19);
+    ed.AlternarEstilo(TEstiloLetra::Negrita);
+    ed.SetColorLetra(QColor(0xE8, 0x59, 0x0C));
+    QTextCursor fin = ed.red()->textCursor();
+    fin.movePosition(QTextCursor::End);
+    ed.red()->setTextCursor(fin);
+    fin.insertBlock();
+    ed.red()->insertPlainText(QString::fromUtf8("Envío gratis"));
+    ed.AlternarVinetas();
+    ed.red()->textCursor().insertBlock();
+    ed.red()->insertPlainText(QString::fromUtf8("Factura el mismo día"));
+    ed.SetModificado(true);
+    ed.apeEditorException("Ejemplo de error mostrado en la barra de estado");
+    EXPECT_TRUE(capturas::Guardar(&ed, "editor-documento"));
+    ed.MostrarHTML(true);
+    EXPECT_TRUE(capturas::Guardar(&ed, "editor-codigo"));
+}
