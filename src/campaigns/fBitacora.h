@@ -55,9 +55,6 @@ public:
     /// The status line of a campaign status.
     static QString TextoStatusCampaign(TCampaignStatus AStatus);
 
-    // The screenshots of the log choose the row they show here.
-    TGridCorreos* grdCorreos;
-
 private:
     void CrearNavegador(QWidget* AContenedor);
     void ActualizarNavegador();
@@ -74,6 +71,7 @@ private:
     QToolButton* btnReenviar;
     QToolButton* btnEliminar;
     QToolButton* btnActualizar;
+    TGridCorreos* grdCorreos;
     TModeloCorreos* grdCorreosDBTV;
     QMenu* ppCorreos;
 

@@ -66,11 +66,9 @@ public:
     /// The page's title ("Campañas" until the main window names it).
     void SetTitulo(const QString& ATitulo);
 
-    // The screenshots of the page set its title and choose its tile here.
+private:
     QLabel* lblTitulo;
     TTileView* grdCampaignsDBWEV;
-
-private:
     void Habilitar();
     void MostrarError(const std::exception& E) const;
     /// Runs a command of the page: an error is logged and shown, never let out of the slot.

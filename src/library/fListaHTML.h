@@ -60,15 +60,14 @@ public:
     /// The page's title (the list's own name until the main window names it).
     void SetTitulo(const QString& ATitulo);
 
-    // The screenshots of the page set its title and choose its tile here.
-    QLabel* lblTitulo;
-    TTileView* grdDBWEV;
-
 protected:
     void SetLista(TListaHTML* ALista);
     TListaHTML* Lista() const { return FLista; }
 
 private:
+    QLabel* lblTitulo;
+    TTileView* grdDBWEV;
+
     void Editar(QString ANombre);
     const TMyMessage& Mensajes() const;
 

@@ -35,9 +35,8 @@ public:
     /// Opens the recent entry of a tile.
     void grdBasesDBWEVDblClick(int fila);
 
-    TTileView* grdBasesDBWEV;
-
 private:
+    TTileView* grdBasesDBWEV;
     const TBasesRecientes& FRecientes;
     TAccionesInicio FAcciones;
 };

@@ -2,6 +2,7 @@
 // of the backstage view, the new-database dialog, the user manual, the update command and the
 // per-user files.
 #include "FixtureShell.h"
+#include "HijosVentana.h"
 #include "campaigns/fCampaigns.h"
 #include "campaigns/uCampaigns.h"
 
@@ -801,7 +802,9 @@ TEST_F(ShellTest, PaginaCampanasRecargaYNuevaEsElComandoDeCorreo) {
     }
     v.Backstage().Popup();
     v.Backstage().ClicPagina(TfrmMain::bvtCampaigs);
-    ASSERT_EQ(v.PaginaCampaigns().grdCampaignsDBWEV->model()->rowCount(), 1);
+    ASSERT_EQ(
+        testsupport::Hijo<TTileView>(v.PaginaCampaigns(), "grdCampaignsDBWEV")->model()->rowCount(),
+        1);
     // "Nueva" with no company selected opens an empty message editor and closes the view.
     v.PaginaCampaigns().AlNueva();
     EXPECT_EQ(editores, 1);

@@ -1,8 +1,10 @@
 // Pictures of the campaigns list and of a delivery log.
+#include "HijosVentana.h"
 #include "capturas.h"
 
 #include "campaigns/fBitacora.h"
 #include "campaigns/fCampaigns.h"
+#include "campaigns/fGridCorreos.h"
 
 #include "EnviadorDoble.h"
 #include "FixtureCampaignsUi.h"
@@ -37,12 +39,12 @@ TEST_F(Campanas, ListaDeCampanas) {
     }
     TCampaigns lista(&dueno);
     TfraCampaigns fra;
-    fra.lblTitulo->setText(QString::fromUtf8("Campañas de correo"));
+    fra.SetTitulo(QString::fromUtf8("Campañas de correo"));
     fra.SetCampaigns(&lista);
     fra.resize(820, 420);
     fra.show();
     fra.Actualizar();
-    fra.grdCampaignsDBWEV->SetFilaActual(3);
+    testsupport::Hijo<TTileView>(fra, "grdCampaignsDBWEV")->SetFilaActual(3);
     EXPECT_TRUE(Guardar(&fra, "campanas"));
 }
 
@@ -77,7 +79,7 @@ TEST_F(Campanas, BitacoraDeEnvio) {
     TfrmBitacora b(nullptr, &dueno);
     b.SetNombreCampaign(QString::fromUtf8("Promoción de marzo"));
     b.show();
-    b.grdCorreos->SetFilaActual(1);
+    testsupport::Hijo<TGridCorreos>(b, "grdCorreos")->SetFilaActual(1);
     EXPECT_TRUE(Guardar(&b, "bitacora"));
 }
 

@@ -1,6 +1,7 @@
 // Pictures of the templates page and of the template editor the companion library shows.
 #include "FixtureLibrary.h"
 #include "GuionModal.h"
+#include "HijosVentana.h"
 #include "capturas.h"
 
 #include "library/fPlantillas.h"
@@ -48,7 +49,7 @@ TEST_F(Biblioteca, PlantillasPaginaYEditor) {
     ventana.setFont(QFont(QStringLiteral("Segoe UI"), 9));
     ventana.resize(900, 560);
     auto* pagina = new TfraPlantillas(&ventana);
-    pagina->lblTitulo->setText(QString::fromUtf8("Plantillas para correo electrónico"));
+    pagina->SetTitulo(QString::fromUtf8("Plantillas para correo electrónico"));
     pagina->setGeometry(0, 0, 900, 560);
     pagina->SetPlantillas(&Plantillas());
     pagina->Actualizar();
@@ -60,7 +61,7 @@ TEST_F(Biblioteca, PlantillasPaginaYEditor) {
         EXPECT_TRUE(capturas::Guardar(d, "plantillas-editor"));
         Pulsar(d, "btnCerrar");
     });
-    pagina->grdDBWEV->SetFilaActual(1);
+    testsupport::Hijo<TTileView>(*pagina)->SetFilaActual(1);
     ASSERT_EQ(pagina->NombreActual(), QString::fromUtf8("Catálogo de productos"));
     pagina->btnEditarClick();
     EXPECT_TRUE(guion.Terminado());

@@ -3,6 +3,7 @@
 // under Xvfb for instance) the first three are pictures of the screen, with the windows'
 // frames; elsewhere (offscreen) of the windows themselves.
 #include "FixtureShell.h"
+#include "HijosVentana.h"
 #include "capturas.h"
 
 #include "shell/fInicio.h"
@@ -60,7 +61,7 @@ TEST_F(ShellTest, Programa) {
     v.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
     QTest::qWait(100);
-    v.PaginaInicio().grdBasesDBWEV->SetFilaActual(0);
+    testsupport::Hijo<TTileView>(v.PaginaInicio(), "grdBasesDBWEV")->SetFilaActual(0);
     ASSERT_TRUE(Captura(&v, "backstage-bases-recientes"));
     ASSERT_TRUE(v.ComandosBase().Abrir(clientes));
     v.Grid().IrAFila(2, true);
