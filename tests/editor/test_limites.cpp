@@ -7,6 +7,7 @@
 #include "editor/uDocumentoHTML.h"
 #include "editor/uFondosHTML.h"
 #include "editor/uLimitesHTML.h"
+#include "editor/uLimpiezaHTML.h"
 
 #include <gtest/gtest.h>
 
