@@ -475,6 +475,10 @@ bool TfrmEditarMail::AddCCO(const QString& ANombre, const QString& ACorreo) {
     return Agregar(FfraCCO, ANombre, ACorreo);
 }
 
+void TfrmEditarMail::AgregarPara(const TMapaCorreos& ALista) {
+    FfraPara->Agregar(ALista);
+}
+
 bool TfrmEditarMail::EditarPara() {
     FfraPara->Editar();
     return true;

@@ -1,6 +1,7 @@
 // Outside HTML is checked before it reaches the text engine: the scan of size and nesting, the
 // hidden elements it drops, and every way such HTML comes into the editor (a file, a signature,
 // the source pane, pasting), each refused with its reason while the open document stays.
+#include "Hijos.h"
 #include "ayuda.h"
 #include "common/uMyMessage.h"
 #include "editor/fHTMLEditor.h"
@@ -63,8 +64,8 @@ TEST(RevisarHTML, ProfundidadConLosCierresQueHtmlSupone) {
         {"comentarios no cuentan", "<!-- <div><div><div> --><style>div>p{}</style><p>t</p>",
          TFalla::Ninguna, 1, 0},
         {"el '<' de un script abre una etiqueta que se traga su cierre",
-         "<script>if (a<b) { x='<div>'; }</script><style>div>p{}</style><p>t</p>",
-         TFalla::Ninguna, 2, 0},
+         "<script>if (a<b) { x='<div>'; }</script><style>div>p{}</style><p>t</p>", TFalla::Ninguna,
+         2, 0},
         {"cierres sin apertura", "</div></td></table><b>x</b>", TFalla::Ninguna, 1, 0},
         {"atributos con > entre comillas", "<a title=\"x>y<div>\"><b>t</b></a>", TFalla::Ninguna, 2,
          0},
@@ -139,9 +140,8 @@ TEST(RevisarHTML, LeeElMarcadoComoElMotorDeTexto) {
         {"párrafos y elementos de lista sin cierre",
          Repetir("<p><b>a", 300, "", "") + "<ul>" + Repetir("<li>b", 300, "", "") + "</ul>",
          TFalla::Ninguna},
-        {"filas y celdas sin cierre", "<table>" + Repetir("<tr><td>a<td>b", 300, "", "") +
-                                          "</table>",
-         TFalla::Ninguna},
+        {"filas y celdas sin cierre",
+         "<table>" + Repetir("<tr><td>a<td>b", 300, "", "") + "</table>", TFalla::Ninguna},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -155,8 +155,8 @@ TEST(RevisarHTML, TrabajoDelMotorDeTexto) {
     const QString pre = "<style>p { white-space: pre }</style>";
     auto lineas = [](int n) { return Repetir("l\n", n, "", ""); };
     auto rejilla = [](int lado) {
-        return "<table><tr>" + Repetir("<td>x", lado, "", "") + Repetir("<tr><td>y", lado - 1, "", "") +
-               "</table>";
+        return "<table><tr>" + Repetir("<td>x", lado, "", "") +
+               Repetir("<tr><td>y", lado - 1, "", "") + "</table>";
     };
     auto anidadas = [](int niveles, int parrafos) {
         return Repetir("<table><tr><td>", niveles, Repetir("<p>x</p>", parrafos, "", ""),
@@ -189,8 +189,8 @@ TEST(RevisarHTML, TrabajoDelMotorDeTexto) {
          TFalla::Celdas},
         {"lista de 2,000", "<ul>" + Repetir("<li>x", 2000, "", "") + "</ul>", TFalla::Ninguna},
         {"lista de 2,001", "<ol>" + Repetir("<li>x", 2001, "", "") + "</ol>", TFalla::Lista},
-        {"dos listas de 1,500", Repetir("<ul>" + Repetir("<li>x", 1500, "", "") + "</ul>", 2, "", ""),
-         TFalla::Ninguna},
+        {"dos listas de 1,500",
+         Repetir("<ul>" + Repetir("<li>x", 1500, "", "") + "</ul>", 2, "", ""), TFalla::Ninguna},
         {"12 tablas anidadas con 30 párrafos", anidadas(12, 30), TFalla::Ninguna},
         {"12 tablas anidadas con 40 párrafos", anidadas(12, 40), TFalla::TablasAnidadas},
         {"6 tablas anidadas con 1,000 párrafos", anidadas(6, 1000), TFalla::Ninguna},
@@ -198,17 +198,16 @@ TEST(RevisarHTML, TrabajoDelMotorDeTexto) {
          TFalla::Imagenes},
         {"1,000 imágenes en su párrafo cada una", Repetir("<p><img src=a.png>", 1000, "", ""),
          TFalla::Ninguna},
-        {"30 imágenes tras 400,000 caracteres", "<p>" + Repetir("a ", 200000, "", "") +
-                                                    Repetir("<img src=a.png>", 30, "", ""),
+        {"30 imágenes tras 400,000 caracteres",
+         "<p>" + Repetir("a ", 200000, "", "") + Repetir("<img src=a.png>", 30, "", ""),
          TFalla::Ninguna},
-        {"80 imágenes tras 400,000 caracteres", "<p>" + Repetir("a ", 200000, "", "") +
-                                                    Repetir("<img src=a.png>", 80, "", ""),
+        {"80 imágenes tras 400,000 caracteres",
+         "<p>" + Repetir("a ", 200000, "", "") + Repetir("<img src=a.png>", 80, "", ""),
          TFalla::Imagenes},
         {"palabra de 44,000 caracteres", QString(44000, 'a'), TFalla::Ninguna},
         {"palabra de 45,000 caracteres", QString(45000, 'a'), TFalla::Palabras},
-        {"palabra cortada por etiquetas de formato", "<b>" + QString(23000, 'a') + "</b><i>" +
-                                                         QString(23000, 'a') + "</i>",
-         TFalla::Palabras},
+        {"palabra cortada por etiquetas de formato",
+         "<b>" + QString(23000, 'a') + "</b><i>" + QString(23000, 'a') + "</i>", TFalla::Palabras},
         {"45,000 caracteres con espacios", Repetir(QString(999, 'a') + ' ', 45, "", ""),
          TFalla::Ninguna},
         {"45,000 caracteres con guiones y barras", Repetir("aaaa-bbbb/", 4500, "", ""),
@@ -220,11 +219,13 @@ TEST(RevisarHTML, TrabajoDelMotorDeTexto) {
          TFalla::Ninguna},
         {"1,000 selectores por 10,000 elementos", estilos(1000, 10000), TFalla::Ninguna},
         {"1,001 selectores por 10,000 elementos", estilos(1001, 10000), TFalla::Estilos},
-        {"selectores en una lista con comas", "<style>" + Repetir(".a, .b p{}", 700, "", "") +
-                                                  "</style>" + Repetir("<b>x</b>", 5000, "", ""),
+        {"selectores en una lista con comas",
+         "<style>" + Repetir(".a, .b p{}", 700, "", "") + "</style>" +
+             Repetir("<b>x</b>", 5000, "", ""),
          TFalla::Estilos},
-        {"reglas dentro de @media", "<style>@media screen {" + Repetir(".a{}", 1001, "", "") +
-                                        "}</style>" + Repetir("<b>x</b>", 9999, "", ""),
+        {"reglas dentro de @media",
+         "<style>@media screen {" + Repetir(".a{}", 1001, "", "") + "}</style>" +
+             Repetir("<b>x</b>", 9999, "", ""),
          TFalla::Estilos},
         {"reglas dentro de un comentario HTML no cuentan",
          "<style><!--" + Repetir(".a{}", 5000, "", "") + "--></style>" +
@@ -250,21 +251,24 @@ TEST(RevisarHTML, TrabajoDelMotorDeTexto) {
          TFalla::Ninguna},
         {"1,501 tablas", Repetir("<table><tr><td>x</td></tr></table>", 1501, "", ""),
          TFalla::TablasTotales},
-        {"2,999 elementos con id", [] {
+        {"2,999 elementos con id",
+         [] {
              QString s;
              for (int i = 0; i < 2999; ++i)
                  s += QString("<span id=\"i%1\">x</span>").arg(i);
              return s;
          }(),
          TFalla::Ninguna},
-        {"3,000 anclas", [] {
+        {"3,000 anclas",
+         [] {
              QString s;
              for (int i = 0; i < 3000; ++i)
                  s += QString("<a name=\"i%1\">x</a>").arg(i);
              return s;
          }(),
          TFalla::Formatos},
-        {"54 tipos de letra por 54 anclas", [] {
+        {"54 tipos de letra por 54 anclas",
+         [] {
              QString s = "<style>.x{font-family:Arial}</style>";
              for (int i = 0; i < 53; ++i)
                  s += QString("<font face=\"f%1\"><p id=\"p%1\">x</p></font>").arg(i);
@@ -307,8 +311,7 @@ QString ParrafosOcultos(int n) {
 }
 
 /// The best of three runs, in milliseconds.
-template <class F>
-double Mejor(F f) {
+template <class F> double Mejor(F f) {
     double mejor = 1e300;
     for (int i = 0; i < 3; ++i) {
         QElapsedTimer t;
@@ -390,8 +393,8 @@ TEST(QuitarOcultos, ElementosConDisplayNone) {
          "<ul><li>b</ul>"},
         {"celda oculta sin cierre", "<table><tr><td style=\"display:none\">a<td>b</table>",
          "<table><tr><td>b</table>"},
-        {"el cierre del elemento de fuera lo termina",
-         "<div><span style=\"display:none\">a</div>b", "<div></div>b"},
+        {"el cierre del elemento de fuera lo termina", "<div><span style=\"display:none\">a</div>b",
+         "<div></div>b"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -434,10 +437,9 @@ std::vector<std::pair<const char*, QByteArray>> Excesivos() {
         {"3000 tablas anidadas en 100 KB", TablasAnidadas(3000).toUtf8()},
         {"100000 elementos anidados", Repetir("<div>", 100000, "x", "").toUtf8()},
         {"9 MB", QByteArray("<p>") + QByteArray(9 * 1024 * 1024, 'a') + "</p>"},
-        {"cuadrícula de 300 × 300 celdas",
-         ("<table><tr>" + Repetir("<td>x", 300, "", "") + Repetir("<tr><td>y", 299, "", "") +
-          "</table>")
-             .toUtf8()},
+        {"cuadrícula de 300 × 300 celdas", ("<table><tr>" + Repetir("<td>x", 300, "", "") +
+                                            Repetir("<tr><td>y", 299, "", "") + "</table>")
+                                               .toUtf8()},
         {"lista de 5,000 elementos", ("<ul>" + Repetir("<li>x", 5000, "", "") + "</ul>").toUtf8()},
         {"relleno de celda de 30,000,000 píxeles",
          QByteArray("<table cellpadding=30000000><tr><td>x</td></tr></table>")},
@@ -472,13 +474,13 @@ TEST_F(Limites, PanelDeCodigoNoAplicaLoExcesivoYQuedaAbierto) {
     Abrir(ed);
     ed.MostrarHTML(true);
     QFocusEvent entrada(QEvent::FocusIn, Qt::OtherFocusReason);
-    QApplication::sendEvent(ed.memHTML(), &entrada);
-    ed.memHTML()->setPlainText(TablasAnidadas(3000));
+    QApplication::sendEvent(Hijo<QPlainTextEdit>(&ed, "memHTML"), &entrada);
+    Hijo<QPlainTextEdit>(&ed, "memHTML")->setPlainText(TablasAnidadas(3000));
     SigueIgual(ed);
     EXPECT_TRUE(ed.TextoEstado(1).startsWith("El código HTML tiene tablas anidadas"));
     ed.MostrarHTML(false);
     EXPECT_TRUE(ed.HTMLVisible()) << "the pane keeps what could not be applied";
-    EXPECT_EQ(ed.memHTML()->toPlainText(), TablasAnidadas(3000));
+    EXPECT_EQ(Hijo<QPlainTextEdit>(&ed, "memHTML")->toPlainText(), TablasAnidadas(3000));
     SigueIgual(ed);
     EXPECT_THROW(ed.SetHTML(TablasAnidadas(3000)), EHTMLExcesivo);
     SigueIgual(ed);
