@@ -123,13 +123,20 @@ void Al(QComboBox* c, QWidget* frame, const std::function<void(int)>& accion) {
                      [accion](int i) { accion(i); });
 }
 
-QWidget* ConstruirBarra1(QWidget* frame, const TAccionesBarras& a, TBarrasHTMLEditor& r) {
+/// An empty toolbar of the frame and the row its buttons go in.
+QFrame* Barra(QWidget* frame, const QString& nombre, QHBoxLayout*& fila) {
     auto* pnl = new QFrame(frame);
-    pnl->setObjectName(QStringLiteral("pnlHerramientas"));
+    pnl->setObjectName(nombre);
     pnl->setFixedHeight(31);
-    auto* l = new QHBoxLayout(pnl);
-    l->setContentsMargins(4, 2, 4, 2);
-    l->setSpacing(1);
+    fila = new QHBoxLayout(pnl);
+    fila->setContentsMargins(4, 2, 4, 2);
+    fila->setSpacing(1);
+    return pnl;
+}
+
+QWidget* ConstruirBarra1(QWidget* frame, const TAccionesBarras& a, TBarrasHTMLEditor& r) {
+    QHBoxLayout* l = nullptr;
+    QFrame* pnl = Barra(frame, QStringLiteral("pnlHerramientas"), l);
 
     auto* btnAbrirPlantilla = Boton(pnl, "btnAbrirPlantilla", "abrir", "Abrir plantilla");
     auto* btnGuardarPlantilla = Boton(pnl, "btnGuardarPlantilla", "guardar", "Guardar plantilla");
@@ -193,12 +200,8 @@ QWidget* ConstruirBarra1(QWidget* frame, const TAccionesBarras& a, TBarrasHTMLEd
 }
 
 QWidget* ConstruirBarra2(QWidget* frame, const TAccionesBarras& a, TBarrasHTMLEditor& r) {
-    auto* pnl = new QFrame(frame);
-    pnl->setObjectName(QStringLiteral("pnlHerramientas2"));
-    pnl->setFixedHeight(31);
-    auto* l = new QHBoxLayout(pnl);
-    l->setContentsMargins(4, 2, 4, 2);
-    l->setSpacing(1);
+    QHBoxLayout* l = nullptr;
+    QFrame* pnl = Barra(frame, QStringLiteral("pnlHerramientas2"), l);
 
     r.cmbFuente = Lista(pnl, "cmbFuente", "Fuente", 150);
     r.cmbFuente->addItems(Fuentes());

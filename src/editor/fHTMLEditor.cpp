@@ -508,6 +508,14 @@ void TfraHTMLEditor::AplicarCaracter(const QTextCharFormat& AFormato) {
         Fred->mergeCurrentCharFormat(AFormato);
 }
 
+void TfraHTMLEditor::EnfocarDocumento() {
+    Fred->setFocus();
+}
+
+void TfraHTMLEditor::SetNombreDocumento(const QString& ANombre) {
+    Fred->setAccessibleName(ANombre);
+}
+
 void TfraHTMLEditor::VolverAlDocumento() {
     if (isVisible())
         Fred->setFocus();

@@ -95,6 +95,10 @@ public:
     /// The document is rebuilt from the pane's text. False (the reason in the status bar, the
     /// document as it was) when the text passes the editor's limits for HTML.
     bool AplicarCodigo();
+    /// The keyboard focus goes to the document.
+    void EnfocarDocumento();
+    /// The name a screen reader gives the document control.
+    void SetNombreDocumento(const QString& ANombre);
     /// Brings the parent to the front of its siblings and repaints it.
     void RefrescarContenedor() override;
 

@@ -26,6 +26,12 @@ QString ElegirArchivoReal(QWidget* padre, const TDialogoArchivo& d) {
     return dlg.selectedFiles().constFirst();
 }
 
+/// The file chosen in the dialog `d` describes: through ServiciosEditor().elegirArchivo when set.
+QString Elegir(QWidget* padre, const TDialogoArchivo& d) {
+    return ServiciosEditor().elegirArchivo ? ServiciosEditor().elegirArchivo(padre, d)
+                                           : ElegirArchivoReal(padre, d);
+}
+
 } // namespace
 
 QString ElegirPlantillaParaAbrir(QWidget* APadre, const QString& ACarpeta) {
@@ -38,8 +44,7 @@ QString ElegirPlantillaParaAbrir(QWidget* APadre, const QString& ACarpeta) {
     // program's other editors write ".html".
     d.filtro = QStringLiteral("Plantillas HTML (*.html *.htm)");
     d.extension = QStringLiteral("html");
-    return ServiciosEditor().elegirArchivo ? ServiciosEditor().elegirArchivo(APadre, d)
-                                           : ElegirArchivoReal(APadre, d);
+    return Elegir(APadre, d);
 }
 
 QString ElegirPlantillaParaGuardar(QWidget* APadre, const QString& ACarpeta) {
@@ -51,8 +56,7 @@ QString ElegirPlantillaParaGuardar(QWidget* APadre, const QString& ACarpeta) {
     d.etiqueta = QStringLiteral("Archivo HTML");
     d.filtro = QStringLiteral("Plantilla HTML (*.html)");
     d.extension = QStringLiteral("htm");
-    return ServiciosEditor().elegirArchivo ? ServiciosEditor().elegirArchivo(APadre, d)
-                                           : ElegirArchivoReal(APadre, d);
+    return Elegir(APadre, d);
 }
 
 QString ArchivoDePlantilla(const QString& AArchivo) {
