@@ -11,9 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 
-// The list is cleared first in Set, and rebuilt only once a new list was read.
 void TSelectorFirmas::Llenar() {
-    FLista->clear();
     for (const QString& ruta : FRutas)
         FLista->addItem(QFileInfo(ruta).completeBaseName());
 }
@@ -35,6 +33,7 @@ void TSelectorFirmas::Actualizar() {
     const int actual = FLista->currentIndex();
     const QString elegida = actual >= 0 && actual < FRutas.size() ? FRutas.at(actual) : QString();
     const QSignalBlocker bloqueo(FLista);
+    FLista->clear();
     FRutas = rutas;
     Llenar();
     FLista->setCurrentIndex(elegida.isEmpty() ? -1 : int(FRutas.indexOf(elegida)));

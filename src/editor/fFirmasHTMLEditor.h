@@ -31,6 +31,7 @@ public:
     static TListaFirmas DeCarpeta(const QString& ACarpeta);
 
 private:
+    /// Adds the name of every listed file to the chooser.
     void Llenar();
 
     QComboBox* FLista;
