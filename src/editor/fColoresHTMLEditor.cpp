@@ -1,7 +1,7 @@
 #include "editor/fColoresHTMLEditor.h"
 
+#include "editor/fServiciosEditor.h"
 #include "editor/uIconosEditor.h"
-#include "editor/uServiciosEditor.h"
 
 #include <QColorDialog>
 #include <QToolButton>

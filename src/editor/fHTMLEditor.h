@@ -9,11 +9,11 @@
 #include "common/uMyScreen.h"
 #include "editor/fColoresHTMLEditor.h"
 #include "editor/fFirmasHTMLEditor.h"
+#include "editor/fServiciosEditor.h"
 #include "editor/uComandosHTML.h"
 #include "editor/uDocumentoHTML.h"
 #include "editor/uMarcoHTML.h"
 #include "editor/uRegistroEditores.h"
-#include "editor/uServiciosEditor.h"
 
 #include <QColor>
 #include <QHash>

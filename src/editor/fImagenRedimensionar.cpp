@@ -3,9 +3,9 @@
 #include "widgets/uPaginas.h"
 
 #include "common/uMyMessage.h"
+#include "editor/fServiciosEditor.h"
 #include "editor/uIconosEditor.h"
 #include "editor/uImagenEdicion.h"
-#include "editor/uServiciosEditor.h"
 #include "editor/uVisorImagen.h"
 
 #include <QComboBox>

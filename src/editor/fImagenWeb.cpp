@@ -2,9 +2,9 @@
 
 #include "widgets/uPaginas.h"
 
+#include "editor/fServiciosEditor.h"
 #include "editor/uIconosEditor.h"
 #include "editor/uImagenEdicion.h"
-#include "editor/uServiciosEditor.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -7,11 +7,11 @@
 #include "editor/fImagenRedimensionar.h"
 #include "editor/fImagenRotar.h"
 #include "editor/fImagenWeb.h"
+#include "editor/fServiciosEditor.h"
 #include "editor/uDocumentoHTML.h"
 #include "editor/uIconosEditor.h"
 #include "editor/uIconosImagen.h"
 #include "editor/uMarcoHTML.h"
-#include "editor/uServiciosEditor.h"
 
 #include <QComboBox>
 #include <QDir>

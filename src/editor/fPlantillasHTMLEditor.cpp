@@ -2,7 +2,7 @@
 
 #include "common/uMyMessage.h"
 #include "common/uUtilerias.h"
-#include "editor/uServiciosEditor.h"
+#include "editor/fServiciosEditor.h"
 #include "library/uListaHTML.h"
 
 #include <QDir>

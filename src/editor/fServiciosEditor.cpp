@@ -1,4 +1,4 @@
-#include "editor/uServiciosEditor.h"
+#include "editor/fServiciosEditor.h"
 
 #include <QApplication>
 
