@@ -3,6 +3,7 @@
 #include "common/uMyMessage.h"
 #include "common/uUtilerias.h"
 #include "editor/fBarrasHTMLEditor.h"
+#include "editor/fCodigoHTMLEditor.h"
 #include "editor/fColoresHTMLEditor.h"
 #include "editor/fComandosImagen.h"
 #include "editor/fInsertarTabla.h"
@@ -101,6 +102,7 @@ TfraHTMLEditor::TfraHTMLEditor(QWidget* AOwner) : QWidget(AOwner) {
     Fred = paneles.red;
     FpnlHTML = paneles.pnlHTML;
     FmemHTML = paneles.memHTML;
+    FCodigo = TPanelCodigo(FsplHTML, FmemHTML);
     FmemLog = paneles.memLog;
     FsbPanel0 = paneles.sbPanel0;
     FsbPanel1 = paneles.sbPanel1;
@@ -118,7 +120,7 @@ TfraHTMLEditor::TfraHTMLEditor(QWidget* AOwner) : QWidget(AOwner) {
     connect(FDocumento, &QTextDocument::contentsChanged, this,
             [this] { Proteger([this] { redContentChanged(); }); });
     connect(FmemHTML, &QPlainTextEdit::textChanged, this, [this] {
-        if (FCodigoConectado)
+        if (FCodigo.Conectado())
             Proteger([this] { AplicarCodigo(); });
     });
     connect(FsplHTML, &QSplitter::splitterMoved, this, [this] { pnlHTMLResize(); });
@@ -135,7 +137,7 @@ TfraHTMLEditor::TfraHTMLEditor(QWidget* AOwner) : QWidget(AOwner) {
 TfraHTMLEditor::~TfraHTMLEditor() {
     registroeditores::Quitar(this);
     FSeguimiento = false;
-    FCodigoConectado = false;
+    FCodigo.SetConectado(false);
     // The picture store is a member, gone before the base class deletes the children: the
     // control that paints from it and the document that reads it go first, while it is alive.
     Fred->removeEventFilter(this);
@@ -172,8 +174,8 @@ void TfraHTMLEditor::ConstruirHerramientas(QBoxLayout* ALayout) {
         FbtnLOG->setChecked(FmemLog->isVisibleTo(this));
     };
     a.codigo = [this] {
-        Proteger([this] { MostrarHTML(!FPanelVisible); });
-        FbtnHTML->setChecked(FPanelVisible);
+        Proteger([this] { MostrarHTML(!FCodigo.Visible()); });
+        FbtnHTML->setChecked(FCodigo.Visible());
     };
     a.campo = guardadoCon(&TfraHTMLEditor::ElegirCampo);
     a.firma = guardadoCon(&TfraHTMLEditor::ElegirFirma);
@@ -276,29 +278,24 @@ void TfraHTMLEditor::redContentChanged() {
         return;
     FModificado = true;
     emit OnChange(Fred);
-    if (FPanelVisible)
+    if (FCodigo.Visible())
         ActualizarCodigo();
 }
 
 void TfraHTMLEditor::memHTMLEnter() {
     FModoEdicion = TModoEdicion::meTXT;
-    FCodigoConectado = true;
+    FCodigo.SetConectado(true);
 }
 
 void TfraHTMLEditor::memHTMLExit() {
-    FCodigoConectado = false;
+    FCodigo.SetConectado(false);
 }
 
 void TfraHTMLEditor::pnlHTMLResize() {
-    const QList<int> tamanos = FsplHTML->sizes();
-    const bool visible = tamanos.size() == 2 && tamanos.at(1) > 1;
-    if (visible && !FPanelVisible) {
-        // Opened with the splitter: show the document as it is now, not an old text.
-        FPanelVisible = true;
+    // Opened with the splitter: show the document as it is now, not an old text.
+    if (FCodigo.Medir())
         ActualizarCodigo();
-    }
-    FPanelVisible = visible;
-    FbtnHTML->setChecked(FPanelVisible);
+    FbtnHTML->setChecked(FCodigo.Visible());
 }
 
 // ---- properties ---------------------------------------------------------------------------------
@@ -434,38 +431,28 @@ void TfraHTMLEditor::GuardarPlantilla() {
 void TfraHTMLEditor::MostrarHTML(bool AMostrar) {
     if (AMostrar) {
         ActualizarCodigo();
-        const int total = std::max(FsplHTML->width(), FAnchoPanel + 100);
-        FsplHTML->setSizes({total - FAnchoPanel, FAnchoPanel});
-        FPanelVisible = true;
+        FCodigo.Abrir();
     } else {
         // An untouched pane is refreshed first, so changes of the document that were not
         // copied into it are not undone by applying it.
-        if (FmemHTML->toPlainText() == FCodigoEscrito)
+        if (FCodigo.SinEditar())
             ActualizarCodigo();
         if (!AplicarCodigo()) {
             // What the pane holds could not be applied: it stays open, not lost.
-            FbtnHTML->setChecked(FPanelVisible);
+            FbtnHTML->setChecked(FCodigo.Visible());
             return;
         }
-        const QList<int> tamanos = FsplHTML->sizes();
-        if (FPanelVisible && tamanos.size() == 2 && tamanos.at(1) > 1)
-            FAnchoPanel = tamanos.at(1);
-        FsplHTML->setSizes({std::max(FsplHTML->width(), 1), 0});
-        FPanelVisible = false;
+        FCodigo.Cerrar();
     }
-    FbtnHTML->setChecked(FPanelVisible);
+    FbtnHTML->setChecked(FCodigo.Visible());
 }
 
 void TfraHTMLEditor::ActualizarCodigo() {
-    const bool conectado = FCodigoConectado;
-    FCodigoConectado = false;
-    FCodigoEscrito = HTML();
-    FmemHTML->setPlainText(FCodigoEscrito);
-    FCodigoConectado = conectado;
+    FCodigo.Escribir(HTML());
 }
 
 bool TfraHTMLEditor::AplicarCodigo() {
-    const QString codigo = FmemHTML->toPlainText();
+    const QString codigo = FCodigo.Texto();
     const TRevisionHTML revision = RevisarHTML(codigo);
     if (!revision.Aceptable()) {
         // Shown here only: the pane is applied keystroke by keystroke.
@@ -483,7 +470,7 @@ bool TfraHTMLEditor::AplicarCodigo() {
     // Applying the pane never hides a change from the host's close question: a change made
     // before stays a change, and so does a source the user edited (the pane no longer holds
     // what was last copied into it).
-    if (FmemHTML->toPlainText() != FCodigoEscrito)
+    if (!FCodigo.SinEditar())
         FModificado = true;
     emit OnChange(this);
     FPantalla.Normal();

@@ -7,6 +7,7 @@
 // application's error handler calls TfraHTMLEditor::MostrarErrorNoAtrapado and shows its own
 // error box only when that returns false.
 #include "common/uMyScreen.h"
+#include "editor/fCodigoHTMLEditor.h"
 #include "editor/fColoresHTMLEditor.h"
 #include "editor/fFirmasHTMLEditor.h"
 #include "editor/fServiciosEditor.h"
@@ -89,7 +90,7 @@ public:
     // ---- source pane -------------------------------------------------------------------------
     /// Shows (filled with the current HTML) or hides (applying its text) the source pane.
     void MostrarHTML(bool AMostrar);
-    bool HTMLVisible() const { return FPanelVisible; }
+    bool HTMLVisible() const { return FCodigo.Visible(); }
     /// The pane's text becomes the document's HTML.
     void ActualizarCodigo();
     /// The document is rebuilt from the pane's text. False (the reason in the status bar, the
@@ -209,11 +210,8 @@ private:
     int FContadorLorem = 0;
     QColor FColorLetra = Qt::black;
     QColor FColorFondo = Qt::white;
-    bool FSeguimiento = false;     ///< the content-change handler is attached
-    bool FCodigoConectado = false; ///< the pane's text-changed handler is attached
-    bool FPanelVisible = false;
-    int FAnchoPanel = 185;
-    QString FCodigoEscrito; ///< the text ActualizarCodigo last put into the pane
+    bool FSeguimiento = false; ///< the content-change handler is attached
+    TPanelCodigo FCodigo;      ///< the source pane: open or not, its width, its last text
     QStringList FLog;
     TAlmacenImagenes FImagenes;
     QHash<QString, QString> FNombresGuardados; ///< picture key -> name in the last saved file
