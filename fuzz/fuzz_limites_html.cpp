@@ -4,6 +4,7 @@
 // removals only ever take text away.
 #include "editor/uDocumentoHTML.h"
 #include "editor/uLimitesHTML.h"
+#include "editor/uLimpiezaHTML.h"
 
 #include <QByteArray>
 #include <QStringList>

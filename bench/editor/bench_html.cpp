@@ -9,6 +9,7 @@
 #include "Medicion.h"
 #include "editor/uDocumentoHTML.h"
 #include "editor/uLimitesHTML.h"
+#include "editor/uLimpiezaHTML.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>

@@ -88,11 +88,12 @@ template <class F> bool Esperar(F&& cumplida) {
 
 /// The subject typed and confirmed with Enter, as the user does.
 void Asunto(TfrmEditarMail& w, const QString& asunto) {
-    w.txtAsunto()->setText(asunto);
+    auto* txtAsunto = w.findChild<QLineEdit*>(QStringLiteral("txtAsunto"));
+    txtAsunto->setText(asunto);
     QKeyEvent abajo(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(w.txtAsunto(), &abajo);
+    QApplication::sendEvent(txtAsunto, &abajo);
     QKeyEvent arriba(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(w.txtAsunto(), &arriba);
+    QApplication::sendEvent(txtAsunto, &arriba);
 }
 
 void Cajas(const TPresentadorGuion& guion, const char* donde) {
@@ -200,8 +201,9 @@ int main(int argc, char** argv) {
             Asunto(*editor, asunto);
             editor->fraHTMLEditor()->SetHTML(QString::fromUtf8(kCuerpo));
             const int avisos = notificador.avisos;
+            auto* btnEnviar = editor->findChild<QToolButton*>(QStringLiteral("btnEnviar"));
             const auto t0 = Reloj::now();
-            editor->btnEnviar()->click();
+            btnEnviar->click();
             const bool escrito = Esperar(
                 [&] { return QFileInfo::exists(cam) && (!editor || !editor->isVisible()); });
             enviar.push_back(Ms(t0));

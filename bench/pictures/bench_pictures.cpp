@@ -111,7 +111,8 @@ double PeorPausa(const QString& url) {
     // The tick after the answer was shown closes the last gap.
     QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     if (w.Vista().isNull())
-        std::printf("  the preview failed: %s\n", qPrintable(w.lblMsg()->text()));
+        std::printf("  the preview failed: %s\n",
+                    qPrintable(w.findChild<QLabel*>(QStringLiteral("lblMsg"))->text()));
     return peor;
 }
 
@@ -134,9 +135,10 @@ bool PasosRedimensionar(const QImage& foto) {
     TfrmImagenRedimensionar* r = d.VentanaRedimensionar();
     QApplication::processEvents();
     // Steps of nearly one size (80 % and 79 % in turn), so that their times compare.
+    auto* sedTamano = r->findChild<QSpinBox*>(QStringLiteral("sedTamano"));
     std::vector<double> pasos;
     for (int i = 0; i < 2 * kRuns; ++i)
-        pasos.push_back(Ms([&] { r->sedTamano()->setValue(i % 2 == 0 ? 80 : 79); }));
+        pasos.push_back(Ms([&] { sedTamano->setValue(i % 2 == 0 ? 80 : 79); }));
     QElapsedTimer espera;
     espera.start();
     while (r->TamanoPendiente() && espera.elapsed() < 120000)

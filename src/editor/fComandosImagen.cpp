@@ -2,32 +2,32 @@
 
 #include "common/uMyMessage.h"
 #include "editor/fEnlace.h"
-#include "editor/fHTMLEditor.h"
 #include "editor/fInsertarImagen.h"
 #include "editor/uEnlace.h"
+#include "editor/uMarcoHTML.h"
+#include "editor/uRegistroEditores.h"
 
 #include <QTextCursor>
-#include <QTextEdit>
 
-void ComandoEnlace(TfraHTMLEditor& AEditor) {
+void ComandoEnlace(IMarcoHTML& AEditor) {
     QString url;
     bool confirmado = false;
     {
-        TfrmEnlace dlg(&AEditor);
+        TfrmEnlace dlg(AEditor.Ventana());
         confirmado = dlg.exec() == QDialog::Accepted;
         url = dlg.URL();
     }
     AEditor.RefrescarContenedor();
     if (!confirmado)
         return;
-    QTextCursor c = AEditor.red()->textCursor();
+    QTextCursor c = AEditor.Cursor();
     CrearEnlace(c, url);
-    AEditor.red()->setTextCursor(c);
+    AEditor.SetCursor(c);
 }
 
-void ComandoImagen(TfraHTMLEditor& AEditor) {
+void ComandoImagen(IMarcoHTML& AEditor) {
     {
-        TfraHTMLEditor::TSuspenderEnrutamiento suspender;
+        registroeditores::TSuspenderEnrutamiento suspender;
         try {
             TfrmInsertarImagen dlg(&AEditor);
             if (dlg.exec() == QDialog::Accepted) {

@@ -162,6 +162,7 @@ void TModeloDestinatarios::Limpiar() {
 TfraDestinatarios::TfraDestinatarios(QWidget* AOwner) : QWidget(AOwner) {
     setObjectName(QStringLiteral("fraDestinatarios"));
     FmemCorreos = new TModeloDestinatarios(this);
+    FmemCorreos->setObjectName(QStringLiteral("memCorreos"));
 
     auto* marco = new QFrame(this);
     marco->setObjectName(QStringLiteral("marcoDestinatarios"));

@@ -136,13 +136,6 @@ public:
     /// The first row whose address an earlier row already holds (letter case aside), or -1.
     int PrimerRepetido() const;
 
-    TTileView* grdListaDBWEV() const { return FgrdListaDBWEV; }
-    TModeloDestinatarios* memCorreos() const { return FmemCorreos; }
-    QMenu* ppDestinatarios() const { return FppDestinatarios; }
-    QAction* mnAgregar() const { return FmnAgregar; }
-    QAction* mnQuitar() const { return FmnQuitar; }
-    QAction* mnQuitarTodos() const { return FmnQuitarTodos; }
-
 signals:
     /// A row was added (daAgregar) or rows were removed (daQuitar).
     void OnDestinatariosChangeEvent(QObject* Sender, TDestinatarioAccion ADestinatarioAccion);

@@ -45,17 +45,6 @@ public:
     bool AgregarListaCorreos() const;
     void SetAgregarListaCorreos(bool AValor);
 
-    QLineEdit* txtCorreo() const { return FtxtCorreo; }
-    QLineEdit* txtTitulo() const { return FtxtTitulo; }
-    QLineEdit* txtNombre() const { return FtxtNombre; }
-    QLineEdit* txtApellido() const { return FtxtApellido; }
-    QLineEdit* txtPuesto() const { return FtxtPuesto; }
-    QLineEdit* txtRazonSocial() const { return FtxtRazonSocial; }
-    QLineEdit* txtRazonComercial() const { return FtxtRazonComercial; }
-    QLineEdit* txtGiro() const { return FtxtGiro; }
-    QPushButton* btnAceptar() const { return FbtnAceptar; }
-    QPushButton* btnCancelar() const { return FbtnCancelar; }
-
     /// "Aceptar": closes with OK when the address passes the address rule; otherwise says so,
     /// puts the focus back into the address field and stays open.
     void btnAceptarClick();

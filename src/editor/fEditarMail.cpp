@@ -26,7 +26,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSet>
-#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -189,7 +188,7 @@ void TfrmEditarMail::Construir() {
     la->addWidget(FtxtAsunto);
 
     FfraHTMLEditor = new TfraHTMLEditor(this);
-    FfraHTMLEditor->red()->setAccessibleName(QStringLiteral("Mensaje"));
+    FfraHTMLEditor->SetNombreDocumento(QStringLiteral("Mensaje"));
 
     QWidget* adjuntos = ConstruirAdjuntos();
 
@@ -365,7 +364,7 @@ void TfrmEditarMail::FormShow() {
     setWindowTitle(
         QString::fromUtf8("Editar mensaje para la campaña <%1>").arg(FCampaign->NombreCampaign()));
     // Before the window is visible the focus cannot be given; that is of no consequence.
-    FfraHTMLEditor->red()->setFocus();
+    FfraHTMLEditor->EnfocarDocumento();
     FfraHTMLEditor->SetModificado(false);
 }
 
@@ -473,6 +472,10 @@ bool TfrmEditarMail::AddCC(const QString& ANombre, const QString& ACorreo) {
 }
 bool TfrmEditarMail::AddCCO(const QString& ANombre, const QString& ACorreo) {
     return Agregar(FfraCCO, ANombre, ACorreo);
+}
+
+void TfrmEditarMail::AgregarPara(const TMapaCorreos& ALista) {
+    FfraPara->Agregar(ALista);
 }
 
 bool TfrmEditarMail::EditarPara() {
@@ -667,7 +670,7 @@ bool TfrmEditarMail::Validar() {
     }
     if (FfraHTMLEditor->Vacio()) {
         Error(QStringLiteral("Indique el contenido del mensaje"));
-        FfraHTMLEditor->red()->setFocus();
+        FfraHTMLEditor->EnfocarDocumento();
         return false;
     }
     // The campaign file holds an address once per list: a repeated one is shown before anything

@@ -83,6 +83,8 @@ public:
     bool AddPara(const QString& ANombre, const QString& ACorreo);
     bool AddCC(const QString& ANombre, const QString& ACorreo);
     bool AddCCO(const QString& ANombre, const QString& ACorreo);
+    /// Adds every record of the list to the To list, in its order (see TfraDestinatarios::Agregar).
+    void AgregarPara(const TMapaCorreos& ALista);
     /// Edit the current recipient of that list in the address dialog; always true.
     bool EditarPara();
     bool EditarCC();
@@ -114,25 +116,9 @@ public:
 
     // The parts of the window.
     QToolButton* btnVerCC() const { return FbtnVerCC; }
-    QToolButton* btnVerCCO() const { return FbtnVerCCO; }
-    QToolButton* btnPara() const { return FbtnPara; }
-    QToolButton* btnCC() const { return FbtnCC; }
-    QToolButton* btnCCO() const { return FbtnCCO; }
-    QToolButton* btnEnviar() const { return FbtnEnviar; }
-    QToolButton* btnAdjunto() const { return FbtnAdjunto; }
-    QWidget* pnlHeader() const { return FpnlHeader; }
-    QWidget* pnlCC() const { return FpnlCC; }
-    QWidget* pnlCCO() const { return FpnlCCO; }
     TfraDestinatarios* fraPara() const { return FfraPara; }
     TfraDestinatarios* fraCC() const { return FfraCC; }
-    TfraDestinatarios* fraCCO() const { return FfraCCO; }
-    QLineEdit* txtAsunto() const { return FtxtAsunto; }
     TfraHTMLEditor* fraHTMLEditor() const { return FfraHTMLEditor; }
-    QListWidget* lvwAdjuntos() const { return FlvwAdjuntos; }
-    QLabel* lblAdjuntos() const { return FlblAdjuntos; }
-    QMenu* ppAdjuntos() const { return FppAdjuntos; }
-    QAction* mnAdjuntoAgregar() const { return FmnAdjuntoAgregar; }
-    QAction* mnAdjuntoQuitar() const { return FmnAdjuntoQuitar; }
 
 signals:
     /// The window has ended: saved (accepted) or closed by the user. Whoever owns a window that

@@ -20,9 +20,6 @@ public:
 
     QComboBox* cmbTipo() const { return FcmbTipo; }
     QLineEdit* txtURL() const { return FtxtURL; }
-    QLabel* lblURL() const { return FlblURL; }
-    QPushButton* btnAceptar() const { return FbtnAceptar; }
-    QPushButton* btnCancelar() const { return FbtnCancelar; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

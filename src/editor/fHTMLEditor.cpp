@@ -1,42 +1,35 @@
 #include "editor/fHTMLEditor.h"
 
-#include "campaigns/uCampaigns.h"
 #include "common/uMyMessage.h"
 #include "common/uUtilerias.h"
+#include "editor/fBarrasHTMLEditor.h"
+#include "editor/fCodigoHTMLEditor.h"
+#include "editor/fColoresHTMLEditor.h"
 #include "editor/fComandosImagen.h"
 #include "editor/fInsertarTabla.h"
+#include "editor/fPanelesHTMLEditor.h"
+#include "editor/fPlantillasHTMLEditor.h"
 #include "editor/fRedHTML.h"
 #include "editor/uEnlace.h"
-#include "editor/uIconosEditor.h"
-#include "editor/uIconosImagen.h"
 #include "editor/uImagenEdicion.h"
 #include "editor/uLimitesHTML.h"
-#include "library/uListaHTML.h"
-#include "widgets/uEstilo.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QSignalBlocker>
 #include <QSplitter>
-#include <QTextBlock>
-#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTextList>
 #include <QToolButton>
@@ -46,159 +39,23 @@
 
 namespace {
 
-QList<TfraHTMLEditor*>& Registro() {
-    static QList<TfraHTMLEditor*> frames;
-    return frames;
-}
-
-int gSuspensiones = 0;
-
-const QStringList& Fuentes() {
-    static const QStringList fuentes = {"Arial",        "Verdana",         "Helvetica", "Tahoma",
-                                        "Trebuchet MS", "Times New Roman", "Georgia",   "Garamond",
-                                        "Courier New",  "Brush Script MT"};
-    return fuentes;
-}
-
-const QStringList& Tamanos() {
-    static const QStringList tamanos = {"8",  "9",  "10", "11", "12", "14", "16", "18",
-                                        "20", "22", "24", "26", "28", "36", "48", "72"};
-    return tamanos;
-}
-
-void Sonar(TSonido sonido) {
-    if (ServiciosEditor().sonido)
-        ServiciosEditor().sonido(sonido);
-    else
-        QApplication::beep();
-}
-
 QString MensajeDe(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
-QColor Opaco(const QColor& c) {
-    return QColor(c.red(), c.green(), c.blue());
-}
-
-QString ElegirArchivoReal(QWidget* padre, const TDialogoArchivo& d) {
-    QFileDialog dlg(padre, d.titulo, d.carpeta, d.filtro);
-    dlg.setObjectName(d.objeto);
-    dlg.setAcceptMode(d.guardar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(d.guardar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dlg.setDefaultSuffix(d.extension);
-    dlg.setLabelText(QFileDialog::FileName, d.etiqueta);
-    dlg.setLabelText(QFileDialog::Accept,
-                     d.guardar ? QStringLiteral("&Guardar") : QStringLiteral("&Abrir"));
-    dlg.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return {};
-    return dlg.selectedFiles().constFirst();
-}
-
-QToolButton* Boton(QWidget* padre, const QString& nombre, const QString& icono, const QString& hint,
-                   const QString& texto = QString()) {
-    auto* b = new QToolButton(padre);
-    b->setObjectName(nombre);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoRaise(true);
-    b->setToolTip(hint);
-    b->setFixedHeight(25);
-    if (!icono.isEmpty())
-        b->setIcon(iconoseditor::Icono(icono));
-    if (!texto.isEmpty()) {
-        b->setText(texto);
-        b->setToolButtonStyle(icono.isEmpty() ? Qt::ToolButtonTextOnly
-                                              : Qt::ToolButtonTextBesideIcon);
-    } else {
-        b->setFixedWidth(27);
-    }
-    b->setIconSize(QSize(16, 16));
-    return b;
-}
-
-QFrame* Separador(QWidget* padre) {
-    auto* s = new QFrame(padre);
-    s->setFrameShape(QFrame::VLine);
-    s->setFixedSize(9, 20);
-    s->setStyleSheet(QStringLiteral("color: %1;").arg(estilo::Borde().name()));
-    return s;
-}
-
-/// A fixed list filled again each time it opens (a click, F4, Alt+Down) and each time it takes
-/// the focus, so that what the arrow keys choose is current as well.
-class TListaAlAbrir : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> antesDeAbrir;
-    void showPopup() override {
-        if (antesDeAbrir)
-            antesDeAbrir();
-        QComboBox::showPopup();
-    }
-
-protected:
-    void focusInEvent(QFocusEvent* e) override {
-        if (antesDeAbrir)
-            antesDeAbrir();
-        QComboBox::focusInEvent(e);
-    }
-};
-
-template <class TLista = QComboBox>
-TLista* Lista(QWidget* padre, const QString& nombre, const QString& hint, int ancho) {
-    auto* c = new TLista(padre);
-    c->setObjectName(nombre);
-    c->setEditable(false);
-    c->setToolTip(hint);
-    c->setFixedWidth(ancho);
-    c->setFixedHeight(23);
-    return c;
-}
-
-QString HojaDeEstilo() {
-    return QStringLiteral(
-               "QFrame#pnlHerramientas, QFrame#pnlHerramientas2 { background: %1; "
-               "border: none; border-bottom: 1px solid %2; }"
-               "QToolButton { border: 1px solid transparent; border-radius: 2px; padding: 1px; "
-               "color: %5; }"
-               "QToolButton:hover { background: %3; border-color: %4; }"
-               "QToolButton:checked { background: %6; border-color: %7; }"
-               "QToolButton:pressed { background: %8; border-color: %7; }"
-               "QFrame#sbHTML { background: %1; border-top: 1px solid %2; }"
-               "QFrame#sbHTML QLabel { color: %5; padding: 0 4px; }"
-               "QFrame#sbHTML QLabel#sbPanel0 { padding: 0 2px; border-right: 1px solid %2; }")
-        .arg(estilo::FondoPestanas().name(), estilo::Borde().name(), estilo::Resalte().name(),
-             estilo::ResalteBorde().name(), estilo::Texto().name(), estilo::Activo().name(),
-             estilo::ActivoBorde().name(), estilo::Presionado().name());
-}
-
 } // namespace
 
-TServiciosEditor& ServiciosEditor() {
-    static TServiciosEditor servicios;
-    return servicios;
-}
-
-// ---- errors
-// ---------------------------------------------------------------------------------------
-
-TfraHTMLEditor::TSuspenderEnrutamiento::TSuspenderEnrutamiento() {
-    ++gSuspensiones;
-}
-
-TfraHTMLEditor::TSuspenderEnrutamiento::~TSuspenderEnrutamiento() {
-    --gSuspensiones;
-}
+// ---- errors -------------------------------------------------------------------------------------
 
 QList<TfraHTMLEditor*> TfraHTMLEditor::Abiertos() {
-    return Registro();
+    return registroeditores::Abiertos();
 }
 
 bool TfraHTMLEditor::MostrarErrorNoAtrapado(const QString& AMensaje) {
-    if (gSuspensiones > 0 || Registro().isEmpty())
+    const QList<TfraHTMLEditor*> abiertos = registroeditores::Abiertos();
+    if (registroeditores::Suspendido() || abiertos.isEmpty())
         return false;
-    for (TfraHTMLEditor* f : Registro())
+    for (TfraHTMLEditor* f : abiertos)
         f->apeEditorException(AMensaje);
     return true;
 }
@@ -222,13 +79,12 @@ void TfraHTMLEditor::Proteger(const std::function<void()>& AComando) {
     }
 }
 
-// ---- construction
-// ---------------------------------------------------------------------------------
+// ---- construction -------------------------------------------------------------------------------
 
 TfraHTMLEditor::TfraHTMLEditor(QWidget* AOwner) : QWidget(AOwner) {
     setObjectName(QStringLiteral("fraHTMLEditor"));
     FPantalla.SetProcesarMensajes(false);
-    setStyleSheet(HojaDeEstilo());
+    setStyleSheet(HojaDeEstiloHTMLEditor());
 
     FDocumento = new TDocumentoHTML(&FImagenes, this);
     FDocumento->setDefaultFont(QFont(FFontName, FFontSize));
@@ -236,70 +92,27 @@ TfraHTMLEditor::TfraHTMLEditor(QWidget* AOwner) : QWidget(AOwner) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(ConstruirBarra1());
-    layout->addWidget(ConstruirBarra2());
+    ConstruirHerramientas(layout);
 
-    FsplHTML = new QSplitter(Qt::Horizontal, this);
-    FsplHTML->setObjectName(QStringLiteral("splHTML"));
-    FsplHTML->setChildrenCollapsible(true);
-    FsplHTML->setHandleWidth(4);
-    auto* red = new TRedHTML(&FImagenes, FsplHTML);
-    red->SetAvisos([this](const QString& m) { apeEditorException(m); },
-                   [this](int n) { RegistrarRechazadas(n); });
-    Fred = red;
-    Fred->setObjectName(QStringLiteral("red"));
-    Fred->setDocument(FDocumento);
-    Fred->setFrameShape(QFrame::NoFrame);
-    Fred->setAcceptRichText(true);
-    Fred->setTabChangesFocus(false);
-    FpnlHTML = new QWidget(FsplHTML);
-    FpnlHTML->setObjectName(QStringLiteral("pnlHTML"));
-    auto* lpnl = new QVBoxLayout(FpnlHTML);
-    lpnl->setContentsMargins(0, 0, 0, 0);
-    FmemHTML = new QPlainTextEdit(FpnlHTML);
-    FmemHTML->setObjectName(QStringLiteral("memHTML"));
-    FmemHTML->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    FmemHTML->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    FmemHTML->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 9));
-    lpnl->addWidget(FmemHTML);
-    FsplHTML->addWidget(Fred);
-    FsplHTML->addWidget(FpnlHTML);
-    FsplHTML->setStretchFactor(0, 1);
-    FsplHTML->setStretchFactor(1, 0);
-    layout->addWidget(FsplHTML, 1);
-
-    FmemLog = new QPlainTextEdit(this);
-    FmemLog->setObjectName(QStringLiteral("memLog"));
-    FmemLog->setReadOnly(true);
-    FmemLog->setFixedHeight(89);
-    FmemLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    FmemLog->setContextMenuPolicy(Qt::CustomContextMenu);
-    FmemLog->hide();
-    layout->addWidget(FmemLog);
+    const TPanelesHTMLEditor paneles =
+        ConstruirPanelesHTMLEditor(this, layout, &FImagenes, FDocumento);
+    paneles.red->SetAvisos([this](const QString& m) { apeEditorException(m); },
+                           [this](int n) { RegistrarRechazadas(n); });
+    FsplHTML = paneles.splHTML;
+    Fred = paneles.red;
+    FpnlHTML = paneles.pnlHTML;
+    FmemHTML = paneles.memHTML;
+    FCodigo = TPanelCodigo(FsplHTML, FmemHTML);
+    FmemLog = paneles.memLog;
+    FsbPanel0 = paneles.sbPanel0;
+    FsbPanel1 = paneles.sbPanel1;
     connect(FmemLog, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         QMenu ppLog(this);
         ppLog.addAction(QStringLiteral("&Copiar"), this, &TfraHTMLEditor::CopiarLog);
         ppLog.addAction(QStringLiteral("Borrar"), this, &TfraHTMLEditor::BorrarLog);
         ppLog.exec(FmemLog->mapToGlobal(p));
     });
-
-    auto* sbHTML = new QFrame(this);
-    sbHTML->setObjectName(QStringLiteral("sbHTML"));
-    sbHTML->setFixedHeight(20);
-    auto* lsb = new QHBoxLayout(sbHTML);
-    lsb->setContentsMargins(0, 0, 0, 0);
-    lsb->setSpacing(0);
-    FsbPanel0 = new QLabel(sbHTML);
-    FsbPanel0->setObjectName(QStringLiteral("sbPanel0"));
-    FsbPanel0->setFixedWidth(75);
-    FsbPanel1 = new QLabel(sbHTML);
-    FsbPanel1->setObjectName(QStringLiteral("sbPanel1"));
-    FsbPanel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     FsbPanel1->installEventFilter(this);
-    lsb->addWidget(FsbPanel0);
-    lsb->addWidget(FsbPanel1, 1);
-    layout->addWidget(sbHTML);
-
     Fred->installEventFilter(this);
     Fred->viewport()->installEventFilter(this);
     FmemHTML->installEventFilter(this);
@@ -307,7 +120,7 @@ TfraHTMLEditor::TfraHTMLEditor(QWidget* AOwner) : QWidget(AOwner) {
     connect(FDocumento, &QTextDocument::contentsChanged, this,
             [this] { Proteger([this] { redContentChanged(); }); });
     connect(FmemHTML, &QPlainTextEdit::textChanged, this, [this] {
-        if (FCodigoConectado)
+        if (FCodigo.Conectado())
             Proteger([this] { AplicarCodigo(); });
     });
     connect(FsplHTML, &QSplitter::splitterMoved, this, [this] { pnlHTMLResize(); });
@@ -318,13 +131,13 @@ TfraHTMLEditor::TfraHTMLEditor(QWidget* AOwner) : QWidget(AOwner) {
     FsbPanel1->clear();
     FPrimeraVez = true;
     FModificado = false;
-    Registro().append(this);
+    registroeditores::Agregar(this);
 }
 
 TfraHTMLEditor::~TfraHTMLEditor() {
-    Registro().removeAll(this);
+    registroeditores::Quitar(this);
     FSeguimiento = false;
-    FCodigoConectado = false;
+    FCodigo.SetConectado(false);
     // The picture store is a member, gone before the base class deletes the children: the
     // control that paints from it and the document that reads it go first, while it is alive.
     Fred->removeEventFilter(this);
@@ -338,187 +151,67 @@ TfraHTMLEditor::~TfraHTMLEditor() {
     delete documento;
 }
 
-QWidget* TfraHTMLEditor::ConstruirBarra1() {
-    auto* pnl = new QFrame(this);
-    pnl->setObjectName(QStringLiteral("pnlHerramientas"));
-    pnl->setFixedHeight(31);
-    auto* l = new QHBoxLayout(pnl);
-    l->setContentsMargins(4, 2, 4, 2);
-    l->setSpacing(1);
-
-    auto* btnAbrirPlantilla = Boton(pnl, "btnAbrirPlantilla", "abrir", "Abrir plantilla");
-    auto* btnGuardarPlantilla = Boton(pnl, "btnGuardarPlantilla", "guardar", "Guardar plantilla");
-    auto* btnCortar = Boton(pnl, "btnCortar", "cortar",
-                            "Cut the selection from the document and put it on the Clipboard.");
-    auto* btnCopiar =
-        Boton(pnl, "btnCopiar", "copiar", "Copy the selection and put it on the Clipboard.");
-    auto* btnPegar = Boton(pnl, "btnPegar", "pegar", "Paste the contents of the Clipboard.");
-    auto* btnDeshacer = Boton(pnl, "btnDeshacer", "deshacer", "Undo the last operation.");
-    auto* btnRehacer = Boton(pnl, "btnRehacer", "rehacer", "Redo the last operation.");
-    auto* btnLorem = Boton(pnl, "btnLorem", QString(), "Texto de ejemplo", "lorem ipsum");
-    FbtnLOG = Boton(pnl, "btnLOG", "bitacora", "Bitacora");
-    FbtnLOG->setCheckable(true);
-    FbtnHTML = Boton(pnl, "btnHTML", QString(), QString::fromUtf8("Código HTML"), "HTML");
-    FbtnHTML->setCheckable(true);
-
-    FcmbCampos = Lista(pnl, "cmbCampos", "Campos personalizados", 150);
-    for (const char* campo : CamposCombinacion)
-        FcmbCampos->addItem(QString::fromLatin1(campo));
-    FcmbCampos->setCurrentIndex(-1);
-    FcmbCampos->installEventFilter(this);
-    auto* firmas = Lista<TListaAlAbrir>(pnl, "cmbFirmas", "Firmas", 150);
-    // A signature made while the editor is open (on the "Firmas" page) is offered at once.
-    firmas->antesDeAbrir = [this] { Proteger([this] { ActualizarFirmas(); }); };
-    FcmbFirmas = firmas;
-    FcmbFirmas->setPlaceholderText(QStringLiteral("Firmas"));
-    FcmbFirmas->setAccessibleName(QStringLiteral("Firmas"));
-    FcedFondoDocumento = Boton(pnl, "cedFondoDocumento", QString(), "Color del fondo del correo");
-    FcedFondoDocumento->setFocusPolicy(Qt::StrongFocus);
-
-    for (QWidget* w : std::initializer_list<QWidget*>{btnAbrirPlantilla, btnGuardarPlantilla})
-        l->addWidget(w);
-    l->addWidget(Separador(pnl));
-    for (QWidget* w : std::initializer_list<QWidget*>{btnCortar, btnCopiar, btnPegar})
-        l->addWidget(w);
-    l->addWidget(Separador(pnl));
-    for (QWidget* w : std::initializer_list<QWidget*>{btnDeshacer, btnRehacer})
-        l->addWidget(w);
-    l->addWidget(Separador(pnl));
-    for (QWidget* w : std::initializer_list<QWidget*>{btnLorem, FbtnLOG, FbtnHTML})
-        l->addWidget(w);
-    l->addWidget(Separador(pnl));
-    l->addWidget(FcmbCampos);
-    l->addWidget(FcmbFirmas);
-    l->addWidget(FcedFondoDocumento);
-    l->addStretch(1);
-
-    connect(btnAbrirPlantilla, &QToolButton::clicked, this,
-            [this] { Proteger([this] { AbrirPlantilla(); }); });
-    connect(btnGuardarPlantilla, &QToolButton::clicked, this,
-            [this] { Proteger([this] { GuardarPlantilla(); }); });
-    connect(btnCortar, &QToolButton::clicked, this, [this] { Proteger([this] { Cortar(); }); });
-    connect(btnCopiar, &QToolButton::clicked, this, [this] { Proteger([this] { Copiar(); }); });
-    connect(btnPegar, &QToolButton::clicked, this, [this] { Proteger([this] { Pegar(); }); });
-    connect(btnDeshacer, &QToolButton::clicked, this, [this] { Proteger([this] { Deshacer(); }); });
-    connect(btnRehacer, &QToolButton::clicked, this, [this] { Proteger([this] { Rehacer(); }); });
-    connect(btnLorem, &QToolButton::clicked, this,
-            [this] { Proteger([this] { TextoDeEjemplo(); }); });
-    connect(FbtnLOG, &QToolButton::clicked, this, [this] {
+void TfraHTMLEditor::ConstruirHerramientas(QBoxLayout* ALayout) {
+    // Every command of the toolbars runs guarded: an error it raises goes where uncaught errors
+    // go.
+    const auto guardado = [this](void (TfraHTMLEditor::*AComando)()) {
+        return [this, AComando] { Proteger([this, AComando] { (this->*AComando)(); }); };
+    };
+    const auto guardadoCon = [this](void (TfraHTMLEditor::*AComando)(int)) {
+        return [this, AComando](int i) { Proteger([this, AComando, i] { (this->*AComando)(i); }); };
+    };
+    TAccionesBarras a;
+    a.abrirPlantilla = guardado(&TfraHTMLEditor::AbrirPlantilla);
+    a.guardarPlantilla = guardado(&TfraHTMLEditor::GuardarPlantilla);
+    a.cortar = guardado(&TfraHTMLEditor::Cortar);
+    a.copiar = guardado(&TfraHTMLEditor::Copiar);
+    a.pegar = guardado(&TfraHTMLEditor::Pegar);
+    a.deshacer = guardado(&TfraHTMLEditor::Deshacer);
+    a.rehacer = guardado(&TfraHTMLEditor::Rehacer);
+    a.textoDeEjemplo = guardado(&TfraHTMLEditor::TextoDeEjemplo);
+    a.bitacora = [this] {
         FmemLog->setVisible(!FmemLog->isVisibleTo(this));
         FbtnLOG->setChecked(FmemLog->isVisibleTo(this));
-    });
-    connect(FbtnHTML, &QToolButton::clicked, this, [this] {
-        Proteger([this] { MostrarHTML(!FPanelVisible); });
-        FbtnHTML->setChecked(FPanelVisible);
-    });
-    connect(FcmbCampos, qOverload<int>(&QComboBox::activated), this,
-            [this](int i) { Proteger([this, i] { ElegirCampo(i); }); });
-    connect(FcmbFirmas, qOverload<int>(&QComboBox::activated), this,
-            [this](int i) { Proteger([this, i] { ElegirFirma(i); }); });
-    connect(FcedFondoDocumento, &QToolButton::clicked, this,
-            [this] { Proteger([this] { ElegirColorFondoDocumento(); }); });
-    return pnl;
-}
-
-QWidget* TfraHTMLEditor::ConstruirBarra2() {
-    auto* pnl = new QFrame(this);
-    pnl->setObjectName(QStringLiteral("pnlHerramientas2"));
-    pnl->setFixedHeight(31);
-    auto* l = new QHBoxLayout(pnl);
-    l->setContentsMargins(4, 2, 4, 2);
-    l->setSpacing(1);
-
-    FcmbFuente = Lista(pnl, "cmbFuente", "Fuente", 150);
-    FcmbFuente->addItems(Fuentes());
-    FcmbFuente->setCurrentIndex(0);
-    FcmbTamano = Lista(pnl, "cmbTamano", QString::fromUtf8("Tamaño"), 56);
-    FcmbTamano->addItems(Tamanos());
-    FcmbTamano->setCurrentIndex(int(Tamanos().indexOf("12")));
-    FcmbTamano->installEventFilter(this);
-
-    auto* btnNegrita = Boton(pnl, "btnNegrita", "negrita", "Make the selected text bold.");
-    btnNegrita->setProperty("Tag", 1);
-    auto* btnCursiva = Boton(pnl, "btnCursiva", "cursiva", "Italicize the selected text.");
-    btnCursiva->setProperty("Tag", 2);
-    auto* btnSubrayado = Boton(pnl, "btnSubrayado", "subrayado", "Underline the selected text.");
-    btnSubrayado->setProperty("Tag", 3);
-    auto* btnIzquierda = Boton(pnl, "btnIzquierda", "izquierda", "Align text to the left.");
-    btnIzquierda->setProperty("Tag", 0);
-    auto* btnCentrado = Boton(pnl, "btnCentrado", "centrado", "Center text.");
-    btnCentrado->setProperty("Tag", 1);
-    auto* btnDerecha = Boton(pnl, "btnDerecha", "derecha", "Align text to the right.");
-    btnDerecha->setProperty("Tag", 2);
-    auto* btnBullets = Boton(pnl, "btnBullets", "vinetas", "Start a bulleted list.");
-    auto* btnNumbering = Boton(pnl, "btnNumbering", "numeracion", "Start a numbered list.");
-    auto* btnTabla = Boton(pnl, "btnTabla", "tabla", "Insert a table into the document.");
-    FcedLetra = Boton(pnl, "cedLetra", QString(), "Color de letra");
-    FcedLetra->setFocusPolicy(Qt::StrongFocus);
-    FcedFondo = Boton(pnl, "cedFondo", QString(), "Color de fondo");
-    FcedFondo->setFocusPolicy(Qt::StrongFocus);
-
-    l->addWidget(FcmbFuente);
-    l->addWidget(FcmbTamano);
-    l->addWidget(Separador(pnl));
-    for (QWidget* w : std::initializer_list<QWidget*>{btnNegrita, btnCursiva, btnSubrayado})
-        l->addWidget(w);
-    l->addWidget(Separador(pnl));
-    for (QWidget* w : std::initializer_list<QWidget*>{btnIzquierda, btnCentrado, btnDerecha})
-        l->addWidget(w);
-    l->addWidget(Separador(pnl));
-    for (QWidget* w : std::initializer_list<QWidget*>{btnBullets, btnNumbering, btnTabla})
-        l->addWidget(w);
-    l->addWidget(Separador(pnl));
-    l->addWidget(FcedLetra);
-    l->addWidget(FcedFondo);
+    };
+    a.codigo = [this] {
+        Proteger([this] { MostrarHTML(!FCodigo.Visible()); });
+        FbtnHTML->setChecked(FCodigo.Visible());
+    };
+    a.campo = guardadoCon(&TfraHTMLEditor::ElegirCampo);
+    a.firma = guardadoCon(&TfraHTMLEditor::ElegirFirma);
+    // A signature made while the editor is open (on the "Firmas" page) is offered at once.
+    a.antesDeFirmas = guardado(&TfraHTMLEditor::ActualizarFirmas);
+    a.colorFondoDocumento = guardado(&TfraHTMLEditor::ElegirColorFondoDocumento);
+    a.fuente = guardadoCon(&TfraHTMLEditor::ElegirFuente);
+    a.tamano = guardadoCon(&TfraHTMLEditor::ElegirTamano);
+    a.estilo = [this](TEstiloLetra e) { Proteger([this, e] { AlternarEstilo(e); }); };
+    a.alinear = [this](TAlineacion al) { Proteger([this, al] { Alinear(al); }); };
+    a.vinetas = guardado(&TfraHTMLEditor::AlternarVinetas);
+    a.numeracion = guardado(&TfraHTMLEditor::AlternarNumeracion);
+    a.tabla = guardado(&TfraHTMLEditor::Tabla);
+    a.colorLetra = guardado(&TfraHTMLEditor::ElegirColorLetra);
+    a.colorFondo = guardado(&TfraHTMLEditor::ElegirColorFondo);
     // Link and picture: their dialogs and commands live in fComandosImagen.
-    auto* btnEnlace = Boton(pnl, "btnEnlace", QString(),
-                            "Create a link to a Web page, a picture, an e-mail address, or a "
-                            "program.");
-    btnEnlace->setIcon(iconosimagen::Icono("enlace"));
-    btnEnlace->setAccessibleName(QStringLiteral("Enlace"));
-    auto* btnImagen = Boton(pnl, "btnImagen", QString(), "Insert inline picture from a file.");
-    btnImagen->setIcon(iconosimagen::Icono("imagen"));
-    btnImagen->setAccessibleName(QStringLiteral("Imagen"));
-    l->addWidget(Separador(pnl));
-    l->addWidget(btnEnlace);
-    l->addWidget(btnImagen);
-    connect(btnEnlace, &QToolButton::clicked, this,
-            [this] { Proteger([this] { ComandoEnlace(*this); }); });
-    connect(btnImagen, &QToolButton::clicked, this,
-            [this] { Proteger([this] { ComandoImagen(*this); }); });
-    l->addStretch(1);
-    ActualizarMuestrasColor();
+    a.enlace = [this] { Proteger([this] { ComandoEnlace(*this); }); };
+    a.imagen = [this] { Proteger([this] { ComandoImagen(*this); }); };
 
-    connect(FcmbFuente, qOverload<int>(&QComboBox::activated), this,
-            [this](int i) { Proteger([this, i] { ElegirFuente(i); }); });
-    connect(FcmbTamano, qOverload<int>(&QComboBox::activated), this,
-            [this](int i) { Proteger([this, i] { ElegirTamano(i); }); });
-    // One handler for the three style buttons and one for the three alignment buttons, told
-    // apart by their tag.
-    for (QToolButton* b : {btnNegrita, btnCursiva, btnSubrayado}) {
-        connect(b, &QToolButton::clicked, this, [this, b] {
-            Proteger([this, b] { AlternarEstilo(TEstiloLetra(b->property("Tag").toInt())); });
-        });
-    }
-    for (QToolButton* b : {btnIzquierda, btnCentrado, btnDerecha}) {
-        connect(b, &QToolButton::clicked, this, [this, b] {
-            Proteger([this, b] { Alinear(TAlineacion(b->property("Tag").toInt())); });
-        });
-    }
-    connect(btnBullets, &QToolButton::clicked, this,
-            [this] { Proteger([this] { AlternarVinetas(); }); });
-    connect(btnNumbering, &QToolButton::clicked, this,
-            [this] { Proteger([this] { AlternarNumeracion(); }); });
-    connect(btnTabla, &QToolButton::clicked, this, [this] { Proteger([this] { Tabla(); }); });
-    connect(FcedLetra, &QToolButton::clicked, this,
-            [this] { Proteger([this] { ElegirColorLetra(); }); });
-    connect(FcedFondo, &QToolButton::clicked, this,
-            [this] { Proteger([this] { ElegirColorFondo(); }); });
-    return pnl;
+    const TBarrasHTMLEditor barras = ConstruirBarrasHTMLEditor(this, a);
+    FbtnLOG = barras.btnLOG;
+    FbtnHTML = barras.btnHTML;
+    FcmbCampos = barras.cmbCampos;
+    FcmbFirmas = barras.cmbFirmas;
+    FFirmas = TSelectorFirmas(FcmbFirmas);
+    FMuestras.pagina = barras.cedFondoDocumento;
+    FcmbFuente = barras.cmbFuente;
+    FcmbTamano = barras.cmbTamano;
+    FMuestras.letra = barras.cedLetra;
+    FMuestras.fondo = barras.cedFondo;
+    ActualizarMuestrasColor();
+    ALayout->addWidget(barras.barra1);
+    ALayout->addWidget(barras.barra2);
 }
 
-// ---- events
-// ---------------------------------------------------------------------------------------
+// ---- events -------------------------------------------------------------------------------------
 
 bool TfraHTMLEditor::eventFilter(QObject* watched, QEvent* event) {
     if (!Fred || !FDocumento)
@@ -553,17 +246,6 @@ bool TfraHTMLEditor::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == FsbPanel1 && tipo == QEvent::MouseButtonDblClick) {
         TMyMessage().ShowMsg(FsbPanel1->text(), TituloAplicacion(), mb::Ok);
         return true;
-    } else if ((watched == FcmbTamano || watched == FcmbCampos) && tipo == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            auto* cmb = static_cast<QComboBox*>(watched);
-            const int i = cmb->currentIndex();
-            if (cmb == FcmbTamano)
-                Proteger([this, i] { ElegirTamano(i); });
-            else
-                Proteger([this, i] { ElegirCampo(i); });
-            return true; // the key is swallowed
-        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -596,33 +278,27 @@ void TfraHTMLEditor::redContentChanged() {
         return;
     FModificado = true;
     emit OnChange(Fred);
-    if (FPanelVisible)
+    if (FCodigo.Visible())
         ActualizarCodigo();
 }
 
 void TfraHTMLEditor::memHTMLEnter() {
     FModoEdicion = TModoEdicion::meTXT;
-    FCodigoConectado = true;
+    FCodigo.SetConectado(true);
 }
 
 void TfraHTMLEditor::memHTMLExit() {
-    FCodigoConectado = false;
+    FCodigo.SetConectado(false);
 }
 
 void TfraHTMLEditor::pnlHTMLResize() {
-    const QList<int> tamanos = FsplHTML->sizes();
-    const bool visible = tamanos.size() == 2 && tamanos.at(1) > 1;
-    if (visible && !FPanelVisible) {
-        // Opened with the splitter: show the document as it is now, not an old text.
-        FPanelVisible = true;
+    // Opened with the splitter: show the document as it is now, not an old text.
+    if (FCodigo.Medir())
         ActualizarCodigo();
-    }
-    FPanelVisible = visible;
-    FbtnHTML->setChecked(FPanelVisible);
+    FbtnHTML->setChecked(FCodigo.Visible());
 }
 
-// ---- properties
-// -----------------------------------------------------------------------------------
+// ---- properties ---------------------------------------------------------------------------------
 
 bool TfraHTMLEditor::Vacio() const {
     return DocumentoVacio(*FDocumento);
@@ -651,46 +327,18 @@ void TfraHTMLEditor::SetModificado(bool AValor) {
 }
 
 void TfraHTMLEditor::SetFirmas(TListaFirmas AFirmas) {
-    FFirmas = std::move(AFirmas);
-    FcmbFirmas->clear();
-    FRutasFirmas = FFirmas ? FFirmas() : QStringList();
-    for (const QString& ruta : FRutasFirmas)
-        FcmbFirmas->addItem(QFileInfo(ruta).completeBaseName());
-    FcmbFirmas->setCurrentIndex(-1);
+    FFirmas.Set(std::move(AFirmas));
 }
 
 void TfraHTMLEditor::ActualizarFirmas() {
-    if (!FFirmas)
-        return;
-    const QStringList rutas = FFirmas();
-    if (rutas == FRutasFirmas)
-        return;
-    // The chosen name stays chosen while its file is still there.
-    const int actual = FcmbFirmas->currentIndex();
-    const QString elegida =
-        actual >= 0 && actual < FRutasFirmas.size() ? FRutasFirmas.at(actual) : QString();
-    const QSignalBlocker bloqueo(FcmbFirmas);
-    FcmbFirmas->clear();
-    FRutasFirmas = rutas;
-    for (const QString& ruta : FRutasFirmas)
-        FcmbFirmas->addItem(QFileInfo(ruta).completeBaseName());
-    FcmbFirmas->setCurrentIndex(elegida.isEmpty() ? -1 : int(FRutasFirmas.indexOf(elegida)));
+    FFirmas.Actualizar();
 }
 
 TListaFirmas TfraHTMLEditor::FirmasDeCarpeta(const QString& ACarpeta) {
-    return [ACarpeta] {
-        // Name filters match without regard to case; the folder's own order is kept.
-        QStringList rutas;
-        const QFileInfoList archivos = QDir(ACarpeta).entryInfoList(
-            {QStringLiteral("*.htm*")}, QDir::Files | QDir::Hidden, QDir::Unsorted);
-        for (const QFileInfo& fi : archivos)
-            rutas << fi.absoluteFilePath();
-        return rutas;
-    };
+    return TSelectorFirmas::DeCarpeta(ACarpeta);
 }
 
-// ---- files
-// ----------------------------------------------------------------------------------------
+// ---- files --------------------------------------------------------------------------------------
 
 bool TfraHTMLEditor::CargarHTML(const QString& AArchivo) {
     TCursorOcupado ocupado(FPantalla);
@@ -727,7 +375,7 @@ bool TfraHTMLEditor::GuardarHTML(const QString& AArchivo) {
         MostrarFalla(e, true);
         return false;
     }
-    Sonar(TSonido::Asterisco);
+    SonarEditor(TSonido::Asterisco);
     emit OnGuardar(this);
     return true;
 }
@@ -759,18 +407,7 @@ void TfraHTMLEditor::BorrarLog() {
 }
 
 void TfraHTMLEditor::AbrirPlantilla() {
-    TDialogoArchivo d;
-    d.objeto = QStringLiteral("fodAbrirPlantilla");
-    d.titulo = QStringLiteral("Abrir plantilla");
-    d.carpeta = FRutaDefault;
-    d.etiqueta = QStringLiteral("Archivo HTML");
-    // Both extensions: "Guardar plantilla" writes ".htm" unless told otherwise, and the
-    // program's other editors write ".html".
-    d.filtro = QStringLiteral("Plantillas HTML (*.html *.htm)");
-    d.extension = QStringLiteral("html");
-    const QString archivo = ServiciosEditor().elegirArchivo
-                                ? ServiciosEditor().elegirArchivo(this, d)
-                                : ElegirArchivoReal(this, d);
+    const QString archivo = ElegirPlantillaParaAbrir(this, FRutaDefault);
     if (!archivo.isEmpty()) {
         RefrescarContenedor();
         CargarHTML(archivo);
@@ -779,16 +416,7 @@ void TfraHTMLEditor::AbrirPlantilla() {
 }
 
 void TfraHTMLEditor::GuardarPlantilla() {
-    TDialogoArchivo d;
-    d.objeto = QStringLiteral("fsdGuardarPlantilla");
-    d.guardar = true;
-    d.titulo = QStringLiteral("Guardar plantilla");
-    d.carpeta = FRutaDefault;
-    d.etiqueta = QStringLiteral("Archivo HTML");
-    d.filtro = QStringLiteral("Plantilla HTML (*.html)");
-    d.extension = QStringLiteral("htm");
-    QString archivo = ServiciosEditor().elegirArchivo ? ServiciosEditor().elegirArchivo(this, d)
-                                                      : ElegirArchivoReal(this, d);
+    QString archivo = ElegirPlantillaParaGuardar(this, FRutaDefault);
     if (!archivo.isEmpty()) {
         RefrescarContenedor();
         archivo = ArchivoDePlantilla(archivo);
@@ -798,64 +426,33 @@ void TfraHTMLEditor::GuardarPlantilla() {
     RefrescarContenedor();
 }
 
-QString TfraHTMLEditor::ArchivoDePlantilla(const QString& AArchivo) {
-    const QFileInfo fi(AArchivo);
-    const auto esHTML = [](const QFileInfo& f) {
-        const QString ext = f.suffix().toLower();
-        return ext == QLatin1String("htm") || ext == QLatin1String("html");
-    };
-    if (fi.exists() || !esHTML(fi))
-        return AArchivo; // the file dialog asked before replacing it
-    // "Promo.htm" where "Promo.html" is: the template "Promo" is saved again in its own file,
-    // so the folder never holds it twice.
-    const QString otro = ArchivoDeEntrada(fi.absolutePath(), fi.completeBaseName());
-    if (otro.isEmpty() || !esHTML(QFileInfo(otro)))
-        return AArchivo;
-    const int r = TMyMessage().ShowMsg(
-        QStringLiteral("Ya existe la plantilla \"%1\" (%2). ¿Desea reemplazarla?")
-            .arg(fi.completeBaseName(), QDir::toNativeSeparators(otro)),
-        QStringLiteral("Guardar plantilla"), mb::YesNo + mb::IconQuestion + mb::DefButton2);
-    return EsRespuestaPositiva(r) ? otro : QString();
-}
-
-// ---- source pane
-// ----------------------------------------------------------------------------------
+// ---- source pane --------------------------------------------------------------------------------
 
 void TfraHTMLEditor::MostrarHTML(bool AMostrar) {
     if (AMostrar) {
         ActualizarCodigo();
-        const int total = std::max(FsplHTML->width(), FAnchoPanel + 100);
-        FsplHTML->setSizes({total - FAnchoPanel, FAnchoPanel});
-        FPanelVisible = true;
+        FCodigo.Abrir();
     } else {
         // An untouched pane is refreshed first, so changes of the document that were not
         // copied into it are not undone by applying it.
-        if (FmemHTML->toPlainText() == FCodigoEscrito)
+        if (FCodigo.SinEditar())
             ActualizarCodigo();
         if (!AplicarCodigo()) {
             // What the pane holds could not be applied: it stays open, not lost.
-            FbtnHTML->setChecked(FPanelVisible);
+            FbtnHTML->setChecked(FCodigo.Visible());
             return;
         }
-        const QList<int> tamanos = FsplHTML->sizes();
-        if (FPanelVisible && tamanos.size() == 2 && tamanos.at(1) > 1)
-            FAnchoPanel = tamanos.at(1);
-        FsplHTML->setSizes({std::max(FsplHTML->width(), 1), 0});
-        FPanelVisible = false;
+        FCodigo.Cerrar();
     }
-    FbtnHTML->setChecked(FPanelVisible);
+    FbtnHTML->setChecked(FCodigo.Visible());
 }
 
 void TfraHTMLEditor::ActualizarCodigo() {
-    const bool conectado = FCodigoConectado;
-    FCodigoConectado = false;
-    FCodigoEscrito = HTML();
-    FmemHTML->setPlainText(FCodigoEscrito);
-    FCodigoConectado = conectado;
+    FCodigo.Escribir(HTML());
 }
 
 bool TfraHTMLEditor::AplicarCodigo() {
-    const QString codigo = FmemHTML->toPlainText();
+    const QString codigo = FCodigo.Texto();
     const TRevisionHTML revision = RevisarHTML(codigo);
     if (!revision.Aceptable()) {
         // Shown here only: the pane is applied keystroke by keystroke.
@@ -873,7 +470,7 @@ bool TfraHTMLEditor::AplicarCodigo() {
     // Applying the pane never hides a change from the host's close question: a change made
     // before stays a change, and so does a source the user edited (the pane no longer holds
     // what was last copied into it).
-    if (FmemHTML->toPlainText() != FCodigoEscrito)
+    if (!FCodigo.SinEditar())
         FModificado = true;
     emit OnChange(this);
     FPantalla.Normal();
@@ -887,8 +484,7 @@ void TfraHTMLEditor::RefrescarContenedor() {
     }
 }
 
-// ---- commands
-// -------------------------------------------------------------------------------------
+// ---- commands -----------------------------------------------------------------------------------
 
 void TfraHTMLEditor::AplicarCaracter(const QTextCharFormat& AFormato) {
     // A selection takes the format; with none, it is what is typed next at the caret.
@@ -897,6 +493,14 @@ void TfraHTMLEditor::AplicarCaracter(const QTextCharFormat& AFormato) {
         AplicarFormato(c, AFormato);
     else
         Fred->mergeCurrentCharFormat(AFormato);
+}
+
+void TfraHTMLEditor::EnfocarDocumento() {
+    Fred->setFocus();
+}
+
+void TfraHTMLEditor::SetNombreDocumento(const QString& ANombre) {
+    Fred->setAccessibleName(ANombre);
 }
 
 void TfraHTMLEditor::VolverAlDocumento() {
@@ -921,7 +525,7 @@ void TfraHTMLEditor::Deshacer() {
     if (FDocumento->isUndoAvailable())
         Fred->undo();
     else
-        Sonar(TSonido::Exclamacion);
+        SonarEditor(TSonido::Exclamacion);
 }
 
 void TfraHTMLEditor::Rehacer() {
@@ -1005,39 +609,21 @@ void TfraHTMLEditor::ElegirCampo(int AIndice) {
 }
 
 void TfraHTMLEditor::ElegirFirma(int AIndice) {
-    if (AIndice < 0 || AIndice >= FRutasFirmas.size()) {
-        Sonar(TSonido::Predeterminado);
+    if (AIndice < 0 || AIndice >= FFirmas.Cantidad()) {
+        SonarEditor(TSonido::Predeterminado);
     } else {
         FcmbFirmas->setCurrentIndex(AIndice);
-        AgregarFirma(FRutasFirmas.at(AIndice));
+        AgregarFirma(FFirmas.Ruta(AIndice));
     }
     Fred->setFocus();
 }
 
 void TfraHTMLEditor::AgregarFirma(const QString& AArchivo) {
-    if (!QFileInfo(AArchivo).isFile())
-        return;
-    const QString html = LeerArchivoHTML(AArchivo);
-    const QString que = QStringLiteral("La firma \"%1\"").arg(QDir::toNativeSeparators(AArchivo));
     try {
-        ComprobarHTML(html, que, QStringLiteral("No se agregó al documento."));
+        AnexarFirma(*FDocumento, FImagenes, AArchivo, [this](int n) { RegistrarRechazadas(n); });
     } catch (const EHTMLExcesivo& e) {
         MostrarFalla(e, true);
-        return;
     }
-    // The signature is read in a document of its own, with its pictures taken from its folder
-    // into this editor's store (renamed where a name is taken), and then appended.
-    TDocumentoHTML firma(&FImagenes);
-    firma.setDefaultFont(FDocumento->defaultFont());
-    RegistrarRechazadas(
-        CargarDocumentoHTML(firma, FImagenes, html, QFileInfo(AArchivo).absolutePath(), que));
-    QTextCursor c(FDocumento);
-    c.movePosition(QTextCursor::End);
-    c.beginEditBlock();
-    if (!c.block().text().isEmpty())
-        c.insertBlock();
-    c.insertFragment(QTextDocumentFragment(&firma));
-    c.endEditBlock();
 }
 
 void TfraHTMLEditor::SetColorLetra(const QColor& AColor) {
@@ -1074,35 +660,20 @@ void TfraHTMLEditor::SetColorFondoDocumento(const QColor& AColor) {
 
 void TfraHTMLEditor::ElegirColorLetra() {
     // The picker opens with no colour, so that any choice (the last one too) applies.
-    const QColor c = ServiciosEditor().elegirColor
-                         ? ServiciosEditor().elegirColor(this, QColor(), "Color de letra")
-                         : QColorDialog::getColor(QColor(), this, "Color de letra");
-    SetColorLetra(c);
+    SetColorLetra(ElegirColorHTML(this, QColor(), QStringLiteral("Color de letra")));
 }
 
 void TfraHTMLEditor::ElegirColorFondo() {
-    const QColor c = ServiciosEditor().elegirColor
-                         ? ServiciosEditor().elegirColor(this, QColor(), "Color de fondo")
-                         : QColorDialog::getColor(QColor(), this, "Color de fondo");
-    SetColorFondo(c);
+    SetColorFondo(ElegirColorHTML(this, QColor(), QStringLiteral("Color de fondo")));
 }
 
 void TfraHTMLEditor::ElegirColorFondoDocumento() {
-    const QColor inicial = ColorFondoDocumento();
-    const QString titulo = QStringLiteral("Color del fondo del correo");
-    const QColor c = ServiciosEditor().elegirColor
-                         ? ServiciosEditor().elegirColor(this, inicial, titulo)
-                         : QColorDialog::getColor(inicial, this, titulo);
-    SetColorFondoDocumento(c);
+    SetColorFondoDocumento(
+        ElegirColorHTML(this, ColorFondoDocumento(), QStringLiteral("Color del fondo del correo")));
 }
 
 void TfraHTMLEditor::ActualizarMuestrasColor() {
-    if (FcedLetra)
-        FcedLetra->setIcon(iconoseditor::Icono("letra", FColorLetra));
-    if (FcedFondo)
-        FcedFondo->setIcon(iconoseditor::Icono("resaltado", FColorFondo));
-    if (FcedFondoDocumento && FDocumento)
-        FcedFondoDocumento->setIcon(iconoseditor::Icono("pagina", ColorFondoDocumento()));
+    FMuestras.Pintar(FColorLetra, FColorFondo, FDocumento ? ColorFondoDocumento() : QColor());
 }
 
 bool TfraHTMLEditor::InsertarImagen(const QString& AArchivo, QString* AMotivo) {
@@ -1143,6 +714,14 @@ bool TfraHTMLEditor::AbrirEnlace(const QString& AHref) {
     }
     return ServiciosEditor().abrirUrl ? ServiciosEditor().abrirUrl(url)
                                       : QDesktopServices::openUrl(url);
+}
+
+QTextCursor TfraHTMLEditor::Cursor() const {
+    return Fred->textCursor();
+}
+
+void TfraHTMLEditor::SetCursor(const QTextCursor& ACursor) {
+    Fred->setTextCursor(ACursor);
 }
 
 QString TfraHTMLEditor::TextoEstado(int APanel) const {

@@ -7,8 +7,14 @@
 // application's error handler calls TfraHTMLEditor::MostrarErrorNoAtrapado and shows its own
 // error box only when that returns false.
 #include "common/uMyScreen.h"
+#include "editor/fCodigoHTMLEditor.h"
+#include "editor/fColoresHTMLEditor.h"
+#include "editor/fFirmasHTMLEditor.h"
+#include "editor/fServiciosEditor.h"
 #include "editor/uComandosHTML.h"
 #include "editor/uDocumentoHTML.h"
+#include "editor/uMarcoHTML.h"
+#include "editor/uRegistroEditores.h"
 
 #include <QColor>
 #include <QHash>
@@ -19,6 +25,7 @@
 
 #include <functional>
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -29,38 +36,7 @@ class QToolButton;
 /// Where the user is editing: in the document or in the HTML source pane.
 enum class TModoEdicion { meHTML = 0, meTXT = 1 };
 
-/// The system sounds the editor plays.
-enum class TSonido { Predeterminado, Asterisco, Exclamacion };
-
-/// What a template file dialog asks for.
-struct TDialogoArchivo {
-    QString objeto; ///< the dialog's object name ("fodAbrirPlantilla")
-    bool guardar = false;
-    QString titulo;
-    QString carpeta;
-    QString etiqueta;  ///< the file name label
-    QString filtro;    ///< "Name (*.ext)"
-    QString extension; ///< default extension, without the dot
-};
-
-/// The outside effects of the editor. An empty function means the real one (system beep, the
-/// desktop's URL handler, the file, colour and table dialogs); tests replace them.
-struct TServiciosEditor {
-    std::function<void(TSonido)> sonido;
-    std::function<bool(const QUrl&)> abrirUrl;
-    /// The chosen file, or empty when cancelled.
-    std::function<QString(QWidget*, const TDialogoArchivo&)> elegirArchivo;
-    /// The chosen colour, or an invalid colour when cancelled.
-    std::function<QColor(QWidget*, const QColor& inicial, const QString& titulo)> elegirColor;
-    /// False when cancelled.
-    std::function<bool(QWidget*, int& filas, int& columnas)> elegirTabla;
-};
-TServiciosEditor& ServiciosEditor();
-
-/// The signature list: refreshes it from its folder and returns the full paths of its files.
-using TListaFirmas = std::function<QStringList()>;
-
-class TfraHTMLEditor : public QWidget {
+class TfraHTMLEditor : public QWidget, public IMarcoHTML {
     Q_OBJECT
 public:
     explicit TfraHTMLEditor(QWidget* AOwner = nullptr);
@@ -82,7 +58,7 @@ public:
     QString RutaDefault() const { return FRutaDefault; }
     /// The folder in which the template dialogs open.
     void SetRutaDefault(const QString& ARuta) { FRutaDefault = ARuta; }
-    QString RutaImagenes() const { return FRutaImagenes; }
+    QString RutaImagenes() const override { return FRutaImagenes; }
     void SetRutaImagenes(const QString& ARuta) { FRutaImagenes = ARuta; }
     /// Stores the signature list and rebuilds the signature chooser from it.
     void SetFirmas(TListaFirmas AFirmas);
@@ -114,14 +90,18 @@ public:
     // ---- source pane -------------------------------------------------------------------------
     /// Shows (filled with the current HTML) or hides (applying its text) the source pane.
     void MostrarHTML(bool AMostrar);
-    bool HTMLVisible() const { return FPanelVisible; }
+    bool HTMLVisible() const { return FCodigo.Visible(); }
     /// The pane's text becomes the document's HTML.
     void ActualizarCodigo();
     /// The document is rebuilt from the pane's text. False (the reason in the status bar, the
     /// document as it was) when the text passes the editor's limits for HTML.
     bool AplicarCodigo();
+    /// The keyboard focus goes to the document.
+    void EnfocarDocumento();
+    /// The name a screen reader gives the document control.
+    void SetNombreDocumento(const QString& ANombre);
     /// Brings the parent to the front of its siblings and repaints it.
-    void RefrescarContenedor();
+    void RefrescarContenedor() override;
 
     // ---- editing commands (the toolbar buttons and lists) ------------------------------------
     void Cortar();
@@ -154,24 +134,24 @@ public:
     void SetColorFondoDocumento(const QColor& AColor);
     /// Inserts a JPEG or PNG picture file at the caret at its own size; false (and the log line
     /// "No se pudo cargar la imagen", the reason into `AMotivo`) when it cannot be loaded.
-    bool InsertarImagen(const QString& AArchivo, QString* AMotivo = nullptr);
+    bool InsertarImagen(const QString& AArchivo, QString* AMotivo = nullptr) override;
     /// Opens a link of the document: http, https and mailto only.
     bool AbrirEnlace(const QString& AHref);
 
     // ---- parts of the frame --------------------------------------------------------------------
     QTextEdit* red() const { return Fred; }
-    QPlainTextEdit* memHTML() const { return FmemHTML; }
-    QPlainTextEdit* memLog() const { return FmemLog; }
-    QComboBox* cmbFuente() const { return FcmbFuente; }
-    QComboBox* cmbTamano() const { return FcmbTamano; }
     QComboBox* cmbCampos() const { return FcmbCampos; }
-    QComboBox* cmbFirmas() const { return FcmbFirmas; }
     /// The text of status panel 0 ("Modificado") or 1 (the last error).
     QString TextoEstado(int APanel) const;
     QString FontName() const { return FFontName; }
     int FontSize() const { return FFontSize; }
     /// The editor's picture store.
     const TAlmacenImagenes& Imagenes() const { return FImagenes; }
+
+    // ---- the frame as its link and picture commands see it --------------------------------------
+    QWidget* Ventana() override { return this; }
+    QTextCursor Cursor() const override;
+    void SetCursor(const QTextCursor& ACursor) override;
 
     // ---- errors no handler caught ---------------------------------------------------------------
     /// The frames that exist, oldest first.
@@ -181,13 +161,7 @@ public:
     static bool MostrarErrorNoAtrapado(const QString& AMensaje);
     /// While one lives, uncaught errors are not routed to the frames (the picture dialog's errors
     /// appear in the ordinary error box).
-    class TSuspenderEnrutamiento {
-    public:
-        TSuspenderEnrutamiento();
-        ~TSuspenderEnrutamiento();
-        TSuspenderEnrutamiento(const TSuspenderEnrutamiento&) = delete;
-        TSuspenderEnrutamiento& operator=(const TSuspenderEnrutamiento&) = delete;
-    };
+    using TSuspenderEnrutamiento = registroeditores::TSuspenderEnrutamiento;
     /// Puts the message into the second status panel.
     void apeEditorException(const QString& AMensaje);
 
@@ -201,9 +175,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ConstruirHerramientas();
-    QWidget* ConstruirBarra1();
-    QWidget* ConstruirBarra2();
+    /// Builds the two toolbars into the layout and keeps the parts of them it changes later.
+    void ConstruirHerramientas(QBoxLayout* ALayout);
     void redEnter();
     void redContentChanged();
     void memHTMLEnter();
@@ -211,10 +184,6 @@ private:
     void pnlHTMLResize();
     void AbrirPlantilla();
     void GuardarPlantilla();
-    /// The file "Guardar plantilla" writes for the chosen one: the chosen file, or the existing
-    /// file of the same template name with the other extension (".html" for ".htm" and the
-    /// reverse) once the user agreed to replace it; empty when the user said no.
-    QString ArchivoDePlantilla(const QString& AArchivo);
     void ElegirColorLetra();
     void ElegirColorFondo();
     void ElegirColorFondoDocumento();
@@ -233,20 +202,16 @@ private:
     bool FModificado = false;
     QString FRutaDefault;
     QString FRutaImagenes;
-    TListaFirmas FFirmas;
+    TSelectorFirmas FFirmas{nullptr};
     TModoEdicion FModoEdicion = TModoEdicion::meHTML;
 
     QString FFontName = QStringLiteral("Arial");
     int FFontSize = 12;
     int FContadorLorem = 0;
-    QStringList FRutasFirmas;
     QColor FColorLetra = Qt::black;
     QColor FColorFondo = Qt::white;
-    bool FSeguimiento = false;     ///< the content-change handler is attached
-    bool FCodigoConectado = false; ///< the pane's text-changed handler is attached
-    bool FPanelVisible = false;
-    int FAnchoPanel = 185;
-    QString FCodigoEscrito; ///< the text ActualizarCodigo last put into the pane
+    bool FSeguimiento = false; ///< the content-change handler is attached
+    TPanelCodigo FCodigo;      ///< the source pane: open or not, its width, its last text
     QStringList FLog;
     TAlmacenImagenes FImagenes;
     QHash<QString, QString> FNombresGuardados; ///< picture key -> name in the last saved file
@@ -266,7 +231,5 @@ private:
     QComboBox* FcmbTamano = nullptr;
     QToolButton* FbtnLOG = nullptr;
     QToolButton* FbtnHTML = nullptr;
-    QToolButton* FcedFondoDocumento = nullptr;
-    QToolButton* FcedLetra = nullptr;
-    QToolButton* FcedFondo = nullptr;
+    TMuestrasColor FMuestras; ///< the colour buttons of the toolbars
 };

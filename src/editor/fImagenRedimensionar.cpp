@@ -3,12 +3,11 @@
 #include "widgets/uPaginas.h"
 
 #include "common/uMyMessage.h"
-#include "editor/fHTMLEditor.h"
-#include "editor/fInsertarImagen.h"
+#include "editor/fServiciosEditor.h"
 #include "editor/uIconosEditor.h"
 #include "editor/uImagenEdicion.h"
+#include "editor/uVisorImagen.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -35,8 +34,8 @@ QSpinBox* Caja(QWidget* padre, const char* nombre, int maximo, const QString& ac
 
 } // namespace
 
-TfrmImagenRedimensionar::TfrmImagenRedimensionar(TfrmInsertarImagen* AOwner)
-    : QDialog(AOwner, Qt::Tool | Qt::WindowStaysOnTopHint), FDialogo(AOwner) {
+TfrmImagenRedimensionar::TfrmImagenRedimensionar(QWidget* AOwner, IVisorImagen& AVisor)
+    : QDialog(AOwner, Qt::Tool | Qt::WindowStaysOnTopHint), FVisor(&AVisor) {
     setObjectName(QStringLiteral("frmImagenRedimensionar"));
     setWindowTitle(QStringLiteral("Redimensionar"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -130,7 +129,7 @@ TfrmImagenRedimensionar::TfrmImagenRedimensionar(TfrmInsertarImagen* AOwner)
     connect(FbtnCambiar, &QPushButton::clicked, this,
             [this] { Proteger([this] { CambiarTamano(FsedAncho->value(), FsedAlto->value()); }); });
     // However it closes (the close box, Esc), the dialog's information line follows the picture.
-    connect(this, &QDialog::finished, FDialogo, [d = FDialogo] { d->ActualizarInfo(); });
+    connect(this, &QDialog::finished, AOwner, [v = FVisor] { v->ActualizarInfo(); });
 
     // The size is found once the steps pause: while the box is spun no encoding is started, and
     // none holds a picture the next step could reuse the memory of.
@@ -138,7 +137,7 @@ TfrmImagenRedimensionar::TfrmImagenRedimensionar(TfrmInsertarImagen* AOwner)
     FEspera->setSingleShot(true);
     FEspera->setInterval(250);
     connect(FEspera, &QTimer::timeout, this, [this] {
-        const TEdicionImagen& edicion = FDialogo->Edicion();
+        const TEdicionImagen& edicion = FVisor->Edicion();
         double kb;
         if (!edicion.Vacia() && !edicion.TamanoConocido(kb) &&
             FMedidor->Pendiente() != edicion.Imagen().cacheKey())
@@ -147,7 +146,7 @@ TfrmImagenRedimensionar::TfrmImagenRedimensionar(TfrmInsertarImagen* AOwner)
     FMedidor = std::make_unique<TMedidorTamano>(
         [this](qint64 clave, const QByteArray& formato, double kb) {
             if (kb >= 0)
-                FDialogo->Edicion().RecordarTamano(clave, formato, kb);
+                FVisor->Edicion().RecordarTamano(clave, formato, kb);
             else
                 FSinTamano = clave; // not asked for again
             EscribirInfo();
@@ -165,16 +164,16 @@ void TfrmImagenRedimensionar::Proteger(const std::function<void()>& AComando) {
 }
 
 void TfrmImagenRedimensionar::showEvent(QShowEvent* event) {
-    FcmbFormato->setCurrentIndex(FormatoPixel(FDialogo->Mostrada()));
+    FcmbFormato->setCurrentIndex(FormatoPixel(FVisor->Edicion().Imagen()));
     QDialog::showEvent(event);
 }
 
 double TfrmImagenRedimensionar::Tamano() const {
-    return FDialogo->Edicion().TamanoKb();
+    return FVisor->Edicion().TamanoKb();
 }
 
 bool TfrmImagenRedimensionar::TamanoPendiente() const {
-    const TEdicionImagen& edicion = FDialogo->Edicion();
+    const TEdicionImagen& edicion = FVisor->Edicion();
     double kb;
     return !edicion.Vacia() && !edicion.TamanoConocido(kb) &&
            FSinTamano != edicion.Imagen().cacheKey();
@@ -193,7 +192,7 @@ void TfrmImagenRedimensionar::SetAlto(qint64 AAlto) {
 }
 
 void TfrmImagenRedimensionar::EscribirInfo() {
-    const TEdicionImagen& edicion = FDialogo->Edicion();
+    const TEdicionImagen& edicion = FVisor->Edicion();
     double kb = 0;
     QString tamano;
     if (edicion.Vacia() || edicion.TamanoConocido(kb)) {
@@ -216,8 +215,8 @@ void TfrmImagenRedimensionar::EscribirInfo() {
 void TfrmImagenRedimensionar::CambiarTamano(qint64 AAncho, qint64 AAlto) {
     const qint64 ancho = std::clamp<qint64>(AAncho, 1, kLadoMaximo);
     const qint64 alto = std::clamp<qint64>(AAlto, 1, kLadoMaximo);
-    FDialogo->Edicion().Redimensionar(int(ancho), int(alto), FcmbFormato->currentIndex());
-    FDialogo->Redibujar();
+    FVisor->Edicion().Redimensionar(int(ancho), int(alto), FcmbFormato->currentIndex());
+    FVisor->Redibujar();
     MostrarTamano(ancho, alto);
 }
 
@@ -232,26 +231,23 @@ void TfrmImagenRedimensionar::MostrarTamano(qint64 AAncho, qint64 AAlto) {
 }
 
 void TfrmImagenRedimensionar::btnPorcentajeClick(int APorcentaje) {
-    const QImage& s = FDialogo->UndoGraphic();
+    const QImage& s = FVisor->Edicion().Instantanea();
     if (s.isNull())
         return;
     CambiarTamano(Porcentaje(s.width(), APorcentaje), Porcentaje(s.height(), APorcentaje));
 }
 
 void TfrmImagenRedimensionar::sedAnchoPropertiesChange() {
-    const QImage& s = FDialogo->UndoGraphic();
+    const QImage& s = FVisor->Edicion().Instantanea();
     if (!FbtnIguales->isChecked() || s.isNull() || s.width() == 0)
         return;
     FsedAlto->setValue(Proporcion(s.height(), FsedAncho->value(), s.width()));
 }
 
 void TfrmImagenRedimensionar::btnDeshacerClick() {
-    if (!FDialogo->Edicion().MostrarInstantanea()) {
-        if (ServiciosEditor().sonido)
-            ServiciosEditor().sonido(TSonido::Exclamacion);
-        else
-            QApplication::beep();
+    if (!FVisor->Edicion().MostrarInstantanea()) {
+        SonarEditor(TSonido::Exclamacion);
         return;
     }
-    FDialogo->Redibujar();
+    FVisor->Redibujar();
 }

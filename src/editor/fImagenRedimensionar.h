@@ -18,15 +18,15 @@ class QPushButton;
 class QSpinBox;
 class QTimer;
 class QToolButton;
-class TfrmInsertarImagen;
+class IVisorImagen;
 class TMedidorTamano;
 
 class TfrmImagenRedimensionar : public QDialog {
     Q_OBJECT
 public:
-    /// Not modal, above its dialog; freed when closed (the close box or Esc), which updates the
-    /// dialog's information.
-    explicit TfrmImagenRedimensionar(TfrmInsertarImagen* AOwner);
+    /// Not modal, above its dialog `AOwner` (whose picture `AVisor` shows); freed when closed
+    /// (the close box or Esc), which updates the dialog's information.
+    TfrmImagenRedimensionar(QWidget* AOwner, IVisorImagen& AVisor);
     ~TfrmImagenRedimensionar() override;
 
     qint64 Ancho() const { return FAncho; }
@@ -47,14 +47,6 @@ public:
     void btnPorcentajeClick(int APorcentaje);
     void btnDeshacerClick();
 
-    QLabel* lblInfo() const { return FlblInfo; }
-    QSpinBox* sedTamano() const { return FsedTamano; }
-    QSpinBox* sedAncho() const { return FsedAncho; }
-    QSpinBox* sedAlto() const { return FsedAlto; }
-    QComboBox* cmbFormato() const { return FcmbFormato; }
-    QToolButton* btnIguales() const { return FbtnIguales; }
-    QPushButton* btnCambiar() const { return FbtnCambiar; }
-
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -65,7 +57,7 @@ private:
 
     qint64 FAlto = 0;
     qint64 FAncho = 0;
-    TfrmInsertarImagen* FDialogo;
+    IVisorImagen* FVisor;
     QTimer* FEspera = nullptr; ///< the pause after a step before the size is found
     std::unique_ptr<TMedidorTamano> FMedidor;
     qint64 FSinTamano = 0; ///< the picture whose encoding failed

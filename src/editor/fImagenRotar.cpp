@@ -3,15 +3,15 @@
 #include "widgets/uPaginas.h"
 
 #include "common/uMyMessage.h"
-#include "editor/fInsertarImagen.h"
+#include "editor/uVisorImagen.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 
-TfrmImagenRotar::TfrmImagenRotar(TfrmInsertarImagen* AOwner)
-    : QDialog(AOwner, Qt::Tool), FDialogo(AOwner) {
+TfrmImagenRotar::TfrmImagenRotar(QWidget* AOwner, IVisorImagen& AVisor)
+    : QDialog(AOwner, Qt::Tool), FVisor(&AVisor) {
     setObjectName(QStringLiteral("frmImagenRotar"));
     setWindowTitle(QStringLiteral("Rotación manual"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -44,5 +44,5 @@ TfrmImagenRotar::TfrmImagenRotar(TfrmInsertarImagen* AOwner)
 }
 
 void TfrmImagenRotar::btnRotarClick() {
-    FDialogo->Rotar(FsedRotacion->value());
+    FVisor->Rotar(FsedRotacion->value());
 }

@@ -5,20 +5,18 @@
 
 class QPushButton;
 class QSpinBox;
-class TfrmInsertarImagen;
+class IVisorImagen;
 
 class TfrmImagenRotar : public QDialog {
     Q_OBJECT
 public:
-    /// Not modal; freed when closed.
-    explicit TfrmImagenRotar(TfrmInsertarImagen* AOwner);
+    /// Not modal, owned by `AOwner` (the dialog whose picture `AVisor` shows); freed when closed.
+    TfrmImagenRotar(QWidget* AOwner, IVisorImagen& AVisor);
 
     void btnRotarClick();
-    QSpinBox* sedRotacion() const { return FsedRotacion; }
-    QPushButton* btnRotar() const { return FbtnRotar; }
 
 private:
-    TfrmInsertarImagen* FDialogo;
+    IVisorImagen* FVisor;
     QSpinBox* FsedRotacion = nullptr;
     QPushButton* FbtnRotar = nullptr;
 };

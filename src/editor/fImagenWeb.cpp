@@ -2,7 +2,7 @@
 
 #include "widgets/uPaginas.h"
 
-#include "editor/fHTMLEditor.h"
+#include "editor/fServiciosEditor.h"
 #include "editor/uIconosEditor.h"
 #include "editor/uImagenEdicion.h"
 
@@ -31,13 +31,6 @@ QImage Ajustada(const QImage& img, const QSize& area) {
     if (img.width() <= area.width() && img.height() <= area.height())
         return img;
     return img.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
-
-void SonarError() {
-    if (ServiciosEditor().sonido)
-        ServiciosEditor().sonido(TSonido::Predeterminado);
-    else
-        QApplication::beep();
 }
 
 } // namespace
@@ -150,7 +143,7 @@ void TfrmImagenWeb::MostrarImagen() {
     if (!EsDireccionWeb(url)) {
         // Only web addresses are previewed: no file, script or other scheme is opened.
         FDescarga->Cancelar();
-        SonarError();
+        SonarEditor(TSonido::Predeterminado);
         FlblMsg->setText(
             QStringLiteral("Ocurrió un problema al cargar la imagen: %1")
                 .arg(QStringLiteral("escriba una dirección que empiece con \"http://\" o "
@@ -180,13 +173,13 @@ void TfrmImagenWeb::Terminada(const TRespuestaWeb& ARespuesta) {
         FlblMsg->setText(QStringLiteral("Error al cargar la imagen: %1").arg(FError));
         FbtnAceptar->setEnabled(false);
     } else if (!ARespuesta.Ok()) {
-        SonarError();
+        SonarEditor(TSonido::Predeterminado);
         FlblMsg->setText(
             QStringLiteral("Ocurrió un problema al cargar la imagen: %1").arg(ARespuesta.error));
         FbtnAceptar->setEnabled(false);
     } else if (ARespuesta.procesado.value<TVistaWeb>().imagen.isNull()) {
         // A page answered in place of a picture: it would be stored as one.
-        SonarError();
+        SonarEditor(TSonido::Predeterminado);
         FlblMsg->setText(QStringLiteral("Ocurrió un problema al cargar la imagen: %1")
                              .arg(QStringLiteral("la dirección no devolvió una imagen JPEG ni "
                                                  "PNG; revise que sea la de la imagen")));

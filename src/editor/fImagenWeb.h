@@ -37,10 +37,6 @@ public:
     /// Emitted when a preview has ended, well or not.
     Q_SIGNAL void VistaTerminada();
 
-    QLineEdit* bedURL() const { return FbedURL; }
-    QLabel* lblMsg() const { return FlblMsg; }
-    QPushButton* btnAceptar() const { return FbtnAceptar; }
-
     /// What a preview may download (tests make it smaller).
     TLimitesWeb Limites;
 

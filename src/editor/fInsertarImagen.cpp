@@ -4,15 +4,15 @@
 
 #include "common/uMyMessage.h"
 #include "common/uRutas.h"
-#include "editor/fHTMLEditor.h"
 #include "editor/fImagenRedimensionar.h"
 #include "editor/fImagenRotar.h"
 #include "editor/fImagenWeb.h"
+#include "editor/fServiciosEditor.h"
 #include "editor/uDocumentoHTML.h"
 #include "editor/uIconosEditor.h"
 #include "editor/uIconosImagen.h"
+#include "editor/uMarcoHTML.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -35,13 +35,6 @@ namespace {
 
 const QString kSeleccione =
     QStringLiteral("Seleccione la imagen, haciendo clic en los siguientes botones");
-
-void Sonar(TSonido s) {
-    if (ServiciosEditor().sonido)
-        ServiciosEditor().sonido(s);
-    else
-        QApplication::beep();
-}
 
 QString ElegirImagenReal(QWidget* padre, const TDialogoArchivo& d) {
     QFileDialog dlg(padre, d.titulo, d.carpeta, d.filtro);
@@ -76,7 +69,8 @@ QToolButton* BotonPlano(QWidget* padre, const char* nombre, const QIcon& icono, 
 
 } // namespace
 
-TfrmInsertarImagen::TfrmInsertarImagen(TfraHTMLEditor* AOwner) : QDialog(AOwner) {
+TfrmInsertarImagen::TfrmInsertarImagen(IMarcoHTML* AOwner)
+    : QDialog(AOwner ? AOwner->Ventana() : nullptr) {
     setObjectName(QStringLiteral("frmInsertarImagen"));
     setWindowTitle(QStringLiteral("Insertar imagen"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -465,7 +459,7 @@ void TfrmInsertarImagen::mnRotarClick(int AGrados) {
 void TfrmInsertarImagen::mnRotarManualClick() {
     FEdicion.TomarInstantanea();
     if (!FRotar)
-        FRotar = new TfrmImagenRotar(this);
+        FRotar = new TfrmImagenRotar(this, *this);
     FRotar->show();
     FRotar->raise();
     FRotar->activateWindow();
@@ -479,7 +473,7 @@ void TfrmInsertarImagen::mnVoltearClick(bool AHorizontal) {
 
 void TfrmInsertarImagen::btnDeshacerClick() {
     if (!FEdicion.Deshacer()) {
-        Sonar(TSonido::Exclamacion);
+        SonarEditor(TSonido::Exclamacion);
         return;
     }
     Redibujar();
@@ -488,7 +482,7 @@ void TfrmInsertarImagen::btnDeshacerClick() {
 void TfrmInsertarImagen::btnRedimensionarClick() {
     FEdicion.TomarInstantanea();
     if (!FRedimensionar)
-        FRedimensionar = new TfrmImagenRedimensionar(this);
+        FRedimensionar = new TfrmImagenRedimensionar(this, *this);
     FRedimensionar->MostrarTamano(FEdicion.Imagen().width(), FEdicion.Imagen().height());
     FRedimensionar->show();
     FRedimensionar->raise();

@@ -6,6 +6,7 @@
 #include "editor/fImagenRedimensionar.h"
 #include "editor/fImagenRotar.h"
 #include "editor/uImagenEdicion.h"
+#include "editor/uVisorImagen.h"
 #include "platform/uDescargaWeb.h"
 
 #include <QDialog>
@@ -17,15 +18,15 @@ class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
-class TfraHTMLEditor;
+class IMarcoHTML;
 class TfrmImagenWeb;
 
-class TfrmInsertarImagen : public QDialog {
+class TfrmInsertarImagen : public QDialog, public IVisorImagen {
     Q_OBJECT
 public:
     /// The pictures folder is the editor's RutaImagenes (the campaigns' pictures folder when the
     /// editor names none).
-    explicit TfrmInsertarImagen(TfraHTMLEditor* AOwner);
+    explicit TfrmInsertarImagen(IMarcoHTML* AOwner);
     ~TfrmInsertarImagen() override;
 
     /// The working copy's full path (empty until a picture was chosen).
@@ -39,7 +40,7 @@ public:
     /// The snapshot the steps start from, and the shown picture.
     const QImage& UndoGraphic() const { return FEdicion.Instantanea(); }
     const QImage& Mostrada() const { return FEdicion.Imagen(); }
-    TEdicionImagen& Edicion() { return FEdicion; }
+    TEdicionImagen& Edicion() override { return FEdicion; }
 
     // ---- commands (the buttons and menus) -----------------------------------------------------
     void btnImagenClick();
@@ -52,7 +53,7 @@ public:
     void CargarImagen();
     /// 0: fit to the window; 1: original size.
     void Zoom(int AIndice);
-    void Rotar(int AGrados);
+    void Rotar(int AGrados) override;
     /// The menu items: snapshot, then the turn by 90, 180 or 270 degrees.
     void mnRotarClick(int AGrados);
     void mnRotarManualClick();
@@ -61,24 +62,13 @@ public:
     void btnRedimensionarClick();
     void btnAceptarClick();
     void btnCancelarClick();
-    void ActualizarInfo();
+    void ActualizarInfo() override;
     void OnProgress(int APorcentaje);
     /// Shows the shown picture again at the chosen zoom.
-    void Redibujar();
+    void Redibujar() override;
 
     // ---- parts of the dialog ----------------------------------------------------------------
-    QLabel* lblImagen() const { return FlblImagen; }
-    QToolButton* btnImagen() const { return FbtnImagen; }
-    QToolButton* btnImagenWeb() const { return FbtnImagenWeb; }
-    QLabel* lblInfo() const { return FlblInfo; }
     QComboBox* cmbVer() const { return FcmbVer; }
-    QProgressBar* pb() const { return Fpb; }
-    QPushButton* btnAceptar() const { return FbtnAceptar; }
-    QPushButton* btnCancelar() const { return FbtnCancelar; }
-    QToolButton* btnDeshacer() const { return FbtnDeshacer; }
-    QPushButton* btnRotar() const { return FbtnRotar; }
-    QPushButton* btnVoltear() const { return FbtnVoltear; }
-    QPushButton* btnRedimensionar() const { return FbtnRedimensionar; }
     TfrmImagenRedimensionar* VentanaRedimensionar() const { return FRedimensionar; }
     TfrmImagenRotar* VentanaRotar() const { return FRotar; }
 

@@ -3,6 +3,7 @@
 #include "editor/uDocumentoHTML.h"
 #include "editor/uEnlace.h"
 #include "editor/uLimitesHTML.h"
+#include "editor/uLimpiezaHTML.h"
 
 #include <QBuffer>
 #include <QImage>

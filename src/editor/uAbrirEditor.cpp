@@ -1,5 +1,7 @@
 #include "editor/uAbrirEditor.h"
 
+#include "editor/fEditarMail.h"
+
 #include <memory>
 
 bool ShowEditor(TdmBase* ADataModule, TCampaign& ACampaign, bool AModal) {
@@ -23,7 +25,7 @@ TfrmEditarMail* ShowMailEditor(TdmBase* ADataModule, const TPersonaSeleccionados
     if (APersonas)
         editor->SetPersonas(APersonas->Personas());
     if (ARecipients)
-        editor->fraPara()->Agregar(*ARecipients);
+        editor->AgregarPara(*ARecipients);
     editor->show();
     editor->raise();
     editor->activateWindow();

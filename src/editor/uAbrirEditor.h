@@ -14,9 +14,11 @@
 //         e->deleteLater();
 //     });
 #include "campaigns/uCampaigns.h"
-#include "editor/fEditarMail.h"
 
 class TdmBase;
+class TfrmEditarMail;
+class TMapaCorreos;
+class TPersonaSeleccionados;
 
 /// Opens a message editor on the campaign. The window works on a campaign object of its own,
 /// named like ACampaign and loaded from its file when that file exists (otherwise the window

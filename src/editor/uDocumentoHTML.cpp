@@ -3,6 +3,7 @@
 #include "common/uArchivosPrivados.h"
 #include "editor/uFondosHTML.h"
 #include "editor/uLimitesHTML.h"
+#include "editor/uLimpiezaHTML.h"
 #include "editor/uMarcadoCorreo.h"
 #include "platform/uTexto.h"
 

@@ -10,9 +10,8 @@
 // comes from outside (a file loaded into the editor, a signature, the source pane, pasted HTML)
 // is first read here, in one linear pass that reads the markup the way the text engine reads it
 // (which '<' starts a tag, where it ends, which elements it closes by implication), and refused
-// with a message when it passes the limits. A second pass drops the elements hidden with
-// "display:none" (the preheaders of mails written by other programs), which the text engine
-// would otherwise show.
+// with a message when it passes the limits. The passes that then rewrite the text for the engine
+// are in uLimpiezaHTML; both read the markup with uLectorHTML.
 #include "platform/uExcepcion.h"
 
 #include <QString>
@@ -90,7 +89,7 @@ struct TRevisionHTML {
     qsizetype palabraMasLarga = 0;
     qint64 palabras = 0;
     qsizetype selectores = 0;
-    qint64 estilos = 0; ///< selectores times elementos
+    qint64 estilos = 0;        ///< selectores times elementos
     qsizetype medidaMayor = 0; ///< pixels
     qsizetype tablasTotales = 0;
     qsizetype familias = 0; ///< distinct font families
@@ -119,16 +118,5 @@ public:
 /// the limits.
 void ComprobarHTML(QStringView html, const QString& que, const QString& consecuencia);
 
-/// The text without the elements (and their content) whose inline style says "display:none".
-/// An element ends at its own end tag (matched by name), else where the text engine closes it
-/// by implication (a new paragraph closes the previous one); one still open at the end of the
-/// text loses only its start tag.
-QString QuitarOcultos(const QString& html);
-
-/// The checked text ready for the text engine: ComprobarHTML, then QuitarOcultos.
+/// The checked text ready for the text engine: ComprobarHTML, then QuitarOcultos (uLimpiezaHTML).
 QString PrepararHTML(const QString& html, const QString& que, const QString& consecuencia);
-
-/// The text with the background picture attribute taken off every table element (the text
-/// engine would give it to a cell); `fondos` gets, for each table the text engine makes, in the
-/// order of the markup, its picture address (empty when it has none).
-QString QuitarFondosDeTablas(const QString& html, QStringList& fondos);

@@ -6,6 +6,7 @@
 #include "common/uUpdater.h"
 #include "common/uUtilerias.h"
 #include "data/dMain.h"
+#include "editor/fEditarMail.h"
 #include "editor/uAbrirEditor.h"
 #include "library/fFirmas.h"
 #include "library/fPlantillas.h"

@@ -1,6 +1,7 @@
 // The HTML editor frame: change tracking, the source pane, files with pictures, signatures,
 // merge fields, the formatting commands, links, the log and the error display.
 #include "GuionModal.h"
+#include "Hijos.h"
 #include "ayuda.h"
 #include "campaigns/uCampaigns.h"
 #include "common/uMyMessage.h"
@@ -87,10 +88,10 @@ TEST_F(Editor, UnMarcoNuevo) {
     EXPECT_EQ(ed.TextoEstado(0), "");
     EXPECT_EQ(ed.TextoEstado(1), "");
     EXPECT_FALSE(ed.HTMLVisible());
-    EXPECT_FALSE(ed.memLog()->isVisibleTo(&ed));
+    EXPECT_FALSE(Hijo<QPlainTextEdit>(&ed, "memLog")->isVisibleTo(&ed));
     EXPECT_EQ(ed.ModoEdicion(), TModoEdicion::meHTML);
-    EXPECT_EQ(ed.cmbFuente()->currentText(), "Arial");
-    EXPECT_EQ(ed.cmbTamano()->currentText(), "12");
+    EXPECT_EQ(Hijo<QComboBox>(&ed, "cmbFuente")->currentText(), "Arial");
+    EXPECT_EQ(Hijo<QComboBox>(&ed, "cmbTamano")->currentText(), "12");
     ASSERT_EQ(ed.cmbCampos()->count(), int(CamposCombinacion.size()));
     for (int i = 0; i < ed.cmbCampos()->count(); ++i)
         EXPECT_EQ(ed.cmbCampos()->itemText(i), CamposCombinacion[size_t(i)]);
@@ -102,7 +103,8 @@ TEST_F(Editor, UnMarcoNuevo) {
 
 TEST_F(Editor, PrimeraEntradaDaArial12YNoModifica) {
     TfraHTMLEditor ed;
-    ed.cmbFuente()->setCurrentIndex(1); // the list's text is not what counts: the last applied
+    Hijo<QComboBox>(&ed, "cmbFuente")
+        ->setCurrentIndex(1); // the list's text is not what counts: the last applied
     Enfocar(ed.red());
     EXPECT_FALSE(ed.Modificado());
     EXPECT_TRUE(ed.Vacio()) << "the blank that carries the format is not content";
@@ -144,11 +146,11 @@ TEST_F(Editor, ModificadoSoloPorSusCausas) {
     EXPECT_EQ(ed.TextoEstado(0), "");
 
     // While the source pane is being edited, changes of the document are not tracked.
-    Enfocar(ed.memHTML());
+    Enfocar(Hijo<QPlainTextEdit>(&ed, "memHTML"));
     EXPECT_EQ(ed.ModoEdicion(), TModoEdicion::meTXT);
     Boton(ed, "btnLorem")->click();
     EXPECT_FALSE(ed.Modificado());
-    Desenfocar(ed.memHTML());
+    Desenfocar(Hijo<QPlainTextEdit>(&ed, "memHTML"));
     Enfocar(ed.red());
     EXPECT_EQ(ed.ModoEdicion(), TModoEdicion::meHTML);
     QTest::keyClicks(ed.red(), "x");
@@ -181,21 +183,22 @@ TEST_F(Editor, PanelDeCodigoIdaYVuelta) {
     ed.MostrarHTML(true);
     EXPECT_TRUE(ed.HTMLVisible());
     EXPECT_TRUE(Boton(ed, "btnHTML")->isChecked());
-    EXPECT_EQ(ed.memHTML()->toPlainText(), ed.HTML());
+    EXPECT_EQ(Hijo<QPlainTextEdit>(&ed, "memHTML")->toPlainText(), ed.HTML());
 
     // Typing in the document keeps the pane current.
     QTest::keyClicks(ed.red(), " segundo");
-    EXPECT_EQ(ed.memHTML()->toPlainText(), ed.HTML());
-    EXPECT_TRUE(ed.memHTML()->toPlainText().contains("Primero segundo"));
+    EXPECT_EQ(Hijo<QPlainTextEdit>(&ed, "memHTML")->toPlainText(), ed.HTML());
+    EXPECT_TRUE(Hijo<QPlainTextEdit>(&ed, "memHTML")->toPlainText().contains("Primero segundo"));
 
     // Editing the pane rebuilds the document keystroke by keystroke, without echo.
-    Enfocar(ed.memHTML());
-    QString codigo = ed.memHTML()->toPlainText();
+    Enfocar(Hijo<QPlainTextEdit>(&ed, "memHTML"));
+    QString codigo = Hijo<QPlainTextEdit>(&ed, "memHTML")->toPlainText();
     codigo.replace("segundo", "<b>tercero</b>");
-    ed.memHTML()->setPlainText(codigo);
+    Hijo<QPlainTextEdit>(&ed, "memHTML")->setPlainText(codigo);
     EXPECT_TRUE(ed.red()->toPlainText().contains("Primero tercero"));
-    EXPECT_EQ(ed.memHTML()->toPlainText(), codigo) << "the pane is not rewritten while typed in";
-    Desenfocar(ed.memHTML());
+    EXPECT_EQ(Hijo<QPlainTextEdit>(&ed, "memHTML")->toPlainText(), codigo)
+        << "the pane is not rewritten while typed in";
+    Desenfocar(Hijo<QPlainTextEdit>(&ed, "memHTML"));
 
     // Hiding applies the pane; the document keeps the edit and its format.
     ed.MostrarHTML(false);
@@ -206,8 +209,8 @@ TEST_F(Editor, PanelDeCodigoIdaYVuelta) {
 
     // A change the pane never saw (made while it was not tracked) survives showing and hiding.
     ed.MostrarHTML(true);
-    Enfocar(ed.memHTML());
-    Desenfocar(ed.memHTML());
+    Enfocar(Hijo<QPlainTextEdit>(&ed, "memHTML"));
+    Desenfocar(Hijo<QPlainTextEdit>(&ed, "memHTML"));
     Boton(ed, "btnLorem")->click();
     ed.MostrarHTML(false);
     EXPECT_TRUE(ed.red()->toPlainText().contains("Lorem ipsum"));
@@ -325,8 +328,8 @@ TEST_F(Editor, FuenteTamanoYColoresSoloEnElRango) {
     TfraHTMLEditor ed;
     QTextCursor(ed.red()->document()).insertText("abcdef");
     auto aplicar = [&ed] {
-        ed.ElegirFuente(ed.cmbFuente()->findText("Georgia"));
-        ed.ElegirTamano(ed.cmbTamano()->findText("36"));
+        ed.ElegirFuente(Hijo<QComboBox>(&ed, "cmbFuente")->findText("Georgia"));
+        ed.ElegirTamano(Hijo<QComboBox>(&ed, "cmbTamano")->findText("36"));
         ed.SetColorLetra(QColor(0, 128, 0, 20));
         ed.SetColorFondo(QColor(Qt::yellow));
     };
@@ -431,8 +434,9 @@ TEST_F(Editor, TamanoConEnter) {
     TfraHTMLEditor ed;
     QTextCursor(ed.red()->document()).insertText("ab");
     Seleccionar(ed, 0, 1);
-    ed.cmbTamano()->setCurrentIndex(ed.cmbTamano()->findText("20"));
-    QTest::keyClick(ed.cmbTamano(), Qt::Key_Enter);
+    Hijo<QComboBox>(&ed, "cmbTamano")
+        ->setCurrentIndex(Hijo<QComboBox>(&ed, "cmbTamano")->findText("20"));
+    QTest::keyClick(Hijo<QComboBox>(&ed, "cmbTamano"), Qt::Key_Enter);
     EXPECT_EQ(ed.FontSize(), 20);
     QTextCursor leer(ed.red()->document());
     leer.setPosition(1);
@@ -453,11 +457,11 @@ TEST_F(Editor, FirmasDeLaCarpeta) {
     TfraHTMLEditor ed;
     ed.SetFirmas(TfraHTMLEditor::FirmasDeCarpeta(Ruta("firmas")));
     QStringList entradas;
-    for (int i = 0; i < ed.cmbFirmas()->count(); ++i)
-        entradas << ed.cmbFirmas()->itemText(i);
+    for (int i = 0; i < Hijo<QComboBox>(&ed, "cmbFirmas")->count(); ++i)
+        entradas << Hijo<QComboBox>(&ed, "cmbFirmas")->itemText(i);
     entradas.sort();
     EXPECT_EQ(entradas, (QStringList{"Direccion.2024", "Ventas"}));
-    EXPECT_EQ(ed.cmbFirmas()->placeholderText(), "Firmas");
+    EXPECT_EQ(Hijo<QComboBox>(&ed, "cmbFirmas")->placeholderText(), "Firmas");
 }
 
 TEST_F(Editor, FirmaConImagenAlFinalYFirmaBorrada) {
@@ -474,7 +478,7 @@ TEST_F(Editor, FirmaConImagenAlFinalYFirmaBorrada) {
     ed.SetFirmas([this] {
         return QStringList{Ruta("firmas/Firma.html"), Ruta("firmas/Borrada.html")};
     });
-    ASSERT_EQ(ed.cmbFirmas()->count(), 2);
+    ASSERT_EQ(Hijo<QComboBox>(&ed, "cmbFirmas")->count(), 2);
     QFile::remove(Ruta("firmas/Borrada.html"));
 
     Caret(ed, 0);
@@ -489,7 +493,7 @@ TEST_F(Editor, FirmaConImagenAlFinalYFirmaBorrada) {
     EXPECT_EQ(sonidos[0], TSonido::Predeterminado);
 
     ed.ElegirFirma(0);
-    EXPECT_EQ(ed.cmbFirmas()->currentIndex(), 0);
+    EXPECT_EQ(Hijo<QComboBox>(&ed, "cmbFirmas")->currentIndex(), 0);
     const QString texto = ed.red()->toPlainText();
     EXPECT_TRUE(texto.startsWith("Hola ")) << texto.toStdString();
     EXPECT_TRUE(texto.contains("Saludos, Ana"));
@@ -624,16 +628,17 @@ TEST_F(Editor, BitacoraNuevaPrimeroCopiarYBorrar) {
     static const QRegularExpression formato("^\\d\\d \\S+ \\d{4} \\d\\d:\\d\\d: dos$");
     EXPECT_TRUE(formato.match(ed.LineasLog().first()).hasMatch())
         << ed.LineasLog().first().toStdString();
-    EXPECT_TRUE(ed.memLog()->toPlainText().startsWith(ed.LineasLog().first()));
+    EXPECT_TRUE(
+        Hijo<QPlainTextEdit>(&ed, "memLog")->toPlainText().startsWith(ed.LineasLog().first()));
     ed.CopiarLog();
     EXPECT_EQ(QApplication::clipboard()->text(), ed.LineasLog().join('\n'));
     ed.BorrarLog();
-    EXPECT_TRUE(ed.memLog()->toPlainText().isEmpty());
+    EXPECT_TRUE(Hijo<QPlainTextEdit>(&ed, "memLog")->toPlainText().isEmpty());
     Boton(ed, "btnLOG")->click();
-    EXPECT_TRUE(ed.memLog()->isVisibleTo(&ed));
+    EXPECT_TRUE(Hijo<QPlainTextEdit>(&ed, "memLog")->isVisibleTo(&ed));
     EXPECT_TRUE(Boton(ed, "btnLOG")->isChecked());
     Boton(ed, "btnLOG")->click();
-    EXPECT_FALSE(ed.memLog()->isVisibleTo(&ed));
+    EXPECT_FALSE(Hijo<QPlainTextEdit>(&ed, "memLog")->isVisibleTo(&ed));
 }
 
 TEST_F(Editor, ImagenQueNoSeCarga) {

@@ -1,12 +1,14 @@
 // Outside HTML is checked before it reaches the text engine: the scan of size and nesting, the
 // hidden elements it drops, and every way such HTML comes into the editor (a file, a signature,
 // the source pane, pasting), each refused with its reason while the open document stays.
+#include "Hijos.h"
 #include "ayuda.h"
 #include "common/uMyMessage.h"
 #include "editor/fHTMLEditor.h"
 #include "editor/uDocumentoHTML.h"
 #include "editor/uFondosHTML.h"
 #include "editor/uLimitesHTML.h"
+#include "editor/uLimpiezaHTML.h"
 
 #include <gtest/gtest.h>
 
@@ -477,13 +479,13 @@ TEST_F(Limites, PanelDeCodigoNoAplicaLoExcesivoYQuedaAbierto) {
     Abrir(ed);
     ed.MostrarHTML(true);
     QFocusEvent entrada(QEvent::FocusIn, Qt::OtherFocusReason);
-    QApplication::sendEvent(ed.memHTML(), &entrada);
-    ed.memHTML()->setPlainText(TablasAnidadas(3000));
+    QApplication::sendEvent(Hijo<QPlainTextEdit>(&ed, "memHTML"), &entrada);
+    Hijo<QPlainTextEdit>(&ed, "memHTML")->setPlainText(TablasAnidadas(3000));
     SigueIgual(ed);
     EXPECT_TRUE(ed.TextoEstado(1).startsWith("El código HTML tiene tablas anidadas"));
     ed.MostrarHTML(false);
     EXPECT_TRUE(ed.HTMLVisible()) << "the pane keeps what could not be applied";
-    EXPECT_EQ(ed.memHTML()->toPlainText(), TablasAnidadas(3000));
+    EXPECT_EQ(Hijo<QPlainTextEdit>(&ed, "memHTML")->toPlainText(), TablasAnidadas(3000));
     SigueIgual(ed);
     EXPECT_THROW(ed.SetHTML(TablasAnidadas(3000)), EHTMLExcesivo);
     SigueIgual(ed);

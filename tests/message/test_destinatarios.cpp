@@ -1,6 +1,7 @@
 // The recipient list frame: display texts, finding and removing by address, the index error,
 // the change event, adds and edits through the address dialog, and whole lists at once.
 #include "FixtureMensaje.h"
+#include "Hijos.h"
 
 #include "editor/fDestinatarios.h"
 #include "widgets/uTileView.h"
@@ -27,7 +28,10 @@ protected:
                          });
     }
     QString Texto(int fila) const {
-        return fra.memCorreos()->index(fila).data(Qt::DisplayRole).toString();
+        return Hijo<TModeloDestinatarios>(&fra, "memCorreos")
+            ->index(fila)
+            .data(Qt::DisplayRole)
+            .toString();
     }
 
     TfraDestinatarios fra;
@@ -38,7 +42,7 @@ protected:
 
 TEST_F(DestinatariosTest, VacioYTextosDeLosTiles) {
     EXPECT_EQ(fra.Count(), 0);
-    EXPECT_EQ(fra.grdListaDBWEV()->TextoVacio(), "<Sin destinatarios>");
+    EXPECT_EQ(Hijo<TTileView>(&fra, "grdListaDBWEV")->TextoVacio(), "<Sin destinatarios>");
     fra.Agregar("Ana", "ana@x.mx");
     fra.Agregar("", "luis@x.mx");
     fra.Agregar(TDireccionCorreo::Leer(QString::fromUtf8("\"López, Eva\" <eva@x.mx>")));
@@ -113,12 +117,12 @@ TEST_F(DestinatariosTest, AgregarPorElDialogo) {
         d.btnAceptarClick();
         return d.result();
     };
-    QTest::mouseDClick(fra.grdListaDBWEV()->viewport(), Qt::LeftButton);
+    QTest::mouseDClick(Hijo<TTileView>(&fra, "grdListaDBWEV")->viewport(), Qt::LeftButton);
     ASSERT_EQ(dialogos, 1);
     ASSERT_EQ(fra.Count(), 1);
     EXPECT_EQ(Texto(0), "Ana <ana@x.mx>");
     EXPECT_EQ(fra.DatosCorreo(0).Status(), 0);
-    emit fra.mnAgregar()->triggered();
+    emit Hijo<QAction>(&fra, "mnAgregar")->triggered();
     EXPECT_EQ(fra.Count(), 2) << "the dialog path does not look for the address";
     EXPECT_EQ(fra.PrimerRepetido(), 1);
     usuario = nullptr; // cancelled
@@ -194,19 +198,19 @@ TEST_F(DestinatariosTest, DatosCorreoEnMinusculasTipoPara) {
 }
 
 TEST_F(DestinatariosTest, MenuSegunLaLista) {
-    emit fra.ppDestinatarios()->aboutToShow();
-    EXPECT_TRUE(fra.mnAgregar()->isEnabled());
-    EXPECT_FALSE(fra.mnQuitar()->isEnabled());
-    EXPECT_FALSE(fra.mnQuitarTodos()->isEnabled());
+    emit Hijo<QMenu>(&fra, "ppDestinatarios")->aboutToShow();
+    EXPECT_TRUE(Hijo<QAction>(&fra, "mnAgregar")->isEnabled());
+    EXPECT_FALSE(Hijo<QAction>(&fra, "mnQuitar")->isEnabled());
+    EXPECT_FALSE(Hijo<QAction>(&fra, "mnQuitartodos")->isEnabled());
     fra.Agregar("", "a@x.mx");
     fra.Agregar("", "b@x.mx");
-    emit fra.ppDestinatarios()->aboutToShow();
-    EXPECT_TRUE(fra.mnQuitar()->isEnabled());
+    emit Hijo<QMenu>(&fra, "ppDestinatarios")->aboutToShow();
+    EXPECT_TRUE(Hijo<QAction>(&fra, "mnQuitar")->isEnabled());
     fra.SetActual(0);
-    emit fra.mnQuitar()->triggered();
+    emit Hijo<QAction>(&fra, "mnQuitar")->triggered();
     EXPECT_EQ(fra.Count(), 1);
     EXPECT_EQ(fra.getItem(0), "b@x.mx");
-    emit fra.mnQuitarTodos()->triggered();
+    emit Hijo<QAction>(&fra, "mnQuitartodos")->triggered();
     EXPECT_EQ(fra.Count(), 0);
     EXPECT_TRUE(guion.Cajas().empty()) << "removing asks nothing";
 }
@@ -237,8 +241,8 @@ TEST_F(DestinatariosTest, UnaListaGrandeDeUnaVez) {
         lista.Add(std::move(d));
     }
     int inserciones = 0;
-    QObject::connect(fra.memCorreos(), &QAbstractItemModel::rowsInserted,
-                     [&inserciones] { ++inserciones; });
+    QObject::connect(Hijo<TModeloDestinatarios>(&fra, "memCorreos"),
+                     &QAbstractItemModel::rowsInserted, [&inserciones] { ++inserciones; });
     fra.resize(600, 60);
     fra.show();
     fra.Agregar(lista);
@@ -246,7 +250,7 @@ TEST_F(DestinatariosTest, UnaListaGrandeDeUnaVez) {
     EXPECT_EQ(fra.Count(), 20000);
     EXPECT_EQ(inserciones, 1);
     EXPECT_EQ(eventos, std::vector<TDestinatarioAccion>{TDestinatarioAccion::daAgregar});
-    EXPECT_TRUE(fra.grdListaDBWEV()->uniformItemSizes());
+    EXPECT_TRUE(Hijo<TTileView>(&fra, "grdListaDBWEV")->uniformItemSizes());
     EXPECT_EQ(fra.DatosCorreo(19999).Correo(), "persona19999@empresa17.mx");
     EXPECT_EQ(fra.DatosCorreo(19999).Status(), 1);
     EXPECT_EQ(fra.DatosCorreo(19997).Status(), 2);

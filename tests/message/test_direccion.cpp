@@ -1,6 +1,7 @@
 // The address dialog: the address in lower case as typed or pasted, the address rule on
 // "Aceptar", Enter and Escape; and TEditarCorreo copying a recipient in and out of it.
 #include "FixtureMensaje.h"
+#include "Hijos.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,22 +22,23 @@ TEST_F(DireccionTest, ElDialogoYSusTextos) {
     TfrmDireccion d;
     EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Dirección de correo electrónico"));
     EXPECT_EQ(d.size(), QSize(414, 315));
-    EXPECT_EQ(d.btnAceptar()->text(), "Aceptar");
-    EXPECT_TRUE(d.btnAceptar()->isDefault());
-    EXPECT_EQ(d.btnCancelar()->text(), "Cancelar");
+    EXPECT_EQ(Hijo<QPushButton>(&d, "btnAceptar")->text(), "Aceptar");
+    EXPECT_TRUE(Hijo<QPushButton>(&d, "btnAceptar")->isDefault());
+    EXPECT_EQ(Hijo<QPushButton>(&d, "btnCancelar")->text(), "Cancelar");
     EXPECT_FALSE(d.MostrarAgregarLista());
     d.show();
-    EXPECT_TRUE(d.txtCorreo()->hasFocus() || QApplication::focusWidget() == nullptr);
+    EXPECT_TRUE(Hijo<QLineEdit>(&d, "txtCorreo")->hasFocus() ||
+                QApplication::focusWidget() == nullptr);
 }
 
 // Whatever reaches the address field, typed or pasted, stands there in lower case.
 TEST_F(DireccionTest, LaDireccionEnMinusculas) {
     TfrmDireccion d;
     d.show();
-    Teclear(d.txtCorreo(), "A@B.COM");
-    EXPECT_EQ(d.txtCorreo()->text(), "a@b.com");
-    d.txtCorreo()->clear();
-    d.txtCorreo()->insert("Ventas@Empresa.MX"); // as a paste inserts it
+    Teclear(Hijo<QLineEdit>(&d, "txtCorreo"), "A@B.COM");
+    EXPECT_EQ(Hijo<QLineEdit>(&d, "txtCorreo")->text(), "a@b.com");
+    Hijo<QLineEdit>(&d, "txtCorreo")->clear();
+    Hijo<QLineEdit>(&d, "txtCorreo")->insert("Ventas@Empresa.MX"); // as a paste inserts it
     EXPECT_EQ(d.Correo(), "ventas@empresa.mx");
 }
 
@@ -60,9 +62,9 @@ TEST_F(DireccionTest, SoloUnaDireccionValidaSeAcepta) {
         guion.Limpiar();
         TfrmDireccion d;
         d.show();
-        Teclear(d.txtCorreo(), QString::fromUtf8(c.escrito));
-        d.txtNombre()->setFocus();
-        QTest::mouseClick(d.btnAceptar(), Qt::LeftButton);
+        Teclear(Hijo<QLineEdit>(&d, "txtCorreo"), QString::fromUtf8(c.escrito));
+        Hijo<QLineEdit>(&d, "txtNombre")->setFocus();
+        QTest::mouseClick(Hijo<QPushButton>(&d, "btnAceptar"), Qt::LeftButton);
         if (c.aceptado) {
             EXPECT_EQ(d.result(), QDialog::Accepted);
             EXPECT_FALSE(d.isVisible());
@@ -82,7 +84,7 @@ TEST_F(DireccionTest, EnterAceptaDesdeCualquierCampo) {
     TfrmDireccion d;
     d.show();
     d.SetCorreo("ana@x.mx");
-    QTest::keyClick(d.txtGiro(), Qt::Key_Return);
+    QTest::keyClick(Hijo<QLineEdit>(&d, "txtGiro"), Qt::Key_Return);
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_TRUE(guion.Cajas().empty());
 }
@@ -92,7 +94,7 @@ TEST_F(DireccionTest, EscapeDejaElDestinatarioComoEstaba) {
         d.show();
         d.SetCorreo("otra@x.mx");
         d.SetNombre("Otro");
-        QTest::keyClick(d.txtNombre(), Qt::Key_Escape);
+        QTest::keyClick(Hijo<QLineEdit>(&d, "txtNombre"), Qt::Key_Escape);
         return d.result();
     };
     TEditarCorreo editar;
@@ -110,10 +112,10 @@ TEST_F(DireccionTest, LosOchoCamposVanYVienen) {
         EXPECT_EQ(d.Nombre(), "Ana");
         EXPECT_EQ(d.RazonComercial(), "Aceros Norte");
         d.show();
-        d.txtCorreo()->clear();
-        Teclear(d.txtCorreo(), "NUEVA@X.MX");
+        Hijo<QLineEdit>(&d, "txtCorreo")->clear();
+        Teclear(Hijo<QLineEdit>(&d, "txtCorreo"), "NUEVA@X.MX");
         for (QLineEdit* e : d.findChildren<QLineEdit*>())
-            if (e != d.txtCorreo())
+            if (e != Hijo<QLineEdit>(&d, "txtCorreo"))
                 e->clear();
         d.SetRazonSocial("Grupo Sur");
         d.btnAceptarClick();

@@ -2,6 +2,7 @@
 // saving new and existing campaigns (names, lists, statuses), attachments and their limit, the
 // close question, the notification, failed saves, and opening editors.
 #include "FixtureMensaje.h"
+#include "Hijos.h"
 
 #include "EnviadorDoble.h"
 #include "campaigns/dCampaigns.h"
@@ -52,9 +53,9 @@ protected:
     }
     /// Types the subject and confirms it with Enter.
     static void Asunto(TfrmEditarMail& w, const QString& asunto) {
-        w.txtAsunto()->selectAll();
-        Teclear(w.txtAsunto(), asunto);
-        QTest::keyClick(w.txtAsunto(), Qt::Key_Return);
+        Hijo<QLineEdit>(&w, "txtAsunto")->selectAll();
+        Teclear(Hijo<QLineEdit>(&w, "txtAsunto"), asunto);
+        QTest::keyClick(Hijo<QLineEdit>(&w, "txtAsunto"), Qt::Key_Return);
     }
     /// A message ready to be sent.
     static void Mensaje(TfrmEditarMail& w, const QString& asunto,
@@ -108,10 +109,11 @@ TEST_F(EditarMailTest, UnaVentanaNueva) {
     EXPECT_TRUE(w->isWindow());
     EXPECT_EQ(w->parentWidget(), nullptr);
     EXPECT_FALSE(w->windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_EQ(w->btnEnviar()->text(), "&Enviar");
-    EXPECT_EQ(w->txtAsunto()->placeholderText(), "Asunto");
-    EXPECT_EQ(w->lblAdjuntos()->text(), QString::fromUtf8("No hay adjuntos en esta campaña"));
-    EXPECT_EQ(w->btnVerCCO()->toolTip(), "Ver / Ocultar Con Copia Oculta (CCO)");
+    EXPECT_EQ(Hijo<QToolButton>(w, "btnEnviar")->text(), "&Enviar");
+    EXPECT_EQ(Hijo<QLineEdit>(w, "txtAsunto")->placeholderText(), "Asunto");
+    EXPECT_EQ(Hijo<QLabel>(w, "lblAdjuntos")->text(),
+              QString::fromUtf8("No hay adjuntos en esta campaña"));
+    EXPECT_EQ(Hijo<QToolButton>(w, "btnVerCCO")->toolTip(), "Ver / Ocultar Con Copia Oculta (CCO)");
     EXPECT_EQ(w->Campaign().NombreCampaign(), QString::fromUtf8("Nueva campaña"));
     EXPECT_EQ(w->Campaign().Base(), "Prueba.sdb");
     EXPECT_TRUE(w->Campaign().EsNueva());
@@ -129,7 +131,7 @@ TEST_F(EditarMailTest, UnaFirmaNuevaSeOfreceEnElEditorAbierto) {
     auto w = Nuevo();
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    QComboBox* lista = w->fraHTMLEditor()->cmbFirmas();
+    QComboBox* lista = Hijo<QComboBox>(w->fraHTMLEditor(), "cmbFirmas");
     auto nombres = [lista] {
         QStringList r;
         for (int i = 0; i < lista->count(); ++i)
@@ -170,18 +172,18 @@ TEST_F(EditarMailTest, UnaFirmaNuevaSeOfreceEnElEditorAbierto) {
 TEST_F(EditarMailTest, LosBotonesCCyCCOMuestranSusFilas) {
     auto w = Nuevo();
     w->show();
-    EXPECT_EQ(w->pnlHeader()->height(), 66);
-    EXPECT_TRUE(w->pnlCC()->isHidden());
-    EXPECT_TRUE(w->pnlCCO()->isHidden());
+    EXPECT_EQ(Hijo<QWidget>(w, "pnlHeader")->height(), 66);
+    EXPECT_TRUE(Hijo<QWidget>(w, "pnlCC")->isHidden());
+    EXPECT_TRUE(Hijo<QWidget>(w, "pnlCCO")->isHidden());
     QTest::mouseClick(w->btnVerCC(), Qt::LeftButton);
-    EXPECT_EQ(w->pnlHeader()->height(), 108);
-    EXPECT_FALSE(w->pnlCC()->isHidden());
-    QTest::mouseClick(w->btnVerCCO(), Qt::LeftButton);
-    EXPECT_EQ(w->pnlHeader()->height(), 150);
+    EXPECT_EQ(Hijo<QWidget>(w, "pnlHeader")->height(), 108);
+    EXPECT_FALSE(Hijo<QWidget>(w, "pnlCC")->isHidden());
+    QTest::mouseClick(Hijo<QToolButton>(w, "btnVerCCO"), Qt::LeftButton);
+    EXPECT_EQ(Hijo<QWidget>(w, "pnlHeader")->height(), 150);
     QTest::mouseClick(w->btnVerCC(), Qt::LeftButton);
-    EXPECT_EQ(w->pnlHeader()->height(), 108);
-    EXPECT_TRUE(w->pnlCC()->isHidden());
-    EXPECT_FALSE(w->pnlCCO()->isHidden());
+    EXPECT_EQ(Hijo<QWidget>(w, "pnlHeader")->height(), 108);
+    EXPECT_TRUE(Hijo<QWidget>(w, "pnlCC")->isHidden());
+    EXPECT_FALSE(Hijo<QWidget>(w, "pnlCCO")->isHidden());
 }
 
 // Each check stops the save with its own message and the focus where the problem is; the To
@@ -204,8 +206,8 @@ TEST_F(EditarMailTest, ValidarEnSuOrden) {
     };
     revisar("Agregue destinatarios (Para) al mensaje", w->fraPara());
     w->fraPara()->Agregar("Ana", "ana@x.mx");
-    revisar("Indique el asunto del mensaje", w->txtAsunto());
-    w->txtAsunto()->setText("   ");
+    revisar("Indique el asunto del mensaje", Hijo<QLineEdit>(w, "txtAsunto"));
+    Hijo<QLineEdit>(w, "txtAsunto")->setText("   ");
     w->fraHTMLEditor()->SetHTML("<p>  </p><p>\t</p>");
     revisar("Indique el contenido del mensaje", w->fraHTMLEditor()->red());
     EXPECT_EQ(cerrados, 0);
@@ -287,7 +289,7 @@ TEST_F(EditarMailTest, ParaCCyCCOSeGuardanYVuelven) {
     }
     {
         auto w = Nuevo();
-        w->fraCCO()->Agregar(Correo("auditor@x.mx", "Auditor"));
+        Hijo<TfraDestinatarios>(w, "fraCCO")->Agregar(Correo("auditor@x.mx", "Auditor"));
         Mensaje(*w, "Cierre", {"eva@x.mx"});
         w->btnEnviarClick();
         ASSERT_EQ(w->result(), QDialog::Accepted);
@@ -297,24 +299,24 @@ TEST_F(EditarMailTest, ParaCCyCCOSeGuardanYVuelven) {
     EXPECT_EQ(junta->fraPara()->DatosCorreo(0).RazonSocial(), "Aceros del Norte");
     ASSERT_EQ(junta->fraCC()->Count(), 1);
     EXPECT_EQ(junta->fraCC()->getItem(0), "jefe@x.mx");
-    EXPECT_EQ(junta->fraCCO()->Count(), 0);
+    EXPECT_EQ(Hijo<TfraDestinatarios>(junta, "fraCCO")->Count(), 0);
     EXPECT_TRUE(junta->btnVerCC()->isChecked());
-    EXPECT_FALSE(junta->btnVerCCO()->isChecked());
-    EXPECT_FALSE(junta->pnlCC()->isHidden());
-    EXPECT_TRUE(junta->pnlCCO()->isHidden());
-    EXPECT_EQ(junta->pnlHeader()->height(), 108);
-    EXPECT_EQ(junta->txtAsunto()->text(), "Junta");
-    EXPECT_EQ(junta->btnEnviar()->text(), "Guardar");
+    EXPECT_FALSE(Hijo<QToolButton>(junta, "btnVerCCO")->isChecked());
+    EXPECT_FALSE(Hijo<QWidget>(junta, "pnlCC")->isHidden());
+    EXPECT_TRUE(Hijo<QWidget>(junta, "pnlCCO")->isHidden());
+    EXPECT_EQ(Hijo<QWidget>(junta, "pnlHeader")->height(), 108);
+    EXPECT_EQ(Hijo<QLineEdit>(junta, "txtAsunto")->text(), "Junta");
+    EXPECT_EQ(Hijo<QToolButton>(junta, "btnEnviar")->text(), "Guardar");
     EXPECT_FALSE(junta->fraHTMLEditor()->Vacio());
     EXPECT_TRUE(junta->fraHTMLEditor()->red()->toPlainText().contains("descuento especial"));
 
     auto cierre = Abrir("Cierre");
     EXPECT_FALSE(cierre->btnVerCC()->isChecked());
-    EXPECT_TRUE(cierre->btnVerCCO()->isChecked());
-    EXPECT_TRUE(cierre->pnlCC()->isHidden());
-    EXPECT_FALSE(cierre->pnlCCO()->isHidden());
-    ASSERT_EQ(cierre->fraCCO()->Count(), 1);
-    EXPECT_EQ(cierre->fraCCO()->DatosCorreo(0).Nombre(), "Auditor");
+    EXPECT_TRUE(Hijo<QToolButton>(cierre, "btnVerCCO")->isChecked());
+    EXPECT_TRUE(Hijo<QWidget>(cierre, "pnlCC")->isHidden());
+    EXPECT_FALSE(Hijo<QWidget>(cierre, "pnlCCO")->isHidden());
+    ASSERT_EQ(Hijo<TfraDestinatarios>(cierre, "fraCCO")->Count(), 1);
+    EXPECT_EQ(Hijo<TfraDestinatarios>(cierre, "fraCCO")->DatosCorreo(0).Nombre(), "Auditor");
 }
 
 // Saving an existing campaign: what the sender recorded stays for recipients the user did not
@@ -361,11 +363,11 @@ TEST_F(EditarMailTest, AdjuntosYSuLimite) {
     const QString c = Adjunto("grande.pdf", 1048577);
     const QString d = Adjunto("lista.pdf", 1048576);
     EXPECT_TRUE(w->AgregarAdjunto(a));
-    EXPECT_EQ(w->lblAdjuntos()->text(),
+    EXPECT_EQ(Hijo<QLabel>(w, "lblAdjuntos")->text(),
               QString::fromUtf8("un adjunto usando 1024 KB de 3 MB en esta camapaña"));
     EXPECT_TRUE(w->AgregarAdjunto(b));
-    EXPECT_EQ(w->lvwAdjuntos()->item(1)->text(), "catalogo.pdf (1024 KB)");
-    EXPECT_EQ(w->lblAdjuntos()->text(),
+    EXPECT_EQ(Hijo<QListWidget>(w, "lvwAdjuntos")->item(1)->text(), "catalogo.pdf (1024 KB)");
+    EXPECT_EQ(Hijo<QLabel>(w, "lblAdjuntos")->text(),
               QString::fromUtf8("2 adjuntos usando 2 MB de 3 MB en esta camapaña"));
 
     struct Caso {
@@ -387,12 +389,12 @@ TEST_F(EditarMailTest, AdjuntosYSuLimite) {
         ASSERT_EQ(guion.Cajas().size(), 1u);
         EXPECT_EQ(guion.Cajas()[0].texto, r.mensaje);
         EXPECT_EQ(guion.Cajas()[0].flags, 16);
-        EXPECT_EQ(w->lvwAdjuntos()->count(), 2);
+        EXPECT_EQ(Hijo<QListWidget>(w, "lvwAdjuntos")->count(), 2);
     }
     guion.Limpiar();
     EXPECT_TRUE(w->AgregarAdjunto(d)) << "exactly the limit";
     EXPECT_EQ(w->TamanoAdjuntos(), 3145728);
-    EXPECT_EQ(w->lblAdjuntos()->text(),
+    EXPECT_EQ(Hijo<QLabel>(w, "lblAdjuntos")->text(),
               QString::fromUtf8("3 adjuntos usando 3 MB de 3 MB en esta camapaña"));
     EXPECT_FALSE(w->AgregarAdjunto(Adjunto("uno.txt", 1)));
 
@@ -401,8 +403,8 @@ TEST_F(EditarMailTest, AdjuntosYSuLimite) {
     w->btnEnviarClick();
     ASSERT_EQ(w->result(), QDialog::Accepted);
     auto otra = Abrir("Con adjuntos");
-    ASSERT_EQ(otra->lvwAdjuntos()->count(), 3);
-    EXPECT_EQ(otra->lvwAdjuntos()->item(2)->text(), "lista.pdf (1024 KB)");
+    ASSERT_EQ(Hijo<QListWidget>(otra, "lvwAdjuntos")->count(), 3);
+    EXPECT_EQ(Hijo<QListWidget>(otra, "lvwAdjuntos")->item(2)->text(), "lista.pdf (1024 KB)");
     EXPECT_EQ(otra->TamanoAdjuntos(), 3145728);
 }
 
@@ -422,8 +424,8 @@ TEST_F(EditarMailTest, AdjuntoQueYaNoExisteAlAbrir) {
     guion.Limpiar();
     auto w = Abrir("Precios");
     EXPECT_EQ(Textos(), QStringList{"No se encontro el archivo " + a});
-    ASSERT_EQ(w->lvwAdjuntos()->count(), 1);
-    EXPECT_EQ(w->lblAdjuntos()->text(),
+    ASSERT_EQ(Hijo<QListWidget>(w, "lvwAdjuntos")->count(), 1);
+    EXPECT_EQ(Hijo<QLabel>(w, "lblAdjuntos")->text(),
               QString::fromUtf8("un adjunto usando 200 bytes de 3 MB en esta camapaña"));
 }
 
@@ -431,15 +433,15 @@ TEST_F(EditarMailTest, QuitarYAbrirAdjuntos) {
     auto w = Nuevo();
     const QString a = Adjunto("precios.pdf", 10);
     elegidos.push_back(a);
-    emit w->mnAdjuntoAgregar()->triggered();
-    ASSERT_EQ(w->lvwAdjuntos()->count(), 1);
+    emit Hijo<QAction>(w, "mnAdjuntoAgregar")->triggered();
+    ASSERT_EQ(Hijo<QListWidget>(w, "lvwAdjuntos")->count(), 1);
     EXPECT_FALSE(w->AgregarAdjunto()) << "the file dialog cancelled";
 
     w->ppAdjuntosPopup();
-    EXPECT_FALSE(w->mnAdjuntoQuitar()->isEnabled()) << "nothing selected";
-    w->lvwAdjuntos()->setCurrentRow(0);
+    EXPECT_FALSE(Hijo<QAction>(w, "mnAdjuntoQuitar")->isEnabled()) << "nothing selected";
+    Hijo<QListWidget>(w, "lvwAdjuntos")->setCurrentRow(0);
     w->ppAdjuntosPopup();
-    EXPECT_TRUE(w->mnAdjuntoQuitar()->isEnabled());
+    EXPECT_TRUE(Hijo<QAction>(w, "mnAdjuntoQuitar")->isEnabled());
 
     w->lvwAdjuntosDblClick();
     ASSERT_EQ(abiertas.size(), 1u);
@@ -451,7 +453,7 @@ TEST_F(EditarMailTest, QuitarYAbrirAdjuntos) {
     EXPECT_EQ(guion.Cajas()[0].texto, QString::fromUtf8("¿Eliminar el adjuntoseleccionado?"));
     EXPECT_EQ(guion.Cajas()[0].titulo, QString::fromUtf8("Eliminar dirección"));
     EXPECT_EQ(guion.Cajas()[0].flags, 308);
-    EXPECT_EQ(w->lvwAdjuntos()->count(), 1);
+    EXPECT_EQ(Hijo<QListWidget>(w, "lvwAdjuntos")->count(), 1);
 
     QFile::remove(a);
     guion.Limpiar();
@@ -463,8 +465,9 @@ TEST_F(EditarMailTest, QuitarYAbrirAdjuntos) {
     guion.Limpiar();
     guion.Responder(mb::IdYes);
     w->mnAdjuntoQuitarClick();
-    EXPECT_EQ(w->lvwAdjuntos()->count(), 0);
-    EXPECT_EQ(w->lblAdjuntos()->text(), QString::fromUtf8("No hay adjuntos en esta campaña"));
+    EXPECT_EQ(Hijo<QListWidget>(w, "lvwAdjuntos")->count(), 0);
+    EXPECT_EQ(Hijo<QLabel>(w, "lblAdjuntos")->text(),
+              QString::fromUtf8("No hay adjuntos en esta campaña"));
 }
 
 TEST_F(EditarMailTest, LaPreguntaAlCerrar) {
@@ -481,7 +484,7 @@ TEST_F(EditarMailTest, LaPreguntaAlCerrar) {
     cerrados = 0;
     auto w = Nuevo();
     w->show();
-    w->fraCCO()->Agregar("", "oculto@x.mx");
+    Hijo<TfraDestinatarios>(w, "fraCCO")->Agregar("", "oculto@x.mx");
     EXPECT_TRUE(w->Modificado()) << "any recipient counts";
     guion.Responder(mb::IdNo);
     w->reject();
@@ -508,9 +511,9 @@ TEST_F(EditarMailTest, LaPreguntaAlCerrar) {
 TEST_F(EditarMailTest, QueCuentaComoModificado) {
     auto w = Nuevo();
     w->show();
-    Teclear(w->txtAsunto(), "Hola");
+    Teclear(Hijo<QLineEdit>(w, "txtAsunto"), "Hola");
     EXPECT_TRUE(w->Modificado());
-    QTest::keyClick(w->txtAsunto(), Qt::Key_Return);
+    QTest::keyClick(Hijo<QLineEdit>(w, "txtAsunto"), Qt::Key_Return);
     EXPECT_FALSE(w->Modificado());
     w->fraHTMLEditor()->SetModificado(true);
     EXPECT_TRUE(w->Modificado());
@@ -545,7 +548,7 @@ TEST_F(EditarMailTest, UnGuardadoFallidoDiceElMotivo) {
     EXPECT_EQ(cerrados, 0);
     EXPECT_TRUE(notificador.llamadas.empty());
     EXPECT_EQ(w->fraPara()->Count(), 2);
-    EXPECT_EQ(w->txtAsunto()->text(), "Ocupada");
+    EXPECT_EQ(Hijo<QLineEdit>(w, "txtAsunto")->text(), "Ocupada");
     EXPECT_EQ(Valor(Archivo("Ocupada"), "select count(*) from Correos").toInt(), 1);
 
     doble.Liberar();
@@ -599,19 +602,19 @@ TEST_F(EditarMailTest, UnaDireccionRepetidaEnUnaLista) {
     auto w = Nuevo();
     w->show();
     w->fraCC()->Agregar("", "ana@x.mx");
-    w->fraCCO()->Agregar("", "jefe@x.mx");
-    w->fraCCO()->Agregar("", "Jefe@X.mx");
+    Hijo<TfraDestinatarios>(w, "fraCCO")->Agregar("", "jefe@x.mx");
+    Hijo<TfraDestinatarios>(w, "fraCCO")->Agregar("", "Jefe@X.mx");
     Mensaje(*w, "Repetida", {"ana@x.mx"});
     w->btnEnviarClick();
     EXPECT_EQ(Textos(), QStringList{QString::fromUtf8(
                             "La dirección jefe@x.mx está más de una vez en la lista CCO. Quite "
                             "las repetidas para poder guardar el mensaje.")});
-    EXPECT_TRUE(w->btnVerCCO()->isChecked()) << "the list is shown";
-    EXPECT_EQ(w->fraCCO()->Actual(), 1);
+    EXPECT_TRUE(Hijo<QToolButton>(w, "btnVerCCO")->isChecked()) << "the list is shown";
+    EXPECT_EQ(Hijo<TfraDestinatarios>(w, "fraCCO")->Actual(), 1);
     EXPECT_TRUE(Archivos("cam").isEmpty());
     EXPECT_TRUE(Archivos("html").isEmpty());
     EXPECT_EQ(cerrados, 0);
-    w->fraCCO()->Eliminar("Jefe@X.mx");
+    Hijo<TfraDestinatarios>(w, "fraCCO")->Eliminar("Jefe@X.mx");
     guion.Limpiar();
     w->btnEnviarClick();
     EXPECT_TRUE(guion.Cajas().empty()) << Textos().join(" | ").toStdString();
@@ -660,7 +663,7 @@ TEST_F(EditarMailTest, ShowEditorModal) {
 
     guion.Responder(mb::IdYes);
     EnLaVentanaModal([](TfrmEditarMail* w) {
-        EXPECT_EQ(w->btnEnviar()->text(), "Guardar");
+        EXPECT_EQ(Hijo<QToolButton>(w, "btnEnviar")->text(), "Guardar");
         EXPECT_EQ(w->fraPara()->Count(), 1);
         w->close();
     });
@@ -681,7 +684,7 @@ TEST_F(EditarMailTest, ShowEditorModal) {
     QFile::remove(Archivo("Modal"));
     EnLaVentanaModal([](TfrmEditarMail* w) {
         EXPECT_EQ(w->Campaign().NombreCampaign(), QString::fromUtf8("Nueva campaña"));
-        EXPECT_EQ(w->btnEnviar()->text(), "&Enviar");
+        EXPECT_EQ(Hijo<QToolButton>(w, "btnEnviar")->text(), "&Enviar");
         EXPECT_EQ(w->fraPara()->Count(), 0);
         w->close();
     });

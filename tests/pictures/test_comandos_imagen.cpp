@@ -1,6 +1,7 @@
 // The link and picture buttons of the HTML editor, and pictures that survive saving and loading
 // a campaign body and a template.
 #include "GuionModal.h"
+#include "Hijos.h"
 #include "ayuda_imagenes.h"
 #include "common/uMyMessage.h"
 #include "editor/fEnlace.h"
@@ -115,7 +116,7 @@ TEST_F(Comandos, EnlaceSobreLaSeleccionVisibleYActivable) {
         auto* e = static_cast<TfrmEnlace*>(d);
         e->cmbTipo()->setCurrentIndex(1);
         QTest::keyClicks(e->txtURL(), "x.com");
-        e->btnAceptar()->click();
+        Hijo<QPushButton>(e, "btnAceptar")->click();
     });
     Boton("btnEnlace")->click();
     EXPECT_TRUE(guion.Terminado());
@@ -147,7 +148,7 @@ TEST_F(Comandos, EnlaceSinSeleccionYCancelado) {
         auto* e = static_cast<TfrmEnlace*>(d);
         e->cmbTipo()->setCurrentIndex(2);
         e->SetURL("ventas@x.mx");
-        e->btnAceptar()->click();
+        Hijo<QPushButton>(e, "btnAceptar")->click();
     });
     Boton("btnEnlace")->click();
     EXPECT_EQ(ed.red()->toPlainText().trimmed(), "Escriba: mailto:ventas@x.mx")
@@ -161,7 +162,7 @@ TEST_F(Comandos, EnlaceSinSeleccionYCancelado) {
     const QString antes = ed.HTML();
     guion.Dialogo("frmEnlace", [](QDialog* d) {
         static_cast<TfrmEnlace*>(d)->SetURL("x.com");
-        static_cast<TfrmEnlace*>(d)->btnCancelar()->click();
+        Hijo<QPushButton>(static_cast<TfrmEnlace*>(d), "btnCancelar")->click();
     });
     Boton("btnEnlace")->click();
     EXPECT_EQ(ed.HTML(), antes) << "cancelling leaves the document unchanged";
@@ -244,7 +245,7 @@ TEST_F(Comandos, EnlaceCubreSoloSuTexto) {
             auto* e = static_cast<TfrmEnlace*>(d);
             QTest::keyClick(e->cmbTipo(), Qt::Key_Down);
             QTest::keyClicks(e->txtURL(), "tienda.mx");
-            QTest::mouseClick(e->btnAceptar(), Qt::LeftButton);
+            QTest::mouseClick(Hijo<QPushButton>(e, "btnAceptar"), Qt::LeftButton);
         });
         Boton("btnEnlace")->click();
         ASSERT_TRUE(guion.Terminado());
@@ -292,7 +293,7 @@ TEST_F(Comandos, ImagenEnElCaretASuTamanoYErroresEnCajas) {
         i->btnImagenClick();
         i->mnRotarClick(90);
         copia = i->Imagen();
-        i->btnAceptar()->click();
+        Hijo<QPushButton>(i, "btnAceptar")->click();
     });
     Boton("btnImagen")->click();
     EXPECT_TRUE(guion.Terminado());
@@ -325,19 +326,19 @@ TEST_F(Comandos, UnaImagenRechazadaSeDiceEnUnaCaja) {
     bool abierto = false;
     guion.Dialogo("frmInsertarImagen", [&](QDialog* d) {
         auto* i = static_cast<TfrmInsertarImagen*>(d);
-        i->btnImagen()->click();
-        i->btnRedimensionar()->click();
+        Hijo<QToolButton>(i, "btnImagen")->click();
+        Hijo<QPushButton>(i, "btnRedimensionar")->click();
         TfrmImagenRedimensionar* r = i->VentanaRedimensionar();
-        r->btnIguales()->click(); // the height of its own
-        r->sedAncho()->selectAll();
-        QTest::keyClicks(r->sedAncho(), "12000");
-        r->sedAlto()->selectAll();
-        QTest::keyClicks(r->sedAlto(), "600");
-        r->btnCambiar()->click();
+        Hijo<QToolButton>(r, "btnIguales")->click(); // the height of its own
+        Hijo<QSpinBox>(r, "sedAncho")->selectAll();
+        QTest::keyClicks(Hijo<QSpinBox>(r, "sedAncho"), "12000");
+        Hijo<QSpinBox>(r, "sedAlto")->selectAll();
+        QTest::keyClicks(Hijo<QSpinBox>(r, "sedAlto"), "600");
+        Hijo<QPushButton>(r, "btnCambiar")->click();
         ASSERT_EQ(i->Mostrada().size(), QSize(12000, 600));
-        i->btnAceptar()->click();
+        Hijo<QPushButton>(i, "btnAceptar")->click();
         abierto = i->isVisible() && i->result() != QDialog::Accepted;
-        i->btnCancelar()->click();
+        Hijo<QPushButton>(i, "btnCancelar")->click();
     });
     Boton("btnImagen")->click();
     EXPECT_TRUE(guion.Terminado());
@@ -355,8 +356,8 @@ TEST_F(Comandos, UnaImagenRechazadaSeDiceEnUnaCaja) {
     cajas.Limpiar();
     guion.Dialogo("frmInsertarImagen", [&](QDialog* d) {
         auto* i = static_cast<TfrmInsertarImagen*>(d);
-        i->btnImagen()->click();
-        i->btnAceptar()->click();
+        Hijo<QToolButton>(i, "btnImagen")->click();
+        Hijo<QPushButton>(i, "btnAceptar")->click();
         imagenes::Escribir(i->Imagen(), Gif());
     });
     Boton("btnImagen")->click();
@@ -378,7 +379,7 @@ TEST_F(Comandos, ImagenCanceladaNoCambiaNada) {
     guion.Dialogo("frmInsertarImagen", [&](QDialog* d) {
         auto* i = static_cast<TfrmInsertarImagen*>(d);
         i->btnImagenClick();
-        i->btnCancelar()->click();
+        Hijo<QPushButton>(i, "btnCancelar")->click();
     });
     Boton("btnImagen")->click();
     EXPECT_EQ(ed.HTML(), antes);
@@ -395,7 +396,7 @@ TEST_F(Comandos, ImagenSobreviveAlCuerpoYALaPlantilla) {
         auto* i = static_cast<TfrmInsertarImagen*>(d);
         i->btnImagenClick();
         i->mnVoltearClick(true);
-        i->btnAceptar()->click();
+        Hijo<QPushButton>(i, "btnAceptar")->click();
     });
     Boton("btnImagen")->click();
     ASSERT_EQ(Imagenes(*ed.red()->document()).size(), 1);

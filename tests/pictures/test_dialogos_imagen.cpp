@@ -1,5 +1,6 @@
 // The link dialog, the web-picture dialog, the insert-picture dialog and its two tool windows.
 #include "GuionModal.h"
+#include "Hijos.h"
 #include "ServidorImagenes.h"
 #include "ayuda_imagenes.h"
 #include "common/uMyMessage.h"
@@ -159,7 +160,7 @@ TEST(Enlace, DireccionPegadaConEsquema) {
         ASSERT_EQ(d.cmbTipo()->currentIndex(), c.esquema);
         QTest::keyClick(d.txtURL(), Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(d.txtURL()->text(), c.pegada);
-        EXPECT_EQ(d.lblURL()->text(), c.vista);
+        EXPECT_EQ(Hijo<QLabel>(&d, "lblURL")->text(), c.vista);
         EXPECT_EQ(d.URL(), c.vista);
         // Changing the scheme afterwards does not put it in front of a scheme either.
         QTest::keyClick(d.cmbTipo(), Qt::Key_Home);
@@ -171,16 +172,18 @@ TEST(Enlace, VistaPreviaYAceptar) {
     TfrmEnlace d;
     EXPECT_EQ(d.windowTitle(), "Enlace o hipertexto");
     EXPECT_EQ(d.size(), QSize(645, 92));
-    EXPECT_EQ(d.lblURL()->text(), "");
+    EXPECT_EQ(Hijo<QLabel>(&d, "lblURL")->text(), "");
     EXPECT_EQ(d.cmbTipo()->currentText(), "http://");
-    EXPECT_FALSE(d.btnAceptar()->isEnabled());
-    EXPECT_TRUE(d.btnAceptar()->isDefault());
+    EXPECT_FALSE(Hijo<QPushButton>(&d, "btnAceptar")->isEnabled());
+    EXPECT_TRUE(Hijo<QPushButton>(&d, "btnAceptar")->isDefault());
     d.cmbTipo()->setCurrentIndex(1);
-    EXPECT_EQ(d.lblURL()->text(), "https://") << "changing only the scheme recomposes at once";
-    EXPECT_FALSE(d.btnAceptar()->isEnabled()) << "the address box is still empty";
+    EXPECT_EQ(Hijo<QLabel>(&d, "lblURL")->text(), "https://")
+        << "changing only the scheme recomposes at once";
+    EXPECT_FALSE(Hijo<QPushButton>(&d, "btnAceptar")->isEnabled())
+        << "the address box is still empty";
     QTest::keyClicks(d.txtURL(), "x.com");
     EXPECT_EQ(d.URL(), "https://x.com");
-    EXPECT_TRUE(d.btnAceptar()->isEnabled());
+    EXPECT_TRUE(Hijo<QPushButton>(&d, "btnAceptar")->isEnabled());
     QTest::keyClick(d.cmbTipo(), Qt::Key_Delete);
     EXPECT_EQ(d.cmbTipo()->currentText(), "");
     EXPECT_EQ(d.URL(), "x.com") << "with no scheme the address stays as typed";
@@ -188,7 +191,7 @@ TEST(Enlace, VistaPreviaYAceptar) {
     d.SetURL("ventas@x.mx");
     EXPECT_EQ(d.URL(), "mailto:ventas@x.mx");
     d.txtURL()->clear();
-    EXPECT_FALSE(d.btnAceptar()->isEnabled());
+    EXPECT_FALSE(Hijo<QPushButton>(&d, "btnAceptar")->isEnabled());
 }
 
 // ---- web-picture dialog -------------------------------------------------------------------------
@@ -199,25 +202,26 @@ TEST_F(Dialogos, ImagenWebSoloConImagenesQueSeDecodifican) {
     TfrmImagenWeb w;
     w.Limites = Cortos();
     EXPECT_EQ(w.windowTitle(), "Imagen desde Internet");
-    EXPECT_EQ(w.lblMsg()->text(), "");
-    EXPECT_FALSE(w.btnAceptar()->isEnabled()) << "not before a preview";
+    EXPECT_EQ(Hijo<QLabel>(&w, "lblMsg")->text(), "");
+    EXPECT_FALSE(Hijo<QPushButton>(&w, "btnAceptar")->isEnabled()) << "not before a preview";
 
     w.SetURL(srv.Url("logo.png"));
-    EXPECT_FALSE(w.btnAceptar()->isEnabled()) << "not while the preview loads";
+    EXPECT_FALSE(Hijo<QPushButton>(&w, "btnAceptar")->isEnabled()) << "not while the preview loads";
     ASSERT_TRUE(EsperarVista(w));
-    EXPECT_TRUE(w.btnAceptar()->isEnabled());
+    EXPECT_TRUE(Hijo<QPushButton>(&w, "btnAceptar")->isEnabled());
     EXPECT_EQ(w.Vista().size(), QSize(120, 80));
     EXPECT_EQ(w.Error(), "");
 
     w.SetURL(srv.Url("estado/404"));
     ASSERT_TRUE(EsperarVista(w));
-    EXPECT_EQ(w.lblMsg()->text(), "Error al cargar la imagen: 404");
+    EXPECT_EQ(Hijo<QLabel>(&w, "lblMsg")->text(), "Error al cargar la imagen: 404");
     EXPECT_EQ(w.Error(), "404");
-    EXPECT_FALSE(w.btnAceptar()->isEnabled());
+    EXPECT_FALSE(Hijo<QPushButton>(&w, "btnAceptar")->isEnabled());
 
     w.SetURL(srv.Url("logo.png"));
     ASSERT_TRUE(EsperarVista(w));
-    EXPECT_TRUE(w.btnAceptar()->isEnabled()) << "a good address after a bad one";
+    EXPECT_TRUE(Hijo<QPushButton>(&w, "btnAceptar")->isEnabled())
+        << "a good address after a bad one";
     EXPECT_EQ(w.Error(), "");
 
     struct Caso {
@@ -232,9 +236,11 @@ TEST_F(Dialogos, ImagenWebSoloConImagenesQueSeDecodifican) {
         w.SetURL(c.url);
         EXPECT_EQ(w.Cargando(), c.descarga) << c.url.toStdString();
         ASSERT_TRUE(EsperarVista(w));
-        EXPECT_FALSE(w.btnAceptar()->isEnabled()) << c.url.toStdString();
-        EXPECT_TRUE(w.lblMsg()->text().startsWith("Ocurrió un problema al cargar la imagen: "))
-            << w.lblMsg()->text().toStdString();
+        EXPECT_FALSE(Hijo<QPushButton>(&w, "btnAceptar")->isEnabled()) << c.url.toStdString();
+        EXPECT_TRUE(Hijo<QLabel>(&w, "lblMsg")
+                        ->text()
+                        .startsWith("Ocurrió un problema al cargar la imagen: "))
+            << Hijo<QLabel>(&w, "lblMsg")->text().toStdString();
         EXPECT_EQ(sonidos.size(), 1u) << c.url.toStdString();
         EXPECT_TRUE(w.Vista().isNull());
     }
@@ -243,7 +249,7 @@ TEST_F(Dialogos, ImagenWebSoloConImagenesQueSeDecodifican) {
     w.Pegar();
     EXPECT_EQ(w.URL(), srv.Url("logo.png"));
     ASSERT_TRUE(EsperarVista(w));
-    EXPECT_TRUE(w.btnAceptar()->isEnabled()) << "\"Pegar\" previews at once";
+    EXPECT_TRUE(Hijo<QPushButton>(&w, "btnAceptar")->isEnabled()) << "\"Pegar\" previews at once";
 }
 
 // ---- insert-picture dialog ----------------------------------------------------------------------
@@ -252,14 +258,15 @@ TEST_F(Dialogos, ImagenDeArchivoCopiaYCancelar) {
     TfrmInsertarImagen d(&editor);
     EXPECT_EQ(d.windowTitle(), "Insertar imagen");
     EXPECT_EQ(d.size(), QSize(704, 441));
-    EXPECT_EQ(d.lblImagen()->text(),
+    EXPECT_EQ(Hijo<QLabel>(&d, "lblImagen")->text(),
               "Seleccione la imagen, haciendo clic en los siguientes botones");
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{d.btnAceptar(), d.btnDeshacer(), d.cmbVer(), d.btnRotar(),
-                                         d.btnVoltear(), d.btnRedimensionar()})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             Hijo<QPushButton>(&d, "btnAceptar"), Hijo<QToolButton>(&d, "btnDeshacer"), d.cmbVer(),
+             Hijo<QPushButton>(&d, "btnRotar"), Hijo<QPushButton>(&d, "btnVoltear"),
+             Hijo<QPushButton>(&d, "btnRedimensionar")})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    EXPECT_TRUE(d.btnCancelar()->isEnabled());
-    EXPECT_TRUE(d.pb()->isHidden());
+    EXPECT_TRUE(Hijo<QPushButton>(&d, "btnCancelar")->isEnabled());
+    EXPECT_TRUE(Hijo<QProgressBar>(&d, "pb")->isHidden());
 
     Elegir("playa.png", Foto(800, 600), "PNG");
     d.btnImagenClick();
@@ -276,17 +283,18 @@ TEST_F(Dialogos, ImagenDeArchivoCopiaYCancelar) {
     EXPECT_EQ(Leer(primera), Leer(Ruta("playa.png")));
     EXPECT_EQ(QFileInfo(primera).permissions() & (QFile::ReadGroup | QFile::ReadOther),
               QFile::Permissions());
-    EXPECT_EQ(d.lblImagen()->text(), QDir::toNativeSeparators(primera));
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{d.btnAceptar(), d.btnDeshacer(), d.cmbVer(), d.btnRotar(),
-                                         d.btnVoltear(), d.btnRedimensionar()})
+    EXPECT_EQ(Hijo<QLabel>(&d, "lblImagen")->text(), QDir::toNativeSeparators(primera));
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             Hijo<QPushButton>(&d, "btnAceptar"), Hijo<QToolButton>(&d, "btnDeshacer"), d.cmbVer(),
+             Hijo<QPushButton>(&d, "btnRotar"), Hijo<QPushButton>(&d, "btnVoltear"),
+             Hijo<QPushButton>(&d, "btnRedimensionar")})
         EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_EQ(d.cmbVer()->currentText(), "Tamaño original");
     EXPECT_TRUE(QRegularExpression("^Información de la imagen: dimensiones 800px \u2022 600px, "
                                    "tamaño [0-9,]+\\.[0-9]{2}kb, resolución 96ppp$")
-                    .match(d.lblInfo()->text())
+                    .match(Hijo<QLabel>(&d, "lblInfo")->text())
                     .hasMatch())
-        << d.lblInfo()->text().toStdString();
+        << Hijo<QLabel>(&d, "lblInfo")->text().toStdString();
 
     Elegir("logo.jpg", Foto(40, 30), "JPG");
     d.btnImagenClick();
@@ -298,10 +306,10 @@ TEST_F(Dialogos, ImagenDeArchivoCopiaYCancelar) {
     // A cancelled choice keeps the copy but disables "Aceptar" until a new picture is loaded.
     elegido.clear();
     d.btnImagenClick();
-    EXPECT_FALSE(d.btnAceptar()->isEnabled());
+    EXPECT_FALSE(Hijo<QPushButton>(&d, "btnAceptar")->isEnabled());
     EXPECT_EQ(Copias().size(), 1);
 
-    d.btnCancelar()->click();
+    Hijo<QPushButton>(&d, "btnCancelar")->click();
     EXPECT_EQ(d.result(), QDialog::Rejected);
     EXPECT_TRUE(Copias().isEmpty()) << "\"Cancelar\" deletes the working copy";
 }
@@ -310,13 +318,13 @@ TEST_F(Dialogos, ArchivoQueNoEsImagen) {
     TfrmInsertarImagen d(&editor);
     Escribir(Ruta("falsa.png"), "no soy una imagen");
     elegido = Ruta("falsa.png");
-    d.btnImagen()->click();
+    Hijo<QToolButton>(&d, "btnImagen")->click();
     ASSERT_EQ(cajas.Cajas().size(), 1u) << "the viewer's error in an error box";
     EXPECT_TRUE(cajas.Cajas()[0].texto.contains("JPEG ni PNG"))
         << cajas.Cajas()[0].texto.toStdString();
     EXPECT_EQ(cajas.Cajas()[0].icono, TIconoMensaje::Error);
-    EXPECT_FALSE(d.btnAceptar()->isEnabled());
-    EXPECT_FALSE(d.btnRotar()->isEnabled()) << "the buttons keep their state";
+    EXPECT_FALSE(Hijo<QPushButton>(&d, "btnAceptar")->isEnabled());
+    EXPECT_FALSE(Hijo<QPushButton>(&d, "btnRotar")->isEnabled()) << "the buttons keep their state";
     EXPECT_TRUE(d.isEnabled());
 }
 
@@ -345,7 +353,7 @@ TEST_F(Dialogos, LoQueElEditorRechazaSeRechazaAlElegirlo) {
     };
     TfrmInsertarImagen d(&editor);
     Elegir("buena.png", Distinta(30, 20), "PNG");
-    d.btnImagen()->click();
+    Hijo<QToolButton>(&d, "btnImagen")->click();
     const QString copia = d.Imagen();
     ASSERT_TRUE(cajas.Cajas().empty());
     for (const Caso& c : casos) {
@@ -353,7 +361,7 @@ TEST_F(Dialogos, LoQueElEditorRechazaSeRechazaAlElegirlo) {
         cajas.Limpiar();
         Escribir(Ruta(c.archivo), c.bytes);
         elegido = Ruta(c.archivo);
-        d.btnImagen()->click();
+        Hijo<QToolButton>(&d, "btnImagen")->click();
         ASSERT_EQ(cajas.Cajas().size(), 1u);
         const QString texto = cajas.Cajas()[0].texto;
         EXPECT_EQ(cajas.Cajas()[0].icono, TIconoMensaje::Error);
@@ -364,7 +372,7 @@ TEST_F(Dialogos, LoQueElEditorRechazaSeRechazaAlElegirlo) {
         EXPECT_EQ(Copias(), QStringList{QFileInfo(copia).fileName()}) << "nothing is copied";
         EXPECT_EQ(d.Imagen(), copia);
         EXPECT_EQ(d.Mostrada().size(), QSize(30, 20)) << "the picture before stays";
-        EXPECT_FALSE(d.btnAceptar()->isEnabled());
+        EXPECT_FALSE(Hijo<QPushButton>(&d, "btnAceptar")->isEnabled());
     }
 }
 
@@ -396,7 +404,7 @@ TEST_F(Dialogos, LoQueElEditorTomaSeTomaAunqueSeaGrande) {
         Escribir(Ruta(c.archivo), c.bytes);
         elegido = Ruta(c.archivo);
         TfrmInsertarImagen d(&editor);
-        d.btnImagen()->click();
+        Hijo<QToolButton>(&d, "btnImagen")->click();
         EXPECT_TRUE(cajas.Cajas().empty())
             << (cajas.Cajas().empty() ? "" : cajas.Cajas()[0].texto.toStdString());
         EXPECT_EQ(d.Mostrada().size(), c.tamano);
@@ -404,8 +412,8 @@ TEST_F(Dialogos, LoQueElEditorTomaSeTomaAunqueSeaGrande) {
                         .match(QFileInfo(d.Imagen()).fileName())
                         .hasMatch())
             << d.Imagen().toStdString();
-        ASSERT_TRUE(d.btnAceptar()->isEnabled());
-        d.btnAceptar()->click();
+        ASSERT_TRUE(Hijo<QPushButton>(&d, "btnAceptar")->isEnabled());
+        Hijo<QPushButton>(&d, "btnAceptar")->click();
         EXPECT_EQ(d.result(), QDialog::Accepted);
         TfraHTMLEditor otro;
         EXPECT_TRUE(otro.InsertarImagen(d.Imagen())) << "the editor takes what the dialog took";
@@ -433,29 +441,29 @@ TEST_F(Dialogos, OtraImagenOlvidaElDeshacerDeLaAnterior) {
     TfrmInsertarImagen d(&editor);
     d.show();
     Elegir("primera.png", Distinta(30, 20), "PNG");
-    d.btnImagen()->click();
+    Hijo<QToolButton>(&d, "btnImagen")->click();
     QAction* noventa = nullptr;
-    for (QAction* a : d.btnRotar()->menu()->actions())
+    for (QAction* a : Hijo<QPushButton>(&d, "btnRotar")->menu()->actions())
         if (a->text() == "90 grados")
             noventa = a;
     ASSERT_NE(noventa, nullptr);
     noventa->trigger();
     ASSERT_EQ(d.Mostrada().size(), QSize(20, 30));
-    d.btnRedimensionar()->click();
+    Hijo<QPushButton>(&d, "btnRedimensionar")->click();
     QPointer<TfrmImagenRedimensionar> ventana = d.VentanaRedimensionar();
     ASSERT_FALSE(ventana.isNull());
 
     Elegir("segunda.png", Distinta(12, 7), "PNG");
-    d.btnImagen()->click();
+    Hijo<QToolButton>(&d, "btnImagen")->click();
     const QImage segunda = d.Mostrada();
     ASSERT_EQ(segunda.size(), QSize(12, 7));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(ventana.isNull()) << "the resize window of the first picture is closed";
     sonidos.clear();
-    d.btnDeshacer()->click();
+    Hijo<QToolButton>(&d, "btnDeshacer")->click();
     EXPECT_EQ(sonidos, std::vector<TSonido>{TSonido::Exclamacion});
     EXPECT_EQ(d.Mostrada(), segunda);
-    d.btnAceptar()->click();
+    Hijo<QPushButton>(&d, "btnAceptar")->click();
     EXPECT_EQ(QImage::fromData(Leer(d.Imagen())).size(), QSize(12, 7));
 }
 
@@ -479,20 +487,21 @@ TEST_F(Dialogos, GirarVoltearDeshacerYAceptar) {
     d.mnVoltearClick(true);
     d.mnVoltearClick(true);
     EXPECT_EQ(d.Mostrada(), RotarImagen(cargada, 90)) << "flipping twice gives it back";
-    const QString info = d.lblInfo()->text();
+    const QString info = Hijo<QLabel>(&d, "lblInfo")->text();
     d.mnRotarClick(270);
     EXPECT_EQ(d.Mostrada(), cargada);
-    EXPECT_EQ(d.lblInfo()->text(), info) << "turns do not update the information line";
+    EXPECT_EQ(Hijo<QLabel>(&d, "lblInfo")->text(), info)
+        << "turns do not update the information line";
 
     d.OnProgress(40);
-    EXPECT_FALSE(d.pb()->isHidden());
-    EXPECT_EQ(d.pb()->value(), 40);
+    EXPECT_FALSE(Hijo<QProgressBar>(&d, "pb")->isHidden());
+    EXPECT_EQ(Hijo<QProgressBar>(&d, "pb")->value(), 40);
     d.OnProgress(100);
-    EXPECT_TRUE(d.pb()->isHidden());
+    EXPECT_TRUE(Hijo<QProgressBar>(&d, "pb")->isHidden());
 
     d.mnRotarClick(90);
     const QString copia = d.Imagen();
-    d.btnAceptar()->click();
+    Hijo<QPushButton>(&d, "btnAceptar")->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     const QImage escrita = QImage::fromData(Leer(copia));
     EXPECT_EQ(escrita.size(), QSize(2, 3)) << "the edited picture is written back";
@@ -504,7 +513,7 @@ TEST_F(Dialogos, AceptarEscribeJPEGCalidad80) {
     TfrmInsertarImagen d(&editor);
     d.btnImagenClick();
     d.mnVoltearClick(false);
-    d.btnAceptar()->click();
+    Hijo<QPushButton>(&d, "btnAceptar")->click();
     const QByteArray j = Leer(d.Imagen());
     const std::vector<int> m = MarcadoresJPEG(j);
     EXPECT_NE(std::find(m.begin(), m.end(), 0xC0), m.end());
@@ -517,7 +526,7 @@ TEST_F(Dialogos, AceptarQueNoPuedeEscribirDejaElDialogoAbierto) {
     TfrmInsertarImagen d(&editor);
     d.btnImagenClick();
     QDir(Carpeta()).removeRecursively(); // gone: the write must fail even as root
-    d.btnAceptar()->click();
+    Hijo<QPushButton>(&d, "btnAceptar")->click();
     EXPECT_EQ(cajas.Cajas().size(), 1u);
     EXPECT_NE(d.result(), QDialog::Accepted);
 }
@@ -536,7 +545,7 @@ TEST_F(Dialogos, ImagenDeLaWeb) {
     EXPECT_TRUE(QRegularExpression(kCopia.arg("png")).match(QFileInfo(a).fileName()).hasMatch())
         << a.toStdString();
     EXPECT_EQ(Leer(a), png);
-    EXPECT_TRUE(d.pb()->isHidden());
+    EXPECT_TRUE(Hijo<QProgressBar>(&d, "pb")->isHidden());
     QFile::remove(a);
 
     for (const QString& url : {QString("ftp://127.0.0.1/banner.png"), QString("www.x.mx/a.png"),
@@ -572,7 +581,7 @@ TEST_F(Dialogos, ImagenWebDesdeElBoton) {
         auto* web = static_cast<TfrmImagenWeb*>(w);
         web->SetURL(srv.Url("web.jpg"));
         ASSERT_TRUE(EsperarVista(*web));
-        web->btnAceptar()->click();
+        Hijo<QPushButton>(web, "btnAceptar")->click();
     });
     d.btnImagenWebClick();
     EXPECT_TRUE(guion.Terminado());
@@ -580,12 +589,12 @@ TEST_F(Dialogos, ImagenWebDesdeElBoton) {
     EXPECT_TRUE(
         QRegularExpression(kCopia.arg("jpg")).match(QFileInfo(d.Imagen()).fileName()).hasMatch());
     EXPECT_EQ(d.Mostrada().size(), QSize(50, 40));
-    EXPECT_TRUE(d.btnAceptar()->isEnabled());
+    EXPECT_TRUE(Hijo<QPushButton>(&d, "btnAceptar")->isEnabled());
 
     // Cancelled web dialog: nothing changes but "Aceptar" waits for a new picture.
     guion.Dialogo("frmImagenWeb", [](QDialog* w) { w->reject(); });
     d.btnImagenWebClick();
-    EXPECT_FALSE(d.btnAceptar()->isEnabled());
+    EXPECT_FALSE(Hijo<QPushButton>(&d, "btnAceptar")->isEnabled());
     EXPECT_EQ(Copias().size(), 1);
 }
 
@@ -595,26 +604,27 @@ TEST_F(Dialogos, VentanaRedimensionar) {
     Elegir("a.png", Foto(801, 600), "PNG");
     TfrmInsertarImagen d(&editor);
     d.btnImagenClick();
-    d.btnRedimensionar()->click();
+    Hijo<QPushButton>(&d, "btnRedimensionar")->click();
     TfrmImagenRedimensionar* r = d.VentanaRedimensionar();
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->windowTitle(), "Redimensionar");
     EXPECT_TRUE(r->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(r->sedAncho()->value(), 801);
-    EXPECT_EQ(r->sedAlto()->value(), 600);
-    EXPECT_TRUE(r->btnIguales()->isChecked());
-    EXPECT_FALSE(r->sedAlto()->isEnabled());
-    EXPECT_EQ(r->cmbFormato()->currentIndex(), fpColorReal);
+    EXPECT_EQ(Hijo<QSpinBox>(r, "sedAncho")->value(), 801);
+    EXPECT_EQ(Hijo<QSpinBox>(r, "sedAlto")->value(), 600);
+    EXPECT_TRUE(Hijo<QToolButton>(r, "btnIguales")->isChecked());
+    EXPECT_FALSE(Hijo<QSpinBox>(r, "sedAlto")->isEnabled());
+    EXPECT_EQ(Hijo<QComboBox>(r, "cmbFormato")->currentIndex(), fpColorReal);
 
     r->findChild<QToolButton*>("btn50")->click();
     EXPECT_EQ(d.Mostrada().size(), QSize(400, 300)) << "400.5 goes to the even 400";
-    EXPECT_EQ(r->sedAncho()->value(), 400);
-    EXPECT_EQ(r->sedAlto()->value(), 300);
-    EXPECT_TRUE(r->lblInfo()->text().startsWith("Dimensiones: 400 \u2022 300. Tamaño: "))
-        << r->lblInfo()->text().toStdString();
+    EXPECT_EQ(Hijo<QSpinBox>(r, "sedAncho")->value(), 400);
+    EXPECT_EQ(Hijo<QSpinBox>(r, "sedAlto")->value(), 300);
+    EXPECT_TRUE(
+        Hijo<QLabel>(r, "lblInfo")->text().startsWith("Dimensiones: 400 \u2022 300. Tamaño: "))
+        << Hijo<QLabel>(r, "lblInfo")->text().toStdString();
     r->findChild<QToolButton*>("btn75")->click();
     EXPECT_EQ(d.Mostrada().size(), QSize(601, 450)) << "75 percent of the snapshot";
-    r->sedTamano()->setValue(10);
+    Hijo<QSpinBox>(r, "sedTamano")->setValue(10);
     EXPECT_EQ(d.Mostrada().size(), QSize(80, 60)) << "the picture follows the percentage box";
 
     r->btnDeshacerClick();
@@ -622,23 +632,24 @@ TEST_F(Dialogos, VentanaRedimensionar) {
     EXPECT_EQ(d.Mostrada().size(), QSize(801, 600)) << "undo shows the snapshot each time";
     EXPECT_TRUE(sonidos.empty());
 
-    r->btnIguales()->click();
-    EXPECT_TRUE(r->sedAlto()->isEnabled());
-    r->btnIguales()->click();
-    r->cmbFormato()->setCurrentIndex(fpGris256);
-    r->sedAncho()->setValue(500);
-    EXPECT_EQ(r->sedAlto()->value(), 375) << "600 × 500 / 801 = 374.53";
-    r->btnCambiar()->click();
-    EXPECT_EQ(d.Mostrada().size(), QSize(500, r->sedAlto()->value()));
+    Hijo<QToolButton>(r, "btnIguales")->click();
+    EXPECT_TRUE(Hijo<QSpinBox>(r, "sedAlto")->isEnabled());
+    Hijo<QToolButton>(r, "btnIguales")->click();
+    Hijo<QComboBox>(r, "cmbFormato")->setCurrentIndex(fpGris256);
+    Hijo<QSpinBox>(r, "sedAncho")->setValue(500);
+    EXPECT_EQ(Hijo<QSpinBox>(r, "sedAlto")->value(), 375) << "600 × 500 / 801 = 374.53";
+    Hijo<QPushButton>(r, "btnCambiar")->click();
+    EXPECT_EQ(d.Mostrada().size(), QSize(500, Hijo<QSpinBox>(r, "sedAlto")->value()));
     EXPECT_EQ(FormatoPixel(d.Mostrada()), fpGris256);
 
-    d.btnRedimensionar()->click();
+    Hijo<QPushButton>(&d, "btnRedimensionar")->click();
     EXPECT_EQ(d.VentanaRedimensionar(), r) << "one window per dialog";
     r->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(d.VentanaRedimensionar(), nullptr);
-    EXPECT_TRUE(d.lblInfo()->text().contains("dimensiones 500px \u2022 "))
-        << "closing updates the dialog's information: " << d.lblInfo()->text().toStdString();
+    EXPECT_TRUE(Hijo<QLabel>(&d, "lblInfo")->text().contains("dimensiones 500px \u2022 "))
+        << "closing updates the dialog's information: "
+        << Hijo<QLabel>(&d, "lblInfo")->text().toStdString();
 }
 
 TEST_F(Dialogos, AspectoConInstantaneaDe800x600) {
@@ -647,12 +658,12 @@ TEST_F(Dialogos, AspectoConInstantaneaDe800x600) {
     d.btnImagenClick();
     d.btnRedimensionarClick();
     TfrmImagenRedimensionar* r = d.VentanaRedimensionar();
-    r->sedAncho()->setValue(400);
-    EXPECT_EQ(r->sedAlto()->value(), 300);
-    r->btnCambiar()->click();
+    Hijo<QSpinBox>(r, "sedAncho")->setValue(400);
+    EXPECT_EQ(Hijo<QSpinBox>(r, "sedAlto")->value(), 300);
+    Hijo<QPushButton>(r, "btnCambiar")->click();
     EXPECT_EQ(d.Mostrada().size(), QSize(400, 300));
-    r->sedTamano()->setValue(10);
-    r->sedTamano()->setValue(0);
+    Hijo<QSpinBox>(r, "sedTamano")->setValue(10);
+    Hijo<QSpinBox>(r, "sedTamano")->setValue(0);
     EXPECT_EQ(d.Mostrada().size(), QSize(1, 1)) << "zero pixels become one";
 }
 
@@ -665,11 +676,11 @@ TEST_F(Dialogos, VentanaRotacionManual) {
     TfrmImagenRotar* r = d.VentanaRotar();
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->windowTitle(), "Rotación manual");
-    EXPECT_EQ(r->sedRotacion()->maximum(), 360);
-    r->sedRotacion()->setValue(45);
-    r->btnRotar()->click();
-    r->sedRotacion()->setValue(30);
-    r->btnRotar()->click();
+    EXPECT_EQ(Hijo<QSpinBox>(r, "sedRotacion")->maximum(), 360);
+    Hijo<QSpinBox>(r, "sedRotacion")->setValue(45);
+    Hijo<QPushButton>(r, "btnRotar")->click();
+    Hijo<QSpinBox>(r, "sedRotacion")->setValue(30);
+    Hijo<QPushButton>(r, "btnRotar")->click();
     EXPECT_EQ(d.Mostrada(), RotarImagen(antes, 30)) << "the second turn replaces the first";
     d.btnDeshacerClick();
     EXPECT_EQ(d.Mostrada(), antes);
@@ -685,8 +696,8 @@ TEST_F(Dialogos, CerrarLaVentanaRedimensionarActualizaLaInformacion) {
         Elegir("a.png", Foto(200, 100), "PNG");
         TfrmInsertarImagen d(&editor);
         d.show();
-        d.btnImagen()->click();
-        d.btnRedimensionar()->click();
+        Hijo<QToolButton>(&d, "btnImagen")->click();
+        Hijo<QPushButton>(&d, "btnRedimensionar")->click();
         QPointer<TfrmImagenRedimensionar> r = d.VentanaRedimensionar();
         ASSERT_FALSE(r.isNull());
         r->findChild<QToolButton*>("btn50")->click();
@@ -698,9 +709,10 @@ TEST_F(Dialogos, CerrarLaVentanaRedimensionarActualizaLaInformacion) {
         EXPECT_TRUE(r.isNull());
         const QString kb =
             QLocale().toString(double(TamanoCodificado(d.Mostrada(), "PNG")) / 1024.0, 'f', 2);
-        EXPECT_TRUE(
-            d.lblInfo()->text().contains("dimensiones 100px \u2022 50px, tamaño " + kb + "kb"))
-            << d.lblInfo()->text().toStdString();
+        EXPECT_TRUE(Hijo<QLabel>(&d, "lblInfo")
+                        ->text()
+                        .contains("dimensiones 100px \u2022 50px, tamaño " + kb + "kb"))
+            << Hijo<QLabel>(&d, "lblInfo")->text().toStdString();
         QFile::remove(d.Imagen());
     }
 }
@@ -711,25 +723,28 @@ TEST_F(Dialogos, UnPasoNoEsperaElTamanoDeLaImagen) {
     Elegir("foto.png", Foto(1200, 900), "PNG");
     TfrmInsertarImagen d(&editor);
     d.show();
-    d.btnImagen()->click();
-    d.btnRedimensionar()->click();
+    Hijo<QToolButton>(&d, "btnImagen")->click();
+    Hijo<QPushButton>(&d, "btnRedimensionar")->click();
     TfrmImagenRedimensionar* r = d.VentanaRedimensionar();
     ASSERT_NE(r, nullptr);
     EXPECT_FALSE(r->TamanoPendiente()) << "the loaded picture's size is known";
-    EXPECT_FALSE(r->lblInfo()->text().contains("\u2248")) << r->lblInfo()->text().toStdString();
+    EXPECT_FALSE(Hijo<QLabel>(r, "lblInfo")->text().contains("\u2248"))
+        << Hijo<QLabel>(r, "lblInfo")->text().toStdString();
 
     // Typed into the percentage box: "7" and then "70", each a step.
-    r->sedTamano()->setFocus();
-    r->sedTamano()->selectAll();
-    QTest::keyClicks(r->sedTamano(), "70");
+    Hijo<QSpinBox>(r, "sedTamano")->setFocus();
+    Hijo<QSpinBox>(r, "sedTamano")->selectAll();
+    QTest::keyClicks(Hijo<QSpinBox>(r, "sedTamano"), "70");
     ASSERT_EQ(d.Mostrada().size(), QSize(840, 630));
     EXPECT_TRUE(r->TamanoPendiente());
-    EXPECT_TRUE(r->lblInfo()->text().startsWith("Dimensiones: 840 \u2022 630. Tamaño: \u2248"))
-        << r->lblInfo()->text().toStdString();
+    EXPECT_TRUE(Hijo<QLabel>(r, "lblInfo")
+                    ->text()
+                    .startsWith("Dimensiones: 840 \u2022 630. Tamaño: \u2248"))
+        << Hijo<QLabel>(r, "lblInfo")->text().toStdString();
 
     EXPECT_TRUE(QTest::qWaitFor([r] { return !r->TamanoPendiente(); }, 120000));
     const double exacto = double(TamanoCodificado(d.Mostrada(), "PNG")) / 1024.0;
-    EXPECT_EQ(r->lblInfo()->text(),
+    EXPECT_EQ(Hijo<QLabel>(r, "lblInfo")->text(),
               "Dimensiones: 840 \u2022 630. Tamaño: " + QLocale().toString(exacto, 'f', 2) + " kb");
     EXPECT_DOUBLE_EQ(r->Tamano(), exacto);
 }
@@ -763,8 +778,9 @@ TEST_F(Dialogos, CancelarDuranteLaDescarga) {
     d.show();
     bool bloqueado = false;
     QTimer::singleShot(150, &d, [&] {
-        bloqueado = !d.btnImagen()->isEnabled() && d.btnCancelar()->isEnabled();
-        d.btnCancelar()->click();
+        bloqueado = !Hijo<QToolButton>(&d, "btnImagen")->isEnabled() &&
+                    Hijo<QPushButton>(&d, "btnCancelar")->isEnabled();
+        Hijo<QPushButton>(&d, "btnCancelar")->click();
     });
     EXPECT_EQ(d.DescargarImagen(srv.Url("lenta/lenta.png")), "");
     EXPECT_TRUE(bloqueado) << "while the picture comes only \"Cancelar\" works";

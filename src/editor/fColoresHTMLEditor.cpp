@@ -1,0 +1,26 @@
+#include "editor/fColoresHTMLEditor.h"
+
+#include "editor/fServiciosEditor.h"
+#include "editor/uIconosEditor.h"
+
+#include <QColorDialog>
+#include <QToolButton>
+
+QColor Opaco(const QColor& AColor) {
+    return QColor(AColor.red(), AColor.green(), AColor.blue());
+}
+
+QColor ElegirColorHTML(QWidget* APadre, const QColor& AInicial, const QString& ATitulo) {
+    return ServiciosEditor().elegirColor ? ServiciosEditor().elegirColor(APadre, AInicial, ATitulo)
+                                         : QColorDialog::getColor(AInicial, APadre, ATitulo);
+}
+
+void TMuestrasColor::Pintar(const QColor& ALetra, const QColor& AFondo,
+                            const QColor& APagina) const {
+    if (letra)
+        letra->setIcon(iconoseditor::Icono("letra", ALetra));
+    if (fondo)
+        fondo->setIcon(iconoseditor::Icono("resaltado", AFondo));
+    if (pagina && APagina.isValid())
+        pagina->setIcon(iconoseditor::Icono("pagina", APagina));
+}
