@@ -1,6 +1,7 @@
 // Pictures of the message editor with its recipients, subject, body and attachments, and of the
 // recipient's data dialog.
 #include "FixtureMensaje.h"
+#include "Hijos.h"
 #include "capturas.h"
 
 #include <QFile>
@@ -19,9 +20,10 @@ protected:
     }
     /// Types the subject and confirms it with Enter.
     static void Asunto(TfrmEditarMail& w, const QString& asunto) {
-        w.txtAsunto()->selectAll();
-        Teclear(w.txtAsunto(), asunto);
-        QTest::keyClick(w.txtAsunto(), Qt::Key_Return);
+        auto* txtAsunto = Hijo<QLineEdit>(&w, "txtAsunto");
+        txtAsunto->selectAll();
+        Teclear(txtAsunto, asunto);
+        QTest::keyClick(txtAsunto, Qt::Key_Return);
     }
     /// A file of the given size in the test folder.
     QString Adjunto(const QString& nombre, int64_t tamano) const {
