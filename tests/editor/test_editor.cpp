@@ -2,6 +2,7 @@
 // merge fields, the formatting commands, links, the log and the error display.
 #include "GuionModal.h"
 #include "Hijos.h"
+#include "ManejoEditor.h"
 #include "ayuda.h"
 #include "campaigns/uCampaigns.h"
 #include "common/uMyMessage.h"
@@ -53,21 +54,6 @@ protected:
     }
     void TearDown() override { ServiciosEditor() = {}; }
 
-    static void Enfocar(QWidget* w) {
-        QFocusEvent e(QEvent::FocusIn, Qt::OtherFocusReason);
-        QApplication::sendEvent(w, &e);
-    }
-    static void Desenfocar(QWidget* w) {
-        QFocusEvent e(QEvent::FocusOut, Qt::OtherFocusReason);
-        QApplication::sendEvent(w, &e);
-    }
-    static void Seleccionar(TfraHTMLEditor& ed, int desde, int hasta) {
-        QTextCursor c = ed.red()->textCursor();
-        c.setPosition(desde);
-        c.setPosition(hasta, QTextCursor::KeepAnchor);
-        ed.red()->setTextCursor(c);
-    }
-    static void Caret(TfraHTMLEditor& ed, int posicion) { Seleccionar(ed, posicion, posicion); }
     static QToolButton* Boton(TfraHTMLEditor& ed, const char* nombre) {
         return ed.findChild<QToolButton*>(nombre);
     }

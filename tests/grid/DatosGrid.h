@@ -5,6 +5,7 @@
 #include "FuenteMemoria.h"
 #include "grid/uGridModelo.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -63,6 +64,17 @@ inline QVector<TGridColumna> Columnas() {
         {"FECHA", cFecha, "Actualizado el", 100, 1, false, false, TGridTipo::Fecha, "dd-MMM-yyyy"});
     c.append({"COLOR", cColor, "Color", 100, 0, true, true, TGridTipo::Texto, {}});
     return c;
+}
+
+/// The painting hook the grid's tests and pictures use: the fourth row's text red when it is not
+/// selected, the second column in alternating pale colours with black text.
+inline void PintarDeEjemplo(int fila, int columna, bool sel, QColor& texto, QColor& fondo) {
+    if (!sel && fila == 3)
+        texto = QColor(200, 0, 0);
+    if (columna == 1) {
+        fondo = fila % 2 ? QColor(246, 252, 247) : QColor(251, 241, 240);
+        texto = Qt::black;
+    }
 }
 
 /// `n` companies named "Empresa <i> Gárcia" or "... Lopez", with random states and numbers.

@@ -250,12 +250,7 @@ TEST_F(WidgetGrid, PintaConGancho) {
     grid.SetPintarCelda([&](int fila, int columna, bool sel, QColor& texto, QColor& fondo) {
         ++llamadas;
         seleccionadas += sel;
-        if (!sel && fila == 3)
-            texto = QColor(200, 0, 0);
-        if (columna == 1) {
-            fondo = fila % 2 ? QColor(246, 252, 247) : QColor(251, 241, 240);
-            texto = Qt::black;
-        }
+        PintarDeEjemplo(fila, columna, sel, texto, fondo);
     });
     grid.SeleccionarRowids({12});
     const QImage img = grid.grab().toImage();

@@ -1,5 +1,6 @@
 // Pictures of the HTML editor frame: a document with a picture, a merge field, colours and a
 // list, and the same document as code.
+#include "ManejoEditor.h"
 #include "ayuda.h"
 #include "capturas.h"
 
@@ -29,16 +30,6 @@ protected:
     }
     void TearDown() override { ServiciosEditor() = {}; }
 
-    static void Enfocar(QWidget* w) {
-        QFocusEvent e(QEvent::FocusIn, Qt::OtherFocusReason);
-        QApplication::sendEvent(w, &e);
-    }
-    static void Seleccionar(TfraHTMLEditor& ed, int desde, int hasta) {
-        QTextCursor c = ed.red()->textCursor();
-        c.setPosition(desde);
-        c.setPosition(hasta, QTextCursor::KeepAnchor);
-        ed.red()->setTextCursor(c);
-    }
     QString Ruta(const QString& rel) const { return tmp.path() + "/" + rel; }
 
     QTemporaryDir tmp;

@@ -21,14 +21,7 @@ TEST(Grid, BandasFiltroYGrupos) {
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     grid.setFocus();
-    grid.SetPintarCelda([](int fila, int columna, bool sel, QColor& texto, QColor& fondo) {
-        if (!sel && fila == 3)
-            texto = QColor(200, 0, 0);
-        if (columna == 1) {
-            fondo = fila % 2 ? QColor(246, 252, 247) : QColor(251, 241, 240);
-            texto = Qt::black;
-        }
-    });
+    grid.SetPintarCelda(PintarDeEjemplo);
     grid.SeleccionarRowids({12});
     EXPECT_TRUE(capturas::Guardar(&grid, "grid-bandas"));
 
