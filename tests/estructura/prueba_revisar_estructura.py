@@ -103,6 +103,10 @@ CASOS = [
     }, ["la unidad lógica src/campaigns/uCampaign.cpp incluye la ventana src/campaigns/fDialogo.h",
         "src/campaigns/uCampaign.cpp (tarvex_campaigns) incluye src/campaigns/fDialogo.h "
         "(tarvex_campaigns_ui)"]),
+    ("a header alone of a folder without a library belongs to the folder's program", {
+        "updater/uOpciones.h": '#include "data/dBase.h"\n',
+        "updater/suu.cpp": '#include "common/uRutas.h"\n#include "uOpciones.h"\n',
+    }, ["updater/uOpciones.h (suu) incluye src/data/dBase.h (tarvex_data), que suu no enlaza"]),
     ("the companion including what it does not link", {
         "companion/dEmpresa.cpp": '#include "dEmpresa.h"\n#include "shell/uComandos.h"\n',
     }, ["companion/dEmpresa.cpp (tarvex01) incluye src/shell/uComandos.h (tarvex_shell), "

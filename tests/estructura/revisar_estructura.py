@@ -139,7 +139,7 @@ def objetivos(raiz):
             carpeta = os.path.relpath(dirpath, raiz).replace(os.sep, "/")
             with open(os.path.join(dirpath, "CMakeLists.txt"), encoding="utf-8") as f:
                 texto = f.read()
-            variables = {}
+            variables, primero = {}, None
             for comando, args in comandos_cmake(texto):
                 if not args:
                     continue
@@ -150,6 +150,7 @@ def objetivos(raiz):
                     variables[nombre] = resto
                 elif comando in ("add_library", "add_executable"):
                     enlaces.setdefault(nombre, set())
+                    primero = primero or nombre
                     if comando == "add_library" and not nombre.endswith("_ui"):
                         por_carpeta.setdefault(carpeta, nombre)
                     for fuente in resto:
@@ -158,7 +159,8 @@ def objetivos(raiz):
                 elif comando == "target_link_libraries":
                     enlaces.setdefault(nombre, set()).update(
                         a for a in resto if a not in PALABRAS_CMAKE and "::" not in a)
-            por_carpeta.setdefault(carpeta, next(iter(enlaces), None))
+            if primero:
+                por_carpeta.setdefault(carpeta, primero)
     return de_archivo, por_carpeta, enlaces
 
 
