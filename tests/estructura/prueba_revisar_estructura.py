@@ -22,7 +22,9 @@ LIMPIO = {
         "target_link_libraries(tarvex_common PUBLIC tarvex_logging Qt6::Core)\n"),
     # A commented-out include is no include.
     "src/common/uRutas.h": '//#include "data/dBase.h"\n#include "logging/uLog.h"\n',
-    "src/common/uRutas.cpp": '#include "uRutas.h"\n#include <QString>\n#include "tarvex_version.h"\n',
+    "src/common/uRutas.cpp": (
+        '#include "uRutas.h"\n#include <QString>\n#include "tarvex_version.h"\n'
+        "class TRutas {\n};\n"),
     "src/grid/CMakeLists.txt": (
         "set(FUENTES uGridModelo.cpp uGridModelo.h)\n"
         "add_library(tarvex_grid STATIC ${FUENTES})\n"
@@ -33,9 +35,10 @@ LIMPIO = {
     "src/data/CMakeLists.txt": (
         "add_library(tarvex_data STATIC dBase.cpp uGral.cpp)\n"
         "target_link_libraries(tarvex_data PUBLIC tarvex_common)\n"),
-    "src/data/dBase.h": '#include "common/uRutas.h"\n',
+    # Declaring a class of a lower library, or of none of ours, is allowed.
+    "src/data/dBase.h": '#include "common/uRutas.h"\nclass TRutas;\nclass QWidget;\n',
     "src/data/dBase.cpp": '#include "data/dBase.h"\n#include "data/uGral.h"\n',
-    "src/data/uGral.h": "",
+    "src/data/uGral.h": "struct TPersonas final {\n};\n",
     "src/data/uGral.cpp": '#include "data/uGral.h"\n',
     "src/campaigns/CMakeLists.txt": (
         "add_library(tarvex_campaigns STATIC uCampaign.cpp uCampaign.h)\n"
@@ -93,6 +96,10 @@ CASOS = [
         "src/grid/uGridModelo.h": '#include "common/uRutas.h"\n',
     }, ["src/grid/uGridModelo.h (tarvex_grid) incluye src/common/uRutas.h (tarvex_common), "
         "que tarvex_grid no enlaza"]),
+    ("a forward declaration of a class of a library above", {
+        "src/common/uRutas.h": '#include "logging/uLog.h"\nclass TPersonas;\n',
+    }, ["src/common/uRutas.h (tarvex_common) declara TPersonas, definida en src/data/uGral.h "
+        "(tarvex_data), que no está debajo de él"]),
     ("a link up the layers", {
         "src/data/CMakeLists.txt": (
             "add_library(tarvex_data STATIC dBase.cpp uGral.cpp)\n"

@@ -6,6 +6,7 @@ It reads every `#include "..."` line and the CMake targets, and fails, naming th
     private header `<unit>Privado.h` belongs to it),
   - an include or a CMake link points up the layers (CAPAS below, the order of
     docs/architecture.md), or an include reaches a library its target does not link,
+  - a forward declaration names a class that lives only where the file may not reach,
   - a logic unit (u*, d*) includes a window header (f*) of any area.
 
 Usage: revisar_estructura.py [source root]   (the default is the checkout holding this script)
@@ -73,6 +74,8 @@ VENTANAS_CONOCIDAS = {
 CARPETAS = ("src", "companion", "updater")
 EXTENSIONES = (".h", ".cpp")
 RE_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
+RE_DEFINICION = re.compile(r"^\s*(?:class|struct)\s+(\w+)\s*(?:final\s*)?[:{]", re.MULTILINE)
+RE_ADELANTADA = re.compile(r"^\s*(?:class|struct)\s+(\w+)\s*;", re.MULTILINE)
 RE_COMANDO = re.compile(r"\b(set|add_library|add_executable|target_link_libraries)\s*\(", re.I)
 PALABRAS_CMAKE = {"STATIC", "SHARED", "MODULE", "OBJECT", "INTERFACE", "PUBLIC", "PRIVATE",
                   "EXCLUDE_FROM_ALL", "WIN32"}
@@ -106,6 +109,19 @@ def includes(raiz, archivo, existentes):
                 resultado.append(candidato)
                 break
     return resultado
+
+
+def clases(raiz, archivos):
+    """Where each class or struct is defined ({name: set of files}), and the forward
+    declarations at namespace level ([(file, name)])."""
+    definiciones, adelantadas = {}, []
+    for archivo in archivos:
+        with open(os.path.join(raiz, archivo), encoding="utf-8", errors="replace") as f:
+            texto = f.read()
+        for nombre in RE_DEFINICION.findall(texto):
+            definiciones.setdefault(nombre, set()).add(archivo)
+        adelantadas.extend((archivo, nombre) for nombre in RE_ADELANTADA.findall(texto))
+    return definiciones, adelantadas
 
 
 def unidad(archivo):
@@ -277,6 +293,20 @@ def revisar(raiz, ciclos_conocidos=CICLOS_CONOCIDOS, ventanas_conocidas=VENTANAS
             fallas.append(f"{a} ({oa}) incluye {b} ({ob}), que no está debajo de él")
         elif ob not in alcance(oa, enlaces):
             fallas.append(f"{a} ({oa}) incluye {b} ({ob}), que {oa} no enlaza")
+
+    # Forward declarations: the class named must live where the file may include.
+    definiciones, adelantadas = clases(raiz, archivos)
+    for a, nombre in adelantadas:
+        oa = objetivo_de(a, de_archivo, por_carpeta, enlaces)
+        lugares = sorted(definiciones.get(nombre, ()))
+        if oa is None or not lugares:
+            continue
+        alcanzable = alcance(oa, arriba if oa in capas else enlaces)
+        donde = [(b, objetivo_de(b, de_archivo, por_carpeta, enlaces)) for b in lugares]
+        if not any(ob in alcanzable for _, ob in donde):
+            b, ob = donde[0]
+            fallas.append(f"{a} ({oa}) declara {nombre}, definida en {b} ({ob}), "
+                          "que no está debajo de él")
 
     # Logic units and windows.
     for a, b in aristas:
