@@ -4,6 +4,7 @@
 #include "campaigns/uEditorCampaignExport.h"
 #include "common/uDLLExports.h"
 #include "dEmpresa.h"
+#include "data/uSeleccionPersonasExport.h"
 #include "fCambiarEmailStatus.h"
 #include "fEditarCampaign.h"
 #include "fEditarEmpresa.h"

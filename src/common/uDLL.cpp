@@ -59,11 +59,6 @@ bool EditarFirma(QWidget* ventana, QString& nombre) {
     return LlamarBibliotecaCompania<tarvex01::TEditarFirma>(tarvex01::EditarFirma, ventana, nombre);
 }
 
-bool SeleccionarPersonas(QWidget* ventana, int maximo, TPersonaSeleccionados& personas) {
-    return LlamarBibliotecaCompania<tarvex01::TSeleccionarPersonas>(tarvex01::SeleccionarPersonas,
-                                                                    ventana, maximo, personas);
-}
-
 bool CambiarEmailStatus(QWidget* ventana, const QString& nombreBase, const QString& texto) {
     return LlamarBibliotecaCompania<tarvex01::TCambiarEmailStatus>(tarvex01::CambiarEmailStatus,
                                                                    ventana, nombreBase, texto);

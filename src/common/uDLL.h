@@ -1,7 +1,8 @@
 #pragma once
-// The calls into the companion library (the company, template and signature editors, the chooser
-// of executives and the command that disables e-mail addresses), and the loader every call goes
-// through (the campaign-data editor's call is in campaigns/uEditorCampaign).
+// The calls into the companion library (the company, template and signature editors and the
+// command that disables e-mail addresses), and the loader every call goes through (the
+// campaign-data editor's call is in campaigns/uEditorCampaign, the chooser of executives' in
+// data/uSeleccionPersonas).
 //
 // Each call loads the library by its absolute path in the program folder (never by a bare name,
 // which the loader would look up in LD_LIBRARY_PATH and the system folders), resolves the export
@@ -66,9 +67,6 @@ bool EditarPlantilla(QWidget* ventana, QString& nombre);
 
 /// The signature editor; raises EBibliotecaError when the library or its export is missing.
 bool EditarFirma(QWidget* ventana, QString& nombre);
-
-/// The chooser of executives; raises EBibliotecaError when the library or its export is missing.
-bool SeleccionarPersonas(QWidget* ventana, int maximo, TPersonaSeleccionados& personas);
 
 /// Disables e-mail addresses of the database; raises EBibliotecaError when the library or its
 /// export is missing, and lets the library's own exceptions through.

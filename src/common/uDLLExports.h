@@ -1,7 +1,8 @@
 #pragma once
 // The binary interface of the companion library libtarvex01.so, shared by the program (uDLL) and
 // the library itself. The campaign-data editor's export is declared with the campaign types
-// (campaigns/uEditorCampaignExport.h).
+// (campaigns/uEditorCampaignExport.h), the chooser of executives' with the executives
+// (data/uSeleccionPersonasExport.h).
 //
 // The library lives in the program folder and is built with the same compiler, standard library
 // and Qt as the program, so Qt and C++ types cross the boundary as they are: QString by
@@ -16,7 +17,6 @@
 
 class QString;
 class QWidget;
-class TPersonaSeleccionados;
 
 namespace tarvex01 {
 
@@ -39,13 +39,6 @@ inline constexpr char EditarPlantilla[] = "EditarPlantilla";
 /// Edits a signature; `nombre` as for a template.
 using TEditarFirma = bool (*)(QWidget* ventana, QString& nombre);
 inline constexpr char EditarFirma[] = "EditarFirma";
-
-/// Lets the user choose which of the six executives to address, at most `maximo` of them (6 for
-/// the mail command, 2 for the export; a value outside 1 to 6 allows all six). The set is filled
-/// on true; an empty choice is a valid answer.
-using TSeleccionarPersonas = bool (*)(QWidget* ventana, int maximo,
-                                      TPersonaSeleccionados& personas);
-inline constexpr char SeleccionarPersonas[] = "SeleccionarPersonas";
 
 /// Lets the user list e-mail addresses that must no longer be used; every executive of the
 /// database `nombreBase` with one of them is marked unusable. True when any executive changed.

@@ -36,20 +36,6 @@ std::size_t Index(TLogTopic ATopic) {
 
 } // namespace
 
-// ---- TLogEntry ---------------------------------------------------------------------------------
-
-TLogEntry::TLogEntry(TLogTopic ATopic, TLogSeverity ASeverity, std::uint8_t ADebugVerbosity,
-                     std::string AIndent, std::string ALogString)
-    : TLogEntry(ATopic, ASeverity, ADebugVerbosity, std::move(AIndent), std::move(ALogString),
-                LogThreadID(), LogNow()) {}
-
-TLogEntry::TLogEntry(TLogTopic ATopic, TLogSeverity ASeverity, std::uint8_t ADebugVerbosity,
-                     std::string AIndent, std::string ALogString, std::uint32_t AThreadID,
-                     const TLogTimeStamp& ATimeStamp)
-    : FLogString(std::move(ALogString)), FIndent(std::move(AIndent)), FThreadID(AThreadID),
-      FTimeStamp(ATimeStamp), FSeverity(ASeverity), FTopic(ATopic),
-      FDebugVerbosity(ADebugVerbosity) {}
-
 // ---- TquilLogWriter ----------------------------------------------------------------------------
 
 TquilLogWriter::TquilLogWriter(TLogLevel ADefaultTopicLevel) {
@@ -155,6 +141,101 @@ std::vector<std::string> TquilLogWriter::WordWrap(const std::string& S, std::uin
     return lines;
 }
 
+// ---- Writing in threads ------------------------------------------------------------------------
+
+namespace {
+
+/// A thread for AWriter; a write that fails there is reported on ALog's error topic.
+std::unique_ptr<TquilLogWriterThread> NewWriterThread(TquilLog& ALog, TquilLogWriter& AWriter) {
+    return std::make_unique<TquilLogWriterThread>(
+        AWriter, [&ALog, &AWriter](const std::exception& E) {
+            ALog.Log(ALog.TopicErrorLog(), lsError,
+                     "Error writing log to " + AWriter.FriendlyName(), E);
+        });
+}
+
+} // namespace
+
+/// Takes the entries from the log's queue and queues each one for every writer that takes it.
+class TquilLogWriteCoordinatorThread {
+public:
+    /// Gives every writer registered now its own thread, then starts running.
+    explicit TquilLogWriteCoordinatorThread(TquilLog& ALog);
+    /// Stops the coordinator, then stops every writer's thread, waits for it and frees it.
+    ~TquilLogWriteCoordinatorThread();
+    TquilLogWriteCoordinatorThread(const TquilLogWriteCoordinatorThread&) = delete;
+    TquilLogWriteCoordinatorThread& operator=(const TquilLogWriteCoordinatorThread&) = delete;
+
+    void Terminate();
+    void WaitFor();
+    TquilLogEntryQueue& EntryQueue() { return FEntryQueue; }
+
+private:
+    void Execute();
+
+    TquilLog& FLog;
+    TquilLogEntryQueue FEntryQueue;
+    std::atomic<bool> FTerminated{false};
+    std::thread FThread;
+};
+
+TquilLogWriteCoordinatorThread::TquilLogWriteCoordinatorThread(TquilLog& ALog) : FLog(ALog) {
+    {
+        std::lock_guard lock(FLog.FListLock);
+        for (const auto& writer : FLog.FRegisteredLogWriters)
+            writer->SetWriterThread(NewWriterThread(FLog, *writer));
+    }
+    NoteThreadStarted();
+    FThread = std::thread([this] { Execute(); });
+}
+
+TquilLogWriteCoordinatorThread::~TquilLogWriteCoordinatorThread() {
+    Terminate();
+    WaitFor();
+    // The writer threads are taken from their writers under the list's lock but stopped and
+    // waited for outside it: a writer thread that fails meanwhile reports through the log, and
+    // with the threaded mode already off that report needs the list's lock.
+    std::vector<std::unique_ptr<TquilLogWriterThread>> threads;
+    {
+        std::lock_guard lock(FLog.FListLock);
+        for (const auto& writer : FLog.FRegisteredLogWriters)
+            if (auto thread = writer->TakeWriterThread())
+                threads.push_back(std::move(thread));
+    }
+    for (auto& thread : threads)
+        thread->Terminate();
+    threads.clear();
+}
+
+void TquilLogWriteCoordinatorThread::Terminate() {
+    FTerminated.store(true);
+    FEntryQueue.ShutDown();
+}
+
+void TquilLogWriteCoordinatorThread::WaitFor() {
+    if (FThread.joinable() && FThread.get_id() != std::this_thread::get_id())
+        FThread.join();
+}
+
+void TquilLogWriteCoordinatorThread::Execute() {
+    while (!FTerminated.load()) {
+        const auto entry = FEntryQueue.Pop();
+        if (!entry)
+            continue;
+        if (FTerminated.load())
+            break;
+        std::lock_guard lock(FLog.FListLock);
+        for (const auto& writer : FLog.FRegisteredLogWriters) {
+            if (FTerminated.load())
+                break;
+            if (!writer->Takes(entry->GetTopic(), entry->GetSeverity(), entry->GetDebugVerbosity()))
+                continue;
+            if (auto* thread = writer->Thread())
+                thread->EntryQueue().TryPush(entry);
+        }
+    }
+}
+
 // ---- TquilLog ----------------------------------------------------------------------------------
 
 TquilLog::TquilLog(TLogLevel ADefaultTopicLevel, TLogTopic ADefaultTopic)
@@ -246,7 +327,7 @@ void TquilLog::RegisterLogWriter(TquilLogWriter* ALogWriter) {
         const auto* thread = ALogWriter->Thread();
         if (!thread || thread->Terminated()) {
             stopped = ALogWriter->TakeWriterThread();
-            ALogWriter->SetWriterThread(std::make_unique<TquilLogWriterThread>(*this, *ALogWriter));
+            ALogWriter->SetWriterThread(NewWriterThread(*this, *ALogWriter));
         }
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
-// The log manager: entries, the writer base with its word wrapping, the log itself and the global
-// log of the program.
+// The log manager: the writer base with its word wrapping, the log itself and the global log of
+// the program.
 #include "logging/uquilClassName.h"
+#include "logging/uquilLogEntry.h"
+#include "logging/uquilLogThreads.h"
 #include "logging/uquilLogTypes.h"
 
 #include <array>
@@ -16,49 +18,6 @@
 
 namespace quil {
 
-/// One log entry, read by the writers. Never changed after it is made.
-class IquilLogEntry {
-public:
-    virtual ~IquilLogEntry() = default;
-    virtual const std::string& GetLogString() const = 0;
-    virtual const std::string& GetIndent() const = 0;
-    virtual std::uint32_t GetThreadID() const = 0;
-    virtual TLogTimeStamp GetTimeStamp() const = 0;
-    virtual TLogSeverity GetSeverity() const = 0;
-    virtual TLogTopic GetTopic() const = 0;
-    virtual std::uint8_t GetDebugVerbosity() const = 0;
-};
-
-using TquilLogEntryPtr = std::shared_ptr<const IquilLogEntry>;
-using TquilLogEntryList = std::vector<TquilLogEntryPtr>;
-
-class TLogEntry final : public IquilLogEntry {
-public:
-    /// Stamped with the current local time and the calling thread's id.
-    TLogEntry(TLogTopic ATopic, TLogSeverity ASeverity, std::uint8_t ADebugVerbosity,
-              std::string AIndent, std::string ALogString);
-    TLogEntry(TLogTopic ATopic, TLogSeverity ASeverity, std::uint8_t ADebugVerbosity,
-              std::string AIndent, std::string ALogString, std::uint32_t AThreadID,
-              const TLogTimeStamp& ATimeStamp);
-
-    const std::string& GetLogString() const override { return FLogString; }
-    const std::string& GetIndent() const override { return FIndent; }
-    std::uint32_t GetThreadID() const override { return FThreadID; }
-    TLogTimeStamp GetTimeStamp() const override { return FTimeStamp; }
-    TLogSeverity GetSeverity() const override { return FSeverity; }
-    TLogTopic GetTopic() const override { return FTopic; }
-    std::uint8_t GetDebugVerbosity() const override { return FDebugVerbosity; }
-
-private:
-    std::string FLogString;
-    std::string FIndent;
-    std::uint32_t FThreadID;
-    TLogTimeStamp FTimeStamp;
-    TLogSeverity FSeverity;
-    TLogTopic FTopic;
-    std::uint8_t FDebugVerbosity;
-};
-
 /// The entries kept while the log is cached, in the order of logging; no size limit.
 class TLogCache {
 public:
@@ -70,13 +29,11 @@ private:
 };
 
 class TquilLog;
-class TquilLogEntryQueue;
-class TquilLogWriterThread;
 
 /// The base of every log writer. Whoever writes to a writer holds its lock around the sequence
 /// OpenLogChannel, Write or WriteEntry (one or more), CloseLogChannel; the channel is closed and
 /// the lock released also when a write fails.
-class TquilLogWriter {
+class TquilLogWriter : public IquilLogQueueWriter {
 public:
     explicit TquilLogWriter(TLogLevel ADefaultTopicLevel);
     virtual ~TquilLogWriter();
@@ -106,11 +63,11 @@ public:
     bool Takes(TLogTopic ATopic, TLogSeverity ASeverity, std::uint8_t ADebugVerbosity) const;
 
     /// Called by the writer's thread first and last; nothing by default.
-    virtual void BeginWriterThread() {}
-    virtual void EndWriterThread() {}
+    void BeginWriterThread() override {}
+    void EndWriterThread() override {}
     /// Writes everything queued, under the writer's lock, in one channel sequence. A failure
     /// ends the loop (the entry being written is lost, the others stay queued) and is raised.
-    virtual void WriteQueuedEntries(TquilLogEntryQueue& AQueue);
+    void WriteQueuedEntries(TquilLogEntryQueue& AQueue) override;
     virtual void OpenLogChannel() {}
     virtual void CloseLogChannel() {}
     /// Writes one entry; S may contain line breaks, the indentation comes apart from it.

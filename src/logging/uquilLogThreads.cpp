@@ -69,8 +69,9 @@ bool TquilLogEvent::WaitFor(std::chrono::milliseconds ATimeout) {
 
 // ---- TquilLogWriterThread ----------------------------------------------------------------------
 
-TquilLogWriterThread::TquilLogWriterThread(TquilLog& ALog, TquilLogWriter& AWriter)
-    : FLog(ALog), FWriter(AWriter) {
+TquilLogWriterThread::TquilLogWriterThread(IquilLogQueueWriter& AWriter,
+                                           std::function<void(const std::exception&)> AReport)
+    : FWriter(AWriter), FReportFailure(std::move(AReport)) {
     NoteThreadStarted();
     FThread = std::thread([this] { Execute(); });
 }
@@ -93,8 +94,7 @@ void TquilLogWriterThread::WaitFor() {
 
 void TquilLogWriterThread::ReportFailure(const std::exception& E) {
     try {
-        FLog.Log(FLog.TopicErrorLog(), lsError, "Error writing log to " + FWriter.FriendlyName(),
-                 E);
+        FReportFailure(E);
     } catch (...) {
         // A report that cannot be made is given up; the thread goes on.
     }
@@ -123,65 +123,6 @@ void TquilLogWriterThread::Execute() {
     try {
         FWriter.EndWriterThread();
     } catch (...) {
-    }
-}
-
-// ---- TquilLogWriteCoordinatorThread ------------------------------------------------------------
-
-TquilLogWriteCoordinatorThread::TquilLogWriteCoordinatorThread(TquilLog& ALog) : FLog(ALog) {
-    {
-        std::lock_guard lock(FLog.FListLock);
-        for (const auto& writer : FLog.FRegisteredLogWriters)
-            writer->SetWriterThread(std::make_unique<TquilLogWriterThread>(FLog, *writer));
-    }
-    NoteThreadStarted();
-    FThread = std::thread([this] { Execute(); });
-}
-
-TquilLogWriteCoordinatorThread::~TquilLogWriteCoordinatorThread() {
-    Terminate();
-    WaitFor();
-    // The writer threads are taken from their writers under the list's lock but stopped and
-    // waited for outside it: a writer thread that fails meanwhile reports through the log, and
-    // with the threaded mode already off that report needs the list's lock.
-    std::vector<std::unique_ptr<TquilLogWriterThread>> threads;
-    {
-        std::lock_guard lock(FLog.FListLock);
-        for (const auto& writer : FLog.FRegisteredLogWriters)
-            if (auto thread = writer->TakeWriterThread())
-                threads.push_back(std::move(thread));
-    }
-    for (auto& thread : threads)
-        thread->Terminate();
-    threads.clear();
-}
-
-void TquilLogWriteCoordinatorThread::Terminate() {
-    FTerminated.store(true);
-    FEntryQueue.ShutDown();
-}
-
-void TquilLogWriteCoordinatorThread::WaitFor() {
-    if (FThread.joinable() && FThread.get_id() != std::this_thread::get_id())
-        FThread.join();
-}
-
-void TquilLogWriteCoordinatorThread::Execute() {
-    while (!FTerminated.load()) {
-        const auto entry = FEntryQueue.Pop();
-        if (!entry)
-            continue;
-        if (FTerminated.load())
-            break;
-        std::lock_guard lock(FLog.FListLock);
-        for (const auto& writer : FLog.FRegisteredLogWriters) {
-            if (FTerminated.load())
-                break;
-            if (!writer->Takes(entry->GetTopic(), entry->GetSeverity(), entry->GetDebugVerbosity()))
-                continue;
-            if (auto* thread = writer->Thread())
-                thread->EntryQueue().TryPush(entry);
-        }
     }
 }
 

@@ -1,13 +1,16 @@
 #pragma once
-// The writer threads: a coordinator that takes every entry from the log's queue and hands it to
-// the queue of each writer that takes it, and one thread per writer that writes its queue.
-#include "logging/uquilLogMgr.h"
+// Writing in threads: the bounded queues of entries and the thread of one writer, which writes
+// what is queued for it. The log's coordinator (uquilLogMgr) fills those queues; this unit sees a
+// writer only as what its thread runs.
+#include "logging/uquilLogEntry.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -53,11 +56,24 @@ private:
     bool FSet = false;
 };
 
+/// What a writer's thread runs of the writer (every log writer is one).
+class IquilLogQueueWriter {
+public:
+    virtual ~IquilLogQueueWriter() = default;
+    /// Called by the writer's thread first and last.
+    virtual void BeginWriterThread() = 0;
+    virtual void EndWriterThread() = 0;
+    /// Writes everything queued; a failure is raised.
+    virtual void WriteQueuedEntries(TquilLogEntryQueue& AQueue) = 0;
+};
+
 /// The thread of one writer: writes what the coordinator queues for it.
 class TquilLogWriterThread {
 public:
-    /// Starts running at once.
-    TquilLogWriterThread(TquilLog& ALog, TquilLogWriter& AWriter);
+    /// Starts running at once. A failure of a write is handed to AReport (what AReport raises
+    /// is dropped) and the thread goes on.
+    TquilLogWriterThread(IquilLogQueueWriter& AWriter,
+                         std::function<void(const std::exception&)> AReport);
     /// Stops the thread if it still runs and waits for it.
     ~TquilLogWriterThread();
     TquilLogWriterThread(const TquilLogWriterThread&) = delete;
@@ -74,33 +90,10 @@ private:
     void Execute();
     void ReportFailure(const std::exception& E);
 
-    TquilLog& FLog;
-    TquilLogWriter& FWriter;
+    IquilLogQueueWriter& FWriter;
+    std::function<void(const std::exception&)> FReportFailure;
     TquilLogEntryQueue FEntryQueue;
     TquilLogEvent FTerminatedEvent;
-    std::atomic<bool> FTerminated{false};
-    std::thread FThread;
-};
-
-/// Takes the entries from the log's queue and queues each one for every writer that takes it.
-class TquilLogWriteCoordinatorThread {
-public:
-    /// Gives every writer registered now its own thread, then starts running.
-    explicit TquilLogWriteCoordinatorThread(TquilLog& ALog);
-    /// Stops the coordinator, then stops every writer's thread, waits for it and frees it.
-    ~TquilLogWriteCoordinatorThread();
-    TquilLogWriteCoordinatorThread(const TquilLogWriteCoordinatorThread&) = delete;
-    TquilLogWriteCoordinatorThread& operator=(const TquilLogWriteCoordinatorThread&) = delete;
-
-    void Terminate();
-    void WaitFor();
-    TquilLogEntryQueue& EntryQueue() { return FEntryQueue; }
-
-private:
-    void Execute();
-
-    TquilLog& FLog;
-    TquilLogEntryQueue FEntryQueue;
     std::atomic<bool> FTerminated{false};
     std::thread FThread;
 };

@@ -1,6 +1,7 @@
 #include "shell/uVentanaComandos.h"
 
 #include "common/uDLL.h"
+#include "data/uSeleccionPersonas.h"
 
 #include <QApplication>
 #include <QDesktopServices>

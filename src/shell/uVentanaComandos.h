@@ -36,7 +36,8 @@ struct TServiciosVentana {
     std::function<bool(QWidget* ventana, const QString& nombreBase, const QString& texto,
                        int32_t& id)>
         editarEmpresa;
-    /// The companion library's chooser of executives (see SeleccionarPersonas of uDLL).
+    /// The companion library's chooser of executives (see SeleccionarPersonas of
+    /// uSeleccionPersonas).
     std::function<bool(QWidget* ventana, int maximo, TPersonaSeleccionados& personas)>
         seleccionarPersonas;
     /// Opens a message editor for a new campaign, not modal, with the executives and the

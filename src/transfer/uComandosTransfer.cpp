@@ -4,6 +4,7 @@
 #include "common/uFormato.h"
 #include "common/uMyMessage.h"
 #include "data/dBase.h"
+#include "data/uSeleccionPersonas.h"
 #include "transfer/fImportar.h"
 #include "transfer/uExportar.h"
 #include "transfer/uImportador.h"

@@ -1,8 +1,8 @@
 #include "uAccesible.h"
 
 #include "uAccesibleBoton.h"
-#include "uCardView.h"
 #include "uCardViewAccesible.h"
+#include "uCardViewAnfitrion.h"
 #include "uGridAccesible.h"
 #include "uGridAnfitrion.h"
 
@@ -17,7 +17,7 @@ QAccessibleInterface* Fabrica(const QString& clase, QObject* objeto) {
     if (clase == QLatin1String("TGridBandas"))
         return new TGridAccesible(dynamic_cast<IGridAnfitrion*>(objeto));
     if (clase == QLatin1String("TCardView"))
-        return new TCardViewAccesible(static_cast<TCardView*>(objeto));
+        return new TCardViewAccesible(dynamic_cast<ICardViewAnfitrion*>(objeto));
     auto* boton = qobject_cast<QAbstractButton*>(objeto);
     if (!boton)
         return nullptr;

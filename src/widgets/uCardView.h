@@ -5,6 +5,8 @@
 // card whose search column starts with what was typed (ignoring case and accents). Enter activates
 // the current card; a double click (on a card, which it makes current, or on the empty space) is
 // its own signal, and only that one; the text given for an empty model shows when there is no row.
+#include "widgets/uCardViewAnfitrion.h"
+
 #include <QElapsedTimer>
 #include <QListView>
 #include <QStyledItemDelegate>
@@ -38,7 +40,7 @@ private:
     int FSangria = 7;
 };
 
-class TCardView : public QListView {
+class TCardView : public QListView, public ICardViewAnfitrion {
     Q_OBJECT
 public:
     explicit TCardView(QWidget* parent = nullptr);
@@ -50,12 +52,12 @@ public:
     /// The indent of the cards from the view's edges.
     void SetSangria(int sangria);
     void SetTextoVacio(const QString& texto);
-    QString TextoVacio() const { return FTextoVacio; }
+    QString TextoVacio() const override { return FTextoVacio; }
 
     /// The current card's row, or -1.
-    int FilaActual() const;
+    int FilaActual() const override;
     /// Makes a row current (-1 clears).
-    void SetFilaActual(int fila);
+    void SetFilaActual(int fila) override;
 
     /// Adds text to the incremental search and moves to the card found; returns its row or -1.
     int BuscarIncremental(const QString& texto);
@@ -65,11 +67,13 @@ public:
     void SetColumnasNombre(std::vector<int> columnas) { FColumnasNombre = std::move(columnas); }
     /// What a card's activation does, as assistive technology names the action.
     void SetAccionAccesible(const QString& texto) { FAccionAccesible = texto; }
-    QString NombreAccesible(int fila) const;
-    QString DescripcionAccesible(int fila) const;
+    QString NombreAccesible(int fila) const override;
+    QString DescripcionAccesible(int fila) const override;
     /// The state of the card's check-box line: 1 checked, 0 unchecked, -1 no such line.
-    int CasillaAccesible(int fila) const;
-    QString AccionAccesible() const { return FAccionAccesible; }
+    int CasillaAccesible(int fila) const override;
+    QString AccionAccesible() const override { return FAccionAccesible; }
+    QListView* Lista() override { return this; }
+    void ActivarTarjeta(int fila) override { emit Activado(fila); }
     void keyboardSearch(const QString& search) override;
 
 signals:

@@ -1,8 +1,7 @@
 #include "uCardViewAccesible.h"
 
-#include "uCardView.h"
-
 #include <QAccessible>
+#include <QListView>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
@@ -14,8 +13,8 @@ namespace {
 /// One card: it reads the view each time it is asked, by row.
 class TTarjetaAccesible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    TTarjetaAccesible(TCardViewAccesible* lista, TCardView* vista, int fila)
-        : FLista(lista), FVista(vista), FFila(fila) {}
+    TTarjetaAccesible(TCardViewAccesible* lista, ICardViewAnfitrion* anfitrion, int fila)
+        : FLista(lista), FAnfitrion(anfitrion), FVista(anfitrion->Lista()), FFila(fila) {}
 
     bool isValid() const override {
         return FVista && FVista->model() && FFila < FVista->model()->rowCount();
@@ -34,9 +33,9 @@ public:
             return {};
         switch (t) {
         case QAccessible::Name:
-            return FVista->NombreAccesible(FFila);
+            return FAnfitrion->NombreAccesible(FFila);
         case QAccessible::Description:
-            return FVista->DescripcionAccesible(FFila);
+            return FAnfitrion->DescripcionAccesible(FFila);
         default:
             return {};
         }
@@ -60,10 +59,10 @@ public:
         }
         s.selectable = true;
         s.focusable = true;
-        const bool actual = FVista->FilaActual() == FFila;
+        const bool actual = FAnfitrion->FilaActual() == FFila;
         s.selected = actual;
         s.focused = actual && FVista->hasFocus();
-        const int marcada = FVista->CasillaAccesible(FFila);
+        const int marcada = FAnfitrion->CasillaAccesible(FFila);
         if (marcada >= 0) {
             s.checkable = true;
             s.checked = marcada == 1;
@@ -80,7 +79,7 @@ public:
     QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
     QString localizedActionName(const QString& accion) const override {
         if (accion == pressAction() && FVista)
-            return FVista->AccionAccesible();
+            return FAnfitrion->AccionAccesible();
         if (accion == setFocusAction())
             return QStringLiteral("Seleccionar");
         return QAccessibleActionInterface::localizedActionName(accion);
@@ -92,17 +91,18 @@ public:
         if (!isValid())
             return;
         const int fila = FFila;
-        QPointer<TCardView> vista = FVista;
+        ICardViewAnfitrion* anfitrion = FAnfitrion;
+        QPointer<QListView> vista = FVista;
         if (accion == setFocusAction()) {
-            vista->SetFilaActual(fila);
+            anfitrion->SetFilaActual(fila);
             vista->setFocus();
         } else if (accion == pressAction()) {
-            vista->SetFilaActual(fila);
+            anfitrion->SetFilaActual(fila);
             // The command may open a modal window: the assistive technology gets its answer
             // first.
-            QTimer::singleShot(0, vista, [vista, fila] {
-                if (vista && vista->FilaActual() == fila)
-                    emit vista->Activado(fila);
+            QTimer::singleShot(0, vista, [vista, anfitrion, fila] {
+                if (vista && anfitrion->FilaActual() == fila)
+                    anfitrion->ActivarTarjeta(fila);
             });
         }
     }
@@ -114,26 +114,27 @@ public:
 
 private:
     TCardViewAccesible* FLista;
-    QPointer<TCardView> FVista;
+    ICardViewAnfitrion* FAnfitrion; ///< valid while FVista, the same view, lives
+    QPointer<QListView> FVista;
     int FFila;
 };
 
 } // namespace
 
-TCardViewAccesible::TCardViewAccesible(TCardView* vista)
-    : QAccessibleWidget(vista, QAccessible::List) {}
+TCardViewAccesible::TCardViewAccesible(ICardViewAnfitrion* vista)
+    : QAccessibleWidget(vista->Lista(), QAccessible::List), FAnfitrion(vista) {}
 
 TCardViewAccesible::~TCardViewAccesible() {
     for (const QAccessible::Id id : std::as_const(FTarjetas))
         QAccessible::deleteAccessibleInterface(id);
 }
 
-TCardView* TCardViewAccesible::Vista() const {
-    return static_cast<TCardView*>(widget());
+QListView* TCardViewAccesible::Lista() const {
+    return static_cast<QListView*>(widget());
 }
 
 int TCardViewAccesible::childCount() const {
-    const TCardView* v = Vista();
+    const QListView* v = Lista();
     return v->model() ? v->model()->rowCount() : 0;
 }
 
@@ -142,7 +143,7 @@ QAccessibleInterface* TCardViewAccesible::child(int indice) const {
         return nullptr;
     if (const auto it = FTarjetas.constFind(indice); it != FTarjetas.constEnd())
         return QAccessible::accessibleInterface(*it);
-    auto* t = new TTarjetaAccesible(const_cast<TCardViewAccesible*>(this), Vista(), indice);
+    auto* t = new TTarjetaAccesible(const_cast<TCardViewAccesible*>(this), FAnfitrion, indice);
     FTarjetas.insert(indice, QAccessible::registerAccessibleInterface(t));
     return t;
 }
@@ -155,19 +156,18 @@ int TCardViewAccesible::indexOfChild(const QAccessibleInterface* hijo) const {
 }
 
 QAccessibleInterface* TCardViewAccesible::childAt(int x, int y) const {
-    const TCardView* v = Vista();
+    const QListView* v = Lista();
     const QModelIndex i = v->indexAt(v->viewport()->mapFromGlobal(QPoint(x, y)));
     return i.isValid() ? child(i.row()) : nullptr;
 }
 
 QAccessibleInterface* TCardViewAccesible::focusChild() const {
-    const int fila = Vista()->FilaActual();
+    const int fila = FAnfitrion->FilaActual();
     return fila >= 0 ? child(fila) : nullptr;
 }
 
 QString TCardViewAccesible::text(QAccessible::Text t) const {
-    const TCardView* v = Vista();
     if (t == QAccessible::Description && childCount() == 0)
-        return v->TextoVacio();
+        return FAnfitrion->TextoVacio();
     return QAccessibleWidget::text(t);
 }

@@ -2,15 +2,18 @@
 // What assistive technology sees of the card view: a list with one item per card (not one per
 // column of its row), named by the card's chosen lines so that cards tell apart, checked when
 // the card's check-box line is, with the actions of a card: make it current, and activate it
-// as Enter does. Used by the accessibility factory only.
+// as Enter does. Used by the accessibility factory only; it sees the view through
+// ICardViewAnfitrion.
+#include "widgets/uCardViewAnfitrion.h"
+
 #include <QAccessibleWidget>
 #include <QHash>
 
-class TCardView;
+class QListView;
 
 class TCardViewAccesible : public QAccessibleWidget {
 public:
-    explicit TCardViewAccesible(TCardView* vista);
+    explicit TCardViewAccesible(ICardViewAnfitrion* vista);
     ~TCardViewAccesible() override;
 
     int childCount() const override;
@@ -20,8 +23,9 @@ public:
     QAccessibleInterface* focusChild() const override;
     QString text(QAccessible::Text t) const override;
 
-    TCardView* Vista() const;
-
 private:
+    QListView* Lista() const;
+
+    ICardViewAnfitrion* FAnfitrion;
     mutable QHash<int, QAccessible::Id> FTarjetas;
 };

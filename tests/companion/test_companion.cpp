@@ -11,6 +11,7 @@
 #include "common/uRutas.h"
 #include "data/uCamposEmpresa.h"
 #include "data/uGral.h"
+#include "data/uSeleccionPersonas.h"
 #include "platform/uSQLite.h"
 
 #include <QCheckBox>
