@@ -35,11 +35,12 @@ CAPAS = {
     "tarvex_library_ui": ["tarvex_library", "tarvex_widgets"],
     "tarvex_accounts_ui": ["tarvex_accounts", "tarvex_widgets"],
     "tarvex_transfer_ui": ["tarvex_transfer", "tarvex_widgets"],
-    "tarvex_editor": ["tarvex_campaigns", "tarvex_library", "tarvex_widgets"],
+    "tarvex_editor": ["tarvex_common"],
+    "tarvex_editor_ui": ["tarvex_editor", "tarvex_campaigns", "tarvex_library", "tarvex_widgets"],
     "tarvex_session": ["tarvex_campaigns", "tarvex_library", "tarvex_accounts", "tarvex_transfer"],
     "tarvex_shell": [
         "tarvex_session",
-        "tarvex_editor",
+        "tarvex_editor_ui",
         "tarvex_campaigns_ui",
         "tarvex_library_ui",
         "tarvex_accounts_ui",
@@ -48,28 +49,16 @@ CAPAS = {
     "tarvex": ["tarvex_shell"],
 }
 
-# Includes left out of the cycle search, each (file, included file). The message editor's
-# picture windows still reach back: the frame opens the picture commands, they open the picture
-# dialog, and the dialog and its tool windows call back into the frame and the dialog. They are
-# being taken apart, and these lines go with that work. Nothing outside src/editor belongs here.
-CICLOS_CONOCIDOS = {
-    ("src/editor/fComandosImagen.cpp", "src/editor/fHTMLEditor.h"),
-    ("src/editor/fInsertarImagen.cpp", "src/editor/fHTMLEditor.h"),
-    ("src/editor/fImagenWeb.cpp", "src/editor/fHTMLEditor.h"),
-    ("src/editor/fImagenRedimensionar.cpp", "src/editor/fHTMLEditor.h"),
-    ("src/editor/fImagenRedimensionar.cpp", "src/editor/fInsertarImagen.h"),
-    ("src/editor/fImagenRotar.cpp", "src/editor/fInsertarImagen.h"),
-}
+# Includes left out of the cycle search, each (file, included file). None today: a cycle found
+# is a fault to mend, not a line to add here.
+CICLOS_CONOCIDOS = set()
 
 # A logic unit includes no window, but the shell and the *_ui libraries are where an area's
 # windows are opened: their u* units are the commands that do it.
 ABREN_VENTANAS = ("tarvex_shell", "_ui")
 
-# Window headers still included by a logic unit, each (file, included file): the editor's
-# opening of its windows lives beside the HTML document units for now, with the same work.
-VENTANAS_CONOCIDAS = {
-    ("src/editor/uAbrirEditor.h", "src/editor/fEditarMail.h"),
-}
+# Window headers still included by a logic unit, each (file, included file). None today.
+VENTANAS_CONOCIDAS = set()
 
 CARPETAS = ("src", "companion", "updater")
 EXTENSIONES = (".h", ".cpp")
