@@ -138,7 +138,9 @@ void TArchivoCompuesto::LeerFat(const std::string& cabecera) {
 
 std::vector<uint32_t> TArchivoCompuesto::Cadena(uint32_t inicio, uint64_t tamano,
                                                 const QString& que) const {
-    const uint64_t n = (tamano + FTamanoSector - 1) / FTamanoSector;
+    // Rounded up without adding first: a size near 2^64 (version 4 files have 64-bit sizes)
+    // must not wrap round to a short chain.
+    const uint64_t n = tamano / FTamanoSector + (tamano % FTamanoSector != 0);
     if (n > FSectores)
         Rechazar(QString::fromUtf8("el tamaño %1 (%2 bytes) pasa de lo que tiene el archivo")
                      .arg(que)

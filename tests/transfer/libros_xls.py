@@ -841,6 +841,12 @@ def danados(carpeta):
         e.entradas[1]["tamano"] = 0x7FFFFFF0
     casos["flujo-mas-grande-que-el-archivo"] = cfb({"Workbook": grande}, alterar=tamano)
 
+    def tamano_enorme(e):
+        e.entradas[1]["tamano"] = 0xFFFFFFFFFFFFFFFF
+    # Sizes are 64-bit only in files of 4,096-byte sectors.
+    casos["flujo-de-2-a-la-64"] = cfb({"Workbook": grande}, desplazamiento=12,
+                                      alterar=tamano_enorme)
+
     def mini_fuera(e):
         e.minifat[1] = 5000
     casos["mini-sector-fuera"] = cfb({"Workbook": basico_stream()}, alterar=mini_fuera)

@@ -236,6 +236,7 @@ TEST_F(LibroXlsTest, DamagedFilesAreRefusedNamingTheFile) {
         {"sector-fuera", "apunta fuera del archivo", false},
         {"cadena-mas-larga", "más larga que su tamaño", false},
         {"flujo-mas-grande-que-el-archivo", "pasa de lo que tiene el archivo", false},
+        {"flujo-de-2-a-la-64", "pasa de lo que tiene el archivo", false},
         {"mini-sector-fuera", "fuera del área de flujos pequeños", false},
         {"difat-en-ciclo", "forma un ciclo", false},
         {"difat-fuera", "fuera del archivo", false},
