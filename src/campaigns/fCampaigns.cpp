@@ -2,6 +2,7 @@
 
 #include "campaigns/fBitacora.h"
 #include "common/uFormato.h"
+#include "common/uProteger.h"
 #include "common/uUtilerias.h"
 #include "logging/uquilLogMgr.h"
 #include "widgets/uEstilo.h"
@@ -149,14 +150,8 @@ void TfraCampaigns::MostrarError(const std::exception& E) const {
 }
 
 void TfraCampaigns::Proteger(const std::function<void()>& AComando) const {
-    try {
-        AComando();
-    } catch (const std::exception& e) {
-        MostrarError(e);
-    } catch (...) {
-        quil::quilLog().LogError("Error desconocido en la página de campañas");
-        msg.ShowMsgError(QStringLiteral("Ocurrió un error desconocido en la página de campañas."));
-    }
+    EjecutarProtegido(QStringLiteral("No se pudo completar la operación en la página de campañas."),
+                      AComando, msg);
 }
 
 void TfraCampaigns::btnPlantillaNuevaClick() {

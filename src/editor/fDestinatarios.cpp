@@ -1,5 +1,6 @@
 #include "editor/fDestinatarios.h"
 
+#include "common/uProteger.h"
 #include "editor/fDireccion.h"
 #include "widgets/uEstilo.h"
 #include "widgets/uTileView.h"
@@ -224,11 +225,9 @@ TfraDestinatarios::TfraDestinatarios(QWidget* AOwner) : QWidget(AOwner) {
 TfraDestinatarios::~TfraDestinatarios() = default;
 
 void TfraDestinatarios::Proteger(const std::function<void()>& AComando) {
-    try {
-        AComando();
-    } catch (const std::exception& e) {
-        msg.ShowMsgError(QString::fromUtf8(e.what()));
-    }
+    EjecutarProtegido(
+        QStringLiteral("No se pudo completar la operación en la lista de destinatarios."), AComando,
+        msg);
 }
 
 void TfraDestinatarios::NotificarCambio(TDestinatarioAccion ADestinatarioAccion) {

@@ -1,5 +1,6 @@
 #include "editor/fEditarMail.h"
 
+#include "common/uProteger.h"
 #include "common/uUtilerias.h"
 #include "data/dBase.h"
 #include "editor/fHTMLEditor.h"
@@ -341,13 +342,8 @@ QWidget* TfrmEditarMail::ConstruirAdjuntos() {
 // ---- handlers -----------------------------------------------------------------------------------
 
 void TfrmEditarMail::Proteger(const std::function<void()>& AComando) {
-    try {
-        AComando();
-    } catch (const std::exception& e) {
-        Error(QString::fromUtf8(e.what()));
-    } catch (...) {
-        Error(QStringLiteral("Error desconocido"));
-    }
+    EjecutarProtegido(QStringLiteral("No se pudo completar la operación en el mensaje."), AComando,
+                      msg);
 }
 
 void TfrmEditarMail::Error(const QString& AMensaje) {

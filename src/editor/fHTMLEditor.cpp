@@ -1,6 +1,7 @@
 #include "editor/fHTMLEditor.h"
 
 #include "common/uMyMessage.h"
+#include "common/uProteger.h"
 #include "common/uUtilerias.h"
 #include "editor/fBarrasHTMLEditor.h"
 #include "editor/fCodigoHTMLEditor.h"
@@ -72,11 +73,12 @@ void TfraHTMLEditor::MostrarFalla(const std::exception& e, bool AConCaja) {
 }
 
 void TfraHTMLEditor::Proteger(const std::function<void()>& AComando) {
-    try {
-        AComando();
-    } catch (const std::exception& e) {
-        MostrarFalla(e, false);
-    }
+    // While an editor is open its log panel shows the message; the box only when none is.
+    EjecutarProtegido(QStringLiteral("No se pudo completar la operación en el editor."), AComando,
+                      [](const TFallaComando& AFalla) {
+                          if (!MostrarErrorNoAtrapado(AFalla.mensaje))
+                              TMyMessage().ShowMsgError(AFalla.texto);
+                      });
 }
 
 // ---- construction -------------------------------------------------------------------------------

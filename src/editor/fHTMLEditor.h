@@ -189,7 +189,8 @@ private:
     void ElegirColorFondoDocumento();
     void ActualizarMuestrasColor();
     void MostrarFalla(const std::exception& e, bool AConCaja);
-    /// Runs a command; an error it raises goes where uncaught errors go.
+    /// Runs a command; its failure is logged and its message goes to the open editors' log
+    /// panels (an error box when none is open).
     void Proteger(const std::function<void()>& AComando);
     /// Applies a character format to the selection, or to what is typed next at the caret.
     void AplicarCaracter(const QTextCharFormat& AFormato);

@@ -3,6 +3,7 @@
 #include "widgets/uPaginas.h"
 
 #include "common/uMyMessage.h"
+#include "common/uProteger.h"
 #include "editor/fServiciosEditor.h"
 #include "editor/uIconosEditor.h"
 #include "editor/uImagenEdicion.h"
@@ -156,11 +157,8 @@ TfrmImagenRedimensionar::TfrmImagenRedimensionar(QWidget* AOwner, IVisorImagen& 
 TfrmImagenRedimensionar::~TfrmImagenRedimensionar() = default;
 
 void TfrmImagenRedimensionar::Proteger(const std::function<void()>& AComando) {
-    try {
-        AComando();
-    } catch (const std::exception& e) {
-        TMyMessage().ShowMsgError(QString::fromUtf8(e.what()));
-    }
+    EjecutarProtegido(QStringLiteral("No se pudo cambiar el tamaño de la imagen."), AComando,
+                      TMyMessage());
 }
 
 void TfrmImagenRedimensionar::showEvent(QShowEvent* event) {

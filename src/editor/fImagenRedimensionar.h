@@ -53,6 +53,7 @@ protected:
 private:
     void sedAnchoPropertiesChange();
     void EscribirInfo();
+    /// Runs a command; its failure is logged and shown in an error box.
     void Proteger(const std::function<void()>& AComando);
 
     qint64 FAlto = 0;

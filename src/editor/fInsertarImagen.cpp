@@ -3,6 +3,7 @@
 #include "widgets/uPaginas.h"
 
 #include "common/uMyMessage.h"
+#include "common/uProteger.h"
 #include "common/uRutas.h"
 #include "editor/fImagenRedimensionar.h"
 #include "editor/fImagenRotar.h"
@@ -214,11 +215,8 @@ TfrmInsertarImagen::~TfrmInsertarImagen() {
 }
 
 void TfrmInsertarImagen::Proteger(const std::function<void()>& AComando) {
-    try {
-        AComando();
-    } catch (const std::exception& e) {
-        TMyMessage().ShowMsgError(QString::fromUtf8(e.what()));
-    }
+    EjecutarProtegido(QStringLiteral("No se pudo completar la operación con la imagen."), AComando,
+                      TMyMessage());
 }
 
 void TfrmInsertarImagen::SetImagen(const QString& AImagen) {

@@ -3,6 +3,7 @@
 #include "campaigns/fCampaigns.h"
 #include "common/uArchivosPrivados.h"
 #include "common/uMyMessage.h"
+#include "common/uProteger.h"
 #include "common/uUpdater.h"
 #include "common/uUtilerias.h"
 #include "data/dMain.h"
@@ -203,14 +204,10 @@ void TfrmMain::GuardarDisposicion() {
 // Frame
 
 void TfrmMain::Proteger(const std::function<void()>& AComando) {
+    // A close asked for meanwhile waits until the outermost command has ended.
     ++FOcupado;
-    try {
-        AComando();
-    } catch (const std::exception& e) {
-        MostrarExcepcion(e);
-    } catch (...) {
-        MostrarExcepcionDesconocida();
-    }
+    EjecutarProtegido(QStringLiteral("No se pudo completar la operación en la ventana principal."),
+                      AComando, FDatos.msg);
     --FOcupado;
     if (FOcupado == 0 && FCerrarPendiente) {
         FCerrarPendiente = false;

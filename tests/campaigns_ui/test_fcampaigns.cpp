@@ -315,9 +315,11 @@ TEST_F(FraCampaignsTest, NewAndEditShowTheirOwnErrors) {
         const char* comando;
         std::function<void()> clic;
         const char* texto;
+        const char* clase;
     } casos[] = {
-        {"Nueva", [&] { fra->btnPlantillaNuevaClick(); }, "la campaña nueva no abrió"},
-        {"Editar", [&] { fra->btnEditarClick(); }, "dirección repetida"},
+        {"Nueva", [&] { fra->btnPlantillaNuevaClick(); }, "la campaña nueva no abrió",
+         "ECampaignError"},
+        {"Editar", [&] { fra->btnEditarClick(); }, "dirección repetida", "runtime_error"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.comando);
@@ -325,8 +327,14 @@ TEST_F(FraCampaignsTest, NewAndEditShowTheirOwnErrors) {
         EXPECT_NO_THROW(c.clic());
         ASSERT_EQ(guion.Cajas().size(), 1u);
         EXPECT_EQ(guion.Cajas()[0].flags, mb::Error);
-        EXPECT_TRUE(guion.Cajas()[0].texto.contains(QString::fromUtf8(c.texto)))
-            << guion.Cajas()[0].texto.toStdString();
+        // What the page was doing, then the exception's message and class.
+        const QString& texto = guion.Cajas()[0].texto;
+        EXPECT_TRUE(texto.startsWith(QString::fromUtf8("No se pudo completar la operación en la "
+                                                       "página de campañas.")))
+            << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(c.texto))) << texto.toStdString();
+        EXPECT_TRUE(texto.endsWith(QStringLiteral("Clase: ") + QString::fromUtf8(c.clase)))
+            << texto.toStdString();
     }
 }
 

@@ -1,10 +1,12 @@
 // What a user expects of the editor: formats for what is typed next, a clean start, pictures
 // pasted from the clipboard, pictures that cannot be decoded, links that look like links,
-// hidden content that stays hidden, the attachment dialog, and a frame closed while shown.
+// hidden content that stays hidden, the attachment dialog, a frame closed while shown, and where
+// the failure of a command is shown.
 #include "ayuda.h"
 #include "common/uMyMessage.h"
 #include "editor/fEditarMail.h"
 #include "editor/fHTMLEditor.h"
+#include "editor/fServiciosEditor.h"
 #include "editor/uFondosHTML.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,9 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTextTable>
+#include <QToolButton>
+
+#include <stdexcept>
 
 using namespace ayuda;
 
@@ -334,4 +339,31 @@ TEST_F(Usuario, FondosDeTablasYCeldas) {
     ed2.MostrarHTML(true);
     ed2.MostrarHTML(false);
     revisar(ed2);
+}
+
+// A command of the frame that fails: while the frame is open its panel shows the message alone;
+// with the routing suspended (a dialog of its own is up) the error box shows it whole.
+TEST(FallaDeUnComando, VaAlPanelDelMarcoOALaCaja) {
+    struct TRestaurar {
+        ~TRestaurar() { ServiciosEditor() = {}; }
+    } restaurar;
+    ServiciosEditor().elegirTabla = [](QWidget*, int&, int&) -> bool {
+        throw std::runtime_error("sin memoria para la tabla");
+    };
+    TPresentadorGuion cajas;
+    TfraHTMLEditor ed;
+    auto* tabla = ed.findChild<QToolButton*>("btnTabla");
+    ASSERT_NE(tabla, nullptr);
+    EXPECT_NO_THROW(tabla->click());
+    EXPECT_EQ(ed.TextoEstado(1), "sin memoria para la tabla");
+    EXPECT_TRUE(cajas.Cajas().empty());
+
+    TfraHTMLEditor::TSuspenderEnrutamiento suspender;
+    EXPECT_NO_THROW(tabla->click());
+    ASSERT_EQ(cajas.Cajas().size(), 1u);
+    EXPECT_EQ(cajas.Cajas()[0].flags, mb::Error);
+    EXPECT_EQ(cajas.Cajas()[0].texto,
+              QString::fromUtf8("No se pudo completar la operación en el editor.\r\n\r\nMensaje de "
+                                "error (sistema): \"sin memoria para la tabla\"\r\nClase: "
+                                "runtime_error"));
 }
