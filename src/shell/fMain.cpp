@@ -55,7 +55,8 @@ const char* const kNoHayBase = "No hay base abierta";
 // ---------------------------------------------------------------------------------------------
 // Construction
 
-TfrmMain::TfrmMain(QWidget* AOwner) : QMainWindow(AOwner), FDatos(*dmMain) {
+TfrmMain::TfrmMain(const TEntorno& AEntorno, QWidget* AOwner)
+    : QMainWindow(AOwner), FEntorno(AEntorno), FDatos(*dmMain) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Tarvex Mailing"));
     setFont(QFont(QStringLiteral("Segoe UI"), 9));
@@ -128,7 +129,7 @@ void TfrmMain::MostrarPistaVersion() {
     // The version hint never stops the window from being created.
     TPistaVersion pista;
     try {
-        FUpdater = std::make_unique<TOlxUpdater>();
+        FUpdater = std::make_unique<TOlxUpdater>(FEntorno);
         pista = PistaVersion(*FUpdater);
     } catch (const std::exception& e) {
         pista.Texto = QStringLiteral("Ocurrió un problema al buscar una actualización: %1")
@@ -364,7 +365,7 @@ void TfrmMain::ActualizarPrograma() {
     if (!SinEditoresAbiertos())
         return;
     if (!FUpdater)
-        FUpdater = std::make_unique<TOlxUpdater>();
+        FUpdater = std::make_unique<TOlxUpdater>(FEntorno);
     if (!FUpdater->AbrirSUpdate())
         FDatos.msg.ShowMsgError(FUpdater->LastMsgError());
     FServicios.terminar();

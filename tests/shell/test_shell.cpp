@@ -267,10 +267,11 @@ TEST_F(ShellTest, EditorQueNoCierraSigueEnLaLista) {
 TEST_F(ShellTest, SalirYActualizarRechazadosConEditores) {
     TfrmMain& v = Ventana();
     QStringList lanzados;
-    SetLanzadorActualizador([&](const QString& p, const QStringList&, const QString&, QString&) {
+    entorno.LanzadorActualizador = [&](const QString& p, const QStringList&, const QString&,
+                                       QString&) {
         lanzados << p;
         return true;
-    });
+    };
     int destruidos = 0;
     v.AgregarEditor(new TEditorPrueba(&destruidos));
 
@@ -323,13 +324,13 @@ TEST_F(ShellTest, ActualizarIniciaElActualizadorYTermina) {
         guion.Limpiar();
         terminado = 0;
         QStringList lanzados;
-        SetLanzadorActualizador(
-            [&](const QString& p, const QStringList& args, const QString&, QString& error) {
-                lanzados << p;
-                EXPECT_TRUE(args.isEmpty());
-                error = "sin permiso";
-                return c.arranca;
-            });
+        entorno.LanzadorActualizador = [&](const QString& p, const QStringList& args,
+                                           const QString&, QString& error) {
+            lanzados << p;
+            EXPECT_TRUE(args.isEmpty());
+            error = "sin permiso";
+            return c.arranca;
+        };
         TfrmMain& v = Ventana();
         if (QString(c.como) == "botón")
             v.Accion("&Actualizar Tarvex Mailing")->trigger();
