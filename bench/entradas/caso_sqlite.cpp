@@ -3,6 +3,7 @@
 // databases whose schema would make their reading endless or huge, opened as the program opens
 // one by path.
 #include "RegistroEntradas.h"
+#include "common/uEntorno.h"
 
 #include "campaigns/uCampaigns.h"
 #include "common/uRutas.h"
@@ -127,7 +128,8 @@ void PrepararBase(const QString& carpeta, const std::string& sql) {
 
 void MedirAbrirBase(const QString& carpeta) {
     Programa();
-    TdmMain dm;
+    TEntorno entorno;
+    TdmMain dm(entorno);
     dm.AbrirBase(carpeta + QStringLiteral("/Ajena.sdb"));
     dm.AbrirTablas();
     dm.TerminarCargaEmpresas();

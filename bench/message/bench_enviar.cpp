@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     TNotificadorMudo notificador;
     int fallas = 0;
     {
-        TdmMain dm;
+        TdmMain dm(entorno);
         dmMain = &dm;
         dm.SetNotificador(&notificador);
         TfrmMain v(entorno);

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     TPresentadorGuion guion; // no box may wait for a user
     TEntorno entorno;
     {
-        TdmMain dm;
+        TdmMain dm(entorno);
         dmMain = &dm;
         TfrmMain v(entorno);
         frmMain = &v;

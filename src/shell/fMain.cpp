@@ -95,7 +95,7 @@ TfrmMain::TfrmMain(const TEntorno& AEntorno, QWidget* AOwner)
     ConectarComandos();
 
     // The progress indicator other windows drive.
-    tbMain = new TTaskbarProgress(this);
+    tbMain = new TTaskbarProgress(FEntorno, this);
     FProgress = new TMyProgress(rsbMain->BarraProgreso(), tbMain, this);
     FProgress->SetPosicion(0);
     // A large directory goes on arriving after its first screen: the total and the bar follow.

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
             return *fin;
         }
 
-        dm = std::make_unique<TdmMain>();
+        dm = std::make_unique<TdmMain>(entorno);
         dmMain = dm.get();
         dm->SetProgresoScript(&progreso);
 

@@ -2,6 +2,7 @@
 // The message editor's tests: a data module over temporary Documents and program folders (with
 // the campaign script), scripted message boxes, a recording desktop notifier, and the address
 // dialog, file dialog and desktop opener replaced by the test's own.
+#include "common/uEntorno.h"
 #include "common/uMyMessage.h"
 #include "common/uRutas.h"
 #include "data/dMain.h"
@@ -85,7 +86,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         QGuiApplication::setApplicationDisplayName("Tarvex Mailing");
         ASSERT_TRUE(testsupport::PrepararCarpetas(dir, {"campaigns.sql", "cxsp.ini"}, docs, app));
-        dm = std::make_unique<TdmMain>();
+        dm = std::make_unique<TdmMain>(entorno);
         dm->SetNotificador(&notificador);
         ServiciosEditor() = {};
         ServiciosEditor().sonido = [](TSonido) {};
@@ -131,6 +132,7 @@ protected:
     QString docs, app;
     TPresentadorGuion guion;
     TNotificadorFalso notificador;
+    TEntorno entorno;
     std::unique_ptr<TdmMain> dm;
     TDuenoPrueba dueno;
     /// The user's part in the address dialog (none: the dialog is cancelled).

@@ -43,7 +43,7 @@ protected:
         ASSERT_TRUE(testsupport::PrepararCarpetas(
             dir, {"tarvex.sql", "update.sql", "campaigns.sql", "cxsp.ini", "version.dat"}, docs,
             app));
-        dm = std::make_unique<TdmMain>();
+        dm = std::make_unique<TdmMain>(entorno);
         dmMain = dm.get();
     }
 
