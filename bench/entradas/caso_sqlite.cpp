@@ -28,6 +28,8 @@ public:
     QString RutaCampaigns() const override { return FCarpeta; }
     QString NombreBase() const override { return QStringLiteral("Clientes.sdb"); }
     bool EditarCampaign(TDatosCampaign&) override { return false; }
+    const TEntorno& Entorno() const override { return entorno; }
+    TEntorno entorno;
 
 private:
     QString FCarpeta;
@@ -84,7 +86,7 @@ void PrepararListaVistaSinFin(const QString& carpeta) {
 void MedirLista(const QString& carpeta) {
     Programa();
     TDueno dueno(carpeta);
-    TCampaigns::SetRegistro([](const QString&) {});
+    dueno.entorno.RegistroCampaigns = [](const QString&) {};
     TCampaigns lista(&dueno);
     lista.CargarCampaigns(carpeta);
     if (!lista.Item(QStringLiteral("Buena")))

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 
 /// Starts a program detached from this one: its absolute path, its arguments and its working
@@ -17,10 +19,32 @@ using TLanzadorProgramas =
 /// Receives a launcher-entry progress update: the fraction (0 to 1) and whether it is visible.
 using TEmisorBarraTareas = std::function<void(double fraccion, bool visible)>;
 
+/// A point of a campaign save (the campaign model defines the steps).
+enum class TPasoGuardado : uint8_t;
+
+/// Called at each point of every campaign save with the path of the file being written; what it
+/// raises makes the save fail there.
+using TAlGuardarCampaign = std::function<void(TPasoGuardado APaso, const QString& AArchivo)>;
+
+/// Receives one line for every campaign file the campaign list skipped.
+using TRegistroCampaigns = std::function<void(const QString& ALinea)>;
+
 /// The outside of the program as its units see it.
 struct TEntorno {
     /// How the updater program is started; empty: QProcess::startDetached.
     TLanzadorProgramas LanzadorActualizador;
     /// Where the taskbar progress goes; empty: the desktop's session bus.
     TEmisorBarraTareas EmisorBarraTareas;
+
+    /// How long a statement on a campaign file waits for a lock held by the sender program, in
+    /// milliseconds (a negative value counts as 0).
+    int TiempoEsperaCampaigns = 5000;
+    /// How long the campaign list may work on one campaign file (its row is read in a few
+    /// milliseconds; a file that takes longer is not a campaign this program wrote). A negative
+    /// value counts as 0.
+    std::chrono::milliseconds PlazoLecturaCampaigns{2000};
+    /// Where the campaign list's lines about skipped files go; empty: a warning in the log.
+    TRegistroCampaigns RegistroCampaigns;
+    /// Called at each point of every campaign save; empty: nothing (tests stop a save there).
+    TAlGuardarCampaign AlGuardarCampaign;
 };

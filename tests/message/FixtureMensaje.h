@@ -36,6 +36,11 @@ public:
     QString RutaCampaigns() const override { return rutas::Campaigns(); }
     QString NombreBase() const override { return QStringLiteral("Prueba.sdb"); }
     bool EditarCampaign(TDatosCampaign&) override { return false; }
+    explicit TDuenoPrueba(const TEntorno& AEntorno) : FEntorno(AEntorno) {}
+    const TEntorno& Entorno() const override { return FEntorno; }
+
+private:
+    const TEntorno& FEntorno;
 };
 
 /// Records the desktop notifications instead of showing them.
@@ -134,7 +139,7 @@ protected:
     TNotificadorFalso notificador;
     TEntorno entorno;
     std::unique_ptr<TdmMain> dm;
-    TDuenoPrueba dueno;
+    TDuenoPrueba dueno{entorno};
     /// The user's part in the address dialog (none: the dialog is cancelled).
     std::function<int(TfrmDireccion&)> usuario;
     int dialogos = 0;
