@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
                 sqlite::Database db(archivo);
                 db.exec("select count(*) from Empresas where RAZON_SOCIAL is not null");
                 limite = Medir([&] { medicion::LeerComoTexto(db); });
-                TTablaEmpresas t;
+                TTablaEmpresas t(entorno);
                 carga = Medir([&] { t.Abrir(db); });
                 empresas = t.Count();
             }

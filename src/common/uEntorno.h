@@ -47,4 +47,11 @@ struct TEntorno {
     TRegistroCampaigns RegistroCampaigns;
     /// Called at each point of every campaign save; empty: nothing (tests stop a save there).
     TAlGuardarCampaign AlGuardarCampaign;
+
+    /// Company directories with at least this many rowids are read on several connections at
+    /// once, and in the background (a value below 1 counts as 1).
+    int FilasParalelo = 20000;
+    /// Called by each background reading thread of the companies before it starts; empty:
+    /// nothing (tests hold the reading there).
+    std::function<void()> AntesDeLeerEnSegundoPlano;
 };

@@ -969,12 +969,11 @@ class SegundoPlanoTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        filasParalelo = TTablaEmpresas::FilasParalelo();
-        TTablaEmpresas::SetFilasParalelo(100);
-        TTablaEmpresas::SetAntesDeLeerEnSegundoPlano([this] {
+        entorno.FilasParalelo = 100;
+        entorno.AntesDeLeerEnSegundoPlano = [this] {
             std::unique_lock<std::mutex> g(m);
             cv.wait_for(g, std::chrono::seconds(30), [&] { return suelta; });
-        });
+        };
         ruta = NuevaBase(QStringLiteral("Grande"));
         sqlite::Database db(ruta);
         db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1500) "
@@ -982,8 +981,6 @@ protected:
     }
     void TearDown() override {
         Soltar();
-        TTablaEmpresas::SetFilasParalelo(filasParalelo);
-        TTablaEmpresas::SetAntesDeLeerEnSegundoPlano({});
         ShellTest::TearDown();
     }
     void Retener() {
@@ -1005,7 +1002,6 @@ protected:
     }
 
     static constexpr int kEmpresas = 1500;
-    int filasParalelo = 0;
     QString ruta;
     std::mutex m;
     std::condition_variable cv;
