@@ -25,10 +25,11 @@
 
 class TCampaignsOwner;
 
-/// The points of a save at which a test may stop it, as a crash there would.
-enum class TPasoGuardado : uint8_t { // declared for the environment in common/uEntorno.h
-    pgFilasEscritas,                 ///< every row written, the transaction not committed yet
-    pgConfirmado                     ///< committed, the file not yet under its final name
+/// The points of a save at which a test may stop it, as a crash there would (declared without
+/// its steps in common/uEntorno.h, for the environment's save step).
+enum class TPasoGuardado : uint8_t {
+    pgFilasEscritas, ///< every row written, the transaction not committed yet
+    pgConfirmado     ///< committed, the file not yet under its final name
 };
 
 /// One campaign bound to its campaign file.
