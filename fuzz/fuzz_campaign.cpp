@@ -21,6 +21,8 @@ public:
     QString RutaCampaigns() const override { return rutas::Campaigns(); }
     QString NombreBase() const override { return QStringLiteral("Clientes.sdb"); }
     bool EditarCampaign(TDatosCampaign&) override { return false; }
+    const TEntorno& Entorno() const override { return entorno; }
+    TEntorno entorno;
 };
 
 class TSinCajas : public IPresentadorMensajes {
@@ -42,7 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     rutas::SetDocumentosSistema(apoyofuzz::Carpeta() + QStringLiteral("/Documents"));
     rutas::SetApp(apoyofuzz::CarpetaPrograma());
     QDir().mkpath(rutas::Campaigns());
-    TdmCampaigns::SetTiempoEsperaPredeterminado(0);
+    Dueno().entorno.TiempoEsperaCampaigns = 0;
     return 0;
 }
 

@@ -3,6 +3,7 @@
 // reading finished), then every company read field by field. Whatever the bytes, the open ends
 // (open, or refused with the program's own error).
 #include "ApoyoFuzz.h"
+#include "common/uEntorno.h"
 
 #include "common/uMyMessage.h"
 #include "common/uRutas.h"
@@ -24,7 +25,8 @@ public:
 
 /// Made once and kept to the end of the process, as the program keeps its own.
 TdmMain& Modulo() {
-    static TdmMain* dm = new TdmMain();
+    static TEntorno* entorno = new TEntorno;
+    static TdmMain* dm = new TdmMain(*entorno);
     return *dm;
 }
 

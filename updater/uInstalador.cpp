@@ -133,7 +133,8 @@ QStringList deshacer(std::vector<TArchivoUpdate>& archivos) {
 
 } // namespace
 
-TInstalador::TInstalador(const TOpcionesInstalador& opciones) : FOpciones(opciones) {
+TInstalador::TInstalador(const TOpcionesInstalador& opciones)
+    : FOpciones(opciones), FUpdater(FEntorno) {
     FUpdater.SetArchivoCA(opciones.ArchivoCA);
 }
 

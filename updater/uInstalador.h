@@ -76,5 +76,7 @@ private:
     void iniciar(const QString& programa) const;
 
     TOpcionesInstalador FOpciones;
+    /// The updater program's own outside (it reads and downloads, it never starts an updater).
+    TEntorno FEntorno;
     TOlxUpdater FUpdater;
 };

@@ -58,6 +58,8 @@ public:
     QString RutaCampaigns() const override { return rutas::Campaigns(); }
     QString NombreBase() const override { return "Directorio.sdb"; }
     bool EditarCampaign(TDatosCampaign&) override { return false; }
+    const TEntorno& Entorno() const override { return entorno; }
+    TEntorno entorno;
 };
 
 std::vector<TDatosCorreo> Recipients(int n) {
@@ -89,7 +91,8 @@ void Bind(sqlite::Statement& st, int i, const TDatosCorreo& d, TCampoCorreo c) {
 }
 
 double Limite(const std::vector<TDatosCorreo>& datos, const QString& archivo) {
-    TdmCampaigns dm;
+    const TEntorno entorno{};
+    TdmCampaigns dm(entorno);
     if (!dm.CrearCampaign("limite", archivo))
         throw ECampaignError(QString("no se pudo crear %1").arg(archivo));
     sqlite::Database& db = dm.Conexion();

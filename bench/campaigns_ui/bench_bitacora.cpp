@@ -40,6 +40,8 @@ public:
     QString RutaCampaigns() const override { return rutas::Campaigns(); }
     QString NombreBase() const override { return "Directorio.sdb"; }
     bool EditarCampaign(TDatosCampaign&) override { return false; }
+    const TEntorno& Entorno() const override { return entorno; }
+    TEntorno entorno;
 };
 
 /// A saved campaign of that many recipients; part of them marked as the sender would.

@@ -3,6 +3,7 @@
 // Prints the milliseconds of each, the resident bytes per company the data set holds, and the
 // text bytes per company it holds.
 #include "LimiteCarga.h"
+#include "common/uEntorno.h"
 #include "data/uTablaEmpresas.h"
 #include "platform/uSQLite.h"
 
@@ -58,7 +59,8 @@ int main(int argc, char** argv) {
         int empresas = 0;
         for (int r = 0; r < 3; ++r) {
             const long antes = residente();
-            TTablaEmpresas t;
+            const TEntorno entorno{};
+            TTablaEmpresas t(entorno);
             const auto t0 = std::chrono::steady_clock::now();
             t.Abrir(db);
             carga = std::min(carga, ms(t0));

@@ -3,6 +3,7 @@
 // databases whose schema would make their reading endless or huge, opened as the program opens
 // one by path.
 #include "RegistroEntradas.h"
+#include "common/uEntorno.h"
 
 #include "campaigns/uCampaigns.h"
 #include "common/uRutas.h"
@@ -27,6 +28,8 @@ public:
     QString RutaCampaigns() const override { return FCarpeta; }
     QString NombreBase() const override { return QStringLiteral("Clientes.sdb"); }
     bool EditarCampaign(TDatosCampaign&) override { return false; }
+    const TEntorno& Entorno() const override { return entorno; }
+    TEntorno entorno;
 
 private:
     QString FCarpeta;
@@ -83,7 +86,7 @@ void PrepararListaVistaSinFin(const QString& carpeta) {
 void MedirLista(const QString& carpeta) {
     Programa();
     TDueno dueno(carpeta);
-    TCampaigns::SetRegistro([](const QString&) {});
+    dueno.entorno.RegistroCampaigns = [](const QString&) {};
     TCampaigns lista(&dueno);
     lista.CargarCampaigns(carpeta);
     if (!lista.Item(QStringLiteral("Buena")))
@@ -127,7 +130,8 @@ void PrepararBase(const QString& carpeta, const std::string& sql) {
 
 void MedirAbrirBase(const QString& carpeta) {
     Programa();
-    TdmMain dm;
+    TEntorno entorno;
+    TdmMain dm(entorno);
     dm.AbrirBase(carpeta + QStringLiteral("/Ajena.sdb"));
     dm.AbrirTablas();
     dm.TerminarCargaEmpresas();

@@ -9,6 +9,7 @@
 //  - a header of 16,384 cells repeating one name, in a file of 3 KB: the step the import window
 //    runs when the sheet is chosen (the column names, the mapping grid and its drop-down lists).
 #include "RegistroEntradas.h"
+#include "common/uEntorno.h"
 
 #include "common/uRutas.h"
 #include "data/dMain.h"
@@ -37,7 +38,8 @@ void Preparar(const QString& carpeta, const QStringList& orden) {
     rutas::SetApp(entradas::CarpetaPrograma());
     quil::initGlobalLog(false);
     {
-        TdmMain dm;
+        TEntorno entorno;
+        TdmMain dm(entorno);
         TDatosBase d(&dm);
         d.SetNombreBase(QStringLiteral("Entradas"));
         if (!dm.CrearBase(d))
@@ -57,7 +59,8 @@ void ConBase(const QString& carpeta, const std::function<void(TImportador&)>& pa
     struct TFin {
         ~TFin() { quil::doneGlobalLog(); }
     } fin;
-    TdmMain dm;
+    TEntorno entorno;
+    TdmMain dm(entorno);
     if (!dm.AbrirBase(carpeta + QStringLiteral("/Entradas.sdb")))
         throw std::runtime_error("the company database did not open");
     TImportador imp(dm);

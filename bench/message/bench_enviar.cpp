@@ -9,6 +9,7 @@
 // The window's share of "Enviar" is 2 minus 3. Each figure is the best of several runs (and
 // their median).
 #include "Medicion.h"
+#include "common/uEntorno.h"
 #include "common/uMyMessage.h"
 #include "common/uRutas.h"
 #include "data/dMain.h"
@@ -137,13 +138,14 @@ int main(int argc, char** argv) {
     }
 
     TPresentadorGuion guion; // no box may wait for a user
+    TEntorno entorno;
     TNotificadorMudo notificador;
     int fallas = 0;
     {
-        TdmMain dm;
+        TdmMain dm(entorno);
         dmMain = &dm;
         dm.SetNotificador(&notificador);
-        TfrmMain v;
+        TfrmMain v(entorno);
         frmMain = &v;
         // The chooser answers "all six executives"; the clock starts at its answer.
         Reloj::time_point respuesta;

@@ -4,6 +4,7 @@
 // the selection list of every company; the recipients of "Enviar correo" for 20,000 selected
 // companies with six executives; and the resident memory with the grid showing everything.
 #include "LimiteCarga.h"
+#include "common/uEntorno.h"
 #include "common/uMyMessage.h"
 #include "common/uRutas.h"
 #include "data/dMain.h"
@@ -68,10 +69,11 @@ int main(int argc, char** argv) {
     for (const char* f : {"tarvex.sql", "update.sql", "cxsp.ini", "version.dat"})
         QFile::copy(QStringLiteral(TARVEX_DIST_DIR "/") + f, app + f);
     TPresentadorGuion guion; // no box may wait for a user
+    TEntorno entorno;
     {
-        TdmMain dm;
+        TdmMain dm(entorno);
         dmMain = &dm;
-        TfrmMain v;
+        TfrmMain v(entorno);
         frmMain = &v;
         v.Servicios().seleccionarPersonas = [](QWidget*, int, TPersonaSeleccionados& p) {
             p.Assign(TPersonas(0x3F));
@@ -96,7 +98,7 @@ int main(int argc, char** argv) {
                 sqlite::Database db(archivo);
                 db.exec("select count(*) from Empresas where RAZON_SOCIAL is not null");
                 limite = Medir([&] { medicion::LeerComoTexto(db); });
-                TTablaEmpresas t;
+                TTablaEmpresas t(entorno);
                 carga = Medir([&] { t.Abrir(db); });
                 empresas = t.Count();
             }

@@ -7,6 +7,7 @@
 //
 // bench-transfer importar WORKBOOK DATABASE: one import (the child process); prints its time,
 // the companies written and the peak resident size.
+#include "common/uEntorno.h"
 #include "common/uRutas.h"
 #include "data/dMain.h"
 #include "data/uCamposEmpresa.h"
@@ -101,7 +102,8 @@ int Importar(const QString& libro, const QString& base) {
     quil::initGlobalLog(false);
     int r = 0;
     {
-        TdmMain dm;
+        TEntorno entorno;
+        TdmMain dm(entorno);
         if (!dm.AbrirBase(base))
             return 1;
         dm.fdcMain().exec("delete from Empresas");
@@ -210,7 +212,8 @@ int main(int argc, char** argv) {
 
     quil::initGlobalLog(false);
     {
-        TdmMain dm;
+        TEntorno entorno;
+        TdmMain dm(entorno);
         dm.AbrirBase(base);
         dm.AbrirEmpresas(false);
         const TTablaEmpresas& t = dm.fdqEmpresas();

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -16,7 +17,6 @@
 namespace {
 
 std::mutex gMutex;
-int gTiempoEspera = 5000;
 /// Open campaign files of this process: identity -> number of connections.
 QHash<QString, int>& Abiertas() {
     static QHash<QString, int> abiertas;
@@ -40,20 +40,11 @@ void BorrarArchivos(const QString& archivo) {
 
 } // namespace
 
-TdmCampaigns::TdmCampaigns() : FTiempoEspera(TiempoEsperaPredeterminado()) {}
+TdmCampaigns::TdmCampaigns(const TEntorno& AEntorno)
+    : FTiempoEspera(std::max(AEntorno.TiempoEsperaCampaigns, 0)) {}
 
 TdmCampaigns::~TdmCampaigns() {
     CerrarCampaign();
-}
-
-int TdmCampaigns::TiempoEsperaPredeterminado() {
-    std::lock_guard lock(gMutex);
-    return gTiempoEspera;
-}
-
-void TdmCampaigns::SetTiempoEsperaPredeterminado(int AMilisegundos) {
-    std::lock_guard lock(gMutex);
-    gTiempoEspera = AMilisegundos < 0 ? 0 : AMilisegundos;
 }
 
 void TdmCampaigns::SetTiempoEspera(int AMilisegundos) {

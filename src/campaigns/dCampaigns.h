@@ -5,6 +5,7 @@
 // program has it open. The connection therefore uses SQLite's normal locking (locks are given
 // back at the end of every transaction), waits a while for the other program's locks (the busy
 // time-out), and leaves the journal mode at its default.
+#include "common/uEntorno.h"
 #include "platform/uExcepcion.h"
 #include "platform/uSQLite.h"
 
@@ -21,7 +22,8 @@ public:
 
 class TdmCampaigns {
 public:
-    TdmCampaigns();
+    /// Closed; its statements wait for the sender's locks as long as the environment says.
+    explicit TdmCampaigns(const TEntorno& AEntorno);
     ~TdmCampaigns();
     TdmCampaigns(const TdmCampaigns&) = delete;
     TdmCampaigns& operator=(const TdmCampaigns&) = delete;
@@ -63,9 +65,6 @@ public:
     /// How long a statement waits for a lock held by the sender program, in milliseconds.
     int TiempoEspera() const { return FTiempoEspera; }
     void SetTiempoEspera(int AMilisegundos);
-    /// The time-out given to every new data module (5000 ms unless changed).
-    static int TiempoEsperaPredeterminado();
-    static void SetTiempoEsperaPredeterminado(int AMilisegundos);
 
     /// True while some data module of this program has the campaign file at AArchivo open.
     static bool EstaAbierta(const QString& AArchivo);

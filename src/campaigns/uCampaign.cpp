@@ -69,14 +69,10 @@ QString Mostrado(const QString& archivo) {
             .arg(Mostrado(archivo), e.mensaje()));
 }
 
-TCampaign::TAlGuardar& AlGuardar() {
-    static TCampaign::TAlGuardar alGuardar;
-    return alGuardar;
-}
-
-void Paso(TPasoGuardado paso, const QString& archivo) {
-    if (AlGuardar())
-        AlGuardar()(paso, archivo);
+/// Tells the environment's save step where a save is.
+void Paso(const TEntorno& AEntorno, TPasoGuardado paso, const QString& archivo) {
+    if (AEntorno.AlGuardarCampaign)
+        AEntorno.AlGuardarCampaign(paso, archivo);
 }
 
 TCampaignStatus StatusCampaign(int64_t valor) {
@@ -89,7 +85,8 @@ TCampaignStatus StatusCampaign(int64_t valor) {
 // TCampaign
 
 TCampaign::TCampaign(TCampaignsOwner* AOwner, const QString& ANombre)
-    : FOwner(AOwner), FFecha(FechaHoraCero()), FFechaEnviado(FechaHoraCero()) {
+    : FOwner(AOwner), FEntorno(EntornoDe(AOwner)), FdmCampaigns(FEntorno), FFecha(FechaHoraCero()),
+      FFechaEnviado(FechaHoraCero()) {
     SetNombreCampaign(ANombre);
     FNueva = !QFileInfo(ArchivoCampaign()).isFile();
 }
@@ -252,10 +249,6 @@ void TCampaign::Instantanea() {
 // ---------------------------------------------------------------------------------------------
 // TCampaign: saving
 
-void TCampaign::SetAlGuardar(TAlGuardar AAlGuardar) {
-    AlGuardar() = std::move(AAlGuardar);
-}
-
 bool TCampaign::Guardar() {
     FUltimoError.clear();
     const QString nombreMostrado = FNombreCampaign;
@@ -373,10 +366,10 @@ void TCampaign::GuardarEnArchivo(bool AArchivoNuevo, const QString& ANombre) {
         despues = EscribirDestinatarios(guardados, escritor);
         BorrarQuitados(guardados, escritor);
     }
-    Paso(TPasoGuardado::pgFilasEscritas, FdmCampaigns.Archivo());
+    Paso(FEntorno, TPasoGuardado::pgFilasEscritas, FdmCampaigns.Archivo());
     tr.commit();
     AsumirGuardado(despues, estado);
-    Paso(TPasoGuardado::pgConfirmado, FdmCampaigns.Archivo());
+    Paso(FEntorno, TPasoGuardado::pgConfirmado, FdmCampaigns.Archivo());
 }
 
 TEstadoCampaign TCampaign::EscribirFilaCampaign(const QString& ANombre) {

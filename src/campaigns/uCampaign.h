@@ -25,7 +25,8 @@
 
 class TCampaignsOwner;
 
-/// The points of a save at which a test may stop it, as a crash there would.
+/// The points of a save at which a test may stop it, as a crash there would (declared without
+/// its steps in common/uEntorno.h, for the environment's save step).
 enum class TPasoGuardado : uint8_t {
     pgFilasEscritas, ///< every row written, the transaction not committed yet
     pgConfirmado     ///< committed, the file not yet under its final name
@@ -112,10 +113,6 @@ public:
     /// UltimoError() and the file as it was before. A new campaign gets a file name made from
     /// its name (made safe, never one that exists) and is no longer new afterwards.
     bool Guardar();
-    /// Called at each point of every save with the path of the file being written; what it
-    /// raises makes the save fail there. Empty by default (tests set it).
-    using TAlGuardar = std::function<void(TPasoGuardado APaso, const QString& AArchivo)>;
-    static void SetAlGuardar(TAlGuardar AAlGuardar);
     /// The reason of the last failed Guardar.
     QString UltimoError() const { return FUltimoError; }
     /// Closes the campaign file.
@@ -204,6 +201,7 @@ private:
     TFilaCorreo* Fila(int64_t ARowID);
 
     TCampaignsOwner* FOwner;
+    const TEntorno& FEntorno; ///< the owner's (the real outside without an owner)
     TdmCampaigns FdmCampaigns;
     QString FNombreCampaign;
     QDateTime FFecha;

@@ -8,61 +8,34 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <unistd.h>
 
 using sqlite::Database;
 using sqlite::ESQLiteError;
 using sqlite::Transaction;
 
-namespace {
-
-std::mutex gRegistroMutex;
-std::atomic<int64_t> gPlazoLecturaMs{TCampaigns::kPlazoLectura.count()};
-TCampaigns::TRegistro& Registro() {
-    static TCampaigns::TRegistro registro;
-    return registro;
-}
-
-void Registrar(const QString& linea) {
-    TCampaigns::TRegistro r;
-    {
-        std::lock_guard lock(gRegistroMutex);
-        r = Registro();
-    }
-    if (r)
-        r(linea);
-    else
-        quil::quilLog().LogWarning(linea.toStdString());
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------------------------
 // TCampaigns
 
 TCampaigns::TCampaigns(TCampaignsOwner* AOwner)
-    : FOwner(AOwner),
+    : FOwner(AOwner), FEntorno(EntornoDe(AOwner)),
       FRuta(rutas::ConSeparador(AOwner ? AOwner->RutaCampaigns() : rutas::Campaigns())) {}
 
 TCampaigns::~TCampaigns() {
     Limpiar();
 }
 
-void TCampaigns::SetRegistro(TRegistro ARegistro) {
-    std::lock_guard lock(gRegistroMutex);
-    Registro() = std::move(ARegistro);
+std::chrono::milliseconds TCampaigns::PlazoLectura() const {
+    return std::max(FEntorno.PlazoLecturaCampaigns, std::chrono::milliseconds(0));
 }
 
-std::chrono::milliseconds TCampaigns::PlazoLectura() {
-    return std::chrono::milliseconds(gPlazoLecturaMs.load());
-}
-
-void TCampaigns::SetPlazoLectura(std::chrono::milliseconds APlazo) {
-    gPlazoLecturaMs.store(std::max<int64_t>(APlazo.count(), 0));
+void TCampaigns::Registrar(const QString& ALinea) const {
+    if (FEntorno.RegistroCampaigns)
+        FEntorno.RegistroCampaigns(ALinea);
+    else
+        quil::quilLog().LogWarning(ALinea.toStdString());
 }
 
 void TCampaigns::Limpiar() {

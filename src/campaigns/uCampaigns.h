@@ -24,9 +24,8 @@
 class TCampaigns {
 public:
     using TItems = std::map<QString, std::unique_ptr<TCampaign>>;
-    /// Receives one line for every campaign file the list skipped.
-    using TRegistro = std::function<void(const QString& ALinea)>;
-
+    /// The campaigns of the owner's folder; the owner's environment gives the read deadline and
+    /// where skipped files are logged.
     explicit TCampaigns(TCampaignsOwner* AOwner);
     ~TCampaigns();
     TCampaigns(const TCampaigns&) = delete;
@@ -54,19 +53,16 @@ public:
     bool Eliminar(const QString& ANombre);
     QString UltimoError() const { return FUltimoError; }
 
-    /// Where the lines about skipped files go; by default a warning in the program's log.
-    static void SetRegistro(TRegistro ARegistro);
-
-    /// How long the list may work on one campaign file (its row is read in a few milliseconds;
-    /// a file that takes longer is not a campaign this program wrote).
-    static constexpr std::chrono::milliseconds kPlazoLectura{2000};
-    static std::chrono::milliseconds PlazoLectura();
-    static void SetPlazoLectura(std::chrono::milliseconds APlazo);
-
 private:
     void Limpiar();
+    /// How long the list may work on one campaign file (the environment's read deadline).
+    std::chrono::milliseconds PlazoLectura() const;
+    /// Sends a line about a skipped file to the environment's log (by default a warning in the
+    /// program's log).
+    void Registrar(const QString& ALinea) const;
 
     TCampaignsOwner* FOwner;
+    const TEntorno& FEntorno; ///< the owner's (the real outside without an owner)
     QStringList FArchivos;
     TItems FItems;
     QString FRuta;

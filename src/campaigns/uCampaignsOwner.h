@@ -2,6 +2,7 @@
 // What a campaign needs from the data module that owns it, and the campaign data handed to the
 // companion library's campaign editor. One campaign and the campaign list both use it, so it
 // stands apart from either.
+#include "common/uEntorno.h"
 #include "data/uGral.h"
 
 #include <QString>
@@ -32,4 +33,12 @@ public:
     virtual QString NombreBase() const = 0;
     /// Hands the data to the companion library's campaign editor; True when it saved.
     virtual bool EditarCampaign(TDatosCampaign& ADatos) = 0;
+    /// The outside the campaigns reach (time-outs, the save step, the list's log lines).
+    virtual const TEntorno& Entorno() const = 0;
 };
+
+/// The outside reached through `AOwner`; without an owner, the real one.
+inline const TEntorno& EntornoDe(const TCampaignsOwner* AOwner) {
+    static const TEntorno real{};
+    return AOwner ? AOwner->Entorno() : real;
+}

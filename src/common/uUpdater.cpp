@@ -9,7 +9,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QLocale>
-#include <QMutex>
 #include <QProcess>
 #include <QSaveFile>
 
@@ -340,9 +339,6 @@ QByteArray DescargarHttps(const QString& url, const TLimitesDescarga& limites,
 
 namespace {
 
-QMutex gMutexLanzador;
-TLanzadorProgramas gLanzador;
-
 bool lanzarDesacoplado(const QString& programa, const QStringList& argumentos,
                        const QString& carpeta, QString& error) {
     QProcess proceso;
@@ -358,11 +354,6 @@ bool lanzarDesacoplado(const QString& programa, const QStringList& argumentos,
 
 } // namespace
 
-void SetLanzadorActualizador(TLanzadorProgramas lanzador) {
-    QMutexLocker lock(&gMutexLanzador);
-    gLanzador = std::move(lanzador);
-}
-
 QString RutaActualizador() {
     return rutas::App() + QStringLiteral("suu");
 }
@@ -370,9 +361,10 @@ QString RutaActualizador() {
 // ---------------------------------------------------------------------------------------------
 // TOlxUpdater
 
-TOlxUpdater::TOlxUpdater()
+TOlxUpdater::TOlxUpdater(const TEntorno& AEntorno)
     : FIniUpdate(rutas::App() + QStringLiteral("supdate.ini")),
-      FVersionFile(QStringLiteral("version.dat")), FFechaINI(QDate(1899, 12, 30), QTime(0, 0)) {}
+      FVersionFile(QStringLiteral("version.dat")), FFechaINI(QDate(1899, 12, 30), QTime(0, 0)),
+      FEntorno(AEntorno) {}
 
 TOlxUpdater::~TOlxUpdater() = default;
 
@@ -469,13 +461,8 @@ QString TOlxUpdater::GetBin(int indice) const {
 bool TOlxUpdater::AbrirSUpdate() {
     FLastMsgError.clear();
     const QString programa = RutaActualizador();
-    TLanzadorProgramas lanzador;
-    {
-        QMutexLocker lock(&gMutexLanzador);
-        lanzador = gLanzador;
-    }
-    if (!lanzador)
-        lanzador = lanzarDesacoplado;
+    const TLanzadorProgramas lanzador =
+        FEntorno.LanzadorActualizador ? FEntorno.LanzadorActualizador : lanzarDesacoplado;
     QString error;
     if (lanzador(programa, {}, rutas::App(), error))
         return true;

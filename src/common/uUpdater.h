@@ -5,6 +5,7 @@
 //
 // The update files are fetched over https only, with the server's certificate verified; the
 // updater program (updater/) installs them after checking each file's SHA-256 sum.
+#include "common/uEntorno.h"
 #include "platform/uExcepcion.h"
 
 #include <QDateTime>
@@ -107,23 +108,15 @@ void DescargarHttps(const QString& url, QIODevice& destino, const TLimitesDescar
 QByteArray DescargarHttps(const QString& url, const TLimitesDescarga& limites,
                           const QString& archivoCA = {});
 
-/// Starts a program detached from this one: its absolute path, its arguments and its working
-/// folder. True when it started; otherwise `error` holds the reason.
-using TLanzadorProgramas =
-    std::function<bool(const QString& programa, const QStringList& argumentos,
-                       const QString& carpeta, QString& error)>;
-/// Replaces how the updater program is started (tests record the call); an empty function goes
-/// back to QProcess::startDetached.
-void SetLanzadorActualizador(TLanzadorProgramas lanzador);
-
 /// The updater program's absolute path: the program folder followed by "suu".
 QString RutaActualizador();
 
 /// The updater class. Every file lies in the program folder (rutas::App()).
 class TOlxUpdater {
 public:
-    /// Nothing is read or downloaded.
-    TOlxUpdater();
+    /// Nothing is read or downloaded. The updater program is started by the environment's
+    /// launcher.
+    explicit TOlxUpdater(const TEntorno& AEntorno);
     virtual ~TOlxUpdater();
     TOlxUpdater(const TOlxUpdater&) = delete;
     TOlxUpdater& operator=(const TOlxUpdater&) = delete;
@@ -196,6 +189,7 @@ private:
     QDateTime FFechaINI;
     QString FLastMsgError;
     QString FArchivoCA;
+    const TEntorno& FEntorno;
 };
 
 /// The hint of the main window's version label.

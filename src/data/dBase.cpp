@@ -249,7 +249,8 @@ QString TEmpresas::TotalTexto() const {
 // ---------------------------------------------------------------------------------------------
 // TdmBase
 
-TdmBase::TdmBase(QObject* AOwner) : QObject(AOwner) {
+TdmBase::TdmBase(const TEntorno& AEntorno, QObject* AOwner)
+    : QObject(AOwner), FEntorno(AEntorno), FTablaEmpresas(AEntorno) {
     CargarTraduccion();
     FBase = std::make_unique<TDatosBase>(this);
     FEmpresas = std::make_unique<TEmpresas>(this);

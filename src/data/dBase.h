@@ -22,6 +22,7 @@
 
 class QTranslator;
 class TdmBase;
+struct TEntorno;
 class TTraductorIni;
 
 /// A company database that cannot be opened or lacks what the program needs; the message is the
@@ -100,7 +101,8 @@ class TdmBase : public QObject {
 public:
     /// Loads the translation ("cxsp.ini" beside the program; its absence is reported with an
     /// error box) and creates the owned objects.
-    explicit TdmBase(QObject* AOwner = nullptr);
+    /// `AEntorno` is the outside the module and what it owns reach; it outlives the module.
+    explicit TdmBase(const TEntorno& AEntorno, QObject* AOwner = nullptr);
     ~TdmBase() override;
 
     /// Opens the file NombreBase names.
@@ -186,6 +188,9 @@ public:
     const TTablaEmpresas& fdqEmpresas() const { return FTablaEmpresas; }
     TTablaBusqueda& fdtRamos() { return FRamos; }
 
+    /// The outside of the program, for what the module hands it to.
+    const TEntorno& Entorno() const { return FEntorno; }
+
     /// The language the widgets' texts were loaded in (2058 with "cxsp.ini", else 0).
     int Idioma() const { return FIdioma; }
 
@@ -211,6 +216,7 @@ protected:
 private:
     void CargarTraduccion();
 
+    const TEntorno& FEntorno;
     sqlite::Database FConexion;
     TTablaEmpresas FTablaEmpresas;
     TTablaBusqueda FRamos{"Ramos"};

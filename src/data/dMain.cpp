@@ -33,7 +33,7 @@ void borrarArchivoBase(const QString& ruta) {
 
 } // namespace
 
-TdmMain::TdmMain(QObject* AOwner) : TdmBase(AOwner) {
+TdmMain::TdmMain(const TEntorno& AEntorno, QObject* AOwner) : TdmBase(AEntorno, AOwner) {
     if (quil::TquilLogToDisk* disco = quil::quilLogDiskWriter()) {
         disco->SetBasePath(utf8(RutaLog()));
         disco->SetFileNamePrefix(std::string());

@@ -19,7 +19,7 @@ class IProgreso;
 class TdmMain : public TdmBase {
     Q_OBJECT
 public:
-    explicit TdmMain(QObject* AOwner = nullptr);
+    explicit TdmMain(const TEntorno& AEntorno, QObject* AOwner = nullptr);
     ~TdmMain() override;
 
     using TdmBase::AbrirBase;

@@ -11,30 +11,8 @@
 #include <system_error>
 
 namespace detail {
-namespace {
 
-std::atomic<int> filasParalelo{20000};
-
-std::function<void()>& antesDeLeer() {
-    static std::function<void()> espera;
-    return espera;
-}
-
-} // namespace
-
-void SetAntesDeLeerEnSegundoPlano(std::function<void()> AEspera) {
-    antesDeLeer() = std::move(AEspera);
-}
-
-void SetFilasParalelo(int filas) {
-    filasParalelo.store(std::max(1, filas));
-}
-
-int FilasParalelo() {
-    return filasParalelo.load();
-}
-
-TRangos Rangos(sqlite::Database& db) {
+TRangos Rangos(sqlite::Database& db, int AFilasParalelo) {
     const QString ruta = db.path();
     if (ruta.isEmpty() || ruta == QLatin1String(":memory:"))
         return {};
@@ -55,7 +33,7 @@ TRangos Rangos(sqlite::Database& db) {
     if (maximo < minimo)
         return {};
     const unsigned __int128 filas = (unsigned __int128)(uint64_t(maximo) - uint64_t(minimo)) + 1;
-    if (filas < unsigned(FilasParalelo()))
+    if (filas < unsigned(std::max(1, AFilasParalelo)))
         return {};
     const int partes = int(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
     TRangos rangos;
@@ -124,6 +102,7 @@ void LeerRango(sqlite::Database& db, int64_t desde, int64_t hasta, TColumnasEmpr
 
 std::unique_ptr<TCargaTabla> TCargaTabla::Iniciar(const QString& ruta, const TRangos& rangos,
                                                   bool AEnSegundoPlano,
+                                                  std::function<void()> AAntesDeLeer,
                                                   std::function<void()> AAlTerminar) {
     std::unique_ptr<TCargaTabla> carga(new TCargaTabla);
     TCargaTabla* c = carga.get();
@@ -132,7 +111,8 @@ std::unique_ptr<TCargaTabla> TCargaTabla::Iniciar(const QString& ruta, const TRa
     for (size_t i = 0; i < rangos.size(); ++i)
         c->FTrozos.push_back(std::make_unique<TColumnasEmpresas>());
     c->FPendientes.store(int(rangos.size()));
-    const std::function<void()> espera = AEnSegundoPlano ? antesDeLeer() : std::function<void()>();
+    const std::function<void()> espera =
+        AEnSegundoPlano ? std::move(AAntesDeLeer) : std::function<void()>();
     try {
         for (size_t i = 0; i < rangos.size(); ++i)
             c->FHilos.emplace_back([c, i, ruta, r = rangos[i], AEnSegundoPlano, espera] {

@@ -25,15 +25,9 @@ class TColumnasEmpresas;
 
 using TRangos = std::vector<std::pair<int64_t, int64_t>>;
 
-/// Directories with at least this many rowids are read on several connections at once (tests
-/// lower it).
-void SetFilasParalelo(int filas);
-int FilasParalelo();
-/// For tests: called by each background reading thread before it starts.
-void SetAntesDeLeerEnSegundoPlano(std::function<void()> AEspera);
-
-/// The rowid ranges a directory is read in on several connections (empty: one connection).
-TRangos Rangos(sqlite::Database& db);
+/// The rowid ranges a directory is read in on several connections (empty: one connection, for
+/// a directory of fewer than `AFilasParalelo` rowids).
+TRangos Rangos(sqlite::Database& db, int AFilasParalelo);
 /// Reads every row on the one connection `db`.
 void LeerTodo(sqlite::Database& db, TColumnasEmpresas& columnas);
 /// Reads the first `primeras` rows (at least one) on `db`.
@@ -46,11 +40,12 @@ void LeerRango(sqlite::Database& db, int64_t desde, int64_t hasta, TColumnasEmpr
 /// The rows being read by a thread per rowid range, each on a connection of its own.
 class TCargaTabla {
 public:
-    /// Starts the threads on the database at `ruta`; in the background each counts its range
-    /// first and waits for the tests' hold, and the last one calls `AAlTerminar` (never after
-    /// `Cancelar`). Nothing when no thread can be started.
+    /// Starts the threads on the database at `ruta`; in the background each calls
+    /// `AAntesDeLeer` (when set; the tests' hold) and counts its range first, and the last one
+    /// calls `AAlTerminar` (never after `Cancelar`). Nothing when no thread can be started.
     static std::unique_ptr<TCargaTabla> Iniciar(const QString& ruta, const TRangos& rangos,
                                                 bool AEnSegundoPlano,
+                                                std::function<void()> AAntesDeLeer,
                                                 std::function<void()> AAlTerminar);
     ~TCargaTabla();
     TCargaTabla(const TCargaTabla&) = delete;

@@ -1,5 +1,7 @@
 #include "data/uTablaEmpresas.h"
 
+#include "common/uEntorno.h"
+
 #include "data/uCargaTabla.h"
 #include "data/uColumnasEmpresas.h"
 #include "data/uFilaEmpresa.h"
@@ -25,24 +27,13 @@ bool esTexto(int campo) {
 
 } // namespace
 
-TTablaEmpresas::TTablaEmpresas() : FColumnas(std::make_unique<detail::TColumnasEmpresas>()) {
+TTablaEmpresas::TTablaEmpresas(const TEntorno& AEntorno)
+    : FEntorno(AEntorno), FColumnas(std::make_unique<detail::TColumnasEmpresas>()) {
     NuevasVersiones();
 }
 
 TTablaEmpresas::~TTablaEmpresas() {
     CancelarCarga();
-}
-
-void TTablaEmpresas::SetAntesDeLeerEnSegundoPlano(std::function<void()> AEspera) {
-    detail::SetAntesDeLeerEnSegundoPlano(std::move(AEspera));
-}
-
-void TTablaEmpresas::SetFilasParalelo(int filas) {
-    detail::SetFilasParalelo(filas);
-}
-
-int TTablaEmpresas::FilasParalelo() {
-    return detail::FilasParalelo();
 }
 
 std::optional<bool> TTablaEmpresas::BooleanoAlmacenado(sqlite::Statement& st, int columna) {
@@ -104,9 +95,10 @@ void TTablaEmpresas::Abrir(sqlite::Database& db) {
     try {
         // Several connections, each its own range of rowids, when the directory is large; the
         // parts are joined in rowid order.
-        const detail::TRangos rangos = detail::Rangos(db);
+        const detail::TRangos rangos = detail::Rangos(db, FEntorno.FilasParalelo);
         const std::unique_ptr<detail::TCargaTabla> carga =
-            rangos.empty() ? nullptr : detail::TCargaTabla::Iniciar(db.path(), rangos, false, {});
+            rangos.empty() ? nullptr
+                           : detail::TCargaTabla::Iniciar(db.path(), rangos, false, {}, {});
         if (carga)
             carga->Tomar(*FColumnas);
         else
@@ -125,7 +117,7 @@ bool TTablaEmpresas::AbrirEnSegundoPlano(sqlite::Database& db, int primeras,
     Cerrar();
     detail::TRangos rangos;
     try {
-        rangos = detail::Rangos(db);
+        rangos = detail::Rangos(db, FEntorno.FilasParalelo);
         if (!rangos.empty())
             detail::LeerPrimeras(db, primeras, *FColumnas);
     } catch (...) {
@@ -133,9 +125,10 @@ bool TTablaEmpresas::AbrirEnSegundoPlano(sqlite::Database& db, int primeras,
         throw;
     }
     std::unique_ptr<detail::TCargaTabla> carga =
-        rangos.empty()
-            ? nullptr
-            : detail::TCargaTabla::Iniciar(db.path(), rangos, true, std::move(AAlTerminar));
+        rangos.empty() ? nullptr
+                       : detail::TCargaTabla::Iniciar(db.path(), rangos, true,
+                                                      FEntorno.AntesDeLeerEnSegundoPlano,
+                                                      std::move(AAlTerminar));
     if (!carga) {
         Abrir(db);
         return false;

@@ -24,6 +24,8 @@ class Database;
 class Statement;
 } // namespace sqlite
 
+struct TEntorno;
+
 namespace detail {
 class TCargaTabla;
 class TColumnasEmpresas;
@@ -36,7 +38,10 @@ class TTablaEmpresas {
 public:
     static constexpr int kCampos = int(CamposEmpresa.size());
 
-    TTablaEmpresas();
+    /// Directories with at least the environment's FilasParalelo rows are read on several
+    /// connections at once, and in the background by `AbrirEnSegundoPlano`; each background
+    /// thread first calls the environment's AntesDeLeerEnSegundoPlano. `AEntorno` outlives it.
+    explicit TTablaEmpresas(const TEntorno& AEntorno);
     ~TTablaEmpresas();
     TTablaEmpresas(const TTablaEmpresas&) = delete;
     TTablaEmpresas& operator=(const TTablaEmpresas&) = delete;
@@ -60,12 +65,6 @@ public:
     /// The number of companies in the database: Count() once read, the count of the background
     /// reading while it runs (-1 until it is known).
     int Total() const;
-    /// Directories with at least this many rows are read on several connections at once, and
-    /// in the background by `AbrirEnSegundoPlano` (tests lower it).
-    static void SetFilasParalelo(int filas);
-    static int FilasParalelo();
-    /// For tests: called by each background reading thread before it starts.
-    static void SetAntesDeLeerEnSegundoPlano(std::function<void()> AEspera);
 
     void Cerrar();
     bool Abierta() const { return FAbierta; }
@@ -134,6 +133,7 @@ private:
     std::array<uint64_t, CamposEmpresa.size()> FVersiones{};
     // The columns and the background reading are the data set's own units (uColumnasEmpresas,
     // uCargaTabla), kept out of this header.
+    const TEntorno& FEntorno;
     std::unique_ptr<detail::TColumnasEmpresas> FColumnas;
     std::unique_ptr<detail::TCargaTabla> FCarga;
 };

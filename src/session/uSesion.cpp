@@ -20,6 +20,7 @@ public:
     bool EditarCampaign(TDatosCampaign& ADatos) override {
         return ::EditarCampaign(FSesion.VentanaPrincipal(), ADatos);
     }
+    const TEntorno& Entorno() const override { return FSesion.Datos().Entorno(); }
 
 private:
     TSesion& FSesion;

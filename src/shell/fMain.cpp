@@ -57,7 +57,8 @@ const char* const kNoHayBase = "No hay base abierta";
 // ---------------------------------------------------------------------------------------------
 // Construction
 
-TfrmMain::TfrmMain(QWidget* AOwner) : QMainWindow(AOwner), FDatos(*dmMain) {
+TfrmMain::TfrmMain(const TEntorno& AEntorno, QWidget* AOwner)
+    : QMainWindow(AOwner), FEntorno(AEntorno), FDatos(*dmMain) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Tarvex Mailing"));
     setFont(QFont(QStringLiteral("Segoe UI"), 9));
@@ -96,7 +97,7 @@ TfrmMain::TfrmMain(QWidget* AOwner) : QMainWindow(AOwner), FDatos(*dmMain) {
     ConectarComandos();
 
     // The progress indicator other windows drive.
-    tbMain = new TTaskbarProgress(this);
+    tbMain = new TTaskbarProgress(FEntorno, this);
     FProgress = new TMyProgress(rsbMain->BarraProgreso(), tbMain, this);
     FProgress->SetPosicion(0);
     // A large directory goes on arriving after its first screen: the total and the bar follow.
@@ -130,7 +131,7 @@ void TfrmMain::MostrarPistaVersion() {
     // The version hint never stops the window from being created.
     TPistaVersion pista;
     try {
-        FUpdater = std::make_unique<TOlxUpdater>();
+        FUpdater = std::make_unique<TOlxUpdater>(FEntorno);
         pista = PistaVersion(*FUpdater);
     } catch (const std::exception& e) {
         pista.Texto = QStringLiteral("Ocurrió un problema al buscar una actualización: %1")
@@ -362,7 +363,7 @@ void TfrmMain::ActualizarPrograma() {
     if (!SinEditoresAbiertos())
         return;
     if (!FUpdater)
-        FUpdater = std::make_unique<TOlxUpdater>();
+        FUpdater = std::make_unique<TOlxUpdater>(FEntorno);
     if (!FUpdater->AbrirSUpdate())
         FDatos.msg.ShowMsgError(FUpdater->LastMsgError());
     FServicios.terminar();

@@ -18,6 +18,7 @@
 
 class QAction;
 class TComandoCorreo;
+struct TEntorno;
 class TComandosBase;
 class TComandosCuentas;
 class TComandosEmpresas;
@@ -47,8 +48,9 @@ public:
 
     using TServicios = TServiciosVentana;
 
-    /// The window over the program's data module (dmMain, which outlives it).
-    explicit TfrmMain(QWidget* AOwner = nullptr);
+    /// The window over the program's data module (dmMain, which outlives it), reaching the
+    /// outside through `AEntorno` (which outlives it too).
+    explicit TfrmMain(const TEntorno& AEntorno, QWidget* AOwner = nullptr);
     ~TfrmMain() override;
 
     TServicios& Servicios() override { return FServicios; }
@@ -178,6 +180,7 @@ private:
     void SeleccionarActual() override;
     void ProgresoContinuo(bool AVisible) override;
 
+    const TEntorno& FEntorno;
     TdmMain& FDatos;
     std::unique_ptr<TSesion> FSesion;
     TServicios FServicios;

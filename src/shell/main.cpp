@@ -1,5 +1,6 @@
 // The program entry: one instance per user, the data module, the main window, the splash for two
 // seconds, the message loop, and the teardown in the reverse order of creation.
+#include "common/uEntorno.h"
 #include "common/uMyMessage.h"
 #include "data/dMain.h"
 #include "logging/uquilLogAuto.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
     TPresentadorMensajesQt presentador;
     SetPresentadorMensajes(&presentador);
     TProgresoDialogo progreso;
+    // The outside every unit reaches: the real one, built once for the whole run.
+    TEntorno entorno;
 
     int salida = 0;
     // Declared in the order of creation, freed in the reverse one: the main window before the
@@ -48,11 +51,11 @@ int main(int argc, char** argv) {
             return *fin;
         }
 
-        dm = std::make_unique<TdmMain>();
+        dm = std::make_unique<TdmMain>(entorno);
         dmMain = dm.get();
         dm->SetProgresoScript(&progreso);
 
-        frm = std::make_unique<TfrmMain>();
+        frm = std::make_unique<TfrmMain>(entorno);
         frmMain = frm.get();
         QObject::connect(instancia.get(), &TInstanciaUnica::OtraInstancia, frm.get(),
                          [f = frm.get()](const QStringList&) { f->TraerAlFrente(); });

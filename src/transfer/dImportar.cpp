@@ -33,9 +33,9 @@ QString FormatoHora(const QString& v) {
     if (!m.hasMatch())
         return v;
     const int h = m.captured(2).toInt();
-    return QString::asprintf("%s%02d:%s:%s %s", qPrintable(m.captured(1)), h % 12 == 0 ? 12 : h % 12,
-                             qPrintable(m.captured(3)), qPrintable(m.captured(4)),
-                             h < 12 ? "AM" : "PM");
+    return QString::asprintf("%s%02d:%s:%s %s", qPrintable(m.captured(1)),
+                             h % 12 == 0 ? 12 : h % 12, qPrintable(m.captured(3)),
+                             qPrintable(m.captured(4)), h < 12 ? "AM" : "PM");
 }
 
 /// The value of a cell for a field of the given kind; raises TRechazo.
@@ -132,6 +132,10 @@ void TRegistroImportado::Set(int campo, TValorImportado valor) {
 TdmImportar::TdmImportar(TdmBase& dm) : FDm(dm) {}
 
 TdmImportar::~TdmImportar() = default;
+
+const TEntorno& TdmImportar::Entorno() const {
+    return FDm.Entorno();
+}
 
 bool TdmImportar::AbrirExcel(const QString& AArchivo) {
     CerrarExcel();

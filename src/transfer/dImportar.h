@@ -17,6 +17,7 @@
 #include <vector>
 
 class TdmBase;
+struct TEntorno;
 
 /// The import cannot start (no workbook, no sheet, a mapping that cannot be used); the message
 /// is the Spanish text for the user.
@@ -69,6 +70,9 @@ public:
     ~TdmImportar();
     TdmImportar(const TdmImportar&) = delete;
     TdmImportar& operator=(const TdmImportar&) = delete;
+
+    /// The data module's outside (the window's taskbar progress goes there).
+    const TEntorno& Entorno() const;
 
     /// Opens the workbook (".xls" or ".xlsx", case ignored); the previous one is closed first.
     /// Another extension opens nothing and gives false; a file that cannot be read raises

@@ -271,7 +271,7 @@ TfrmImportar::TfrmImportar(TdmImportar& dm, QWidget* parent)
     pbrExcel->setAlignment(Qt::AlignCenter);
     pbrExcel->setAccessibleName(QString::fromUtf8("Estado de la importación"));
     lay->addWidget(pbrExcel);
-    tbrImportar = new TTaskbarProgress(this);
+    tbrImportar = new TTaskbarProgress(dm.Entorno(), this);
     tbrImportar->SetBarra(pbrExcel);
     tbrImportar->SetTotal(100);
 
@@ -503,8 +503,7 @@ void TfrmImportar::btnGuardarClick() {
         mostrarLog(this, FdmImportar.ArchivoLog());
     if (!res.error.isEmpty()) {
         // The status is one line; the box below gives the whole text.
-        SetMsg(QString::fromUtf8("Error: %1")
-                   .arg(res.error.section(QStringLiteral("\r\n"), 0, 0)));
+        SetMsg(QString::fromUtf8("Error: %1").arg(res.error.section(QStringLiteral("\r\n"), 0, 0)));
         TMyMessage().ShowMsgError(
             QString::fromUtf8("La importación se detuvo por un error: %1\r\nSe copiaron %2 "
                               "empresas, que quedaron guardadas; las filas siguientes no se "

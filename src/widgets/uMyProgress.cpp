@@ -73,11 +73,6 @@ void TBarraProgreso::paintEvent(QPaintEvent*) {
 
 namespace {
 
-TTaskbarProgress::TEmisor& EmisorGlobal() {
-    static TTaskbarProgress::TEmisor emisor;
-    return emisor;
-}
-
 void EmitirPorDBus(double fraccion, bool visible) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
@@ -94,11 +89,8 @@ void EmitirPorDBus(double fraccion, bool visible) {
 
 } // namespace
 
-TTaskbarProgress::TTaskbarProgress(QObject* parent) : QObject(parent) {}
-
-void TTaskbarProgress::SetEmisor(TEmisor emisor) {
-    EmisorGlobal() = std::move(emisor);
-}
+TTaskbarProgress::TTaskbarProgress(const TEntorno& AEntorno, QObject* parent)
+    : QObject(parent), FEntorno(AEntorno) {}
 
 QString TTaskbarProgress::UriAplicacion() {
     QString nombre = QGuiApplication::desktopFileName();
@@ -158,8 +150,8 @@ void TTaskbarProgress::Emitir() {
         return;
     FUltimoMilesimo = milesimo;
     FUltimoVisible = visible;
-    if (EmisorGlobal())
-        EmisorGlobal()(milesimo / 1000.0, visible);
+    if (FEntorno.EmisorBarraTareas)
+        FEntorno.EmisorBarraTareas(milesimo / 1000.0, visible);
     else
         EmitirPorDBus(milesimo / 1000.0, visible);
 }

@@ -2,6 +2,8 @@
 // Progress: the green status-bar bar, the program's taskbar progress (the launcher entry of the
 // desktop, where it offers one) that the bar follows, and TMyProgress, the one object other
 // windows use to show how far a long task has come.
+#include "common/uEntorno.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QProgressBar>
@@ -41,9 +43,8 @@ class TTaskbarProgress : public QObject {
     Q_OBJECT
 public:
     /// Receives every launcher update: the fraction (0 to 1) and whether it is visible.
-    using TEmisor = std::function<void(double fraccion, bool visible)>;
-
-    explicit TTaskbarProgress(QObject* parent = nullptr);
+    /// The updates go to the environment's taskbar emitter (which outlives this object).
+    explicit TTaskbarProgress(const TEntorno& AEntorno, QObject* parent = nullptr);
 
     /// The bar that follows the taskbar progress (nullptr: none).
     void SetBarra(QProgressBar* barra);
@@ -57,9 +58,6 @@ public:
     double Fraccion() const;
     bool VisibleEnLanzador() const;
 
-    /// Replaces where the launcher updates go (tests); an empty function restores the desktop's
-    /// session bus.
-    static void SetEmisor(TEmisor emisor);
     /// The desktop entry the launcher updates name: "application://<name>.desktop", from the
     /// application's desktop file name, or "tarvex" when it has none.
     static QString UriAplicacion();
@@ -71,6 +69,7 @@ private:
     void Aplicar();
     void Emitir();
 
+    const TEntorno& FEntorno;
     // The bar is watched as a plain widget: its hide events also come while it is being
     // destroyed, when it is no longer a QProgressBar.
     QPointer<QWidget> FWidgetBarra;

@@ -41,7 +41,9 @@ public:
         nueva = ADatos.EsNueva();
         return true;
     }
+    const TEntorno& Entorno() const override { return entorno; }
     QString recibido;
+    TEntorno entorno;
     bool nueva = false;
 };
 
@@ -93,13 +95,11 @@ protected:
         ASSERT_TRUE(docs.isValid());
         rutas::SetDocumentosSistema(docs.path());
         rutas::SetApp(ProgramFolder());
-        TdmCampaigns::SetTiempoEsperaPredeterminado(2000);
-        TCampaigns::SetRegistro([this](const QString& l) { registro << l; });
+        dueno.entorno.TiempoEsperaCampaigns = 2000;
+        dueno.entorno.RegistroCampaigns = [this](const QString& l) { registro << l; };
         QDir().mkpath(rutas::Campaigns());
     }
     void TearDown() override {
-        TCampaigns::SetRegistro({});
-        TdmCampaigns::SetTiempoEsperaPredeterminado(5000);
         rutas::SetDocumentosSistema({});
         rutas::SetApp({});
     }
@@ -847,7 +847,7 @@ TEST_F(CampaignsTest, UnknownKindsAreSkippedAndRepeatedAddressesRaise) {
 
 TEST_F(CampaignsTest, EmptyCampaignTableGetsItsRowAppended) {
     // A file made by the creation script alone.
-    TdmCampaigns dm;
+    TdmCampaigns dm(dueno.Entorno());
     const QString f = Carpeta() + "Vacia.cam";
     ASSERT_TRUE(dm.CrearCampaign("Vacia", f));
     dm.CerrarCampaign();
@@ -991,7 +991,7 @@ TEST_F(CampaignsTest, RebuiltListsFindTheirRowsByKindAndAddress) {
 }
 
 TEST_F(CampaignsTest, SaveBlockedByTheSenderFailsAndChangesNothing) {
-    TdmCampaigns::SetTiempoEsperaPredeterminado(100);
+    dueno.entorno.TiempoEsperaCampaigns = 100;
     auto g = Guardada();
     const QString nombre = g->NombreCampaign();
     g->Cerrar();
@@ -1019,7 +1019,7 @@ TEST_F(CampaignsTest, SaveBlockedByTheSenderFailsAndChangesNothing) {
 }
 
 TEST_F(CampaignsTest, ReadingAFileTheSenderHoldsSaysSoInSpanish) {
-    TdmCampaigns::SetTiempoEsperaPredeterminado(100);
+    dueno.entorno.TiempoEsperaCampaigns = 100;
     auto g = Guardada();
     const QString nombre = g->NombreCampaign();
     const QString archivo = g->ArchivoCampaign();
@@ -1071,7 +1071,7 @@ TEST_F(CampaignsTest, SaveWaitsForAShortLockOfTheSender) {
 }
 
 TEST_F(CampaignsTest, FailedFirstSaveLeavesNoFileAndTheCampaignNew) {
-    TdmCampaigns::SetTiempoEsperaPredeterminado(100);
+    dueno.entorno.TiempoEsperaCampaigns = 100;
     TCampaign c(&dueno, QString::fromUtf8(rsNuevaCampaign));
     c.Nueva("Clientes.sdb");
     c.SetNombreCampaign("Sin script");
@@ -1110,19 +1110,19 @@ TEST_F(CampaignsTest, FirstSaveKilledPartWayLeavesNoCampaignAndTheNameFree) {
         QDir().mkpath(Carpeta());
         QTemporaryDir disco;
         QStringList listadosAlCorte;
-        TCampaign::SetAlGuardar([&](TPasoGuardado p, const QString&) {
+        dueno.entorno.AlGuardarCampaign = [&](TPasoGuardado p, const QString&) {
             if (p != paso)
                 return;
             listadosAlCorte = QDir(Carpeta()).entryList({"*.cam"}, QDir::Files | QDir::Hidden);
             CopiarCarpeta(Carpeta(), disco.path());
             throw ECampaignError(QString("corte"));
-        });
+        };
         TCampaign c(&dueno, QString::fromUtf8(rsNuevaCampaign));
         c.Nueva("Clientes.sdb");
         c.SetNombreCampaign("Oferta de marzo");
         c.Recipients().Add(Correo("ana@aceros.mx"));
         EXPECT_FALSE(c.Guardar());
-        TCampaign::SetAlGuardar({});
+        dueno.entorno.AlGuardarCampaign = {};
         EXPECT_TRUE(c.EsNueva());
         // The failed save took its temporary file away again.
         EXPECT_TRUE(QDir(Carpeta()).entryList(QDir::Files | QDir::Hidden).isEmpty());
@@ -1151,14 +1151,14 @@ TEST_F(CampaignsTest, TwoNewCampaignsOfOneSubjectGetTwoNames) {
     // While the first one is being written, a second one of the same subject is saved.
     std::unique_ptr<TCampaign> segunda;
     bool guardandoSegunda = false;
-    TCampaign::SetAlGuardar([&](TPasoGuardado p, const QString&) {
+    dueno.entorno.AlGuardarCampaign = [&](TPasoGuardado p, const QString&) {
         if (p != TPasoGuardado::pgConfirmado || guardandoSegunda)
             return;
         guardandoSegunda = true;
         segunda = Guardada("Oferta");
-    });
+    };
     ASSERT_TRUE(primera.Guardar()) << primera.UltimoError().toStdString();
-    TCampaign::SetAlGuardar({});
+    dueno.entorno.AlGuardarCampaign = {};
     ASSERT_TRUE(segunda);
     EXPECT_NE(primera.NombreCampaign(), segunda->NombreCampaign());
     for (const TCampaign* c : {&primera, segunda.get()}) {
@@ -1177,7 +1177,7 @@ TEST_F(CampaignsTest, TwoNewCampaignsOfOneSubjectGetTwoNames) {
 }
 
 TEST_F(CampaignsTest, OpeningNeverCreatesAFile) {
-    TdmCampaigns dm;
+    TdmCampaigns dm(dueno.Entorno());
     const QString f = Carpeta() + "No existe.cam";
     EXPECT_THROW(dm.AbrirCampaign(f), ECampaignError);
     EXPECT_FALSE(QFileInfo::exists(f));
@@ -1533,9 +1533,9 @@ TEST_F(CampaignsTest, ListShowsTheGoodCampaignsBesideFilesItRefuses) {
 TEST_F(CampaignsTest, ListSkipsAFileWhoseReadingPassesItsDeadline) {
     Guardada("Uno");
     TCampaigns lista(&dueno);
-    TCampaigns::SetPlazoLectura(std::chrono::milliseconds(0));
+    dueno.entorno.PlazoLecturaCampaigns = std::chrono::milliseconds(0);
     lista.CargarCampaigns();
-    TCampaigns::SetPlazoLectura(TCampaigns::kPlazoLectura);
+    dueno.entorno.PlazoLecturaCampaigns = TEntorno().PlazoLecturaCampaigns;
     EXPECT_TRUE(lista.Items().empty());
     ASSERT_EQ(registro.size(), 1);
     EXPECT_TRUE(registro[0].contains(Carpeta() + "Uno.cam")) << registro[0].toStdString();

@@ -32,6 +32,8 @@ public:
     QString RutaCampaigns() const override { return rutas::Campaigns(); }
     QString NombreBase() const override { return "Clientes.sdb"; }
     bool EditarCampaign(TDatosCampaign&) override { return false; }
+    const TEntorno& Entorno() const override { return entorno; }
+    TEntorno entorno;
 };
 
 struct TDestinatario {
@@ -74,13 +76,11 @@ protected:
         rutas::SetDocumentosSistema(docs.path());
         rutas::SetApp(ProgramFolder());
         QGuiApplication::setApplicationDisplayName("Tarvex Mailing");
-        TdmCampaigns::SetTiempoEsperaPredeterminado(2000);
-        TCampaigns::SetRegistro([this](const QString& l) { registro << l; });
+        dueno.entorno.TiempoEsperaCampaigns = 2000;
+        dueno.entorno.RegistroCampaigns = [this](const QString& l) { registro << l; };
         QDir().mkpath(rutas::Campaigns());
     }
     void TearDown() override {
-        TCampaigns::SetRegistro({});
-        TdmCampaigns::SetTiempoEsperaPredeterminado(5000);
         rutas::SetDocumentosSistema({});
         rutas::SetApp({});
     }

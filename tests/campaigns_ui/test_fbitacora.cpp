@@ -289,7 +289,7 @@ TEST_F(FrmBitacoraTest, ChangeOfARowThatWentAwaySaysSo) {
 }
 
 TEST_F(FrmBitacoraTest, LockOfTheSenderMakesAChangeWaitThenFailWithNothingLost) {
-    TdmCampaigns::SetTiempoEsperaPredeterminado(200);
+    dueno.entorno.TiempoEsperaCampaigns = 200;
     {
         TEnviadorDoble enviador(archivo);
         enviador.MarcarError("ana@aceros.mx", 0, "2024-03-06 10:21:00.000", "Buzón lleno", 3,

@@ -2,6 +2,7 @@
 // A data module over temporary folders: its own Documents folder and program folder (with the
 // shipped scripts and translation file), a scripted presenter, a fixed clock and the program's
 // log writing to the log folder.
+#include "common/uEntorno.h"
 #include "common/uMyMessage.h"
 #include "common/uRutas.h"
 #include "data/dMain.h"
@@ -63,7 +64,7 @@ protected:
     }
 
     TdmMain& Crear() {
-        dm = std::make_unique<TdmMain>();
+        dm = std::make_unique<TdmMain>(entorno);
         dm->SetReloj([this] { return ahora; });
         return *dm;
     }
@@ -87,6 +88,7 @@ protected:
     QString docs, app;
     QDateTime ahora = Ahora();
     TPresentadorGuion guion;
+    TEntorno entorno;
     std::unique_ptr<TdmMain> dm;
 };
 

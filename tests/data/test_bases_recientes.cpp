@@ -35,7 +35,7 @@ TEST_F(RecientesTest, SinArchivoListaVaciaYSeGuardaEntera) {
     EXPECT_EQ(m.memBases().Actual(), 0);
 
     // Round trip through the file.
-    TdmMain otro;
+    TdmMain otro(entorno);
     otro.AbrirBasesRecientes();
     ASSERT_EQ(otro.memBases().Entradas().size(), 2u);
     EXPECT_EQ(otro.memBases().Entradas(), m.memBases().Entradas());
@@ -71,7 +71,7 @@ TEST_F(RecientesTest, AbrirRefrescaLaEntradaDelMismoNombreYAgregaLaNuevaRuta) {
         EXPECT_EQ(e.Fecha, ahora) << e.Ruta.toStdString();
     EXPECT_EQ(dm->memBases().Entradas()[size_t(dm->memBases().Actual())].Ruta, otra);
     // Written once, read back the same.
-    TdmMain otro;
+    TdmMain otro(entorno);
     otro.AbrirBasesRecientes();
     EXPECT_EQ(otro.memBases().Entradas(), dm->memBases().Entradas());
     // Again for the same path: no second entry.
@@ -89,7 +89,7 @@ TEST_F(RecientesTest, ArchivoDanadoNoRompeNada) {
     m.memBases().Cerrar();
     // Adding after a damaged file starts a sound list with the new entry.
     m.AgregarBaseReciente("/a/Nueva.sdb");
-    TdmMain otro;
+    TdmMain otro(entorno);
     otro.AbrirBasesRecientes();
     EXPECT_EQ(otro.memBases().Count(), 1);
     for (const char* malo : {"[]", "{\"formato\":\"otro\",\"bases\":[]}"}) {
@@ -120,7 +120,7 @@ TEST_F(RecientesTest, UnaEntradaIlegibleSeOmiteYElArchivoSeAparta) {
     m.AgregarBaseReciente("/c/Tres.sdb");
     EXPECT_EQ(testsupport::ReadFile(Archivo() + ".bak"), danado);
     EXPECT_EQ(QFileInfo(Archivo() + ".bak").permissions() & 0x0077, 0);
-    TdmMain otro;
+    TdmMain otro(entorno);
     otro.AbrirBasesRecientes();
     EXPECT_EQ(otro.memBases().Count(), 3);
     EXPECT_EQ(otro.memBases().Omitidas(), 0);
@@ -137,7 +137,7 @@ TEST_F(RecientesTest, UnArchivoIlegibleSeApartaAntesDeEscribirOtro) {
     EXPECT_THROW(m.AbrirBasesRecientes(), EBasesRecientes);
     m.AgregarBaseReciente("/a/Nueva.sdb");
     EXPECT_EQ(testsupport::ReadFile(Archivo() + ".bak"), "{ no es json");
-    TdmMain otro;
+    TdmMain otro(entorno);
     otro.AbrirBasesRecientes();
     EXPECT_EQ(otro.memBases().Count(), 1);
 }

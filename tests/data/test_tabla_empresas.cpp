@@ -1,5 +1,6 @@
 // The company data set: values as stored (NULLs, Booleans, old 8-bit text), every cell after
 // loading and after edits re-read row by row, and tables of older databases.
+#include "common/uEntorno.h"
 #include "data/uTablaEmpresas.h"
 
 #include "platform/uSQLite.h"
@@ -25,20 +26,18 @@ namespace {
 class TablaTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        anterior = TTablaEmpresas::FilasParalelo();
         if (GetParam())
-            TTablaEmpresas::SetFilasParalelo(1);
+            entorno.FilasParalelo = 1;
         ASSERT_TRUE(dir.isValid());
         sqlite::OpenOptions o;
         o.mode = sqlite::OpenMode::ReadWriteCreate;
         db.open(dir.filePath("e.sdb"), o);
         db.runScriptFile(testsupport::SourceDir() + "/dist/tarvex.sql");
     }
-    void TearDown() override { TTablaEmpresas::SetFilasParalelo(anterior); }
-    int anterior = 0;
+    TEntorno entorno;
     QTemporaryDir dir;
     sqlite::Database db;
-    TTablaEmpresas t;
+    TTablaEmpresas t{entorno};
 };
 
 /// The reference of one row: each field's text, or nullopt for NULL.
@@ -481,7 +480,7 @@ TEST_P(TablaTest, CerrarOReleerMientrasSeLeeEnSegundoPlano) {
     sinAvisoTardio("Abrir");
     comparar(t, ref);
     {
-        TTablaEmpresas otra;
+        TTablaEmpresas otra(entorno);
         otra.AbrirEnSegundoPlano(db, 20, [&] { ++avisos; });
     }
     sinAvisoTardio("destruida");

@@ -178,7 +178,7 @@ protected:
         tabla.Abrir(db);
     }
     sqlite::Database db;
-    TTablaEmpresas tabla;
+    TTablaEmpresas tabla{entorno};
 };
 
 TEST_F(ReglasConDatos, ColoresDeLasCeldas) {

@@ -2,6 +2,7 @@
 // The templates and signatures folders of the test program's own Documents folder (the companion
 // library finds the same folders by itself), emptied before every test, the program folder of the
 // build (with the companion library) and a scripted presenter for the program's boxes.
+#include "common/uEntorno.h"
 #include "common/uMyMessage.h"
 #include "common/uRutas.h"
 #include "data/dMain.h"
@@ -69,7 +70,7 @@ protected:
 
     TdmMain& Datos() {
         if (!dm)
-            dm = std::make_unique<TdmMain>();
+            dm = std::make_unique<TdmMain>(entorno);
         return *dm;
     }
 
@@ -89,6 +90,7 @@ protected:
     QString plantillas;
     QString firmas;
     TPresentadorGuion presentador;
+    TEntorno entorno;
     std::unique_ptr<TdmMain> dm;
     std::unique_ptr<TPlantillas> listaPlantillas;
     std::unique_ptr<TFirmas> listaFirmas;

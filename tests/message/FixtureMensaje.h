@@ -2,6 +2,7 @@
 // The message editor's tests: a data module over temporary Documents and program folders (with
 // the campaign script), scripted message boxes, a recording desktop notifier, and the address
 // dialog, file dialog and desktop opener replaced by the test's own.
+#include "common/uEntorno.h"
 #include "common/uMyMessage.h"
 #include "common/uRutas.h"
 #include "data/dMain.h"
@@ -35,6 +36,11 @@ public:
     QString RutaCampaigns() const override { return rutas::Campaigns(); }
     QString NombreBase() const override { return QStringLiteral("Prueba.sdb"); }
     bool EditarCampaign(TDatosCampaign&) override { return false; }
+    explicit TDuenoPrueba(const TEntorno& AEntorno) : FEntorno(AEntorno) {}
+    const TEntorno& Entorno() const override { return FEntorno; }
+
+private:
+    const TEntorno& FEntorno;
 };
 
 /// Records the desktop notifications instead of showing them.
@@ -85,7 +91,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         QGuiApplication::setApplicationDisplayName("Tarvex Mailing");
         ASSERT_TRUE(testsupport::PrepararCarpetas(dir, {"campaigns.sql", "cxsp.ini"}, docs, app));
-        dm = std::make_unique<TdmMain>();
+        dm = std::make_unique<TdmMain>(entorno);
         dm->SetNotificador(&notificador);
         ServiciosEditor() = {};
         ServiciosEditor().sonido = [](TSonido) {};
@@ -131,8 +137,9 @@ protected:
     QString docs, app;
     TPresentadorGuion guion;
     TNotificadorFalso notificador;
+    TEntorno entorno;
     std::unique_ptr<TdmMain> dm;
-    TDuenoPrueba dueno;
+    TDuenoPrueba dueno{entorno};
     /// The user's part in the address dialog (none: the dialog is cancelled).
     std::function<int(TfrmDireccion&)> usuario;
     int dialogos = 0;

@@ -526,8 +526,7 @@ TEST_F(EditarMailTest, QueCuentaComoModificado) {
 // A save that cannot take the file (the sender holds its lock past the wait) says why and
 // leaves the window open with everything in it; the next try succeeds.
 TEST_F(EditarMailTest, UnGuardadoFallidoDiceElMotivo) {
-    const int espera = TdmCampaigns::TiempoEsperaPredeterminado();
-    TdmCampaigns::SetTiempoEsperaPredeterminado(100);
+    entorno.TiempoEsperaCampaigns = 100;
     Crear("Ocupada", {"ana@x.mx"});
     cerrados = 0;
     auto w = Abrir("Ocupada");
@@ -558,7 +557,6 @@ TEST_F(EditarMailTest, UnGuardadoFallidoDiceElMotivo) {
     EXPECT_EQ(cerrados, 1);
     EXPECT_EQ(notificador.llamadas.size(), 1u);
     EXPECT_EQ(Valor(Archivo("Ocupada"), "select count(*) from Correos").toInt(), 2);
-    TdmCampaigns::SetTiempoEsperaPredeterminado(espera);
 }
 
 // A campaign whose body file is there but cannot be opened (past the size and nesting limits)

@@ -3,6 +3,7 @@
 // program folder (the shipped scripts, translation and version file), a scripted presenter, and
 // the window's outside effects (open dialog, modal dialogs, opening files, ending the program)
 // recorded instead of done.
+#include "common/uEntorno.h"
 #include "common/uMyMessage.h"
 #include "common/uRutas.h"
 #include "common/uUpdater.h"
@@ -42,7 +43,7 @@ protected:
         ASSERT_TRUE(testsupport::PrepararCarpetas(
             dir, {"tarvex.sql", "update.sql", "campaigns.sql", "cxsp.ini", "version.dat"}, docs,
             app));
-        dm = std::make_unique<TdmMain>();
+        dm = std::make_unique<TdmMain>(entorno);
         dmMain = dm.get();
     }
 
@@ -50,13 +51,12 @@ protected:
         CerrarVentana();
         dmMain = nullptr;
         dm.reset();
-        SetLanzadorActualizador({});
         testsupport::RestaurarCarpetas();
     }
 
     /// Creates the main window with its outside effects recorded.
     TfrmMain& Ventana() {
-        frm = std::make_unique<TfrmMain>();
+        frm = std::make_unique<TfrmMain>(entorno);
         frmMain = frm.get();
         TfrmMain::TServicios& s = frm->Servicios();
         s.elegirBase = [this](QWidget*, const QString& titulo, const QString& carpeta,
@@ -114,6 +114,7 @@ protected:
     QTemporaryDir dir;
     QString docs, app;
     TPresentadorGuion guion;
+    TEntorno entorno;
     std::unique_ptr<TdmMain> dm;
     std::unique_ptr<TfrmMain> frm;
 

@@ -267,10 +267,11 @@ TEST_F(ShellTest, EditorQueNoCierraSigueEnLaLista) {
 TEST_F(ShellTest, SalirYActualizarRechazadosConEditores) {
     TfrmMain& v = Ventana();
     QStringList lanzados;
-    SetLanzadorActualizador([&](const QString& p, const QStringList&, const QString&, QString&) {
+    entorno.LanzadorActualizador = [&](const QString& p, const QStringList&, const QString&,
+                                       QString&) {
         lanzados << p;
         return true;
-    });
+    };
     int destruidos = 0;
     v.AgregarEditor(new TEditorPrueba(&destruidos));
 
@@ -323,13 +324,13 @@ TEST_F(ShellTest, ActualizarIniciaElActualizadorYTermina) {
         guion.Limpiar();
         terminado = 0;
         QStringList lanzados;
-        SetLanzadorActualizador(
-            [&](const QString& p, const QStringList& args, const QString&, QString& error) {
-                lanzados << p;
-                EXPECT_TRUE(args.isEmpty());
-                error = "sin permiso";
-                return c.arranca;
-            });
+        entorno.LanzadorActualizador = [&](const QString& p, const QStringList& args,
+                                           const QString&, QString& error) {
+            lanzados << p;
+            EXPECT_TRUE(args.isEmpty());
+            error = "sin permiso";
+            return c.arranca;
+        };
         TfrmMain& v = Ventana();
         if (QString(c.como) == "botón")
             v.Accion("&Actualizar Tarvex Mailing")->trigger();
@@ -968,12 +969,11 @@ class SegundoPlanoTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        filasParalelo = TTablaEmpresas::FilasParalelo();
-        TTablaEmpresas::SetFilasParalelo(100);
-        TTablaEmpresas::SetAntesDeLeerEnSegundoPlano([this] {
+        entorno.FilasParalelo = 100;
+        entorno.AntesDeLeerEnSegundoPlano = [this] {
             std::unique_lock<std::mutex> g(m);
             cv.wait_for(g, std::chrono::seconds(30), [&] { return suelta; });
-        });
+        };
         ruta = NuevaBase(QStringLiteral("Grande"));
         sqlite::Database db(ruta);
         db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1500) "
@@ -981,8 +981,6 @@ protected:
     }
     void TearDown() override {
         Soltar();
-        TTablaEmpresas::SetFilasParalelo(filasParalelo);
-        TTablaEmpresas::SetAntesDeLeerEnSegundoPlano({});
         ShellTest::TearDown();
     }
     void Retener() {
@@ -1004,7 +1002,6 @@ protected:
     }
 
     static constexpr int kEmpresas = 1500;
-    int filasParalelo = 0;
     QString ruta;
     std::mutex m;
     std::condition_variable cv;

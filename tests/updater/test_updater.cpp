@@ -27,16 +27,14 @@ protected:
         ASSERT_TRUE(FApp.isValid());
         rutas::SetApp(FApp.path());
     }
-    void TearDown() override {
-        rutas::SetApp({});
-        SetLanzadorActualizador({});
-    }
+    void TearDown() override { rutas::SetApp({}); }
     QString Ruta(const QString& nombre) const { return FApp.filePath(nombre); }
     void Escribir(const QString& nombre, const QByteArray& bytes) {
         ASSERT_TRUE(WriteFile(Ruta(nombre), bytes));
     }
 
     QTemporaryDir FApp;
+    TEntorno FEntorno;
 };
 
 const QDate kMinima(100, 1, 1);
@@ -73,7 +71,7 @@ TEST_F(Updater, VersionDatIsReadAsVersionAndShortDate) {
         QFile::remove(Ruta("version.dat"));
         if (c.contenido)
             Escribir("version.dat", *c.contenido);
-        TOlxUpdater u;
+        TOlxUpdater u(FEntorno);
         if (c.fecha)
             EXPECT_EQ(u.FechaUltimaActualizacion(), QDateTime(*c.fecha, QTime(0, 0)));
         else
@@ -105,7 +103,7 @@ TEST_F(Updater, VersionDatWritersPadAndKeepTheOtherLines) {
         QFile::remove(Ruta("version.dat"));
         if (c.antes)
             Escribir("version.dat", *c.antes);
-        TOlxUpdater u;
+        TOlxUpdater u(FEntorno);
         if (c.fecha)
             u.SetFechaUltimaActualizacion(QDateTime(QDate(2025, 3, 15), QTime(10, 30)));
         else
@@ -115,7 +113,7 @@ TEST_F(Updater, VersionDatWritersPadAndKeepTheOtherLines) {
 }
 
 TEST_F(Updater, WrittenDateReadsBackIncludingTheMinimumDate) {
-    TOlxUpdater u;
+    TOlxUpdater u(FEntorno);
     for (const QDate d : {QDate(2025, 12, 31), QDate(1999, 1, 2), kMinima}) {
         u.SetFechaUltimaActualizacion(QDateTime(d, QTime(0, 0)));
         EXPECT_EQ(u.FechaUltimaActualizacion().date(), d) << ReadFile(Ruta("version.dat")).data();
@@ -193,7 +191,7 @@ TEST_F(Updater, VersionHintTexts) {
         QFile::remove(Ruta("version.dat"));
         if (c.contenido)
             Escribir("version.dat", *c.contenido);
-        TOlxUpdater u;
+        TOlxUpdater u(FEntorno);
         const TPistaVersion pista = PistaVersion(u);
         EXPECT_EQ(pista.Texto, c.texto);
         EXPECT_EQ(pista.Error, c.error);
@@ -207,7 +205,7 @@ TEST_F(Updater, VersionHintMonthInSpanishWhateverTheUserLocale) {
         SCOPED_TRACE(usuario.name().toStdString());
         QLocale::setDefault(usuario);
         Escribir("version.dat", "2.1.0.5\n");
-        TOlxUpdater u;
+        TOlxUpdater u(FEntorno);
         u.SetFechaUltimaActualizacion(QDateTime(QDate(2024, 9, 5), QTime(0, 0)));
         const TPistaVersion pista = PistaVersion(u);
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Mexico));
@@ -249,7 +247,7 @@ TEST_F(Updater, DescriptionValuesBinsAndExecutable) {
     Escribir("supdate.ini", "[Update]\nFecha=5/3/2025\nVersion=2.1.0.6\n"
                             "[Bin]\ntarvex=tarvex-2.1.0.6\nlibtarvex01.so=\ncxsp.ini\n"
                             "[EXE]\nMain=tarvex\n");
-    TOlxUpdater u;
+    TOlxUpdater u(FEntorno);
     EXPECT_EQ(u.TotalBins(), 0); // nothing is read before Refresh
     EXPECT_EQ(u.FechaINI(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
     u.Refresh();
@@ -269,7 +267,7 @@ TEST_F(Updater, DescriptionValuesBinsAndExecutable) {
 TEST_F(Updater, DescriptionDateThatDoesNotReadIsTheZeroDate) {
     for (const char* fecha : {"2025-03-05", "", "32/01/2025", "05/03/25"}) {
         Escribir("supdate.ini", QByteArray("[Update]\nFecha=") + fecha + "\n");
-        TOlxUpdater u;
+        TOlxUpdater u(FEntorno);
         u.CargarVersionINI();
         EXPECT_EQ(u.FechaINI(), QDateTime(QDate(1899, 12, 30), QTime(0, 0))) << fecha;
         EXPECT_EQ(u.VersionINI(), "");
@@ -277,7 +275,7 @@ TEST_F(Updater, DescriptionDateThatDoesNotReadIsTheZeroDate) {
 }
 
 TEST_F(Updater, UpdateAddressIsSuuDatTrimmedAndRequired) {
-    TOlxUpdater u;
+    TOlxUpdater u(FEntorno);
     EXPECT_THROW(u.DireccionActualizacion(), EActualizacionError);
     Escribir("suu.dat", " \r\nhttps://actualizaciones.example/tarvex/\r\n\r\n");
     EXPECT_EQ(u.DireccionActualizacion(), "https://actualizaciones.example/tarvex/");
@@ -288,12 +286,12 @@ TEST_F(Updater, UpdateAddressIsSuuDatTrimmedAndRequired) {
 
 TEST_F(Updater, UpdateCommandStartsTheUpdaterByItsAbsolutePath) {
     QStringList llamadas;
-    SetLanzadorActualizador(
-        [&](const QString& programa, const QStringList& args, const QString& carpeta, QString&) {
-            llamadas << programa << args.join(' ') << carpeta;
-            return true;
-        });
-    TOlxUpdater u;
+    FEntorno.LanzadorActualizador = [&](const QString& programa, const QStringList& args,
+                                        const QString& carpeta, QString&) {
+        llamadas << programa << args.join(' ') << carpeta;
+        return true;
+    };
+    TOlxUpdater u(FEntorno);
     EXPECT_TRUE(u.AbrirSUpdate());
     EXPECT_TRUE(u.LastMsgError().isEmpty());
     ASSERT_EQ(llamadas.size(), 3);
@@ -304,18 +302,19 @@ TEST_F(Updater, UpdateCommandStartsTheUpdaterByItsAbsolutePath) {
 }
 
 TEST_F(Updater, UpdateCommandReportsALaunchThatFailed) {
-    SetLanzadorActualizador([](const QString&, const QStringList&, const QString&, QString& error) {
+    FEntorno.LanzadorActualizador = [](const QString&, const QStringList&, const QString&,
+                                       QString& error) {
         error = "sin permiso";
         return false;
-    });
-    TOlxUpdater u;
+    };
+    TOlxUpdater u(FEntorno);
     EXPECT_FALSE(u.AbrirSUpdate());
     EXPECT_EQ(u.LastMsgError(), QString::fromUtf8("No se pudo iniciar el actualizador \"%1\": "
                                                   "sin permiso")
                                     .arg(RutaActualizador()));
 
     // The real launcher: no updater in the folder.
-    SetLanzadorActualizador({});
+    FEntorno.LanzadorActualizador = {};
     EXPECT_FALSE(u.AbrirSUpdate());
     EXPECT_TRUE(u.LastMsgError().contains(RutaActualizador()));
 }
@@ -338,7 +337,7 @@ TEST_F(Updater, ExisteActualizacionComparesTheDownloadedVersion) {
         ASSERT_TRUE(
             WriteFile(servidor.Carpeta("existe") + "/supdate.ini",
                       QByteArray("[Update]\nFecha=15/03/2025\nVersion=") + c.remota + "\n"));
-        TOlxUpdater u;
+        TOlxUpdater u(FEntorno);
         u.SetArchivoCA(servidor.ArchivoCA());
         EXPECT_EQ(u.ExisteActualizacion(), c.nueva);
         EXPECT_EQ(u.VersionINI(), c.remota);
@@ -369,7 +368,7 @@ TEST_F(Updater, DownloadFailuresRaiseAndKeepTheOldDescription) {
         SCOPED_TRACE(c.nombre);
         Escribir("suu.dat", c.direccion.toUtf8());
         Escribir("supdate.ini", "[Update]\nVersion=1.0\n");
-        TOlxUpdater u;
+        TOlxUpdater u(FEntorno);
         if (c.conCA)
             u.SetArchivoCA(servidor.ArchivoCA());
         try {

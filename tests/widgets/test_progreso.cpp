@@ -21,14 +21,13 @@ struct Envio {
 class ProgresoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TTaskbarProgress::SetEmisor([this](double f, bool vis) { envios.push_back({f, vis}); });
+        entorno.EmisorBarraTareas = [this](double f, bool vis) { envios.push_back({f, vis}); };
         estado.CrearPanelesPrincipales();
         estado.show();
-        taskbar = new TTaskbarProgress(&estado);
+        taskbar = new TTaskbarProgress(entorno, &estado);
         progreso = new TMyProgress(estado.BarraProgreso(), taskbar, &estado);
     }
-    void TearDown() override { TTaskbarProgress::SetEmisor({}); }
-
+    TEntorno entorno;
     std::vector<Envio> envios;
     TStatusBarPaneles estado;
     TTaskbarProgress* taskbar = nullptr;
@@ -66,7 +65,7 @@ TEST_F(ProgresoTest, PositionsAreHeldWithinZeroAndTheTotal) {
 TEST_F(ProgresoTest, BarCountsFromItsMinimum) {
     auto* barra = new TBarraProgreso(&estado);
     barra->setMinimum(20);
-    TTaskbarProgress tb;
+    TTaskbarProgress tb(entorno);
     tb.SetBarra(barra);
     tb.SetTotal(10);
     tb.SetPosicion(4);
@@ -105,8 +104,8 @@ TEST_F(ProgresoTest, MarqueeSwitchesOnAndOff) {
 
 TEST(TaskbarProgress, WithoutASessionBusNothingFails) {
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    TTaskbarProgress::SetEmisor({});
-    TTaskbarProgress tb;
+    const TEntorno real{};
+    TTaskbarProgress tb(real);
     tb.SetTotal(4);
     tb.SetPosicion(2);
     EXPECT_DOUBLE_EQ(tb.Fraccion(), 0.5);

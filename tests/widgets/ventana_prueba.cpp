@@ -71,7 +71,9 @@ TVentanaPrueba::TVentanaPrueba() {
     Estado = new TStatusBarPaneles(this);
     Estado->CrearPanelesPrincipales();
     setStatusBar(Estado);
-    Taskbar = new TTaskbarProgress(this);
+    // The real outside: the window's children live until after its members are gone.
+    static const TEntorno real{};
+    Taskbar = new TTaskbarProgress(real, this);
     Progreso = new TMyProgress(Estado->BarraProgreso(), Taskbar, this);
 
     // the backstage view with its pages and buttons

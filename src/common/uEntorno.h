@@ -1,0 +1,57 @@
+#pragma once
+// What the units of the program reach outside themselves, in one object. main() builds it once;
+// every unit that touches the outside takes it by reference in its constructor and reads what
+// it needs from it. A test builds its own and fills in the pieces it controls (a recorded
+// launcher, a recorded taskbar, ...); an empty piece does the real thing.
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+/// Starts a program detached from this one: its absolute path, its arguments and its working
+/// folder. True when it started; otherwise `error` holds the reason.
+using TLanzadorProgramas =
+    std::function<bool(const QString& programa, const QStringList& argumentos,
+                       const QString& carpeta, QString& error)>;
+
+/// Receives a launcher-entry progress update: the fraction (0 to 1) and whether it is visible.
+using TEmisorBarraTareas = std::function<void(double fraccion, bool visible)>;
+
+/// A point of a campaign save (the campaign model defines the steps).
+enum class TPasoGuardado : uint8_t;
+
+/// Called at each point of every campaign save with the path of the file being written; what it
+/// raises makes the save fail there.
+using TAlGuardarCampaign = std::function<void(TPasoGuardado APaso, const QString& AArchivo)>;
+
+/// Receives one line for every campaign file the campaign list skipped.
+using TRegistroCampaigns = std::function<void(const QString& ALinea)>;
+
+/// The outside of the program as its units see it.
+struct TEntorno {
+    /// How the updater program is started; empty: QProcess::startDetached.
+    TLanzadorProgramas LanzadorActualizador;
+    /// Where the taskbar progress goes; empty: the desktop's session bus.
+    TEmisorBarraTareas EmisorBarraTareas;
+
+    /// How long a statement on a campaign file waits for a lock held by the sender program, in
+    /// milliseconds (a negative value counts as 0).
+    int TiempoEsperaCampaigns = 5000;
+    /// How long the campaign list may work on one campaign file (its row is read in a few
+    /// milliseconds; a file that takes longer is not a campaign this program wrote). A negative
+    /// value counts as 0.
+    std::chrono::milliseconds PlazoLecturaCampaigns{2000};
+    /// Where the campaign list's lines about skipped files go; empty: a warning in the log.
+    TRegistroCampaigns RegistroCampaigns;
+    /// Called at each point of every campaign save; empty: nothing (tests stop a save there).
+    TAlGuardarCampaign AlGuardarCampaign;
+
+    /// Company directories with at least this many rowids are read on several connections at
+    /// once, and in the background (a value below 1 counts as 1).
+    int FilasParalelo = 20000;
+    /// Called by each background reading thread of the companies before it starts; empty:
+    /// nothing (tests hold the reading there).
+    std::function<void()> AntesDeLeerEnSegundoPlano;
+};
