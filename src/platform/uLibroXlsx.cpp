@@ -93,7 +93,6 @@ public:
     }
     bool Largo() const { return FLargo; }
     const std::string& Bytes() const { return FBytes; }
-    QString Texto() const { return QString::fromUtf8(FBytes.data(), qsizetype(FBytes.size())); }
 
 private:
     int FMax;
@@ -101,6 +100,14 @@ private:
     int64_t FUnidades = 0;
     bool FLargo = false;
 };
+
+/// Whether UTF-8 text `bytes` decodes to more than `max` UTF-16 code units. Each unit takes at
+/// least one byte (an invalid byte decodes to one replacement character), so a text of no more
+/// than `max` bytes is not decoded to be measured.
+bool MasCaracteres(const std::string& bytes, int max) {
+    return bytes.size() > size_t(max) &&
+           QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).size() > max;
+}
 
 /// The start of a value from the file, short enough for a message.
 QString Recorte(const std::string& valor) {
@@ -246,6 +253,8 @@ public:
             Comprobar(FLeidos);
             return size_t(n);
         }
+        /// The uncompressed size the zip directory gives, within the cap; 0 when it gives none.
+        uint64_t Declarado() const { return FDeclarado == UINT64_MAX ? 0 : FDeclarado; }
 
     private:
         /// Refuses a part of `tamano` uncompressed bytes that passes the size cap or the ratio.
@@ -515,6 +524,9 @@ private:
         bool enT = false;
         bool enSi = false;
         TTextoAcotado actual(lim.maxCaracteres);
+        // The texts take no more bytes than the part: room for them is set aside once, so the
+        // block does not move while it grows (pages never written take no memory).
+        FTextos.reserve(size_t(std::min<uint64_t>(e.Declarado(), UINT32_MAX)));
         try {
             for (;;) {
                 const TXmlFlujo::TEvento ev = x.Siguiente();
@@ -522,7 +534,12 @@ private:
                     break;
                 if (ev == TXmlFlujo::TEvento::Inicio) {
                     const std::string_view n = x.Nombre();
-                    if (n == "si") {
+                    if (n == "sst") {
+                        // What the writer says it holds, as room for the ends.
+                        if (const std::string* u = x.Atributo("uniqueCount"))
+                            FTextosFin.reserve(size_t(
+                                std::clamp<long long>(std::atoll(u->c_str()), 0, lim.maxTextos)));
+                    } else if (n == "si") {
                         enSi = true;
                         actual.Limpiar();
                     } else if (n == "rPh") {
@@ -537,18 +554,20 @@ private:
                         if (int64_t(FTextosFin.size()) >= lim.maxTextos)
                             Excede(Ruta(), QString::fromUtf8("más de %1 textos compartidos")
                                                .arg(lim.maxTextos));
-                        const QString texto = actual.Texto();
-                        if (actual.Largo() || texto.size() > lim.maxCaracteres) {
+                        if (actual.Largo() || MasCaracteres(actual.Bytes(), lim.maxCaracteres)) {
                             FTextosLargos.resize(FTextosFin.size() + 1);
                             FTextosLargos[FTextosFin.size()] = true;
                         } else {
-                            if (uint64_t(FTextosTodos.size()) + uint64_t(texto.size()) > UINT32_MAX)
+                            // A decoded text takes no more bytes than its markup in the part,
+                            // and no more code units than bytes: with parts of up to 4 GB (the
+                            // default cap is 512 MB) this is never reached.
+                            if (uint64_t(FTextos.size()) + actual.Bytes().size() > UINT32_MAX)
                                 Excede(Ruta(), QString::fromUtf8("los textos compartidos pasan "
                                                                  "de %1 caracteres")
                                                    .arg(UINT32_MAX));
-                            FTextosTodos += texto;
+                            FTextos += actual.Bytes();
                         }
-                        FTextosFin.push_back(uint32_t(FTextosTodos.size()));
+                        FTextosFin.push_back(uint32_t(FTextos.size()));
                     } else if (n == "rPh") {
                         --profundidadFonetica;
                     } else if (n == "t") {
@@ -686,7 +705,8 @@ private:
             if (size_t(i) < FTextosLargos.size() && FTextosLargos[size_t(i)])
                 throw TTextoLargo{};
             const uint32_t inicio = i == 0 ? 0 : FTextosFin[size_t(i) - 1];
-            return FTextosTodos.mid(inicio, FTextosFin[size_t(i)] - inicio);
+            return QString::fromUtf8(FTextos.data() + inicio,
+                                     qsizetype(FTextosFin[size_t(i)] - inicio));
         }
         if (tipo == "inlineStr")
             return QString::fromUtf8(enLinea.data(), qsizetype(enLinea.size()));
@@ -724,9 +744,11 @@ private:
     std::string FTextosParte;
     std::string FEstilosParte;
     std::vector<TClaseFormato> FClaseEstilo;
-    /// The shared strings one after the other, and where each one ends: some ten bytes a string
-    /// beside its characters, where a string of its own would take some sixty.
-    QString FTextosTodos;
+    /// The shared strings one after the other as the part holds them (UTF-8), and where each one
+    /// ends in bytes: some five bytes a string beside its own bytes, where a string of its own
+    /// would take some sixty and UTF-16 twice the bytes of most texts. A cell that names one
+    /// decodes it then.
+    std::string FTextos;
     std::vector<uint32_t> FTextosFin;
     std::vector<bool> FTextosLargos; ///< by index: the string passed the characters of a cell
     bool FTextosLeidos = false;
