@@ -109,6 +109,56 @@ bool MasCaracteres(const std::string& bytes, int max) {
            QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).size() > max;
 }
 
+/// The shared strings of a workbook: one block of UTF-8, each string after its length in bytes
+/// (seven bits a byte, the high bit saying another follows: one byte for most texts), and where
+/// every 16th one starts: some 1.3 bytes a string beside its own bytes (a string of its own would
+/// take some sixty, an end offset four, and UTF-16 twice the bytes of most texts).
+class TTextosCompartidos {
+public:
+    /// Room set aside once, so that the block does not move while it grows (pages never written
+    /// take no memory).
+    void ReservarBytes(uint64_t bytes) {
+        FBloque.reserve(size_t(std::min<uint64_t>(bytes, UINT32_MAX)));
+    }
+    size_t Cantidad() const { return FCantidad; }
+    /// Adds the next string; false when the block would pass 4 GB.
+    bool Agregar(std::string_view texto) {
+        if (uint64_t(FBloque.size()) + texto.size() + 5 > UINT32_MAX)
+            return false;
+        if (FCantidad % kSalto == 0)
+            FInicios.push_back(uint32_t(FBloque.size()));
+        size_t n = texto.size();
+        for (; n >= 0x80; n >>= 7)
+            FBloque += char(0x80 | (n & 0x7F));
+        FBloque += char(n);
+        FBloque.append(texto);
+        ++FCantidad;
+        return true;
+    }
+    /// The bytes of string `i` (< Cantidad()).
+    std::string_view Texto(size_t i) const {
+        size_t p = FInicios[i / kSalto];
+        for (size_t k = i % kSalto;; --k) {
+            size_t n = 0;
+            for (int d = 0;; d += 7) {
+                const auto b = static_cast<unsigned char>(FBloque[p++]);
+                n |= size_t(b & 0x7F) << d;
+                if (b < 0x80)
+                    break;
+            }
+            if (k == 0)
+                return std::string_view(FBloque).substr(p, n);
+            p += n;
+        }
+    }
+
+private:
+    static constexpr size_t kSalto = 16;
+    std::string FBloque;
+    std::vector<uint32_t> FInicios;
+    size_t FCantidad = 0;
+};
+
 /// The start of a value from the file, short enough for a message.
 QString Recorte(const std::string& valor) {
     QString r = QString::fromUtf8(valor.data(), qsizetype(std::min<size_t>(valor.size(), 40)));
@@ -524,9 +574,8 @@ private:
         bool enT = false;
         bool enSi = false;
         TTextoAcotado actual(lim.maxCaracteres);
-        // The texts take no more bytes than the part: room for them is set aside once, so the
-        // block does not move while it grows (pages never written take no memory).
-        FTextos.reserve(size_t(std::min<uint64_t>(e.Declarado(), UINT32_MAX)));
+        // The strings and their lengths take no more bytes than the part.
+        FTextos.ReservarBytes(e.Declarado());
         try {
             for (;;) {
                 const TXmlFlujo::TEvento ev = x.Siguiente();
@@ -534,12 +583,7 @@ private:
                     break;
                 if (ev == TXmlFlujo::TEvento::Inicio) {
                     const std::string_view n = x.Nombre();
-                    if (n == "sst") {
-                        // What the writer says it holds, as room for the ends.
-                        if (const std::string* u = x.Atributo("uniqueCount"))
-                            FTextosFin.reserve(size_t(
-                                std::clamp<long long>(std::atoll(u->c_str()), 0, lim.maxTextos)));
-                    } else if (n == "si") {
+                    if (n == "si") {
                         enSi = true;
                         actual.Limpiar();
                     } else if (n == "rPh") {
@@ -551,23 +595,22 @@ private:
                     const std::string_view n = x.Nombre();
                     if (n == "si" && enSi) {
                         enSi = false;
-                        if (int64_t(FTextosFin.size()) >= lim.maxTextos)
+                        if (int64_t(FTextos.Cantidad()) >= lim.maxTextos)
                             Excede(Ruta(), QString::fromUtf8("más de %1 textos compartidos")
                                                .arg(lim.maxTextos));
-                        if (actual.Largo() || MasCaracteres(actual.Bytes(), lim.maxCaracteres)) {
-                            FTextosLargos.resize(FTextosFin.size() + 1);
-                            FTextosLargos[FTextosFin.size()] = true;
-                        } else {
-                            // A decoded text takes no more bytes than its markup in the part,
-                            // and no more code units than bytes: with parts of up to 4 GB (the
-                            // default cap is 512 MB) this is never reached.
-                            if (uint64_t(FTextos.size()) + actual.Bytes().size() > UINT32_MAX)
-                                Excede(Ruta(), QString::fromUtf8("los textos compartidos pasan "
-                                                                 "de %1 caracteres")
-                                                   .arg(UINT32_MAX));
-                            FTextos += actual.Bytes();
+                        const bool largo =
+                            actual.Largo() || MasCaracteres(actual.Bytes(), lim.maxCaracteres);
+                        if (largo) {
+                            FTextosLargos.resize(FTextos.Cantidad() + 1);
+                            FTextosLargos[FTextos.Cantidad()] = true;
                         }
-                        FTextosFin.push_back(uint32_t(FTextos.size()));
+                        // A decoded text and its length take no more bytes than its markup in
+                        // the part, and no more code units than bytes: with parts of up to 4 GB
+                        // (the default cap is 512 MB) this is never reached.
+                        if (!FTextos.Agregar(largo ? std::string_view() : actual.Bytes()))
+                            Excede(Ruta(), QString::fromUtf8("los textos compartidos pasan de %1 "
+                                                             "caracteres")
+                                               .arg(UINT32_MAX));
                     } else if (n == "rPh") {
                         --profundidadFonetica;
                     } else if (n == "t") {
@@ -698,15 +741,14 @@ private:
         if (tipo == "s") {
             char* fin = nullptr;
             const long long i = std::strtoll(valor.c_str(), &fin, 10);
-            if (valor.empty() || *fin || i < 0 || size_t(i) >= FTextosFin.size())
+            if (valor.empty() || *fin || i < 0 || size_t(i) >= FTextos.Cantidad())
                 Danado(Ruta(), QString::fromUtf8("la celda nombra el texto compartido %1, que no "
                                                  "existe")
                                    .arg(Recorte(valor)));
             if (size_t(i) < FTextosLargos.size() && FTextosLargos[size_t(i)])
                 throw TTextoLargo{};
-            const uint32_t inicio = i == 0 ? 0 : FTextosFin[size_t(i) - 1];
-            return QString::fromUtf8(FTextos.data() + inicio,
-                                     qsizetype(FTextosFin[size_t(i)] - inicio));
+            const std::string_view texto = FTextos.Texto(size_t(i));
+            return QString::fromUtf8(texto.data(), qsizetype(texto.size()));
         }
         if (tipo == "inlineStr")
             return QString::fromUtf8(enLinea.data(), qsizetype(enLinea.size()));
@@ -744,12 +786,8 @@ private:
     std::string FTextosParte;
     std::string FEstilosParte;
     std::vector<TClaseFormato> FClaseEstilo;
-    /// The shared strings one after the other as the part holds them (UTF-8), and where each one
-    /// ends in bytes: some five bytes a string beside its own bytes, where a string of its own
-    /// would take some sixty and UTF-16 twice the bytes of most texts. A cell that names one
-    /// decodes it then.
-    std::string FTextos;
-    std::vector<uint32_t> FTextosFin;
+    /// The shared strings as the part gives them; a cell that names one decodes it then.
+    TTextosCompartidos FTextos;
     std::vector<bool> FTextosLargos; ///< by index: the string passed the characters of a cell
     bool FTextosLeidos = false;
     bool F1904 = false;
