@@ -2,11 +2,14 @@
 // beside its anchor measured in the same run:
 //  - import: reading the same workbook with openpyxl in read-only mode (/usr/bin/python3);
 //  - export: writing the same cells with bare libxlsxwriter calls in constant-memory mode.
-// The import's memory is measured in child processes, for N and for 10 N rows: the peak resident
-// size must not grow with the rows.
+// The workbooks imported hold shared strings, as the office programs write them, and a directory's
+// texts: names, addresses, phones and e-mails differ from row to row. The import's memory is
+// measured in child processes, for N and for 10 N rows, each into a database just made by the
+// creation script: beyond the shared strings' own bytes (which grow with the distinct texts) the
+// peak resident size must not grow with the rows.
 //
-// bench-transfer importar WORKBOOK DATABASE: one import (the child process); prints its time,
-// the companies written and the peak resident size.
+// bench-transfer importar WORKBOOK DATABASE: one import (the child process); prints its time in
+// ms, the companies written, the peak resident size and the resident size at its end (bytes).
 #include "common/uEntorno.h"
 #include "common/uRutas.h"
 #include "data/dMain.h"
@@ -26,10 +29,14 @@
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -56,48 +63,204 @@ const char* const kColumnas[] = {"RAZON_SOCIAL",
                                  "EJECUTIVO_PUESTO_1",
                                  "EJECUTIVO_EMAIL_1"};
 
-long PicoResidente() {
+/// A size from /proc/self/status ("VmHWM:" the peak resident size, "VmRSS:" the resident one),
+/// in bytes.
+long MemoriaProceso(const char* clave) {
     std::ifstream f("/proc/self/status");
     std::string linea;
+    const size_t n = std::strlen(clave);
     while (std::getline(f, linea))
-        if (linea.rfind("VmHWM:", 0) == 0)
-            return std::atol(linea.c_str() + 6) * 1024;
+        if (linea.compare(0, n, clave) == 0)
+            return std::atol(linea.c_str() + n) * 1024;
     return 0;
 }
 
-/// Writes a workbook of `filas` companies taken in turn from the data set (shared strings, as
-/// the office programs write them, are what most files hold; constant-memory mode writes inline
-/// strings, which the reader treats the same).
-void EscribirLibro(const TTablaEmpresas& t, int64_t filas, const QString& archivo) {
-    lxw_workbook_options o{};
-    o.constant_memory = LXW_TRUE;
-    lxw_workbook* wb = workbook_new_opt(QFile::encodeName(archivo).constData(), &o);
-    lxw_worksheet* ws = workbook_add_worksheet(wb, "Empresas");
-    int c = 0;
-    for (const char* n : kColumnas)
-        worksheet_write_string(ws, 0, lxw_col_t(c++), n, nullptr);
-    std::vector<int> campos;
-    for (const char* n : kColumnas)
-        campos.push_back(IndiceCampoEmpresa(std::string_view(n)));
-    std::string celda;
-    for (int64_t r = 0; r < filas; ++r) {
-        const int fila = int(r % t.Count());
-        for (size_t k = 0; k < campos.size(); ++k) {
-            if (t.EsNulo(fila, campos[k]))
-                continue;
-            if (CamposEmpresa[size_t(campos[k])].tipo == TTipoCampo::Entero) {
-                worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(k),
-                                       double(t.Entero(fila, campos[k]).value_or(0)), nullptr);
-                continue;
-            }
-            celda.assign(t.TextoUtf8(fila, campos[k]));
-            worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(k), celda.c_str(), nullptr);
-        }
-    }
-    workbook_close(wb);
+/// The columns whose texts differ from row to row in a real directory: the names, the address,
+/// the phone and the e-mail. The others repeat (cities, states, business lines, first names...).
+bool ColumnaDistinta(std::string_view columna) {
+    return columna == "RAZON_SOCIAL" || columna == "RAZON_COMERCIAL" || columna == "DIRECCION" ||
+           columna == "TELEFONOS" || columna == "EJECUTIVO_EMAIL_1";
 }
 
-/// The child: imports `libro` into the database `base` (emptied first).
+/// The text of row `r` of the workbook for a column: the company `fila` of the data set, made
+/// distinct by the row's number where a directory's texts are.
+std::string TextoLibro(std::string_view columna, std::string texto, int64_t r) {
+    if (!ColumnaDistinta(columna) || texto.empty())
+        return texto;
+    const std::string numero = std::to_string(r + 1);
+    if (columna == "TELEFONOS") {
+        // An odd multiplier not divisible by 5 permutes the eight digits: one number per row.
+        const uint64_t d = uint64_t(r) * 2654435761u % 100000000u;
+        char t[32];
+        std::snprintf(t, sizeof t, "(%02d) %04d-%04d", int(33 + r % 60), int(d / 10000),
+                      int(d % 10000));
+        return t;
+    }
+    if (columna == "EJECUTIVO_EMAIL_1") {
+        const size_t arroba = texto.find('@');
+        return arroba == std::string::npos ? texto + numero : texto.insert(arroba, numero);
+    }
+    if (columna == "DIRECCION")
+        return texto + ", int. " + numero;
+    return texto + " " + numero;
+}
+
+void EscaparXml(std::string& destino, std::string_view texto) {
+    for (const char c : texto) {
+        if (c == '&')
+            destino += "&amp;";
+        else if (c == '<')
+            destino += "&lt;";
+        else if (c == '>')
+            destino += "&gt;";
+        else
+            destino += c;
+    }
+}
+
+/// The letters of a 0-based column.
+std::string LetrasColumna(int c) {
+    std::string r;
+    for (int n = c + 1; n > 0; n = (n - 1) / 26)
+        r.insert(r.begin(), char('A' + (n - 1) % 26));
+    return r;
+}
+
+/// Writes a workbook of `filas` companies taken in turn from the data set, as the office programs
+/// write it: every text cell names a shared string, each distinct text is written once to
+/// xl/sharedStrings.xml. The texts that repeat are looked up in a table; the distinct ones are
+/// known to be new and get the next number. The two parts are written to files and stored
+/// compressed, so the program writing them holds no sheet. Returns the shared strings' own
+/// bytes (UTF-8, without their markup).
+uint64_t EscribirLibro(const TTablaEmpresas& t, int64_t filas, const QString& archivo) {
+    const QString hojaXml = archivo + ".hoja.xml", textosXml = archivo + ".textos.xml";
+    std::ofstream hoja(QFile::encodeName(hojaXml).constData(), std::ios::binary);
+    // The strings go to a file of their own first: their header gives how many there are.
+    const QString cuerpoXml = archivo + ".cuerpo.xml";
+    std::ofstream textos(QFile::encodeName(cuerpoXml).constData(), std::ios::binary);
+    hoja << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+            "<sheetData>";
+    std::unordered_map<std::string, uint32_t> repetidos;
+    uint32_t siguiente = 0;
+    uint64_t usos = 0; // text cells
+    uint64_t bytes = 0;
+    std::string linea;
+    auto Nuevo = [&](const std::string& texto) {
+        linea.assign("<si><t>");
+        EscaparXml(linea, texto);
+        linea += "</t></si>";
+        textos << linea;
+        bytes += texto.size();
+        ++usos;
+        return siguiente++;
+    };
+    std::vector<std::string> letras;
+    std::vector<int> campos;
+    for (const char* n : kColumnas) {
+        letras.push_back(LetrasColumna(int(letras.size())));
+        campos.push_back(IndiceCampoEmpresa(std::string_view(n)));
+    }
+    std::string fila = "<row r=\"1\">";
+    for (size_t k = 0; k < campos.size(); ++k)
+        fila += "<c r=\"" + letras[k] + "1\" t=\"s\"><v>" + std::to_string(Nuevo(kColumnas[k])) +
+                "</v></c>";
+    hoja << fila << "</row>";
+    for (int64_t r = 0; r < filas; ++r) {
+        const int c = int(r % t.Count());
+        const std::string numero = std::to_string(r + 2);
+        fila = "<row r=\"" + numero + "\">";
+        for (size_t k = 0; k < campos.size(); ++k) {
+            if (t.EsNulo(c, campos[k]))
+                continue;
+            fila += "<c r=\"" + letras[k] + numero + "\"";
+            if (CamposEmpresa[size_t(campos[k])].tipo == TTipoCampo::Entero) {
+                fila += "><v>" + std::to_string(t.Entero(c, campos[k]).value_or(0)) + "</v></c>";
+                continue;
+            }
+            const std::string texto =
+                TextoLibro(kColumnas[k], std::string(t.TextoUtf8(c, campos[k])), r);
+            uint32_t indice;
+            if (ColumnaDistinta(kColumnas[k])) {
+                indice = Nuevo(texto);
+            } else {
+                const auto it = repetidos.find(texto);
+                if (it != repetidos.end())
+                    ++usos;
+                indice = it != repetidos.end() ? it->second : (repetidos[texto] = Nuevo(texto));
+            }
+            fila += " t=\"s\"><v>" + std::to_string(indice) + "</v></c>";
+        }
+        hoja << fila << "</row>";
+    }
+    hoja << "</sheetData></worksheet>";
+    hoja.close();
+    textos.close();
+    {
+        std::ofstream sst(QFile::encodeName(textosXml).constData(), std::ios::binary);
+        sst << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+               "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\""
+            << usos << "\" uniqueCount=\"" << siguiente << "\">";
+        std::ifstream cuerpo(QFile::encodeName(cuerpoXml).constData(), std::ios::binary);
+        sst << cuerpo.rdbuf() << "</sst>";
+    }
+    QFile::remove(cuerpoXml);
+
+    const char* const tipos =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+        "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+        "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/"
+        "vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
+        "</Types>";
+    const char* const paquete =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+        "relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
+    const char* const libro =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<sheets><sheet name=\"Empresas\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    const char* const relaciones =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+        "relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+        "relationships/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>";
+    QFile::remove(archivo);
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(archivo).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    auto Texto = [&](const char* nombre, const char* xml) {
+        zip_file_add(z, nombre, zip_source_buffer(z, xml, std::strlen(xml), 0), ZIP_FL_ENC_UTF_8);
+    };
+    auto Archivo = [&](const char* nombre, const QString& ruta) {
+        zip_file_add(z, nombre, zip_source_file(z, QFile::encodeName(ruta).constData(), 0, -1),
+                     ZIP_FL_ENC_UTF_8);
+    };
+    Texto("[Content_Types].xml", tipos);
+    Texto("_rels/.rels", paquete);
+    Texto("xl/workbook.xml", libro);
+    Texto("xl/_rels/workbook.xml.rels", relaciones);
+    Archivo("xl/sharedStrings.xml", textosXml);
+    Archivo("xl/worksheets/sheet1.xml", hojaXml);
+    if (zip_close(z) != 0)
+        std::fprintf(stderr, "the workbook could not be written: %s\n", zip_strerror(z));
+    QFile::remove(hojaXml);
+    QFile::remove(textosXml);
+    return bytes;
+}
+
+/// The child: imports `libro` into the database `base` (emptied first) as the import window runs
+/// it: the workbook, its sheet, the fields related by name, and the run with its progress.
 int Importar(const QString& libro, const QString& base) {
     quil::initGlobalLog(false);
     int r = 0;
@@ -114,11 +277,13 @@ int Importar(const QString& libro, const QString& base) {
                 d.AbrirExcel(libro);
                 d.AbrirHojaExcel("Empresas");
                 d.RelacionarCampos();
-                res = d.Ejecutar();
+                int64_t avances = 0;
+                res = d.Ejecutar([&](int64_t, int64_t) { return ++avances > 0; });
                 return res.completa;
             });
         });
-        std::printf("%.0f %lld %ld\n", ms, (long long)res.copiadas, PicoResidente());
+        std::printf("%.0f %lld %ld %ld\n", ms, (long long)res.copiadas, MemoriaProceso("VmHWM:"),
+                    MemoriaProceso("VmRSS:"));
         r = res.completa ? 0 : 1;
     }
     quil::doneGlobalLog();
@@ -129,6 +294,7 @@ struct TMedidaImportacion {
     double ms = 0;
     long long filas = 0;
     long pico = 0;
+    long residente = 0;
 };
 
 TMedidaImportacion MedirImportacion(const QString& libro, const QString& base) {
@@ -136,7 +302,8 @@ TMedidaImportacion MedirImportacion(const QString& libro, const QString& base) {
     p.start(QCoreApplication::applicationFilePath(), {"importar", libro, base});
     p.waitForFinished(-1);
     TMedidaImportacion m;
-    std::sscanf(p.readAllStandardOutput().constData(), "%lf %lld %ld", &m.ms, &m.filas, &m.pico);
+    std::sscanf(p.readAllStandardOutput().constData(), "%lf %lld %ld %ld", &m.ms, &m.filas, &m.pico,
+                &m.residente);
     if (p.exitCode() != 0)
         std::fprintf(stderr, "the import failed: %s\n", p.readAllStandardError().constData());
     return m;
@@ -210,6 +377,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    uint64_t textos1 = 0, textos10 = 0;
     quil::initGlobalLog(false);
     {
         TEntorno entorno;
@@ -251,24 +419,37 @@ int main(int argc, char** argv) {
                     t.Count(), exp, anc, exp / anc);
 
         // ---- workbooks to import ----
-        EscribirLibro(t, n, carpeta + "/libro1.xlsx");
-        EscribirLibro(t, n * 10, carpeta + "/libro10.xlsx");
+        textos1 = EscribirLibro(t, n, carpeta + "/libro1.xlsx");
+        textos10 = EscribirLibro(t, n * 10, carpeta + "/libro10.xlsx");
     }
     quil::doneGlobalLog();
 
-    const QString destino = carpeta + "/destino.sdb";
-    QFile::remove(destino);
-    QFile::copy(base, destino);
-    QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
+    // The import writes into a database made by the creation script, copied anew for each run.
+    const QString vacia = carpeta + "/vacia.sdb", destino = carpeta + "/destino.sdb";
+    QProcess gen;
+    gen.start(QCoreApplication::applicationDirPath() + "/gen-directory", {"0", vacia});
+    gen.waitForFinished(-1);
+    auto Importacion = [&](const QString& libro) {
+        QFile::remove(destino);
+        QFile::copy(vacia, destino);
+        QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
+        return MedirImportacion(libro, destino);
+    };
 
     const double py = MedirOpenpyxl(carpeta + "/libro1.xlsx");
-    const TMedidaImportacion m1 = MedirImportacion(carpeta + "/libro1.xlsx", destino);
-    std::printf("import of %lld rows (20 columns): %.0f ms; openpyxl read-only read %.0f ms; "
-                "speed-up %.2f (goal >= 3)\n",
+    const TMedidaImportacion m1 = Importacion(carpeta + "/libro1.xlsx");
+    std::printf("import of %lld rows (20 columns, shared strings): %.0f ms; openpyxl read-only "
+                "read %.0f ms; speed-up %.2f (goal >= 3)\n",
                 m1.filas, m1.ms, py, py / m1.ms);
-    const TMedidaImportacion m10 = MedirImportacion(carpeta + "/libro10.xlsx", destino);
-    std::printf("import of %lld rows: %.0f ms; peak resident %.1f MB against %.1f MB for %lld "
-                "rows (goal: no more)\n",
-                m10.filas, m10.ms, m10.pico / 1048576.0, m1.pico / 1048576.0, m1.filas);
+    const TMedidaImportacion m10 = Importacion(carpeta + "/libro10.xlsx");
+    const auto Mb = [](double b) { return b / 1048576.0; };
+    for (const auto& [m, textos] : {std::pair{m1, textos1}, std::pair{m10, textos10}})
+        std::printf("import of %lld rows: %.0f ms; peak resident %.1f MB, resident at the end "
+                    "%.1f MB; the shared strings' own bytes %.1f MB\n",
+                    m.filas, m.ms, Mb(m.pico), Mb(m.residente), Mb(double(textos)));
+    std::printf("peak beyond the shared strings' bytes: %.1f MB for %lld rows against %.1f MB for "
+                "%lld rows (goal: no more)\n",
+                Mb(double(m10.pico) - double(textos10)), m10.filas,
+                Mb(double(m1.pico) - double(textos1)), m1.filas);
     return 0;
 }

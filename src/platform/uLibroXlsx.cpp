@@ -93,13 +93,70 @@ public:
     }
     bool Largo() const { return FLargo; }
     const std::string& Bytes() const { return FBytes; }
-    QString Texto() const { return QString::fromUtf8(FBytes.data(), qsizetype(FBytes.size())); }
 
 private:
     int FMax;
     std::string FBytes;
     int64_t FUnidades = 0;
     bool FLargo = false;
+};
+
+/// Whether UTF-8 text `bytes` decodes to more than `max` UTF-16 code units. Each unit takes at
+/// least one byte (an invalid byte decodes to one replacement character), so a text of no more
+/// than `max` bytes is not decoded to be measured.
+bool MasCaracteres(const std::string& bytes, int max) {
+    return bytes.size() > size_t(max) &&
+           QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).size() > max;
+}
+
+/// The shared strings of a workbook: one block of UTF-8, each string after its length in bytes
+/// (seven bits a byte, the high bit saying another follows: one byte for most texts), and where
+/// every 16th one starts: some 1.3 bytes a string beside its own bytes (a string of its own would
+/// take some sixty, an end offset four, and UTF-16 twice the bytes of most texts).
+class TTextosCompartidos {
+public:
+    /// Room set aside once, so that the block does not move while it grows (pages never written
+    /// take no memory).
+    void ReservarBytes(uint64_t bytes) {
+        FBloque.reserve(size_t(std::min<uint64_t>(bytes, UINT32_MAX)));
+    }
+    size_t Cantidad() const { return FCantidad; }
+    /// Adds the next string; false when the block would pass 4 GB.
+    bool Agregar(std::string_view texto) {
+        if (uint64_t(FBloque.size()) + texto.size() + 5 > UINT32_MAX)
+            return false;
+        if (FCantidad % kSalto == 0)
+            FInicios.push_back(uint32_t(FBloque.size()));
+        size_t n = texto.size();
+        for (; n >= 0x80; n >>= 7)
+            FBloque += char(0x80 | (n & 0x7F));
+        FBloque += char(n);
+        FBloque.append(texto);
+        ++FCantidad;
+        return true;
+    }
+    /// The bytes of string `i` (< Cantidad()).
+    std::string_view Texto(size_t i) const {
+        size_t p = FInicios[i / kSalto];
+        for (size_t k = i % kSalto;; --k) {
+            size_t n = 0;
+            for (int d = 0;; d += 7) {
+                const auto b = static_cast<unsigned char>(FBloque[p++]);
+                n |= size_t(b & 0x7F) << d;
+                if (b < 0x80)
+                    break;
+            }
+            if (k == 0)
+                return std::string_view(FBloque).substr(p, n);
+            p += n;
+        }
+    }
+
+private:
+    static constexpr size_t kSalto = 16;
+    std::string FBloque;
+    std::vector<uint32_t> FInicios;
+    size_t FCantidad = 0;
 };
 
 /// The start of a value from the file, short enough for a message.
@@ -246,6 +303,8 @@ public:
             Comprobar(FLeidos);
             return size_t(n);
         }
+        /// The uncompressed size the zip directory gives, within the cap; 0 when it gives none.
+        uint64_t Declarado() const { return FDeclarado == UINT64_MAX ? 0 : FDeclarado; }
 
     private:
         /// Refuses a part of `tamano` uncompressed bytes that passes the size cap or the ratio.
@@ -515,6 +574,8 @@ private:
         bool enT = false;
         bool enSi = false;
         TTextoAcotado actual(lim.maxCaracteres);
+        // The strings and their lengths take no more bytes than the part.
+        FTextos.ReservarBytes(e.Declarado());
         try {
             for (;;) {
                 const TXmlFlujo::TEvento ev = x.Siguiente();
@@ -534,21 +595,22 @@ private:
                     const std::string_view n = x.Nombre();
                     if (n == "si" && enSi) {
                         enSi = false;
-                        if (int64_t(FTextosFin.size()) >= lim.maxTextos)
+                        if (int64_t(FTextos.Cantidad()) >= lim.maxTextos)
                             Excede(Ruta(), QString::fromUtf8("más de %1 textos compartidos")
                                                .arg(lim.maxTextos));
-                        const QString texto = actual.Texto();
-                        if (actual.Largo() || texto.size() > lim.maxCaracteres) {
-                            FTextosLargos.resize(FTextosFin.size() + 1);
-                            FTextosLargos[FTextosFin.size()] = true;
-                        } else {
-                            if (uint64_t(FTextosTodos.size()) + uint64_t(texto.size()) > UINT32_MAX)
-                                Excede(Ruta(), QString::fromUtf8("los textos compartidos pasan "
-                                                                 "de %1 caracteres")
-                                                   .arg(UINT32_MAX));
-                            FTextosTodos += texto;
+                        const bool largo =
+                            actual.Largo() || MasCaracteres(actual.Bytes(), lim.maxCaracteres);
+                        if (largo) {
+                            FTextosLargos.resize(FTextos.Cantidad() + 1);
+                            FTextosLargos[FTextos.Cantidad()] = true;
                         }
-                        FTextosFin.push_back(uint32_t(FTextosTodos.size()));
+                        // A decoded text and its length take no more bytes than its markup in
+                        // the part, and no more code units than bytes: with parts of up to 4 GB
+                        // (the default cap is 512 MB) this is never reached.
+                        if (!FTextos.Agregar(largo ? std::string_view() : actual.Bytes()))
+                            Excede(Ruta(), QString::fromUtf8("los textos compartidos pasan de %1 "
+                                                             "caracteres")
+                                               .arg(UINT32_MAX));
                     } else if (n == "rPh") {
                         --profundidadFonetica;
                     } else if (n == "t") {
@@ -679,14 +741,14 @@ private:
         if (tipo == "s") {
             char* fin = nullptr;
             const long long i = std::strtoll(valor.c_str(), &fin, 10);
-            if (valor.empty() || *fin || i < 0 || size_t(i) >= FTextosFin.size())
+            if (valor.empty() || *fin || i < 0 || size_t(i) >= FTextos.Cantidad())
                 Danado(Ruta(), QString::fromUtf8("la celda nombra el texto compartido %1, que no "
                                                  "existe")
                                    .arg(Recorte(valor)));
             if (size_t(i) < FTextosLargos.size() && FTextosLargos[size_t(i)])
                 throw TTextoLargo{};
-            const uint32_t inicio = i == 0 ? 0 : FTextosFin[size_t(i) - 1];
-            return FTextosTodos.mid(inicio, FTextosFin[size_t(i)] - inicio);
+            const std::string_view texto = FTextos.Texto(size_t(i));
+            return QString::fromUtf8(texto.data(), qsizetype(texto.size()));
         }
         if (tipo == "inlineStr")
             return QString::fromUtf8(enLinea.data(), qsizetype(enLinea.size()));
@@ -724,10 +786,8 @@ private:
     std::string FTextosParte;
     std::string FEstilosParte;
     std::vector<TClaseFormato> FClaseEstilo;
-    /// The shared strings one after the other, and where each one ends: some ten bytes a string
-    /// beside its characters, where a string of its own would take some sixty.
-    QString FTextosTodos;
-    std::vector<uint32_t> FTextosFin;
+    /// The shared strings as the part gives them; a cell that names one decodes it then.
+    TTextosCompartidos FTextos;
     std::vector<bool> FTextosLargos; ///< by index: the string passed the characters of a cell
     bool FTextosLeidos = false;
     bool F1904 = false;

@@ -303,6 +303,73 @@ TEST_F(LibroTest, ACellOrSharedStringHoldsAtMost32767Characters) {
     }
 }
 
+// The shared strings are kept one after the other, each after its length: every length reads
+// back whole wherever the string stands, whatever the strings before it (empty ones, lengths that
+// take one, two or three bytes to write, ones too long for a cell) and in whatever order the cells
+// name them.
+TEST_F(LibroTest, EverySharedStringReadsBackWholeWhateverItsLengthAndPlace) {
+    const QString ene = QString::fromUtf8("ñ");
+    const QString cara = QString::fromUtf8("😀");
+    // Lengths in bytes on each side of 128 and 16,384, where writing a length takes one byte more
+    // (ñ takes two bytes, 😀 four).
+    const QString largos[] = {QString(),
+                              "a",
+                              QString(127, 'b'),
+                              QString(128, 'c'),
+                              ene.repeated(64),
+                              QString(16383, 'd'),
+                              QString(16384, 'e'),
+                              ene.repeated(8192),
+                              cara.repeated(16383) + "f",
+                              QString(32767, 'g'),
+                              QString::fromUtf8("Ñandú & Cía <S.A.>")};
+    struct TTexto {
+        QString texto;
+        bool largo = false; ///< too long for a cell: refused when a cell names it
+    };
+    std::vector<TTexto> textos; // by index
+    for (int vuelta = 0; vuelta < 4; ++vuelta)
+        for (const QString& t : largos) {
+            textos.push_back({t});
+            if (textos.size() % 7 == 3)
+                textos.push_back({QString()}); // an empty string among them
+            if (textos.size() % 9 == 5)
+                textos.push_back({QString(), true});
+        }
+    QString sst = "<sst>";
+    for (const TTexto& t : textos)
+        sst += "<si><t>" + (t.largo ? QString(32768, 'x') : Escapar(t.texto)) + "</t></si>";
+    sst += "</sst>";
+    // One row for each string, naming them from the last to the first.
+    QString xml = "<worksheet><sheetData>";
+    int64_t fila = 0;
+    std::vector<size_t> indices;
+    for (size_t i = textos.size(); i-- > 0;) {
+        if (textos[i].largo)
+            continue;
+        indices.push_back(i);
+        xml += QString("<row r=\"%1\"><c r=\"A%1\"><v>1</v></c><c r=\"B%1\" t=\"s\"><v>%2</v>"
+                       "</c></row>")
+                   .arg(++fila)
+                   .arg(i);
+    }
+    xml += "</sheetData></worksheet>";
+    const QString conLargo = "<worksheet><sheetData><row r=\"1\"><c r=\"B1\" t=\"s\"><v>5</v></c>"
+                             "</row></sheetData></worksheet>";
+    ASSERT_GT(textos.size(), 40u);
+    ASSERT_TRUE(textos[5].largo);
+    auto libro =
+        TLibroExcel::Abrir(Paquete("compartidos.xlsx", {{"Hoja", xml}, {"Largo", conLargo}}, sst));
+    ASSERT_TRUE(libro);
+    const auto filas = Filas(*libro, "Hoja");
+    ASSERT_EQ(filas.size(), indices.size());
+    for (size_t k = 0; k < filas.size(); ++k) {
+        SCOPED_TRACE("string " + std::to_string(indices[k]));
+        EXPECT_EQ(filas[k].second.value(1), textos[indices[k]].texto);
+    }
+    EXPECT_THROW(Filas(*libro, "Largo"), ELibroError);
+}
+
 TEST(TextoLibro, NumbersAndDates) {
     struct {
         double v;
