@@ -665,6 +665,9 @@ private:
                 if (n == "row") {
                     const std::string* r = x.Atributo("r");
                     int64_t numero = r ? std::strtoll(r->c_str(), nullptr, 10) : ultimaFila + 1;
+                    if (enCelda)
+                        Danado(Ruta(), QString::fromUtf8("la fila %1 empieza dentro de una celda")
+                                           .arg(numero));
                     if (numero <= ultimaFila || numero > lim.maxFilas)
                         Danado(Ruta(), QString::fromUtf8("número de fila %1 fuera de orden o "
                                                          "del límite")

@@ -128,6 +128,13 @@ def roto(salida):
         "</x:sheetData>", '<x:row r="5"><x:c t="s"><x:v>99</x:v></x:c></x:row></x:sheetData>'))
 
 
+def fila_en_celda(salida):
+    """The hand-written workbook with a row that starts inside a cell left open."""
+    manual(salida, HOJA_DATOS.replace(
+        "</x:sheetData>", '<x:row r="5"><x:c t="inlineStr"><x:is><x:t>a</x:t></x:is>'
+        '<x:row r="6"><x:c><x:v>1</x:v></x:c></x:row></x:sheetData>'))
+
+
 def bomba(salida):
     relleno = b" " * (48 << 20)
     with zipfile.ZipFile(salida, "w", zipfile.ZIP_DEFLATED) as z:
@@ -308,7 +315,8 @@ def leer(entrada):
 
 if __name__ == "__main__":
     orden, ruta = sys.argv[1], sys.argv[2]
-    {"basico-xlsx": basico_xlsx, "basico-xls": basico_xls, "manual": manual, "roto": roto, "bomba": bomba,
+    {"basico-xlsx": basico_xlsx, "basico-xls": basico_xls, "manual": manual, "roto": roto,
+     "fila-en-celda": fila_en_celda, "bomba": bomba,
      "leer": leer, "paquete": paquete, "mentiroso": mentiroso,
      "inflado": inflado, "relleno": relleno, "encabezado-repetido": encabezado_repetido,
      "sin-marcas": sin_marcas, "textos-minimos": textos_minimos}[orden](ruta, *sys.argv[3:])

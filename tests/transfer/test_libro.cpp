@@ -112,6 +112,7 @@ TEST_F(LibroTest, RefusedFilesGiveASpanishMessageNamingTheFile) {
     const QString bomba = Libro("bomba", "bomba.xlsx");
     const QString mentiroso = Libro("mentiroso", "mentiroso.xlsx");
     const QString inflado = Libro("inflado", "inflado.xlsx");
+    const QString filaEnCelda = Libro("fila-en-celda", "fila-en-celda.xlsx");
 
     struct TCaso {
         QString archivo;
@@ -128,6 +129,8 @@ TEST_F(LibroTest, RefusedFilesGiveASpanishMessageNamingTheFile) {
         {mentiroso, "tiene más datos de los que dice el índice", true},
         // The directory overstates the compressed size: the ratio is taken against the file.
         {inflado, "comprimida más de", true},
+        // A row that starts inside a cell left open (found by fuzzing).
+        {filaEnCelda, "dentro de una celda", true},
     };
     for (const TCaso& c : casos) {
         SCOPED_TRACE(c.archivo.toStdString());
