@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     std::vector<double> lista;
     for (int run = 0; run < kRuns; ++run) {
         TCampaigns campaigns(&dueno);
-        TfraCampaigns fra;
+        TfraCampaigns fra(dueno.Entorno());
         fra.resize(900, 600);
         lista.push_back(Ms([&] {
             fra.SetCampaigns(&campaigns);

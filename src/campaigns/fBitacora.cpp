@@ -97,7 +97,7 @@ QToolButton* BotonPlano(QWidget* parent, const QIcon& icono, const QString& pist
 // TfrmBitacora
 
 TfrmBitacora::TfrmBitacora(QWidget* AOwner, TCampaignsOwner* APropietario)
-    : QDialog(AOwner), FPropietario(APropietario) {
+    : QDialog(AOwner), FPropietario(APropietario), msg(APropietario->Entorno()) {
     Q_ASSERT(APropietario);
     setObjectName(QStringLiteral("frmBitacora"));
     setWindowTitle(QStringLiteral("Bitacora de campaña"));

@@ -29,7 +29,8 @@ TRibbonButton* Boton(QAction* accion, QWidget* parent, const char* nombre) {
 
 } // namespace
 
-TfraCampaigns::TfraCampaigns(QWidget* parent) : QWidget(parent) {
+TfraCampaigns::TfraCampaigns(const TEntorno& AEntorno, QWidget* parent)
+    : QWidget(parent), msg(AEntorno) {
     setObjectName(QStringLiteral("fraCampaigns"));
     setFont(QFont(QStringLiteral("Segoe UI"), 9));
     estilo::FondoBlanco(this);

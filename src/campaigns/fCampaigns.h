@@ -26,7 +26,8 @@ inline constexpr std::array<const char*, 4> CampaignStatusNames = {"Pendiente", 
 class TfraCampaigns : public QWidget {
     Q_OBJECT
 public:
-    explicit TfraCampaigns(QWidget* parent = nullptr);
+    /// `AEntorno` is where its message boxes go; it outlives the frame.
+    explicit TfraCampaigns(const TEntorno& AEntorno, QWidget* parent = nullptr);
 
     TCampaigns* Campaigns() const { return FCampaigns; }
     /// The list the tiles show (not owned). The tiles are filled by Actualizar.

@@ -29,6 +29,8 @@ using TAlGuardarCampaign = std::function<void(TPasoGuardado APaso, const QString
 /// Receives one line for every campaign file the campaign list skipped.
 using TRegistroCampaigns = std::function<void(const QString& ALinea)>;
 
+class IPresentadorMensajes;
+
 /// The outside of the program as its units see it.
 struct TEntorno {
     /// How the updater program is started; empty: QProcess::startDetached.
@@ -54,4 +56,10 @@ struct TEntorno {
     /// Called by each background reading thread of the companies before it starts; empty:
     /// nothing (tests hold the reading there).
     std::function<void()> AntesDeLeerEnSegundoPlano;
+
+    // --- Message boxes ---
+    /// Where the message boxes of the units built with this environment go (not owned; main()
+    /// gives the Qt presenter, a test its scripted one); null: the installed presenter
+    /// (PresentadorMensajes()).
+    IPresentadorMensajes* Presentador = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "common/uMyMessage.h"
 
+#include "common/uEntorno.h"
+
 #include "platform/uTexto.h"
 
 #include <QCoreApplication>
@@ -120,15 +122,21 @@ QString TituloAplicacion() {
     return t;
 }
 
+IPresentadorMensajes& TMyMessage::Presentador() const {
+    if (FEntorno && FEntorno->Presentador)
+        return *FEntorno->Presentador;
+    return *PresentadorMensajes();
+}
+
 int TMyMessage::ShowMsg(const QString& AMsg, const QString& ACaption, int ABotones) const {
-    return PresentadorMensajes()->Mostrar(DecodificarCaja(AMsg, ACaption, ABotones));
+    return Presentador().Mostrar(DecodificarCaja(AMsg, ACaption, ABotones));
 }
 
 int TMyMessage::ShowMsgDetalle(const QString& AMsg, const QString& ADetalle,
                                const QString& ACaption, int ABotones) const {
     TCajaMensaje caja = DecodificarCaja(AMsg, ACaption, ABotones);
     caja.detalle = ADetalle;
-    return PresentadorMensajes()->Mostrar(caja);
+    return Presentador().Mostrar(caja);
 }
 
 void TMyMessage::ShowMsgError(const QString& AMsg) const {

@@ -1,7 +1,8 @@
 #pragma once
 // The message boxes of the program. Every message, error and confirmation goes through
-// TMyMessage, which hands a decoded box to the installed presenter: the real one shows a
-// QMessageBox; tests install TPresentadorGuion, which records every box and answers from a queue.
+// TMyMessage, which hands a decoded box to its environment's presenter (the installed one when it
+// has none): the real one shows a QMessageBox; tests give TPresentadorGuion, which records every
+// box and answers from a queue.
 #include "common/uFormato.h"
 
 #include <QString>
@@ -9,6 +10,8 @@
 #include <deque>
 #include <exception>
 #include <vector>
+
+struct TEntorno;
 
 /// The message-box flags of the program: buttons + icon + default button, added together.
 namespace mb {
@@ -114,6 +117,12 @@ QString TituloAplicacion();
 /// The one way the program shows message boxes.
 class TMyMessage {
 public:
+    /// Boxes go to the installed presenter.
+    TMyMessage() = default;
+    /// Boxes go to the environment's presenter (read at each box; the installed one while it has
+    /// none). The environment outlives this object.
+    explicit TMyMessage(const TEntorno& AEntorno) : FEntorno(&AEntorno) {}
+
     /// Shows `AMsg` captioned `ACaption` with the given flags; returns the pressed button.
     int ShowMsg(const QString& AMsg, const QString& ACaption, int ABotones) const;
     /// The same with a detailed text the user may open and copy (a list of names, for one).
@@ -135,4 +144,10 @@ public:
 
     /// The text ShowExcepcion shows.
     static QString TextoExcepcion(const std::exception& E, const QString& sMensaje);
+
+private:
+    /// The presenter the next box goes to.
+    IPresentadorMensajes& Presentador() const;
+
+    const TEntorno* FEntorno = nullptr;
 };

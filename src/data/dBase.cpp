@@ -250,7 +250,7 @@ QString TEmpresas::TotalTexto() const {
 // TdmBase
 
 TdmBase::TdmBase(const TEntorno& AEntorno, QObject* AOwner)
-    : QObject(AOwner), FEntorno(AEntorno), FTablaEmpresas(AEntorno) {
+    : QObject(AOwner), msg(AEntorno), FEntorno(AEntorno), FTablaEmpresas(AEntorno) {
     CargarTraduccion();
     FBase = std::make_unique<TDatosBase>(this);
     FEmpresas = std::make_unique<TEmpresas>(this);

@@ -111,7 +111,7 @@ TServiciosEditarMail& ServiciosEditarMail() {
 // ---- construction -------------------------------------------------------------------------------
 
 TfrmEditarMail::TfrmEditarMail(TdmBase* ADataModule, TCampaignsOwner* AOwner)
-    : QDialog(nullptr), FDataModule(ADataModule) {
+    : QDialog(nullptr), FDataModule(ADataModule), msg(ADataModule->Entorno()) {
     Q_ASSERT(ADataModule);
     setObjectName(QStringLiteral("frmEditarMail"));
     // A window of its own: system menu, maximize and close, no minimize, no owner window.

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     TProgresoDialogo progreso;
     // The outside every unit reaches: the real one, built once for the whole run.
     TEntorno entorno;
+    entorno.Presentador = &presentador;
 
     int salida = 0;
     // Declared in the order of creation, freed in the reverse one: the main window before the

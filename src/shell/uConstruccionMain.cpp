@@ -140,7 +140,7 @@ void TPartesMain::CrearBackstage(TdmMain& ADatos, TSesion& ASesion,
     fraInicio = new TfraInicio(ADatos.memBases(), AInicio);
     QObject::connect(&ADatos, &TdmMain::BasesRecientesCambiadas, fraInicio,
                      &TfraInicio::MostrarRecientes);
-    fraCampaigns = new TfraCampaigns;
+    fraCampaigns = new TfraCampaigns(ADatos.Entorno());
     fraCampaigns->SetTitulo(QStringLiteral("Campañas de correo"));
     fraCampaigns->SetCampaigns(&ASesion.Campaigns());
     fraPlantillas = new TfraPlantillas;

@@ -490,7 +490,7 @@ void TfrmImportar::btnGuardarClick() {
         FEnProceso = false;
         HabilitarControles(true);
         pantalla.Normal();
-        TMyMessage().ShowMsgError(QString::fromUtf8(e.what()));
+        TMyMessage(FdmImportar.Entorno()).ShowMsgError(QString::fromUtf8(e.what()));
         return;
     }
     FCopio = FCopio || res.copiadas > 0;
@@ -504,28 +504,30 @@ void TfrmImportar::btnGuardarClick() {
     if (!res.error.isEmpty()) {
         // The status is one line; the box below gives the whole text.
         SetMsg(QString::fromUtf8("Error: %1").arg(res.error.section(QStringLiteral("\r\n"), 0, 0)));
-        TMyMessage().ShowMsgError(
-            QString::fromUtf8("La importación se detuvo por un error: %1\r\nSe copiaron %2 "
-                              "empresas, que quedaron guardadas; las filas siguientes no se "
-                              "importaron. Revise el libro y el archivo \"%3\".")
-                .arg(res.error, Miles(res.copiadas), FdmImportar.ArchivoLog()));
+        TMyMessage(FdmImportar.Entorno())
+            .ShowMsgError(
+                QString::fromUtf8("La importación se detuvo por un error: %1\r\nSe copiaron %2 "
+                                  "empresas, que quedaron guardadas; las filas siguientes no se "
+                                  "importaron. Revise el libro y el archivo \"%3\".")
+                    .arg(res.error, Miles(res.copiadas), FdmImportar.ArchivoLog()));
         return;
     }
     if (res.cancelada) {
-        TMyMessage().ShowMsg(
-            QString::fromUtf8("Se detuvo la importación. Se copiaron %1 de %2 empresas, que "
-                              "quedaron guardadas; las filas siguientes no se importaron.")
-                .arg(Miles(res.copiadas), Miles(res.total)),
-            windowTitle(), mb::Information);
+        TMyMessage(FdmImportar.Entorno())
+            .ShowMsg(
+                QString::fromUtf8("Se detuvo la importación. Se copiaron %1 de %2 empresas, que "
+                                  "quedaron guardadas; las filas siguientes no se importaron.")
+                    .arg(Miles(res.copiadas), Miles(res.total)),
+                windowTitle(), mb::Information);
         done(QDialog::Rejected);
         return;
     }
     if (res.rechazadas > 0)
-        TMyMessage().ShowMsg(
-            QString::fromUtf8("Se copiaron %1 empresas. %2 filas no se pudieron "
-                              "importar; están anotadas en \"%3\".")
-                .arg(Miles(res.copiadas), Miles(res.rechazadas), FdmImportar.ArchivoLog()),
-            windowTitle(), mb::Warning);
+        TMyMessage(FdmImportar.Entorno())
+            .ShowMsg(QString::fromUtf8("Se copiaron %1 empresas. %2 filas no se pudieron "
+                                       "importar; están anotadas en \"%3\".")
+                         .arg(Miles(res.copiadas), Miles(res.rechazadas), FdmImportar.ArchivoLog()),
+                     windowTitle(), mb::Warning);
     accept();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The real message boxes (QMessageBox) and the progress dialog of long steps (QProgressDialog).
-// main() installs both: SetPresentadorMensajes(&presentador) and
+// main() installs both: the presenter in its environment and with SetPresentadorMensajes, and
 // dmMain->SetProgresoScript(&progreso).
 #include "common/uMyMessage.h"
 #include "common/uProgreso.h"

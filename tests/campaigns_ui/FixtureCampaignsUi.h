@@ -78,6 +78,7 @@ protected:
         QGuiApplication::setApplicationDisplayName("Tarvex Mailing");
         dueno.entorno.TiempoEsperaCampaigns = 2000;
         dueno.entorno.RegistroCampaigns = [this](const QString& l) { registro << l; };
+        dueno.entorno.Presentador = &guion;
         QDir().mkpath(rutas::Campaigns());
     }
     void TearDown() override {

@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         CampaignsUiTest::SetUp();
         lista = std::make_unique<TCampaigns>(&dueno);
-        fra = std::make_unique<TfraCampaigns>();
+        fra = std::make_unique<TfraCampaigns>(dueno.Entorno());
         fra->resize(700, 400);
         fra->SetCampaigns(lista.get());
     }

@@ -1,6 +1,8 @@
 // Message boxes: flag decoding, the scripted presenter, error and exception texts, formats.
 #include "common/uMyMessage.h"
 
+#include "common/uEntorno.h"
+
 #include "platform/uExcepcion.h"
 
 #include <QGuiApplication>
@@ -190,4 +192,29 @@ TEST(PresentadorGuion, SeInstalaMientrasVive) {
         EXPECT_EQ(PresentadorMensajes(), &g);
     }
     EXPECT_EQ(PresentadorMensajes(), antes);
+}
+
+// A message built with an environment shows its boxes on the environment's presenter, read at
+// each box; while the environment has none they go to the installed one.
+TEST(PresentadorGuion, ElDelEntornoRecibeLasCajas) {
+    TPresentadorGuion instalado; // installs itself: the one a message without presenter reaches
+    TEntorno entorno;
+    const TMyMessage msg(entorno);
+
+    msg.ShowMsgError(QStringLiteral("sin presentador"));
+    ASSERT_EQ(instalado.Cajas().size(), 1u);
+
+    TPresentadorGuion propio; // now the installed one too: the environment must win over it
+    entorno.Presentador = &instalado;
+    propio.Responder(mb::IdNo);
+    instalado.Responder(mb::IdYes);
+    EXPECT_EQ(msg.ShowMsg(QStringLiteral("¿Seguir?"), QStringLiteral("t"), mb::Confirm), mb::IdYes);
+    ASSERT_EQ(instalado.Cajas().size(), 2u);
+    EXPECT_EQ(instalado.Cajas()[1].texto, QStringLiteral("¿Seguir?"));
+    EXPECT_TRUE(propio.Cajas().empty());
+
+    // A message without environment keeps the installed presenter.
+    TMyMessage().ShowMsgError(QStringLiteral("instalado"));
+    ASSERT_EQ(propio.Cajas().size(), 1u);
+    EXPECT_EQ(propio.Cajas()[0].texto, QStringLiteral("instalado"));
 }

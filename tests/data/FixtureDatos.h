@@ -9,6 +9,7 @@
 #include "logging/uquilLogAuto.h"
 
 #include "CarpetasPrueba.h"
+#include "EntornoPrueba.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -88,7 +89,7 @@ protected:
     QString docs, app;
     QDateTime ahora = Ahora();
     TPresentadorGuion guion;
-    TEntorno entorno;
+    TEntorno entorno = testsupport::EntornoCon(guion);
     std::unique_ptr<TdmMain> dm;
 };
 

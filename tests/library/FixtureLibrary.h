@@ -10,6 +10,7 @@
 #include "library/uPlantillas.h"
 #include "logging/uquilLogAuto.h"
 
+#include "EntornoPrueba.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
@@ -90,7 +91,7 @@ protected:
     QString plantillas;
     QString firmas;
     TPresentadorGuion presentador;
-    TEntorno entorno;
+    TEntorno entorno = testsupport::EntornoCon(presentador);
     std::unique_ptr<TdmMain> dm;
     std::unique_ptr<TPlantillas> listaPlantillas;
     std::unique_ptr<TFirmas> listaFirmas;

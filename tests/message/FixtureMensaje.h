@@ -13,6 +13,7 @@
 #include "logging/uquilLogAuto.h"
 
 #include "CarpetasPrueba.h"
+#include "EntornoPrueba.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -137,7 +138,7 @@ protected:
     QString docs, app;
     TPresentadorGuion guion;
     TNotificadorFalso notificador;
-    TEntorno entorno;
+    TEntorno entorno = testsupport::EntornoCon(guion);
     std::unique_ptr<TdmMain> dm;
     TDuenoPrueba dueno{entorno};
     /// The user's part in the address dialog (none: the dialog is cancelled).

@@ -19,6 +19,7 @@
 #include "widgets/uRibbon.h"
 
 #include "CarpetasPrueba.h"
+#include "EntornoPrueba.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -114,7 +115,7 @@ protected:
     QTemporaryDir dir;
     QString docs, app;
     TPresentadorGuion guion;
-    TEntorno entorno;
+    TEntorno entorno = testsupport::EntornoCon(guion);
     std::unique_ptr<TdmMain> dm;
     std::unique_ptr<TfrmMain> frm;
 

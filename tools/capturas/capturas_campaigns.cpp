@@ -38,7 +38,7 @@ TEST_F(Campanas, ListaDeCampanas) {
         ++i;
     }
     TCampaigns lista(&dueno);
-    TfraCampaigns fra;
+    TfraCampaigns fra(dueno.Entorno());
     fra.SetTitulo(QString::fromUtf8("Campañas de correo"));
     fra.SetCampaigns(&lista);
     fra.resize(820, 420);
