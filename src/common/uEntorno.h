@@ -30,6 +30,44 @@ using TAlGuardarCampaign = std::function<void(TPasoGuardado APaso, const QString
 using TRegistroCampaigns = std::function<void(const QString& ALinea)>;
 
 class IPresentadorMensajes;
+class QColor;
+class QDialog;
+class QUrl;
+class QWidget;
+
+/// The system sounds the program plays.
+enum class TSonido : uint8_t { Predeterminado, Asterisco, Exclamacion };
+
+/// What a file dialog asks for.
+struct TDialogoArchivo {
+    QString objeto; ///< the dialog's object name ("fodAbrirPlantilla")
+    bool guardar = false;
+    QString titulo;
+    QString carpeta;
+    QString etiqueta;  ///< the file name label
+    QString filtro;    ///< "Name (*.ext)"
+    QString extension; ///< default extension, without the dot
+};
+
+/// What the program asks of the desktop: its dialogs, its programs and its sounds. An empty
+/// function does the real thing (widgets/uEscritorio.h); tests put the user's part here.
+struct TEscritorio {
+    /// Runs a modal dialog and returns its result (QDialog::Accepted or Rejected).
+    std::function<int(QDialog& dialogo)> ejecutarModal;
+    /// The file chosen in the dialog described, or an empty text when cancelled.
+    std::function<QString(QWidget* padre, const TDialogoArchivo& dialogo)> elegirArchivo;
+    /// The chosen colour, or an invalid colour when cancelled.
+    std::function<QColor(QWidget* padre, const QColor& inicial, const QString& titulo)>
+        elegirColor;
+    /// Opens an address with the desktop's program for it; false when that failed.
+    std::function<bool(const QUrl& direccion)> abrirUrl;
+    /// Opens a file with the desktop's program for it; false when that failed.
+    std::function<bool(const QString& archivo)> abrirArchivo;
+    /// Plays a system sound.
+    std::function<void(TSonido sonido)> sonido;
+    /// Ends the program at once, without asking the windows whether they may close.
+    std::function<void()> terminar;
+};
 
 /// The outside of the program as its units see it.
 struct TEntorno {
@@ -62,4 +100,7 @@ struct TEntorno {
     /// gives the Qt presenter, a test its scripted one); null: the installed presenter
     /// (PresentadorMensajes()).
     IPresentadorMensajes* Presentador = nullptr;
+
+    // --- The desktop ---
+    TEscritorio Escritorio;
 };

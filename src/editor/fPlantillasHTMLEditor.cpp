@@ -4,32 +4,17 @@
 #include "common/uUtilerias.h"
 #include "editor/fServiciosEditor.h"
 #include "library/uListaHTML.h"
+#include "widgets/uEscritorio.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace {
 
-QString ElegirArchivoReal(QWidget* padre, const TDialogoArchivo& d) {
-    QFileDialog dlg(padre, d.titulo, d.carpeta, d.filtro);
-    dlg.setObjectName(d.objeto);
-    dlg.setAcceptMode(d.guardar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(d.guardar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dlg.setDefaultSuffix(d.extension);
-    dlg.setLabelText(QFileDialog::FileName, d.etiqueta);
-    dlg.setLabelText(QFileDialog::Accept,
-                     d.guardar ? QStringLiteral("&Guardar") : QStringLiteral("&Abrir"));
-    dlg.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return {};
-    return dlg.selectedFiles().constFirst();
-}
-
 /// The file chosen in the dialog `d` describes: through ServiciosEditor().elegirArchivo when set.
 QString Elegir(QWidget* padre, const TDialogoArchivo& d) {
     return ServiciosEditor().elegirArchivo ? ServiciosEditor().elegirArchivo(padre, d)
-                                           : ElegirArchivoReal(padre, d);
+                                           : escritorio::ElegirArchivoConDialogo(padre, d);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #pragma once
 // The outside effects of the HTML editor frame and its dialogs (sounds, links, the file, colour
 // and table dialogs), each a function that tests replace.
+#include "common/uEntorno.h"
+
 #include <QColor>
 #include <QString>
 #include <QUrl>
@@ -8,20 +10,6 @@
 #include <functional>
 
 class QWidget;
-
-/// The system sounds the editor plays.
-enum class TSonido { Predeterminado, Asterisco, Exclamacion };
-
-/// What a template file dialog asks for.
-struct TDialogoArchivo {
-    QString objeto; ///< the dialog's object name ("fodAbrirPlantilla")
-    bool guardar = false;
-    QString titulo;
-    QString carpeta;
-    QString etiqueta;  ///< the file name label
-    QString filtro;    ///< "Name (*.ext)"
-    QString extension; ///< default extension, without the dot
-};
 
 /// The outside effects of the editor. An empty function means the real one (system beep, the
 /// desktop's URL handler, the file, colour and table dialogs); tests replace them.
