@@ -1,6 +1,8 @@
 #include "fEditarHTML.h"
 
+#include "common/uEntorno.h"
 #include "common/uNombres.h"
+#include "common/uRegistroEditores.h"
 #include "common/uRutas.h"
 #include "editor/fHTMLEditor.h"
 #include "library/uListaHTML.h"
@@ -52,6 +54,12 @@ bool EditarHTML(const TClaseHTML& clase, QWidget* ventana, QString& nombre) {
         IPresentadorMensajes* p;
         ~TRestaurar() { SetPresentadorMensajes(p); }
     } restaurar{anterior};
+    // The outside of the editor for the time of the call: those boxes, and a registry of its
+    // own for the frame, which exists only during the call.
+    TRegistroEditores editores;
+    TEntorno entorno;
+    entorno.Presentador = &presentador;
+    entorno.Editores = &editores;
 
     // An existing entry is shown under the name of its file, whatever case it was asked in.
     QString archivo;
@@ -62,7 +70,8 @@ bool EditarHTML(const TClaseHTML& clase, QWidget* ventana, QString& nombre) {
             return false;
         }
     }
-    TfrmEditarHTML dialogo(clase, archivo.isEmpty() ? QString() : NombreEntrada(archivo), ventana);
+    TfrmEditarHTML dialogo(entorno, clase, archivo.isEmpty() ? QString() : NombreEntrada(archivo),
+                           ventana);
     QString error;
     if (!archivo.isEmpty() && !dialogo.Cargar(archivo, error)) {
         QMessageBox::warning(ventana, TituloAplicacion(), clase.noAbierta.arg(nombre, error));
@@ -75,7 +84,8 @@ bool EditarHTML(const TClaseHTML& clase, QWidget* ventana, QString& nombre) {
     return true;
 }
 
-TfrmEditarHTML::TfrmEditarHTML(const TClaseHTML& clase, const QString& nombre, QWidget* parent)
+TfrmEditarHTML::TfrmEditarHTML(const TEntorno& entorno, const TClaseHTML& clase,
+                               const QString& nombre, QWidget* parent)
     : QDialog(parent), FClase(clase), FNombre(nombre) {
     setObjectName(FClase.objeto);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -96,7 +106,7 @@ TfrmEditarHTML::TfrmEditarHTML(const TClaseHTML& clase, const QString& nombre, Q
     filaNombre->addWidget(FtxtNombre, 1);
     layout->addLayout(filaNombre);
 
-    FEditor = new TfraHTMLEditor(this);
+    FEditor = new TfraHTMLEditor(entorno, this);
     FEditor->setObjectName(QStringLiteral("fraHTMLEditor"));
     FEditor->SetRutaDefault(rutas::Plantillas());
     FEditor->SetRutaImagenes(rutas::Imagenes());

@@ -11,6 +11,7 @@
 class QLineEdit;
 class QPushButton;
 class TfraHTMLEditor;
+struct TEntorno;
 
 namespace companion {
 
@@ -38,8 +39,10 @@ bool EditarHTML(const TClaseHTML& clase, QWidget* ventana, QString& nombre);
 class TfrmEditarHTML : public QDialog {
     Q_OBJECT
 public:
-    /// The editor of the entry `nombre`; empty for a new entry, whose name is asked.
-    TfrmEditarHTML(const TClaseHTML& clase, const QString& nombre, QWidget* parent = nullptr);
+    /// The editor of the entry `nombre`; empty for a new entry, whose name is asked. The editor
+    /// frame works with `entorno`, which outlives the window.
+    TfrmEditarHTML(const TEntorno& entorno, const TClaseHTML& clase, const QString& nombre,
+                   QWidget* parent = nullptr);
 
     /// Loads the entry's file; false, with the reason in `error`, when it cannot be read.
     bool Cargar(const QString& archivo, QString& error);

@@ -3,6 +3,8 @@
 // The inputs are those that once froze or crashed the editor (each now read, or refused at
 // once), and the largest one the editor accepts.
 #include "RegistroEntradas.h"
+#include "common/uEntorno.h"
+#include "common/uRegistroEditores.h"
 #include "editor/fHTMLEditor.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -31,7 +33,11 @@ void Escribir(const QString& carpeta, const QString& html) {
 /// Opens the template in an editor frame on screen and lays it out whole; a refusal is
 /// reported with the frame's own message.
 void AbrirPlantilla(const QString& carpeta) {
-    TfraHTMLEditor editor;
+    // Listed in a registry, as the program's frames are.
+    TRegistroEditores registro;
+    TEntorno entorno;
+    entorno.Editores = &registro;
+    TfraHTMLEditor editor(entorno);
     editor.resize(900, 700);
     editor.show();
     if (!editor.CargarHTML(carpeta + QStringLiteral("/plantilla.html")))

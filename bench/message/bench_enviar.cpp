@@ -11,6 +11,7 @@
 #include "Medicion.h"
 #include "common/uEntorno.h"
 #include "common/uMyMessage.h"
+#include "common/uRegistroEditores.h"
 #include "common/uRutas.h"
 #include "data/dMain.h"
 #include "data/uNotificaciones.h"
@@ -138,7 +139,9 @@ int main(int argc, char** argv) {
     }
 
     TPresentadorGuion guion; // no box may wait for a user
+    TRegistroEditores editores;
     TEntorno entorno;
+    entorno.Editores = &editores;
     TNotificadorMudo notificador;
     int fallas = 0;
     {
@@ -159,7 +162,8 @@ int main(int argc, char** argv) {
         v.Servicios().abrirEditorCorreo = [&](const TPersonaSeleccionados* personas,
                                               const TMapaCorreos* d) -> QWidget* {
             destinatarios = d ? d->Count() : 0;
-            editor = ShowMailEditor(dmMain, personas, d, v.Sesion().PropietarioCampaigns());
+            editor =
+                ShowMailEditor(entorno, dmMain, personas, d, v.Sesion().PropietarioCampaigns());
             return editor;
         };
         v.resize(1280, 800);

@@ -9,6 +9,8 @@
 // picture comes.
 // Each time is the best of several runs, with the median beside it.
 #include "Medicion.h"
+#include "common/uEntorno.h"
+#include "common/uRegistroEditores.h"
 #include "editor/fHTMLEditor.h"
 #include "editor/fImagenRedimensionar.h"
 #include "editor/fImagenWeb.h"
@@ -86,7 +88,8 @@ bool Comparar(const TPar& par) {
 
 /// The longest gap between ticks of the event loop while the dialog previews the address.
 double PeorPausa(const QString& url) {
-    TfrmImagenWeb w;
+    const TEntorno entorno;
+    TfrmImagenWeb w(entorno);
     w.show();
     QApplication::processEvents();
     QElapsedTimer reloj;
@@ -123,12 +126,16 @@ bool PasosRedimensionar(const QImage& foto) {
     QTemporaryDir carpeta;
     const QString archivo = carpeta.filePath("foto.png");
     foto.save(archivo, "PNG");
-    ServiciosEditor().elegirArchivo = [archivo](QWidget*, const TDialogoArchivo&) {
+    // The program's editors are listed in a registry; this one is too.
+    TRegistroEditores registro;
+    TEntorno entorno;
+    entorno.Editores = &registro;
+    entorno.Escritorio.elegirArchivo = [archivo](QWidget*, const TDialogoArchivo&) {
         return archivo;
     };
-    TfraHTMLEditor editor;
+    TfraHTMLEditor editor(entorno);
     editor.SetRutaImagenes(carpeta.filePath("Imagenes"));
-    TfrmInsertarImagen d(&editor);
+    TfrmInsertarImagen d(entorno, &editor);
     d.show();
     d.btnImagenClick(); // loading finds the size of the loaded picture once
     d.btnRedimensionarClick();
@@ -152,7 +159,6 @@ bool PasosRedimensionar(const QImage& foto) {
                 "ratio %.2f  exact size after %.0f ms  %s\n",
                 "resize-window step to 80 %", Mejor(pasos), Mediana(pasos), Mejor(codificar),
                 Mediana(codificar), razon, llegada, razon <= 0.25 ? "ok" : "OVER 0.25");
-    ServiciosEditor() = {};
     return razon <= 0.25;
 }
 

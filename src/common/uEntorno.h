@@ -34,6 +34,7 @@ class QColor;
 class QDialog;
 class QUrl;
 class QWidget;
+class TRegistroEditores;
 
 /// The system sounds the program plays.
 enum class TSonido : uint8_t { Predeterminado, Asterisco, Exclamacion };
@@ -59,6 +60,9 @@ struct TEscritorio {
     /// The chosen colour, or an invalid colour when cancelled.
     std::function<QColor(QWidget* padre, const QColor& inicial, const QString& titulo)>
         elegirColor;
+    /// The rows and columns of a new table, chosen in the table dialog (which starts from the
+    /// values given); false when cancelled.
+    std::function<bool(QWidget* padre, int& filas, int& columnas)> elegirTabla;
     /// Opens an address with the desktop's program for it; false when that failed.
     std::function<bool(const QUrl& direccion)> abrirUrl;
     /// Opens a file with the desktop's program for it; false when that failed.
@@ -103,4 +107,10 @@ struct TEntorno {
 
     // --- The desktop ---
     TEscritorio Escritorio;
+
+    // --- The HTML editors ---
+    /// The open HTML editor frames, to which errors no handler caught are routed (not owned;
+    /// main() gives the program's, a test its own); null: frames built with this environment are
+    /// listed nowhere and those errors go to the error box.
+    TRegistroEditores* Editores = nullptr;
 };

@@ -1,18 +1,17 @@
 #include "editor/fColoresHTMLEditor.h"
 
-#include "editor/fServiciosEditor.h"
 #include "editor/uIconosEditor.h"
+#include "widgets/uEscritorio.h"
 
-#include <QColorDialog>
 #include <QToolButton>
 
 QColor Opaco(const QColor& AColor) {
     return QColor(AColor.red(), AColor.green(), AColor.blue());
 }
 
-QColor ElegirColorHTML(QWidget* APadre, const QColor& AInicial, const QString& ATitulo) {
-    return ServiciosEditor().elegirColor ? ServiciosEditor().elegirColor(APadre, AInicial, ATitulo)
-                                         : QColorDialog::getColor(AInicial, APadre, ATitulo);
+QColor ElegirColorHTML(const TEntorno& AEntorno, QWidget* APadre, const QColor& AInicial,
+                       const QString& ATitulo) {
+    return escritorio::ElegirColor(AEntorno, APadre, AInicial, ATitulo);
 }
 
 void TMuestrasColor::Pintar(const QColor& ALetra, const QColor& AFondo,

@@ -6,13 +6,15 @@
 
 class QToolButton;
 class QWidget;
+struct TEntorno;
 
 /// The colour without its transparency (the document keeps opaque colours only).
 QColor Opaco(const QColor& AColor);
 
-/// The colour picker opened on `AInicial` (ServiciosEditor().elegirColor when set, else the
-/// colour dialog); an invalid colour when cancelled.
-QColor ElegirColorHTML(QWidget* APadre, const QColor& AInicial, const QString& ATitulo);
+/// The colour picker opened on `AInicial` (the environment's colour chooser when it has one, else
+/// the colour dialog); an invalid colour when cancelled.
+QColor ElegirColorHTML(const TEntorno& AEntorno, QWidget* APadre, const QColor& AInicial,
+                       const QString& ATitulo);
 
 /// The three colour buttons of the toolbars, whose icons show the colours.
 struct TMuestrasColor {

@@ -1,11 +1,12 @@
 #include "editor/fComandosImagen.h"
 
+#include "common/uEntorno.h"
 #include "common/uMyMessage.h"
+#include "common/uRegistroEditores.h"
 #include "editor/fEnlace.h"
 #include "editor/fInsertarImagen.h"
 #include "editor/uEnlace.h"
 #include "editor/uMarcoHTML.h"
-#include "editor/uRegistroEditores.h"
 
 #include <QTextCursor>
 
@@ -25,22 +26,22 @@ void ComandoEnlace(IMarcoHTML& AEditor) {
     AEditor.SetCursor(c);
 }
 
-void ComandoImagen(IMarcoHTML& AEditor) {
+void ComandoImagen(const TEntorno& AEntorno, IMarcoHTML& AEditor) {
     {
-        registroeditores::TSuspenderEnrutamiento suspender;
+        TRegistroEditores::TSuspenderEnrutamiento suspender(AEntorno.Editores);
         try {
-            TfrmInsertarImagen dlg(&AEditor);
+            TfrmInsertarImagen dlg(AEntorno, &AEditor);
             if (dlg.exec() == QDialog::Accepted) {
                 // A picture that cannot go in is said in a box, not only in the hidden log.
                 QString motivo;
                 if (!AEditor.InsertarImagen(dlg.Imagen(), &motivo))
-                    TMyMessage().ShowMsgError(
+                    TMyMessage(AEntorno).ShowMsgError(
                         QStringLiteral("No se pudo cargar la imagen \"%1\": %2. Elija otra "
                                        "imagen.")
                             .arg(dlg.Origen(), motivo));
             }
         } catch (const std::exception& e) {
-            TMyMessage().ShowMsgError(QString::fromUtf8(e.what()));
+            TMyMessage(AEntorno).ShowMsgError(QString::fromUtf8(e.what()));
         }
     }
     AEditor.RefrescarContenedor();

@@ -160,7 +160,8 @@ void TModeloDestinatarios::Limpiar() {
 
 // ---- TfraDestinatarios --------------------------------------------------------------------------
 
-TfraDestinatarios::TfraDestinatarios(QWidget* AOwner) : QWidget(AOwner) {
+TfraDestinatarios::TfraDestinatarios(const TEntorno& AEntorno, QWidget* AOwner)
+    : QWidget(AOwner), FEntorno(AEntorno), msg(AEntorno) {
     setObjectName(QStringLiteral("fraDestinatarios"));
     FmemCorreos = new TModeloDestinatarios(this);
     FmemCorreos->setObjectName(QStringLiteral("memCorreos"));
@@ -261,7 +262,7 @@ void TfraDestinatarios::AgregarFila(TFilaDestinatario AFila) {
 }
 
 void TfraDestinatarios::Agregar() {
-    TEditarCorreo editar(this);
+    TEditarCorreo editar(FEntorno, this);
     if (editar.Mostrar())
         Agregar(editar.Correo);
 }
@@ -322,7 +323,7 @@ void TfraDestinatarios::AgregarDesde(const TfraDestinatarios& AOtro) {
 }
 
 void TfraDestinatarios::Editar() {
-    TEditarCorreo editar(this);
+    TEditarCorreo editar(FEntorno, this);
     const int fila = Actual();
     if (fila >= 0) {
         editar.Correo.Asignar(FmemCorreos->Fila(fila).Datos);

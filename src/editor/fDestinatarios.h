@@ -78,7 +78,9 @@ private:
 class TfraDestinatarios : public QWidget {
     Q_OBJECT
 public:
-    explicit TfraDestinatarios(QWidget* AOwner = nullptr);
+    /// The address dialog and the message boxes of the list are those of `AEntorno`, which
+    /// outlives it.
+    explicit TfraDestinatarios(const TEntorno& AEntorno, QWidget* AOwner = nullptr);
     ~TfraDestinatarios() override;
 
     /// Adds a recipient typed in the address dialog (status 0); an address the list already
@@ -152,6 +154,7 @@ private:
     /// Runs a command of the menu or the view; an error it raises is shown in an error box.
     void Proteger(const std::function<void()>& AComando);
 
+    const TEntorno& FEntorno;
     TMyMessage msg;
     TModeloDestinatarios* FmemCorreos;
     TTileView* FgrdListaDBWEV;

@@ -1,4 +1,5 @@
 #include "editor/fDireccion.h"
+#include "widgets/uEscritorio.h"
 #include "widgets/uPaginas.h"
 
 #include <QCheckBox>
@@ -32,14 +33,10 @@ constexpr int kAnchoLargo = 340;
 
 } // namespace
 
-TMostrarDireccion& MostrarDireccion() {
-    static TMostrarDireccion mostrar;
-    return mostrar;
-}
-
 // ---- TfrmDireccion ------------------------------------------------------------------------------
 
-TfrmDireccion::TfrmDireccion(QWidget* AOwner) : QDialog(AOwner) {
+TfrmDireccion::TfrmDireccion(const TEntorno& AEntorno, QWidget* AOwner)
+    : QDialog(AOwner), msg(AEntorno) {
     setObjectName(QStringLiteral("frmDireccion"));
     setWindowTitle(QString::fromUtf8("Dirección de correo electrónico"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -217,13 +214,14 @@ void TfrmDireccion::SetAgregarListaCorreos(bool AValor) {
 
 // ---- TEditarCorreo ------------------------------------------------------------------------------
 
-TEditarCorreo::TEditarCorreo(QWidget* AOwner) : FOwner(AOwner) {}
+TEditarCorreo::TEditarCorreo(const TEntorno& AEntorno, QWidget* AOwner)
+    : FEntorno(AEntorno), FOwner(AOwner) {}
 
 TEditarCorreo::~TEditarCorreo() = default;
 
 bool TEditarCorreo::Mostrar() {
     if (!FfrmDireccion)
-        FfrmDireccion = std::make_unique<TfrmDireccion>(FOwner);
+        FfrmDireccion = std::make_unique<TfrmDireccion>(FEntorno, FOwner);
     TfrmDireccion& d = *FfrmDireccion;
     d.SetNombre(Correo.Nombre());
     d.SetApellido(Correo.Apellido());
@@ -233,7 +231,7 @@ bool TEditarCorreo::Mostrar() {
     d.SetRazonComercial(Correo.RazonComercial());
     d.SetGiro(Correo.Giro());
     d.SetCorreo(Correo.Correo());
-    const int resultado = MostrarDireccion() ? MostrarDireccion()(d) : d.exec();
+    const int resultado = escritorio::EjecutarModal(FEntorno, d);
     if (resultado != QDialog::Accepted)
         return false;
     Correo.SetNombre(d.Nombre());

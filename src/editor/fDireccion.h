@@ -8,7 +8,6 @@
 
 #include <QDialog>
 
-#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -18,7 +17,8 @@ class QPushButton;
 class TfrmDireccion : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmDireccion(QWidget* AOwner = nullptr);
+    /// Its message boxes are those of `AEntorno`, which outlives it.
+    explicit TfrmDireccion(const TEntorno& AEntorno, QWidget* AOwner = nullptr);
     ~TfrmDireccion() override;
 
     QString Correo() const;
@@ -69,17 +69,12 @@ private:
     QPushButton* FbtnCancelar = nullptr;
 };
 
-/// How the address dialog is shown: empty means modally (exec); tests put the user's part here
-/// and return the dialog's result.
-using TMostrarDireccion = std::function<int(TfrmDireccion&)>;
-TMostrarDireccion& MostrarDireccion();
-
 /// One recipient edited in the address dialog. The dialog is made by the first Mostrar and
-/// freed with this object.
+/// freed with this object; it runs as the environment's modal dialogs do.
 class TEditarCorreo {
 public:
-    /// `AOwner` is the widget the dialog is centred over.
-    explicit TEditarCorreo(QWidget* AOwner = nullptr);
+    /// `AOwner` is the widget the dialog is centred over; `AEntorno` outlives this object.
+    explicit TEditarCorreo(const TEntorno& AEntorno, QWidget* AOwner = nullptr);
     ~TEditarCorreo();
     TEditarCorreo(const TEditarCorreo&) = delete;
     TEditarCorreo& operator=(const TEditarCorreo&) = delete;
@@ -106,6 +101,7 @@ public:
     TDatosCorreo Correo;
 
 private:
+    const TEntorno& FEntorno;
     QWidget* FOwner;
     std::unique_ptr<TfrmDireccion> FfrmDireccion;
 };

@@ -5,13 +5,13 @@
 #include "data/dBase.h"
 #include "editor/fHTMLEditor.h"
 #include "library/uFirmas.h"
+#include "widgets/uEscritorio.h"
 #include "widgets/uEstilo.h"
 #include "widgets/uIconos.h"
 #include "widgets/uPaginas.h"
 #include "widgets/uTileView.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -39,6 +39,8 @@ constexpr int kRolRuta = Qt::UserRole;
 constexpr int kRolTamano = Qt::UserRole + 1;
 
 const char* const kListoParaEnviar = "La campaña esta lista para ser enviada";
+/// The last filter of the attachment dialog.
+const char* const kTodosLosArchivos = "Todos los archivos (*.*)";
 
 /// The paper clip of the attachment button.
 QIcon IconoAdjunto() {
@@ -103,15 +105,11 @@ QString HojaDeEstilo() {
 
 } // namespace
 
-TServiciosEditarMail& ServiciosEditarMail() {
-    static TServiciosEditarMail servicios;
-    return servicios;
-}
-
 // ---- construction -------------------------------------------------------------------------------
 
-TfrmEditarMail::TfrmEditarMail(TdmBase* ADataModule, TCampaignsOwner* AOwner)
-    : QDialog(nullptr), FDataModule(ADataModule), msg(ADataModule->Entorno()) {
+TfrmEditarMail::TfrmEditarMail(const TEntorno& AEntorno, TdmBase* ADataModule,
+                               TCampaignsOwner* AOwner)
+    : QDialog(nullptr), FEntorno(AEntorno), FDataModule(ADataModule), msg(AEntorno) {
     Q_ASSERT(ADataModule);
     setObjectName(QStringLiteral("frmEditarMail"));
     // A window of its own: system menu, maximize and close, no minimize, no owner window.
@@ -188,7 +186,7 @@ void TfrmEditarMail::Construir() {
     la->setContentsMargins(6, 2, 6, 4);
     la->addWidget(FtxtAsunto);
 
-    FfraHTMLEditor = new TfraHTMLEditor(this);
+    FfraHTMLEditor = new TfraHTMLEditor(FEntorno, this);
     FfraHTMLEditor->SetNombreDocumento(QStringLiteral("Mensaje"));
 
     QWidget* adjuntos = ConstruirAdjuntos();
@@ -222,21 +220,21 @@ QWidget* TfrmEditarMail::ConstruirCabecera() {
     auto* pnlPara = new QWidget(FpnlHeader);
     pnlPara->setObjectName(QStringLiteral("pnlPara"));
     FbtnPara = BotonLista(QStringLiteral("Para..."), "btnPara", 0, pnlPara);
-    FfraPara = new TfraDestinatarios(pnlPara);
+    FfraPara = new TfraDestinatarios(FEntorno, pnlPara);
     FfraPara->setObjectName(QStringLiteral("fraPara"));
     fila(pnlPara, FbtnPara, FfraPara, kAltoFilaPara);
 
     FpnlCC = new QWidget(FpnlHeader);
     FpnlCC->setObjectName(QStringLiteral("pnlCC"));
     FbtnCC = BotonLista(QStringLiteral("CC..."), "btnCC", 1, FpnlCC);
-    FfraCC = new TfraDestinatarios(FpnlCC);
+    FfraCC = new TfraDestinatarios(FEntorno, FpnlCC);
     FfraCC->setObjectName(QStringLiteral("fraCC"));
     fila(FpnlCC, FbtnCC, FfraCC, kAltoFilaCopia);
 
     FpnlCCO = new QWidget(FpnlHeader);
     FpnlCCO->setObjectName(QStringLiteral("pnlCCO"));
     FbtnCCO = BotonLista(QStringLiteral("CCO..."), "btnCCO", 2, FpnlCCO);
-    FfraCCO = new TfraDestinatarios(FpnlCCO);
+    FfraCCO = new TfraDestinatarios(FEntorno, FpnlCCO);
     FfraCCO->setObjectName(QStringLiteral("fraCCO"));
     fila(FpnlCCO, FbtnCCO, FfraCCO, kAltoFilaCopia);
 
@@ -513,17 +511,24 @@ int64_t TfrmEditarMail::TamanoAdjuntos() const {
     return total;
 }
 
+TDialogoArchivo TfrmEditarMail::DialogoAdjunto() {
+    TDialogoArchivo d;
+    d.etiqueta = QStringLiteral("Adjunto");
+    d.filtro = QStringLiteral("Documentos PDF (*.pdf);;Documentos de Word (*.docx);;"
+                              "Libros de Excel (*.xlsx);;Imagenes JPG (*.jpg);;") +
+               QString::fromLatin1(kTodosLosArchivos);
+    return d;
+}
+
 std::unique_ptr<QFileDialog> TfrmEditarMail::CrearDialogoAdjunto(QWidget* AParent) {
+    const TDialogoArchivo descrito = DialogoAdjunto();
     auto dialogo = std::make_unique<QFileDialog>(AParent);
     dialogo->setOption(QFileDialog::DontUseNativeDialog);
     dialogo->setFileMode(QFileDialog::AnyFile);
     dialogo->setAcceptMode(QFileDialog::AcceptOpen);
-    dialogo->setLabelText(QFileDialog::FileName, QStringLiteral("Adjunto"));
-    const QString todos = QStringLiteral("Todos los archivos (*.*)");
-    dialogo->setNameFilters({QStringLiteral("Documentos PDF (*.pdf)"),
-                             QStringLiteral("Documentos de Word (*.docx)"),
-                             QStringLiteral("Libros de Excel (*.xlsx)"),
-                             QStringLiteral("Imagenes JPG (*.jpg)"), todos});
+    dialogo->setLabelText(QFileDialog::FileName, descrito.etiqueta);
+    const QString todos = QString::fromLatin1(kTodosLosArchivos);
+    dialogo->setNameFilters(descrito.filtro.split(QStringLiteral(";;")));
     // "*.*" would hide the files whose name has no dot: the last entry shows every file.
     QFileDialog* d = dialogo.get();
     QObject::connect(d, &QFileDialog::filterSelected, d, [d, todos](const QString& filtro) {
@@ -537,8 +542,8 @@ std::unique_ptr<QFileDialog> TfrmEditarMail::CrearDialogoAdjunto(QWidget* AParen
 
 bool TfrmEditarMail::AgregarAdjunto() {
     QString archivo;
-    if (ServiciosEditarMail().elegirAdjunto) {
-        archivo = ServiciosEditarMail().elegirAdjunto(this);
+    if (FEntorno.Escritorio.elegirArchivo) {
+        archivo = FEntorno.Escritorio.elegirArchivo(this, DialogoAdjunto());
     } else {
         const std::unique_ptr<QFileDialog> dialogo = CrearDialogoAdjunto(this);
         if (dialogo->exec() == QDialog::Accepted && !dialogo->selectedFiles().isEmpty())
@@ -620,11 +625,7 @@ void TfrmEditarMail::lvwAdjuntosDblClick() {
         return;
     }
     // The file goes to the desktop as a URL, never through a command line.
-    const QUrl url = QUrl::fromLocalFile(ruta);
-    if (ServiciosEditarMail().abrirUrl)
-        ServiciosEditarMail().abrirUrl(url);
-    else
-        QDesktopServices::openUrl(url);
+    escritorio::AbrirArchivo(FEntorno, ruta);
 }
 
 void TfrmEditarMail::lblAdjuntosClick() {

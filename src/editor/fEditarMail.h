@@ -7,11 +7,11 @@
 // window). It is freed in exactly one place: the opener of a modal window frees it after its
 // modal loop; the one who opened a window not modal frees it when it emits Cerrado.
 #include "campaigns/uCampaigns.h"
+#include "common/uEntorno.h"
 #include "common/uMyMessage.h"
 #include "editor/fDestinatarios.h"
 
 #include <QDialog>
-#include <QUrl>
 
 #include <cstdint>
 #include <functional>
@@ -27,16 +27,6 @@ class QToolButton;
 class TdmBase;
 class TfraHTMLEditor;
 
-/// The outside effects of the message editor. An empty function means the real one (the file
-/// dialog, the desktop's handler for a file); tests replace them.
-struct TServiciosEditarMail {
-    /// The attachment chosen in the file dialog, or empty when cancelled.
-    std::function<QString(QWidget* AParent)> elegirAdjunto;
-    /// Opens a file with the desktop's default application.
-    std::function<bool(const QUrl& AUrl)> abrirUrl;
-};
-TServiciosEditarMail& ServiciosEditarMail();
-
 class TfrmEditarMail : public QDialog {
     Q_OBJECT
 public:
@@ -45,8 +35,9 @@ public:
 
     /// A window for a new campaign. The data module gives the folders, the signatures, the open
     /// database and the desktop notification; the campaign's owner is `AOwner` (the session's,
-    /// never null).
-    TfrmEditarMail(TdmBase* ADataModule, TCampaignsOwner* AOwner);
+    /// never null). The dialogs, the desktop's programs, the message boxes and the registry of
+    /// open editors are those of `AEntorno`; both outlive the window.
+    TfrmEditarMail(const TEntorno& AEntorno, TdmBase* ADataModule, TCampaignsOwner* AOwner);
     ~TfrmEditarMail() override;
 
     /// Fills the window from Campaign, which the opener has named and loaded.
@@ -57,8 +48,12 @@ public:
     /// Writes the body file, then the campaign file; on success the window closes (accepted).
     /// A failure is shown and the window stays open as it was.
     bool Guardar();
-    /// Runs the attachment file dialog and adds the chosen file.
+    /// Runs the attachment file dialog (the environment's file chooser when it has one) and adds
+    /// the chosen file.
     bool AgregarAdjunto();
+    /// What the attachment file dialog asks for: any one file, labelled "Adjunto", with the
+    /// filters for PDF, Word, Excel, JPEG and every file.
+    static TDialogoArchivo DialogoAdjunto();
     /// The attachment file dialog, not yet shown. Its last filter, "Todos los archivos (*.*)",
     /// lists every file, those without a dot in their name too.
     static std::unique_ptr<QFileDialog> CrearDialogoAdjunto(QWidget* AParent);
@@ -151,6 +146,7 @@ private:
     /// Runs a handler; an error it raises is shown in an error box, never passed on.
     void Proteger(const std::function<void()>& AComando);
 
+    const TEntorno& FEntorno;
     TdmBase* FDataModule;
     TMyMessage msg;
     bool FSalir = false;

@@ -1,5 +1,6 @@
 #include "editor/fHTMLEditor.h"
 
+#include "common/uEntorno.h"
 #include "common/uMyMessage.h"
 #include "common/uProteger.h"
 #include "common/uUtilerias.h"
@@ -14,13 +15,13 @@
 #include "editor/uEnlace.h"
 #include "editor/uImagenEdicion.h"
 #include "editor/uLimitesHTML.h"
+#include "widgets/uEscritorio.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,17 +49,8 @@ QString MensajeDe(const std::exception& e) {
 
 // ---- errors -------------------------------------------------------------------------------------
 
-QList<TfraHTMLEditor*> TfraHTMLEditor::Abiertos() {
-    return registroeditores::Abiertos();
-}
-
-bool TfraHTMLEditor::MostrarErrorNoAtrapado(const QString& AMensaje) {
-    const QList<TfraHTMLEditor*> abiertos = registroeditores::Abiertos();
-    if (registroeditores::Suspendido() || abiertos.isEmpty())
-        return false;
-    for (TfraHTMLEditor* f : abiertos)
-        f->apeEditorException(AMensaje);
-    return true;
+bool TfraHTMLEditor::MostrarErrorNoAtrapado(const TEntorno& AEntorno, const QString& AMensaje) {
+    return AEntorno.Editores && AEntorno.Editores->MostrarErrorNoAtrapado(AMensaje);
 }
 
 void TfraHTMLEditor::apeEditorException(const QString& AMensaje) {
@@ -67,23 +59,24 @@ void TfraHTMLEditor::apeEditorException(const QString& AMensaje) {
 }
 
 void TfraHTMLEditor::MostrarFalla(const std::exception& e, bool AConCaja) {
-    const bool mostrado = MostrarErrorNoAtrapado(MensajeDe(e));
+    const bool mostrado = MostrarErrorNoAtrapado(FEntorno, MensajeDe(e));
     if (AConCaja || !mostrado)
-        TMyMessage().ShowMsgError(MensajeDe(e));
+        TMyMessage(FEntorno).ShowMsgError(MensajeDe(e));
 }
 
 void TfraHTMLEditor::Proteger(const std::function<void()>& AComando) {
     // While an editor is open its log panel shows the message; the box only when none is.
     EjecutarProtegido(QStringLiteral("No se pudo completar la operación en el editor."), AComando,
-                      [](const TFallaComando& AFalla) {
-                          if (!MostrarErrorNoAtrapado(AFalla.mensaje))
-                              TMyMessage().ShowMsgError(AFalla.texto);
+                      [this](const TFallaComando& AFalla) {
+                          if (!MostrarErrorNoAtrapado(FEntorno, AFalla.mensaje))
+                              TMyMessage(FEntorno).ShowMsgError(AFalla.texto);
                       });
 }
 
 // ---- construction -------------------------------------------------------------------------------
 
-TfraHTMLEditor::TfraHTMLEditor(QWidget* AOwner) : QWidget(AOwner) {
+TfraHTMLEditor::TfraHTMLEditor(const TEntorno& AEntorno, QWidget* AOwner)
+    : QWidget(AOwner), FEntorno(AEntorno) {
     setObjectName(QStringLiteral("fraHTMLEditor"));
     FPantalla.SetProcesarMensajes(false);
     setStyleSheet(HojaDeEstiloHTMLEditor());
@@ -133,11 +126,13 @@ TfraHTMLEditor::TfraHTMLEditor(QWidget* AOwner) : QWidget(AOwner) {
     FsbPanel1->clear();
     FPrimeraVez = true;
     FModificado = false;
-    registroeditores::Agregar(this);
+    if (FEntorno.Editores)
+        FEntorno.Editores->Agregar(this);
 }
 
 TfraHTMLEditor::~TfraHTMLEditor() {
-    registroeditores::Quitar(this);
+    if (FEntorno.Editores)
+        FEntorno.Editores->Quitar(this);
     FSeguimiento = false;
     FCodigo.SetConectado(false);
     // The picture store is a member, gone before the base class deletes the children: the
@@ -195,7 +190,7 @@ void TfraHTMLEditor::ConstruirHerramientas(QBoxLayout* ALayout) {
     a.colorFondo = guardado(&TfraHTMLEditor::ElegirColorFondo);
     // Link and picture: their dialogs and commands live in fComandosImagen.
     a.enlace = [this] { Proteger([this] { ComandoEnlace(*this); }); };
-    a.imagen = [this] { Proteger([this] { ComandoImagen(*this); }); };
+    a.imagen = [this] { Proteger([this] { ComandoImagen(FEntorno, *this); }); };
 
     const TBarrasHTMLEditor barras = ConstruirBarrasHTMLEditor(this, a);
     FbtnLOG = barras.btnLOG;
@@ -246,7 +241,7 @@ bool TfraHTMLEditor::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == FpnlHTML && tipo == QEvent::Resize) {
         pnlHTMLResize();
     } else if (watched == FsbPanel1 && tipo == QEvent::MouseButtonDblClick) {
-        TMyMessage().ShowMsg(FsbPanel1->text(), TituloAplicacion(), mb::Ok);
+        TMyMessage(FEntorno).ShowMsg(FsbPanel1->text(), TituloAplicacion(), mb::Ok);
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -377,7 +372,7 @@ bool TfraHTMLEditor::GuardarHTML(const QString& AArchivo) {
         MostrarFalla(e, true);
         return false;
     }
-    SonarEditor(TSonido::Asterisco);
+    escritorio::Sonar(FEntorno, TSonido::Asterisco);
     emit OnGuardar(this);
     return true;
 }
@@ -409,7 +404,7 @@ void TfraHTMLEditor::BorrarLog() {
 }
 
 void TfraHTMLEditor::AbrirPlantilla() {
-    const QString archivo = ElegirPlantillaParaAbrir(this, FRutaDefault);
+    const QString archivo = ElegirPlantillaParaAbrir(FEntorno, this, FRutaDefault);
     if (!archivo.isEmpty()) {
         RefrescarContenedor();
         CargarHTML(archivo);
@@ -418,10 +413,10 @@ void TfraHTMLEditor::AbrirPlantilla() {
 }
 
 void TfraHTMLEditor::GuardarPlantilla() {
-    QString archivo = ElegirPlantillaParaGuardar(this, FRutaDefault);
+    QString archivo = ElegirPlantillaParaGuardar(FEntorno, this, FRutaDefault);
     if (!archivo.isEmpty()) {
         RefrescarContenedor();
-        archivo = ArchivoDePlantilla(archivo);
+        archivo = ArchivoDePlantilla(FEntorno, archivo);
         if (!archivo.isEmpty())
             GuardarHTML(archivo);
     }
@@ -527,7 +522,7 @@ void TfraHTMLEditor::Deshacer() {
     if (FDocumento->isUndoAvailable())
         Fred->undo();
     else
-        SonarEditor(TSonido::Exclamacion);
+        escritorio::Sonar(FEntorno, TSonido::Exclamacion);
 }
 
 void TfraHTMLEditor::Rehacer() {
@@ -563,10 +558,7 @@ void TfraHTMLEditor::AlternarNumeracion() {
 void TfraHTMLEditor::Tabla() {
     int filas = 2;
     int columnas = 2;
-    const bool ok = ServiciosEditor().elegirTabla
-                        ? ServiciosEditor().elegirTabla(this, filas, columnas)
-                        : TfrmInsertarTabla::Elegir(this, filas, columnas);
-    if (ok)
+    if (TfrmInsertarTabla::Elegir(FEntorno, this, filas, columnas))
         InsertarTabla(filas, columnas);
 }
 
@@ -612,7 +604,7 @@ void TfraHTMLEditor::ElegirCampo(int AIndice) {
 
 void TfraHTMLEditor::ElegirFirma(int AIndice) {
     if (AIndice < 0 || AIndice >= FFirmas.Cantidad()) {
-        SonarEditor(TSonido::Predeterminado);
+        escritorio::Sonar(FEntorno, TSonido::Predeterminado);
     } else {
         FcmbFirmas->setCurrentIndex(AIndice);
         AgregarFirma(FFirmas.Ruta(AIndice));
@@ -662,16 +654,16 @@ void TfraHTMLEditor::SetColorFondoDocumento(const QColor& AColor) {
 
 void TfraHTMLEditor::ElegirColorLetra() {
     // The picker opens with no colour, so that any choice (the last one too) applies.
-    SetColorLetra(ElegirColorHTML(this, QColor(), QStringLiteral("Color de letra")));
+    SetColorLetra(ElegirColorHTML(FEntorno, this, QColor(), QStringLiteral("Color de letra")));
 }
 
 void TfraHTMLEditor::ElegirColorFondo() {
-    SetColorFondo(ElegirColorHTML(this, QColor(), QStringLiteral("Color de fondo")));
+    SetColorFondo(ElegirColorHTML(FEntorno, this, QColor(), QStringLiteral("Color de fondo")));
 }
 
 void TfraHTMLEditor::ElegirColorFondoDocumento() {
-    SetColorFondoDocumento(
-        ElegirColorHTML(this, ColorFondoDocumento(), QStringLiteral("Color del fondo del correo")));
+    SetColorFondoDocumento(ElegirColorHTML(FEntorno, this, ColorFondoDocumento(),
+                                           QStringLiteral("Color del fondo del correo")));
 }
 
 void TfraHTMLEditor::ActualizarMuestrasColor() {
@@ -714,8 +706,7 @@ bool TfraHTMLEditor::AbrirEnlace(const QString& AHref) {
         AddLog(QStringLiteral("Enlace no permitido: %1").arg(AHref));
         return false;
     }
-    return ServiciosEditor().abrirUrl ? ServiciosEditor().abrirUrl(url)
-                                      : QDesktopServices::openUrl(url);
+    return escritorio::AbrirUrl(FEntorno, url);
 }
 
 QTextCursor TfraHTMLEditor::Cursor() const {

@@ -5,16 +5,16 @@
 //
 // While frames are open, errors that no handler caught are shown in their status bars: the
 // application's error handler calls TfraHTMLEditor::MostrarErrorNoAtrapado and shows its own
-// error box only when that returns false.
+// error box only when that returns false. The frames are those listed in the environment's
+// registry (TEntorno::Editores), where each frame adds itself.
 #include "common/uMyScreen.h"
+#include "common/uRegistroEditores.h"
 #include "editor/fCodigoHTMLEditor.h"
 #include "editor/fColoresHTMLEditor.h"
 #include "editor/fFirmasHTMLEditor.h"
-#include "editor/fServiciosEditor.h"
 #include "editor/uComandosHTML.h"
 #include "editor/uDocumentoHTML.h"
 #include "editor/uMarcoHTML.h"
-#include "editor/uRegistroEditores.h"
 
 #include <QColor>
 #include <QHash>
@@ -32,14 +32,17 @@ class QPlainTextEdit;
 class QSplitter;
 class QTextEdit;
 class QToolButton;
+struct TEntorno;
 
 /// Where the user is editing: in the document or in the HTML source pane.
 enum class TModoEdicion { meHTML = 0, meTXT = 1 };
 
-class TfraHTMLEditor : public QWidget, public IMarcoHTML {
+class TfraHTMLEditor : public QWidget, public IMarcoHTML, public IEditorRegistrado {
     Q_OBJECT
 public:
-    explicit TfraHTMLEditor(QWidget* AOwner = nullptr);
+    /// The dialogs, sounds, links and message boxes of the frame are those of `AEntorno`, which
+    /// outlives it; the frame is listed in the environment's registry while it exists.
+    explicit TfraHTMLEditor(const TEntorno& AEntorno, QWidget* AOwner = nullptr);
     ~TfraHTMLEditor() override;
 
     // ---- properties -----------------------------------------------------------------------
@@ -154,16 +157,12 @@ public:
     void SetCursor(const QTextCursor& ACursor) override;
 
     // ---- errors no handler caught ---------------------------------------------------------------
-    /// The frames that exist, oldest first.
-    static QList<TfraHTMLEditor*> Abiertos();
-    /// Shows the message in the status bar of every open frame; false when none is open or the
-    /// routing is suspended, so the caller shows it in its own error box.
-    static bool MostrarErrorNoAtrapado(const QString& AMensaje);
-    /// While one lives, uncaught errors are not routed to the frames (the picture dialog's errors
-    /// appear in the ordinary error box).
-    using TSuspenderEnrutamiento = registroeditores::TSuspenderEnrutamiento;
+    /// Shows the message in the status bar of every frame open in the environment's registry;
+    /// false when it has none, none is open or the routing is suspended, so the caller shows it
+    /// in its own error box.
+    static bool MostrarErrorNoAtrapado(const TEntorno& AEntorno, const QString& AMensaje);
     /// Puts the message into the second status panel.
-    void apeEditorException(const QString& AMensaje);
+    void apeEditorException(const QString& AMensaje) override;
 
 signals:
     /// The document changed (sender: the control, or the frame after the source was applied).
@@ -198,6 +197,7 @@ private:
     void RegistrarRechazadas(int ACantidad);
     void VolverAlDocumento();
 
+    const TEntorno& FEntorno;
     // State, in the order of the frame's own fields.
     bool FPrimeraVez = true;
     bool FModificado = false;

@@ -4,10 +4,10 @@
 
 #include "common/uMyMessage.h"
 #include "common/uProteger.h"
-#include "editor/fServiciosEditor.h"
 #include "editor/uIconosEditor.h"
 #include "editor/uImagenEdicion.h"
 #include "editor/uVisorImagen.h"
+#include "widgets/uEscritorio.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -35,8 +35,9 @@ QSpinBox* Caja(QWidget* padre, const char* nombre, int maximo, const QString& ac
 
 } // namespace
 
-TfrmImagenRedimensionar::TfrmImagenRedimensionar(QWidget* AOwner, IVisorImagen& AVisor)
-    : QDialog(AOwner, Qt::Tool | Qt::WindowStaysOnTopHint), FVisor(&AVisor) {
+TfrmImagenRedimensionar::TfrmImagenRedimensionar(const TEntorno& AEntorno, QWidget* AOwner,
+                                                 IVisorImagen& AVisor)
+    : QDialog(AOwner, Qt::Tool | Qt::WindowStaysOnTopHint), FEntorno(AEntorno), FVisor(&AVisor) {
     setObjectName(QStringLiteral("frmImagenRedimensionar"));
     setWindowTitle(QStringLiteral("Redimensionar"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -158,7 +159,7 @@ TfrmImagenRedimensionar::~TfrmImagenRedimensionar() = default;
 
 void TfrmImagenRedimensionar::Proteger(const std::function<void()>& AComando) {
     EjecutarProtegido(QStringLiteral("No se pudo cambiar el tamaño de la imagen."), AComando,
-                      TMyMessage());
+                      TMyMessage(FEntorno));
 }
 
 void TfrmImagenRedimensionar::showEvent(QShowEvent* event) {
@@ -244,7 +245,7 @@ void TfrmImagenRedimensionar::sedAnchoPropertiesChange() {
 
 void TfrmImagenRedimensionar::btnDeshacerClick() {
     if (!FVisor->Edicion().MostrarInstantanea()) {
-        SonarEditor(TSonido::Exclamacion);
+        escritorio::Sonar(FEntorno, TSonido::Exclamacion);
         return;
     }
     FVisor->Redibujar();

@@ -19,14 +19,16 @@ class QSpinBox;
 class QTimer;
 class QToolButton;
 class IVisorImagen;
+struct TEntorno;
 class TMedidorTamano;
 
 class TfrmImagenRedimensionar : public QDialog {
     Q_OBJECT
 public:
     /// Not modal, above its dialog `AOwner` (whose picture `AVisor` shows); freed when closed
-    /// (the close box or Esc), which updates the dialog's information.
-    TfrmImagenRedimensionar(QWidget* AOwner, IVisorImagen& AVisor);
+    /// (the close box or Esc), which updates the dialog's information. Its sounds and error boxes
+    /// are those of `AEntorno`, which outlives it.
+    TfrmImagenRedimensionar(const TEntorno& AEntorno, QWidget* AOwner, IVisorImagen& AVisor);
     ~TfrmImagenRedimensionar() override;
 
     qint64 Ancho() const { return FAncho; }
@@ -58,6 +60,7 @@ private:
 
     qint64 FAlto = 0;
     qint64 FAncho = 0;
+    const TEntorno& FEntorno;
     IVisorImagen* FVisor;
     QTimer* FEspera = nullptr; ///< the pause after a step before the size is found
     std::unique_ptr<TMedidorTamano> FMedidor;

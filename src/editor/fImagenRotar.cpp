@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-TfrmImagenRotar::TfrmImagenRotar(QWidget* AOwner, IVisorImagen& AVisor)
-    : QDialog(AOwner, Qt::Tool), FVisor(&AVisor) {
+TfrmImagenRotar::TfrmImagenRotar(const TEntorno& AEntorno, QWidget* AOwner, IVisorImagen& AVisor)
+    : QDialog(AOwner, Qt::Tool), FEntorno(AEntorno), FVisor(&AVisor) {
     setObjectName(QStringLiteral("frmImagenRotar"));
     setWindowTitle(QStringLiteral("Rotación manual"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -38,7 +38,7 @@ TfrmImagenRotar::TfrmImagenRotar(QWidget* AOwner, IVisorImagen& AVisor)
         try {
             btnRotarClick();
         } catch (const std::exception& e) {
-            TMyMessage().ShowMsgError(QString::fromUtf8(e.what()));
+            TMyMessage(FEntorno).ShowMsgError(QString::fromUtf8(e.what()));
         }
     });
 }

@@ -2,9 +2,9 @@
 
 #include "widgets/uPaginas.h"
 
-#include "editor/fServiciosEditor.h"
 #include "editor/uIconosEditor.h"
 #include "editor/uImagenEdicion.h"
+#include "widgets/uEscritorio.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -37,7 +37,8 @@ QImage Ajustada(const QImage& img, const QSize& area) {
 
 Q_DECLARE_METATYPE(TVistaWeb)
 
-TfrmImagenWeb::TfrmImagenWeb(QWidget* AOwner) : QDialog(AOwner) {
+TfrmImagenWeb::TfrmImagenWeb(const TEntorno& AEntorno, QWidget* AOwner)
+    : QDialog(AOwner), FEntorno(AEntorno) {
     setObjectName(QStringLiteral("frmImagenWeb"));
     setWindowTitle(QStringLiteral("Imagen desde Internet"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -143,7 +144,7 @@ void TfrmImagenWeb::MostrarImagen() {
     if (!EsDireccionWeb(url)) {
         // Only web addresses are previewed: no file, script or other scheme is opened.
         FDescarga->Cancelar();
-        SonarEditor(TSonido::Predeterminado);
+        escritorio::Sonar(FEntorno, TSonido::Predeterminado);
         FlblMsg->setText(
             QStringLiteral("Ocurrió un problema al cargar la imagen: %1")
                 .arg(QStringLiteral("escriba una dirección que empiece con \"http://\" o "
@@ -173,13 +174,13 @@ void TfrmImagenWeb::Terminada(const TRespuestaWeb& ARespuesta) {
         FlblMsg->setText(QStringLiteral("Error al cargar la imagen: %1").arg(FError));
         FbtnAceptar->setEnabled(false);
     } else if (!ARespuesta.Ok()) {
-        SonarEditor(TSonido::Predeterminado);
+        escritorio::Sonar(FEntorno, TSonido::Predeterminado);
         FlblMsg->setText(
             QStringLiteral("Ocurrió un problema al cargar la imagen: %1").arg(ARespuesta.error));
         FbtnAceptar->setEnabled(false);
     } else if (ARespuesta.procesado.value<TVistaWeb>().imagen.isNull()) {
         // A page answered in place of a picture: it would be stored as one.
-        SonarEditor(TSonido::Predeterminado);
+        escritorio::Sonar(FEntorno, TSonido::Predeterminado);
         FlblMsg->setText(QStringLiteral("Ocurrió un problema al cargar la imagen: %1")
                              .arg(QStringLiteral("la dirección no devolvió una imagen JPEG ni "
                                                  "PNG; revise que sea la de la imagen")));

@@ -12,11 +12,13 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
+struct TEntorno;
 
 class TfrmImagenWeb : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmImagenWeb(QWidget* AOwner = nullptr);
+    /// Its sounds are those of `AEntorno`, which outlives it.
+    explicit TfrmImagenWeb(const TEntorno& AEntorno, QWidget* AOwner = nullptr);
     ~TfrmImagenWeb() override;
 
     /// The text of the address box.
@@ -48,6 +50,7 @@ private:
     void Terminada(const TRespuestaWeb& ARespuesta);
     void MostrarVista();
 
+    const TEntorno& FEntorno;
     QString FError;
     QImage FVista;
     QImage FVistaAjustada; ///< FVista fitted into the preview

@@ -8,16 +8,15 @@
 #include "editor/fImagenRedimensionar.h"
 #include "editor/fImagenRotar.h"
 #include "editor/fImagenWeb.h"
-#include "editor/fServiciosEditor.h"
 #include "editor/uDocumentoHTML.h"
 #include "editor/uIconosEditor.h"
 #include "editor/uIconosImagen.h"
 #include "editor/uMarcoHTML.h"
+#include "widgets/uEscritorio.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -36,20 +35,6 @@ namespace {
 
 const QString kSeleccione =
     QStringLiteral("Seleccione la imagen, haciendo clic en los siguientes botones");
-
-QString ElegirImagenReal(QWidget* padre, const TDialogoArchivo& d) {
-    QFileDialog dlg(padre, d.titulo, d.carpeta, d.filtro);
-    dlg.setObjectName(d.objeto);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setDefaultSuffix(d.extension);
-    dlg.setLabelText(QFileDialog::FileName, d.etiqueta);
-    dlg.setLabelText(QFileDialog::Accept, QStringLiteral("&Abrir"));
-    dlg.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return {};
-    return dlg.selectedFiles().constFirst();
-}
 
 QToolButton* BotonPlano(QWidget* padre, const char* nombre, const QIcon& icono, const QString& hint,
                         const QString& texto = QString()) {
@@ -70,8 +55,8 @@ QToolButton* BotonPlano(QWidget* padre, const char* nombre, const QIcon& icono, 
 
 } // namespace
 
-TfrmInsertarImagen::TfrmInsertarImagen(IMarcoHTML* AOwner)
-    : QDialog(AOwner ? AOwner->Ventana() : nullptr) {
+TfrmInsertarImagen::TfrmInsertarImagen(const TEntorno& AEntorno, IMarcoHTML* AOwner)
+    : QDialog(AOwner ? AOwner->Ventana() : nullptr), FEntorno(AEntorno) {
     setObjectName(QStringLiteral("frmInsertarImagen"));
     setWindowTitle(QStringLiteral("Insertar imagen"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -216,7 +201,7 @@ TfrmInsertarImagen::~TfrmInsertarImagen() {
 
 void TfrmInsertarImagen::Proteger(const std::function<void()>& AComando) {
     EjecutarProtegido(QStringLiteral("No se pudo completar la operación con la imagen."), AComando,
-                      TMyMessage());
+                      TMyMessage(FEntorno));
 }
 
 void TfrmInsertarImagen::SetImagen(const QString& AImagen) {
@@ -246,9 +231,7 @@ void TfrmInsertarImagen::btnImagenClick() {
     d.etiqueta = QStringLiteral("Imagen");
     d.filtro = QStringLiteral("Imagenes JPEG (*.jpg);;Imagen PNG (*.png)");
     d.extension = QStringLiteral("jpg");
-    const QString elegido = ServiciosEditor().elegirArchivo
-                                ? ServiciosEditor().elegirArchivo(this, d)
-                                : ElegirImagenReal(this, d);
+    const QString elegido = escritorio::ElegirArchivo(FEntorno, this, d);
     if (elegido.isEmpty())
         return;
     // What the editor would refuse is refused here, naming the file the user chose, before
@@ -295,7 +278,7 @@ void TfrmInsertarImagen::btnImagenWebClick() {
     FbtnAceptar->setEnabled(false);
     QString url;
     {
-        TfrmImagenWeb web(this);
+        TfrmImagenWeb web(FEntorno, this);
         web.Limites = Limites;
         if (web.exec() != QDialog::Accepted)
             return;
@@ -314,8 +297,8 @@ void TfrmInsertarImagen::btnImagenWebClick() {
 
 QString TfrmInsertarImagen::DescargarImagen(const QString& AURL) {
     if (!EsDireccionWeb(AURL)) {
-        TMyMessage().ShowMsg(QStringLiteral("\"http://\" or \"https://\" is required"),
-                             QStringLiteral("Error"), mb::Ok);
+        TMyMessage(FEntorno).ShowMsg(QStringLiteral("\"http://\" or \"https://\" is required"),
+                                     QStringLiteral("Error"), mb::Ok);
         return {};
     }
     // While the picture comes the window paints and "Cancelar" stops the download.
@@ -338,20 +321,22 @@ QString TfrmInsertarImagen::DescargarImagen(const QString& AURL) {
     if (FCancelado || r.falla == TFallaWeb::Cancelada)
         return {};
     if (!r.Ok()) {
-        TMyMessage().ShowMsgError(r.error);
+        TMyMessage(FEntorno).ShowMsgError(r.error);
         return {};
     }
     const TRevisionImagen revision = RevisarImagen(r.cuerpo);
     if (!revision.Aceptable() && revision.falla != TRevisionImagen::TFalla::Formato) {
-        TMyMessage().ShowMsgError(QStringLiteral("No se puede usar la imagen de \"%1\": %2.")
-                                      .arg(AURL, RazonImagen(revision)));
+        TMyMessage(FEntorno).ShowMsgError(
+            QStringLiteral("No se puede usar la imagen de \"%1\": %2.")
+                .arg(AURL, RazonImagen(revision)));
         return {};
     }
     const QByteArray formato = r.procesado.toByteArray();
     if (formato.isEmpty()) {
-        TMyMessage().ShowMsgError(QStringLiteral("La dirección \"%1\" no devolvió una imagen JPEG "
-                                                 "ni PNG; revise que sea la de la imagen")
-                                      .arg(AURL));
+        TMyMessage(FEntorno).ShowMsgError(
+            QStringLiteral("La dirección \"%1\" no devolvió una imagen JPEG ni PNG; revise que "
+                           "sea la de la imagen")
+                .arg(AURL));
         return {};
     }
     // The name comes from the address, its extension from what the bytes are.
@@ -457,7 +442,7 @@ void TfrmInsertarImagen::mnRotarClick(int AGrados) {
 void TfrmInsertarImagen::mnRotarManualClick() {
     FEdicion.TomarInstantanea();
     if (!FRotar)
-        FRotar = new TfrmImagenRotar(this, *this);
+        FRotar = new TfrmImagenRotar(FEntorno, this, *this);
     FRotar->show();
     FRotar->raise();
     FRotar->activateWindow();
@@ -471,7 +456,7 @@ void TfrmInsertarImagen::mnVoltearClick(bool AHorizontal) {
 
 void TfrmInsertarImagen::btnDeshacerClick() {
     if (!FEdicion.Deshacer()) {
-        SonarEditor(TSonido::Exclamacion);
+        escritorio::Sonar(FEntorno, TSonido::Exclamacion);
         return;
     }
     Redibujar();
@@ -480,7 +465,7 @@ void TfrmInsertarImagen::btnDeshacerClick() {
 void TfrmInsertarImagen::btnRedimensionarClick() {
     FEdicion.TomarInstantanea();
     if (!FRedimensionar)
-        FRedimensionar = new TfrmImagenRedimensionar(this, *this);
+        FRedimensionar = new TfrmImagenRedimensionar(FEntorno, this, *this);
     FRedimensionar->MostrarTamano(FEdicion.Imagen().width(), FEdicion.Imagen().height());
     FRedimensionar->show();
     FRedimensionar->raise();

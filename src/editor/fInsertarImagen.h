@@ -20,13 +20,15 @@ class QScrollArea;
 class QToolButton;
 class IMarcoHTML;
 class TfrmImagenWeb;
+struct TEntorno;
 
 class TfrmInsertarImagen : public QDialog, public IVisorImagen {
     Q_OBJECT
 public:
     /// The pictures folder is the editor's RutaImagenes (the campaigns' pictures folder when the
-    /// editor names none).
-    explicit TfrmInsertarImagen(IMarcoHTML* AOwner);
+    /// editor names none). The file dialog, the sounds and the message boxes are those of
+    /// `AEntorno`, which outlives the dialog.
+    TfrmInsertarImagen(const TEntorno& AEntorno, IMarcoHTML* AOwner);
     ~TfrmInsertarImagen() override;
 
     /// The working copy's full path (empty until a picture was chosen).
@@ -88,6 +90,7 @@ private:
     /// Runs a command; its error is shown in an error box and the dialog stays open.
     void Proteger(const std::function<void()>& AComando);
 
+    const TEntorno& FEntorno;
     QString FImagen;
     QString FOrigen;
     QString FCarpeta;

@@ -1,5 +1,7 @@
 #include "editor/fInsertarTabla.h"
 
+#include "common/uEntorno.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QPushButton>
@@ -48,7 +50,10 @@ void TfrmInsertarTabla::SetColumnas(int AColumnas) {
     FsedColumnas->setValue(AColumnas);
 }
 
-bool TfrmInsertarTabla::Elegir(QWidget* AOwner, int& AFilas, int& AColumnas) {
+bool TfrmInsertarTabla::Elegir(const TEntorno& AEntorno, QWidget* AOwner, int& AFilas,
+                               int& AColumnas) {
+    if (AEntorno.Escritorio.elegirTabla)
+        return AEntorno.Escritorio.elegirTabla(AOwner, AFilas, AColumnas);
     TfrmInsertarTabla dlg(AOwner);
     dlg.SetFilas(AFilas);
     dlg.SetColumnas(AColumnas);

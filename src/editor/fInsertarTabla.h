@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QSpinBox;
+struct TEntorno;
 
 class TfrmInsertarTabla : public QDialog {
     Q_OBJECT
@@ -14,8 +15,10 @@ public:
     void SetFilas(int AFilas);
     void SetColumnas(int AColumnas);
 
-    /// Shows the dialog modally; on "Aceptar" stores the numbers chosen and returns true.
-    static bool Elegir(QWidget* AOwner, int& AFilas, int& AColumnas);
+    /// The rows and columns of a new table, starting from the values given: through the
+    /// environment's table chooser when it has one, otherwise this dialog shown modally. On
+    /// "Aceptar" stores the numbers chosen and returns true.
+    static bool Elegir(const TEntorno& AEntorno, QWidget* AOwner, int& AFilas, int& AColumnas);
 
 private:
     QSpinBox* FsedFilas;

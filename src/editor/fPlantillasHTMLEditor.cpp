@@ -2,24 +2,14 @@
 
 #include "common/uMyMessage.h"
 #include "common/uUtilerias.h"
-#include "editor/fServiciosEditor.h"
 #include "library/uListaHTML.h"
 #include "widgets/uEscritorio.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
-
-/// The file chosen in the dialog `d` describes: through ServiciosEditor().elegirArchivo when set.
-QString Elegir(QWidget* padre, const TDialogoArchivo& d) {
-    return ServiciosEditor().elegirArchivo ? ServiciosEditor().elegirArchivo(padre, d)
-                                           : escritorio::ElegirArchivoConDialogo(padre, d);
-}
-
-} // namespace
-
-QString ElegirPlantillaParaAbrir(QWidget* APadre, const QString& ACarpeta) {
+QString ElegirPlantillaParaAbrir(const TEntorno& AEntorno, QWidget* APadre,
+                                 const QString& ACarpeta) {
     TDialogoArchivo d;
     d.objeto = QStringLiteral("fodAbrirPlantilla");
     d.titulo = QStringLiteral("Abrir plantilla");
@@ -29,10 +19,11 @@ QString ElegirPlantillaParaAbrir(QWidget* APadre, const QString& ACarpeta) {
     // program's other editors write ".html".
     d.filtro = QStringLiteral("Plantillas HTML (*.html *.htm)");
     d.extension = QStringLiteral("html");
-    return Elegir(APadre, d);
+    return escritorio::ElegirArchivo(AEntorno, APadre, d);
 }
 
-QString ElegirPlantillaParaGuardar(QWidget* APadre, const QString& ACarpeta) {
+QString ElegirPlantillaParaGuardar(const TEntorno& AEntorno, QWidget* APadre,
+                                   const QString& ACarpeta) {
     TDialogoArchivo d;
     d.objeto = QStringLiteral("fsdGuardarPlantilla");
     d.guardar = true;
@@ -41,10 +32,10 @@ QString ElegirPlantillaParaGuardar(QWidget* APadre, const QString& ACarpeta) {
     d.etiqueta = QStringLiteral("Archivo HTML");
     d.filtro = QStringLiteral("Plantilla HTML (*.html)");
     d.extension = QStringLiteral("htm");
-    return Elegir(APadre, d);
+    return escritorio::ElegirArchivo(AEntorno, APadre, d);
 }
 
-QString ArchivoDePlantilla(const QString& AArchivo) {
+QString ArchivoDePlantilla(const TEntorno& AEntorno, const QString& AArchivo) {
     const QFileInfo fi(AArchivo);
     const auto esHTML = [](const QFileInfo& f) {
         const QString ext = f.suffix().toLower();
@@ -57,7 +48,7 @@ QString ArchivoDePlantilla(const QString& AArchivo) {
     const QString otro = ArchivoDeEntrada(fi.absolutePath(), fi.completeBaseName());
     if (otro.isEmpty() || !esHTML(QFileInfo(otro)))
         return AArchivo;
-    const int r = TMyMessage().ShowMsg(
+    const int r = TMyMessage(AEntorno).ShowMsg(
         QStringLiteral("Ya existe la plantilla \"%1\" (%2). ¿Desea reemplazarla?")
             .arg(fi.completeBaseName(), QDir::toNativeSeparators(otro)),
         QStringLiteral("Guardar plantilla"), mb::YesNo + mb::IconQuestion + mb::DefButton2);

@@ -4,14 +4,18 @@
 #include <QString>
 
 class QWidget;
+struct TEntorno;
 
-/// The template file to open, chosen in the file dialog opened in the folder (through
-/// ServiciosEditor().elegirArchivo when set); empty when cancelled.
-QString ElegirPlantillaParaAbrir(QWidget* APadre, const QString& ACarpeta);
+/// The template file to open, chosen in the file dialog opened in the folder (through the
+/// environment's file chooser when it has one); empty when cancelled.
+QString ElegirPlantillaParaAbrir(const TEntorno& AEntorno, QWidget* APadre,
+                                 const QString& ACarpeta);
 /// The file to save the template to, chosen the same way; empty when cancelled.
-QString ElegirPlantillaParaGuardar(QWidget* APadre, const QString& ACarpeta);
+QString ElegirPlantillaParaGuardar(const TEntorno& AEntorno, QWidget* APadre,
+                                   const QString& ACarpeta);
 
 /// The file "Guardar plantilla" writes for the chosen one: the chosen file, or the existing file
 /// of the same template name with the other extension (".html" for ".htm" and the reverse) once
-/// the user agreed to replace it; empty when the user said no.
-QString ArchivoDePlantilla(const QString& AArchivo);
+/// the user agreed to replace it (asked in a box of the environment); empty when the user said
+/// no.
+QString ArchivoDePlantilla(const TEntorno& AEntorno, const QString& AArchivo);

@@ -4,8 +4,9 @@
 
 #include <memory>
 
-bool ShowEditor(TdmBase* ADataModule, TCampaign& ACampaign, bool AModal) {
-    auto editor = std::make_unique<TfrmEditarMail>(ADataModule, ACampaign.Owner());
+bool ShowEditor(const TEntorno& AEntorno, TdmBase* ADataModule, TCampaign& ACampaign,
+                bool AModal) {
+    auto editor = std::make_unique<TfrmEditarMail>(AEntorno, ADataModule, ACampaign.Owner());
     if (!ACampaign.EsNueva()) {
         editor->Campaign().SetNombreCampaign(ACampaign.NombreCampaign());
         editor->Campaign().Cargar();
@@ -19,9 +20,10 @@ bool ShowEditor(TdmBase* ADataModule, TCampaign& ACampaign, bool AModal) {
     return false;
 }
 
-TfrmEditarMail* ShowMailEditor(TdmBase* ADataModule, const TPersonaSeleccionados* APersonas,
+TfrmEditarMail* ShowMailEditor(const TEntorno& AEntorno, TdmBase* ADataModule,
+                               const TPersonaSeleccionados* APersonas,
                                const TMapaCorreos* ARecipients, TCampaignsOwner* AOwner) {
-    auto editor = std::make_unique<TfrmEditarMail>(ADataModule, AOwner);
+    auto editor = std::make_unique<TfrmEditarMail>(AEntorno, ADataModule, AOwner);
     if (APersonas)
         editor->SetPersonas(APersonas->Personas());
     if (ARecipients)

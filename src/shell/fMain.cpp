@@ -77,7 +77,8 @@ TfrmMain::TfrmMain(const TEntorno& AEntorno, QWidget* AOwner)
     FServicios = ServiciosDelEscritorio();
     FServicios.abrirEditorCorreo = [this](const TPersonaSeleccionados* personas,
                                           const TMapaCorreos* destinatarios) -> QWidget* {
-        return ShowMailEditor(&FDatos, personas, destinatarios, FSesion->PropietarioCampaigns());
+        return ShowMailEditor(FEntorno, &FDatos, personas, destinatarios,
+                              FSesion->PropietarioCampaigns());
     };
 
     // The page "Inicio" runs its choices as commands of the window.
@@ -384,7 +385,7 @@ void TfrmMain::ConectarBackstage() {
     };
     fraCampaigns->AlEditar = [this](TCampaign& ACampaign) {
         rbvMain->ClosePopup();
-        ShowEditor(&FDatos, ACampaign, true);
+        ShowEditor(FEntorno, &FDatos, ACampaign, true);
     };
     connect(rbvMain, &TBackstageView::Mostrado, this,
             [this] { Proteger([this] { rbvMainPopup(); }); });

@@ -2,6 +2,7 @@
 // seconds, the message loop, and the teardown in the reverse order of creation.
 #include "common/uEntorno.h"
 #include "common/uMyMessage.h"
+#include "common/uRegistroEditores.h"
 #include "data/dMain.h"
 #include "logging/uquilLogAuto.h"
 #include "platform/uInstanciaUnica.h"
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
     // The outside every unit reaches: the real one, built once for the whole run.
     TEntorno entorno;
     entorno.Presentador = &presentador;
+    // The message editors open during the run, which show the errors that reach the event loop.
+    TRegistroEditores editores;
+    entorno.Editores = &editores;
+    app.SetEntorno(&entorno);
 
     int salida = 0;
     // Declared in the order of creation, freed in the reverse one: the main window before the
@@ -48,6 +53,7 @@ int main(int argc, char** argv) {
         const std::optional<int> fin =
             SalidaSegunInstancia(instancia->Iniciar(QCoreApplication::arguments()));
         if (fin) {
+            app.SetEntorno(nullptr);
             SetPresentadorMensajes(nullptr);
             return *fin;
         }
@@ -76,7 +82,7 @@ int main(int argc, char** argv) {
         frm->show();
         salida = QApplication::exec();
     } catch (const std::exception& e) {
-        MostrarExcepcion(e);
+        MostrarExcepcion(e, &entorno);
         salida = kSalidaErrorInicio;
     } catch (...) {
         MostrarExcepcionDesconocida();
@@ -89,6 +95,7 @@ int main(int argc, char** argv) {
     dmMain = nullptr;
     dm.reset();
     instancia.reset();
+    app.SetEntorno(nullptr);
     SetPresentadorMensajes(nullptr);
     return salida;
 }

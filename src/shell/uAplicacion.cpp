@@ -21,19 +21,19 @@ bool TAplicacion::notify(QObject* receptor, QEvent* evento) {
     try {
         return QApplication::notify(receptor, evento);
     } catch (const std::exception& e) {
-        MostrarExcepcion(e);
+        MostrarExcepcion(e, FEntorno);
     } catch (...) {
         MostrarExcepcionDesconocida();
     }
     return false;
 }
 
-void MostrarExcepcion(const std::exception& e) {
+void MostrarExcepcion(const std::exception& e, const TEntorno* AEntorno) {
     try {
         quil::quilLog().LogError(e);
         // While message editors are open, their status bars show the error instead of a box.
         const QString texto = QString::fromUtf8(e.what());
-        if (!TfraHTMLEditor::MostrarErrorNoAtrapado(texto))
+        if (!AEntorno || !TfraHTMLEditor::MostrarErrorNoAtrapado(*AEntorno, texto))
             Mensajes().ShowMsgError(texto);
     } catch (...) {
         // Showing the error failed as well; nothing more can be done for it here.

@@ -9,17 +9,28 @@
 #include <exception>
 #include <optional>
 
+struct TEntorno;
+
 class TAplicacion : public QApplication {
     Q_OBJECT
 public:
     TAplicacion(int& argc, char** argv);
 
     bool notify(QObject* receptor, QEvent* evento) override;
+
+    /// The environment whose open editors show the errors that reach the event loop (not owned;
+    /// null: none, every such error goes to the error box). main() sets it once it is built and
+    /// clears it before it goes.
+    void SetEntorno(const TEntorno* AEntorno) { FEntorno = AEntorno; }
+
+private:
+    const TEntorno* FEntorno = nullptr;
 };
 
 /// The default error display: logs the exception and shows its message in an error box
-/// captioned with the application title.
-void MostrarExcepcion(const std::exception& e);
+/// captioned with the application title; while HTML editor frames are open in the registry of
+/// `AEntorno` (when given), their status bars show it instead.
+void MostrarExcepcion(const std::exception& e, const TEntorno* AEntorno);
 /// The same for an exception that is not a std::exception.
 void MostrarExcepcionDesconocida();
 

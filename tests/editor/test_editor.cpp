@@ -1,11 +1,13 @@
 // The HTML editor frame: change tracking, the source pane, files with pictures, signatures,
 // merge fields, the formatting commands, links, the log and the error display.
+#include "EntornoPrueba.h"
 #include "GuionModal.h"
 #include "Hijos.h"
 #include "ManejoEditor.h"
 #include "ayuda.h"
 #include "campaigns/uCampaigns.h"
 #include "common/uMyMessage.h"
+#include "common/uRegistroEditores.h"
 #include "editor/fHTMLEditor.h"
 
 #include <gtest/gtest.h>
@@ -37,22 +39,20 @@ namespace {
 class Editor : public ::testing::Test {
 protected:
     void SetUp() override {
-        ServiciosEditor() = {};
-        ServiciosEditor().sonido = [this](TSonido s) { sonidos.push_back(s); };
-        ServiciosEditor().abrirUrl = [this](const QUrl& u) {
+        entorno.Escritorio.sonido = [this](TSonido s) { sonidos.push_back(s); };
+        entorno.Escritorio.abrirUrl = [this](const QUrl& u) {
             abiertas << u.toString();
             return true;
         };
-        ServiciosEditor().elegirArchivo = [](QWidget*, const TDialogoArchivo&) {
+        entorno.Escritorio.elegirArchivo = [](QWidget*, const TDialogoArchivo&) {
             return QString();
         };
-        ServiciosEditor().elegirColor = [](QWidget*, const QColor&, const QString&) {
+        entorno.Escritorio.elegirColor = [](QWidget*, const QColor&, const QString&) {
             return QColor();
         };
-        ServiciosEditor().elegirTabla = [](QWidget*, int&, int&) { return false; };
+        entorno.Escritorio.elegirTabla = [](QWidget*, int&, int&) { return false; };
         ASSERT_TRUE(tmp.isValid());
     }
-    void TearDown() override { ServiciosEditor() = {}; }
 
     static QToolButton* Boton(TfraHTMLEditor& ed, const char* nombre) {
         return ed.findChild<QToolButton*>(nombre);
@@ -61,6 +61,8 @@ protected:
 
     QTemporaryDir tmp;
     TPresentadorGuion cajas;
+    TRegistroEditores registro;
+    TEntorno entorno = testsupport::EntornoCon(cajas, registro);
     std::vector<TSonido> sonidos;
     QStringList abiertas;
 };
@@ -68,7 +70,7 @@ protected:
 } // namespace
 
 TEST_F(Editor, UnMarcoNuevo) {
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     EXPECT_TRUE(ed.Vacio());
     EXPECT_FALSE(ed.Modificado());
     EXPECT_EQ(ed.TextoEstado(0), "");
@@ -88,7 +90,7 @@ TEST_F(Editor, UnMarcoNuevo) {
 }
 
 TEST_F(Editor, PrimeraEntradaDaArial12YNoModifica) {
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     Hijo<QComboBox>(&ed, "cmbFuente")
         ->setCurrentIndex(1); // the list's text is not what counts: the last applied
     Enfocar(ed.red());
@@ -107,7 +109,7 @@ TEST_F(Editor, PrimeraEntradaDaArial12YNoModifica) {
 
 TEST_F(Editor, ModificadoSoloPorSusCausas) {
     Escribir(Ruta("a.html"), "<p>Texto cargado</p>");
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     int cambios = 0;
     QObject::connect(&ed, &TfraHTMLEditor::OnChange, [&](QObject*) { ++cambios; });
 
@@ -163,7 +165,7 @@ TEST_F(Editor, ModificadoSoloPorSusCausas) {
 }
 
 TEST_F(Editor, PanelDeCodigoIdaYVuelta) {
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     Enfocar(ed.red());
     QTest::keyClicks(ed.red(), "Primero");
     ed.MostrarHTML(true);
@@ -204,7 +206,7 @@ TEST_F(Editor, PanelDeCodigoIdaYVuelta) {
 
 TEST_F(Editor, PanelDeCodigoConImagenes) {
     Escribir(Ruta("foto.png"), Imagen(Qt::red));
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     ASSERT_TRUE(ed.InsertarImagen(Ruta("foto.png")));
     ed.MostrarHTML(true);
     ed.MostrarHTML(false);
@@ -263,7 +265,7 @@ TEST_F(Editor, AlternarEstilosTabla) {
     for (const auto& [estilo, boton] : estilos) {
         for (const Caso& c : casos) {
             SCOPED_TRACE(std::string(boton) + " " + c.seleccion + " " + c.inicial);
-            TfraHTMLEditor ed;
+            TfraHTMLEditor ed(entorno);
             QTextCursor cur(ed.red()->document());
             cur.insertText("abcdef");
             for (int i = 0; i < 6; ++i) {
@@ -311,7 +313,7 @@ TEST_F(Editor, AlternarEstilosTabla) {
 }
 
 TEST_F(Editor, FuenteTamanoYColoresSoloEnElRango) {
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     QTextCursor(ed.red()->document()).insertText("abcdef");
     auto aplicar = [&ed] {
         ed.ElegirFuente(Hijo<QComboBox>(&ed, "cmbFuente")->findText("Georgia"));
@@ -360,9 +362,9 @@ TEST_F(Editor, FuenteTamanoYColoresSoloEnElRango) {
 }
 
 TEST_F(Editor, ColoresAbrenSinColorYElDeLaPaginaConElActual) {
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     std::vector<QColor> iniciales;
-    ServiciosEditor().elegirColor = [&](QWidget*, const QColor& inicial, const QString&) {
+    entorno.Escritorio.elegirColor = [&](QWidget*, const QColor& inicial, const QString&) {
         iniciales.push_back(inicial);
         return QColor(Qt::red);
     };
@@ -381,7 +383,7 @@ TEST_F(Editor, ColoresAbrenSinColorYElDeLaPaginaConElActual) {
 }
 
 TEST_F(Editor, TextoDeEjemploSiempreAlFinal) {
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     for (int clic = 0; clic < 6; ++clic) {
         Caret(ed, 0);
         Boton(ed, "btnLorem")->click();
@@ -399,7 +401,7 @@ TEST_F(Editor, TextoDeEjemploSiempreAlFinal) {
 }
 
 TEST_F(Editor, CampoDeCombinacionEnElCaretSinReemplazar) {
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     QTextCursor(ed.red()->document()).insertText("xxabcxx");
     Seleccionar(ed, 2, 5);
     const int nombre = ed.cmbCampos()->findText("[NOMBRE]");
@@ -417,7 +419,7 @@ TEST_F(Editor, CampoDeCombinacionEnElCaretSinReemplazar) {
 }
 
 TEST_F(Editor, TamanoConEnter) {
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     QTextCursor(ed.red()->document()).insertText("ab");
     Seleccionar(ed, 0, 1);
     Hijo<QComboBox>(&ed, "cmbTamano")
@@ -440,7 +442,7 @@ TEST_F(Editor, FirmasDeLaCarpeta) {
     nombres.sort();
     EXPECT_EQ(nombres, (QStringList{"Direccion.2024.HTML", "Ventas.htm"}));
 
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     ed.SetFirmas(TfraHTMLEditor::FirmasDeCarpeta(Ruta("firmas")));
     QStringList entradas;
     for (int i = 0; i < Hijo<QComboBox>(&ed, "cmbFirmas")->count(); ++i)
@@ -459,7 +461,7 @@ TEST_F(Editor, FirmaConImagenAlFinalYFirmaBorrada) {
     Escribir(Ruta("cuerpo/Firma_files/image001.png"), Imagen(Qt::red));
     Escribir(Ruta("cuerpo/base.html"), "<p>Hola <img src=\"Firma_files/image001.png\"></p>");
 
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     ASSERT_TRUE(ed.CargarHTML(Ruta("cuerpo/base.html")));
     ed.SetFirmas([this] {
         return QStringList{Ruta("firmas/Firma.html"), Ruta("firmas/Borrada.html")};
@@ -499,7 +501,7 @@ TEST_F(Editor, FirmaConImagenAlFinalYFirmaBorrada) {
 
 TEST_F(Editor, VacioSegunContenido) {
     Escribir(Ruta("foto.png"), Imagen(Qt::red));
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     EXPECT_TRUE(ed.Vacio());
     Enfocar(ed.red()); // puts a blank into the empty document
     EXPECT_TRUE(ed.Vacio());
@@ -519,7 +521,7 @@ TEST_F(Editor, VacioSegunContenido) {
 }
 
 TEST_F(Editor, DeshacerRehacer) {
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     ed.findChild<QToolButton*>("btnDeshacer")->click();
     ASSERT_EQ(sonidos.size(), 1u);
     EXPECT_EQ(sonidos[0], TSonido::Exclamacion);
@@ -533,7 +535,7 @@ TEST_F(Editor, DeshacerRehacer) {
 }
 
 TEST_F(Editor, ListasAlineacionYTabla) {
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     QTextCursor(ed.red()->document()).insertText("uno");
     Caret(ed, 1);
     Boton(ed, "btnBullets")->click();
@@ -556,7 +558,7 @@ TEST_F(Editor, ListasAlineacionYTabla) {
 
     Boton(ed, "btnTabla")->click(); // cancelled
     EXPECT_FALSE(ed.HTML().contains("<table"));
-    ServiciosEditor().elegirTabla = [](QWidget*, int& f, int& c) {
+    entorno.Escritorio.elegirTabla = [](QWidget*, int& f, int& c) {
         f = 3;
         c = 4;
         return true;
@@ -570,7 +572,7 @@ TEST_F(Editor, ListasAlineacionYTabla) {
 }
 
 TEST_F(Editor, EnlacesSoloHttpHttpsYMailto) {
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     struct Caso {
         const char* href;
         bool abre;
@@ -607,7 +609,7 @@ TEST_F(Editor, EnlacesSoloHttpHttpsYMailto) {
 }
 
 TEST_F(Editor, BitacoraNuevaPrimeroCopiarYBorrar) {
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     ed.AddLog("uno");
     ed.AddLog("dos");
     ASSERT_EQ(ed.LineasLog().size(), 2);
@@ -630,7 +632,7 @@ TEST_F(Editor, BitacoraNuevaPrimeroCopiarYBorrar) {
 TEST_F(Editor, ImagenQueNoSeCarga) {
     Escribir(Ruta("falsa.png"), "esto no es una imagen");
     Escribir(Ruta("foto.gif"), Imagen(Qt::red, 2, 2, "PNG"));
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     const QString antes = ed.HTML();
     EXPECT_FALSE(ed.InsertarImagen(Ruta("falsa.png")));
     EXPECT_FALSE(ed.InsertarImagen(Ruta("foto.gif"))) << "JPEG or PNG by extension";
@@ -640,19 +642,19 @@ TEST_F(Editor, ImagenQueNoSeCarga) {
 }
 
 TEST_F(Editor, ErroresEnLasBarrasDeEstado) {
-    EXPECT_FALSE(TfraHTMLEditor::MostrarErrorNoAtrapado("sin editores"));
+    EXPECT_FALSE(TfraHTMLEditor::MostrarErrorNoAtrapado(entorno, "sin editores"));
     {
-        TfraHTMLEditor a, b;
-        EXPECT_EQ(TfraHTMLEditor::Abiertos(), (QList<TfraHTMLEditor*>{&a, &b}));
-        EXPECT_TRUE(TfraHTMLEditor::MostrarErrorNoAtrapado("Fallo inesperado"));
+        TfraHTMLEditor a(entorno), b(entorno);
+        EXPECT_EQ(registro.Abiertos(), (QList<IEditorRegistrado*>{&a, &b}));
+        EXPECT_TRUE(TfraHTMLEditor::MostrarErrorNoAtrapado(entorno, "Fallo inesperado"));
         EXPECT_EQ(a.TextoEstado(1), "Fallo inesperado");
         EXPECT_EQ(b.TextoEstado(1), "Fallo inesperado");
         {
-            TfraHTMLEditor::TSuspenderEnrutamiento suspender;
-            EXPECT_FALSE(TfraHTMLEditor::MostrarErrorNoAtrapado("en el dialogo"));
+            TRegistroEditores::TSuspenderEnrutamiento suspender(&registro);
+            EXPECT_FALSE(TfraHTMLEditor::MostrarErrorNoAtrapado(entorno, "en el dialogo"));
             EXPECT_EQ(a.TextoEstado(1), "Fallo inesperado");
         }
-        EXPECT_TRUE(TfraHTMLEditor::MostrarErrorNoAtrapado("otro"));
+        EXPECT_TRUE(TfraHTMLEditor::MostrarErrorNoAtrapado(entorno, "otro"));
 
         // Double-clicking the panel shows its text in a plain box.
         cajas.Limpiar();
@@ -661,13 +663,48 @@ TEST_F(Editor, ErroresEnLasBarrasDeEstado) {
         EXPECT_EQ(cajas.Cajas()[0].texto, "otro");
         EXPECT_EQ(cajas.Cajas()[0].flags, mb::Ok);
     }
-    EXPECT_TRUE(TfraHTMLEditor::Abiertos().isEmpty());
+    EXPECT_TRUE(registro.Abiertos().isEmpty());
+}
+
+// Each environment routes errors to its own frames only; a frame built on an environment without
+// a registry is listed nowhere, and its failing commands go to the error box.
+TEST_F(Editor, CadaEntornoEnrutaASusMarcos) {
+    TRegistroEditores otroRegistro;
+    TEntorno otro = testsupport::EntornoCon(cajas, otroRegistro);
+    TEntorno sinRegistro = testsupport::EntornoCon(cajas);
+    TfraHTMLEditor a(entorno), b(otro), c(sinRegistro);
+    EXPECT_EQ(registro.Abiertos(), (QList<IEditorRegistrado*>{&a}));
+    EXPECT_EQ(otroRegistro.Abiertos(), (QList<IEditorRegistrado*>{&b}));
+
+    EXPECT_TRUE(TfraHTMLEditor::MostrarErrorNoAtrapado(entorno, "del primero"));
+    EXPECT_EQ(a.TextoEstado(1), "del primero");
+    EXPECT_EQ(b.TextoEstado(1), "");
+    EXPECT_EQ(c.TextoEstado(1), "");
+    {
+        TRegistroEditores::TSuspenderEnrutamiento suspender(&otroRegistro);
+        EXPECT_FALSE(TfraHTMLEditor::MostrarErrorNoAtrapado(otro, "suspendido"));
+        EXPECT_TRUE(TfraHTMLEditor::MostrarErrorNoAtrapado(entorno, "sigue"))
+            << "suspending one registry leaves the other's routing alone";
+    }
+    EXPECT_EQ(b.TextoEstado(1), "");
+    EXPECT_FALSE(TfraHTMLEditor::MostrarErrorNoAtrapado(sinRegistro, "a nadie"));
+
+    sinRegistro.Escritorio.elegirTabla = [](QWidget*, int&, int&) -> bool {
+        throw std::runtime_error("sin tabla");
+    };
+    cajas.Limpiar();
+    Boton(c, "btnTabla")->click();
+    ASSERT_EQ(cajas.Cajas().size(), 1u);
+    EXPECT_EQ(cajas.Cajas()[0].flags, mb::Error);
+    EXPECT_TRUE(cajas.Cajas()[0].texto.contains("sin tabla"));
+    EXPECT_EQ(a.TextoEstado(1), "sigue") << "another environment's failure is not routed here";
+    EXPECT_EQ(c.TextoEstado(1), "");
 }
 
 TEST_F(Editor, ArchivoQueNoSePuedeLeerNiEscribir) {
     Escribir(Ruta("a.html"), "<p>anterior</p>");
     Escribir(Ruta("a_files"), "no es carpeta");
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     Escribir(Ruta("foto.png"), Imagen(Qt::red));
     ed.InsertarImagen(Ruta("foto.png"));
     int guardados = 0, abiertos = 0;
@@ -697,10 +734,10 @@ TEST_F(Editor, ArchivoQueNoSePuedeLeerNiEscribir) {
 
 TEST_F(Editor, PlantillasConSusDialogos) {
     Escribir(Ruta("plantillas/Promo.html"), "<p>Promo de <i>junio</i></p>");
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     ed.SetRutaDefault(Ruta("plantillas"));
     std::vector<TDialogoArchivo> dialogos;
-    ServiciosEditor().elegirArchivo = [&](QWidget*, const TDialogoArchivo& d) {
+    entorno.Escritorio.elegirArchivo = [&](QWidget*, const TDialogoArchivo& d) {
         dialogos.push_back(d);
         return d.guardar ? d.carpeta + "/Copia.htm" : d.carpeta + "/Promo.html";
     };
@@ -721,9 +758,9 @@ TEST_F(Editor, PlantillasConSusDialogos) {
 // offered by "Abrir plantilla" beside the ".html" ones. The real file dialogs, used from the
 // keyboard.
 TEST_F(Editor, LaPlantillaGuardadaSeOfreceAlAbrir) {
-    ServiciosEditor().elegirArchivo = {};
+    entorno.Escritorio.elegirArchivo = {};
     Escribir(Ruta("plantillas/Promo.html"), "<p>Promo</p>");
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     ed.SetRutaDefault(Ruta("plantillas"));
     ed.resize(700, 400);
     ed.show();
@@ -765,9 +802,9 @@ TEST_F(Editor, LaPlantillaGuardadaSeOfreceAlAbrir) {
 // "Promo.html" is (the program's other editors write ".html") saves into that file once the user
 // agrees, and into none when the user does not.
 TEST_F(Editor, GuardarDeNuevoUnaPlantillaNoLaDuplica) {
-    ServiciosEditor().elegirArchivo = {};
+    entorno.Escritorio.elegirArchivo = {};
     Escribir(Ruta("plantillas/Promo.html"), "<p>Promo de mayo</p>");
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     ed.SetRutaDefault(Ruta("plantillas"));
     ed.resize(700, 400);
     ed.show();
@@ -945,7 +982,7 @@ TEST_F(Editor, IdaYVueltaDeDocumentos) {
         const QString otra = Ruta(QString("otra%1/sub").arg(n++));
         QDir().mkpath(campanas);
         QDir().mkpath(otra);
-        TfraHTMLEditor ed;
+        TfraHTMLEditor ed(entorno);
         Enfocar(ed.red());
         c.armar(ed);
         const QString huella = Huella(*ed.red()->document(), ed.Imagenes());
@@ -957,7 +994,7 @@ TEST_F(Editor, IdaYVueltaDeDocumentos) {
         EXPECT_EQ(ed.HTML(), QString::fromUtf8(Leer(cuerpo)));
         EXPECT_EQ(QDir(campanas + "/{ABCD}_files").entryList(QDir::Files).size(), c.imagenes);
 
-        TfraHTMLEditor ed2;
+        TfraHTMLEditor ed2(entorno);
         ASSERT_TRUE(ed2.CargarHTML(cuerpo));
         EXPECT_EQ(Huella(*ed2.red()->document(), ed2.Imagenes()).toStdString(),
                   huella.toStdString());
@@ -965,7 +1002,7 @@ TEST_F(Editor, IdaYVueltaDeDocumentos) {
         ASSERT_TRUE(ed2.GuardarHTML(cuerpo));
         ASSERT_TRUE(ed2.GuardarHTML(otra + "/copia.html"));
         QDir(campanas).removeRecursively();
-        TfraHTMLEditor ed3;
+        TfraHTMLEditor ed3(entorno);
         ASSERT_TRUE(ed3.CargarHTML(otra + "/copia.html"));
         EXPECT_EQ(Huella(*ed3.red()->document(), ed3.Imagenes()).toStdString(),
                   huella.toStdString());
@@ -973,7 +1010,7 @@ TEST_F(Editor, IdaYVueltaDeDocumentos) {
     }
 
     // What the other program's newsletter kept, and what it did not bring in.
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     ASSERT_TRUE(ed.CargarHTML(Ruta("boletin/boletin.html")));
     const QString t = ed.red()->toPlainText();
     EXPECT_TRUE(t.contains(QString::fromUtf8("Estimado [NOMBRE] [APELLIDO]:")));

@@ -1,9 +1,11 @@
 // Outside HTML is checked before it reaches the text engine: the scan of size and nesting, the
 // hidden elements it drops, and every way such HTML comes into the editor (a file, a signature,
 // the source pane, pasting), each refused with its reason while the open document stays.
+#include "EntornoPrueba.h"
 #include "Hijos.h"
 #include "ayuda.h"
 #include "common/uMyMessage.h"
+#include "common/uRegistroEditores.h"
 #include "editor/fHTMLEditor.h"
 #include "editor/uDocumentoHTML.h"
 #include "editor/uFondosHTML.h"
@@ -412,13 +414,11 @@ namespace {
 class Limites : public ::testing::Test {
 protected:
     void SetUp() override {
-        ServiciosEditor() = {};
-        ServiciosEditor().sonido = [](TSonido) {};
+        entorno.Escritorio.sonido = [](TSonido) {};
         ASSERT_TRUE(tmp.isValid());
         Escribir(Ruta("foto.png"), Imagen(Qt::red));
         Escribir(Ruta("abierto.html"), "<p>Lo que el usuario escribió <img src=\"foto.png\"></p>");
     }
-    void TearDown() override { ServiciosEditor() = {}; }
     QString Ruta(const QString& rel) const { return tmp.path() + "/" + rel; }
 
     /// A frame with a document and its picture, as the user had it before the refusal.
@@ -433,6 +433,8 @@ protected:
 
     QTemporaryDir tmp;
     TPresentadorGuion cajas;
+    TRegistroEditores registro;
+    TEntorno entorno = testsupport::EntornoCon(cajas, registro);
     QString antes;
 };
 
@@ -459,7 +461,7 @@ TEST_F(Limites, ArchivoYFirmaRechazadosSinPerderElDocumento) {
     for (const auto& [nombre, bytes] : Excesivos()) {
         SCOPED_TRACE(nombre);
         Escribir(Ruta("grande.html"), bytes);
-        TfraHTMLEditor ed;
+        TfraHTMLEditor ed(entorno);
         Abrir(ed);
         EXPECT_FALSE(ed.CargarHTML(Ruta("grande.html")));
         SigueIgual(ed);
@@ -475,7 +477,7 @@ TEST_F(Limites, ArchivoYFirmaRechazadosSinPerderElDocumento) {
 }
 
 TEST_F(Limites, PanelDeCodigoNoAplicaLoExcesivoYQuedaAbierto) {
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     Abrir(ed);
     ed.MostrarHTML(true);
     QFocusEvent entrada(QEvent::FocusIn, Qt::OtherFocusReason);
@@ -492,7 +494,7 @@ TEST_F(Limites, PanelDeCodigoNoAplicaLoExcesivoYQuedaAbierto) {
 }
 
 TEST_F(Limites, HtmlPegadoExcesivoEntraComoTexto) {
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     QTextCursor(ed.red()->document()).insertText("Inicio ");
     ed.red()->moveCursor(QTextCursor::End);
     auto* datos = new QMimeData;

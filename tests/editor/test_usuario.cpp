@@ -2,11 +2,12 @@
 // pasted from the clipboard, pictures that cannot be decoded, links that look like links,
 // hidden content that stays hidden, the attachment dialog, a frame closed while shown, and where
 // the failure of a command is shown.
+#include "EntornoPrueba.h"
 #include "ayuda.h"
 #include "common/uMyMessage.h"
+#include "common/uRegistroEditores.h"
 #include "editor/fEditarMail.h"
 #include "editor/fHTMLEditor.h"
-#include "editor/fServiciosEditor.h"
 #include "editor/uFondosHTML.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,11 @@ TEST(DialogoAdjunto, TodosLosArchivosMuestraLosQueNoTienenPunto) {
     EXPECT_EQ(modelo->nameFilters(), QStringList{"*"});
     QTest::keyClick(tipos, Qt::Key_Home);
     EXPECT_EQ(modelo->nameFilters(), QStringList{"*.pdf"});
+    // The environment's file chooser is told what this dialog shows.
+    const TDialogoArchivo descrito = TfrmEditarMail::DialogoAdjunto();
+    EXPECT_EQ(descrito.filtro.split(";;"), d->nameFilters());
+    EXPECT_EQ(descrito.etiqueta, d->labelText(QFileDialog::FileName));
+    EXPECT_FALSE(descrito.guardar);
 }
 
 // The picture store outlives the control that paints from it: a shown top-level frame with a
@@ -49,7 +55,10 @@ TEST(DialogoAdjunto, TodosLosArchivosMuestraLosQueNoTienenPunto) {
 TEST(CierreDelMarco, UnMarcoVisibleConImagenSeDestruyeSinLeerMemoriaLiberada) {
     QTemporaryDir tmp;
     Escribir(tmp.path() + "/foto.png", Imagen(Qt::red, 30, 20));
-    auto* ed = new TfraHTMLEditor;
+    TPresentadorGuion cajas;
+    TRegistroEditores registro;
+    const TEntorno entorno = testsupport::EntornoCon(cajas, registro);
+    auto* ed = new TfraHTMLEditor(entorno);
     ed->resize(600, 400);
     ed->show();
     ASSERT_TRUE(ed->InsertarImagen(tmp.path() + "/foto.png"));
@@ -73,15 +82,15 @@ int LineasNoSePudo(const TfraHTMLEditor& ed) {
 class Usuario : public ::testing::Test {
 protected:
     void SetUp() override {
-        ServiciosEditor() = {};
-        ServiciosEditor().sonido = [](TSonido) {};
+        entorno.Escritorio.sonido = [](TSonido) {};
         ASSERT_TRUE(tmp.isValid());
     }
-    void TearDown() override { ServiciosEditor() = {}; }
     QString Ruta(const QString& rel) const { return tmp.path() + "/" + rel; }
 
     QTemporaryDir tmp;
     TPresentadorGuion cajas;
+    TRegistroEditores registro;
+    TEntorno entorno = testsupport::EntornoCon(cajas, registro);
 };
 
 } // namespace
@@ -107,7 +116,7 @@ TEST_F(Usuario, ImagenesQueNoSeDecodificanSeRechazan) {
         Escribir(dir.path() + "/p.html",
                  "<p>a<img src=\"data:image/png;base64," + c.bytes.toBase64() +
                      "\">b<img src=\"mala.png\">c<img src=\"buena.png\"></p>");
-        TfraHTMLEditor ed;
+        TfraHTMLEditor ed(entorno);
         ASSERT_TRUE(ed.CargarHTML(dir.path() + "/p.html"));
         EXPECT_EQ(LineasNoSePudo(ed), 2);
         EXPECT_EQ(ed.Imagenes().Cantidad(), 1) << "only the good picture is kept";
@@ -161,7 +170,7 @@ TEST_F(Usuario, PegarUnaImagen) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        TfraHTMLEditor ed;
+        TfraHTMLEditor ed(entorno);
         ed.red()->insertPlainText("antes ");
         QApplication::clipboard()->setMimeData(c.datos());
         ed.Pegar();
@@ -183,7 +192,7 @@ TEST_F(Usuario, PegarUnaImagen) {
         EXPECT_FALSE(QImage(archivo).isNull());
     }
     // A picture too large is refused like a file that cannot be loaded.
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     auto* d = new QMimeData;
     QImage enorme(kLadoImagenMax + 1, 2, QImage::Format_Mono);
     d->setImageData(enorme);
@@ -211,7 +220,7 @@ TEST_F(Usuario, ListaVaciaSeGuarda) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        TfraHTMLEditor ed;
+        TfraHTMLEditor ed(entorno);
         c.preparar(ed);
         ASSERT_TRUE(ed.red()->document()->isEmpty());
         QDir().mkpath(Ruta(c.nombre));
@@ -226,7 +235,7 @@ TEST_F(Usuario, ContenidoOcultoSigueOculto) {
     Escribir(Ruta("b/boletin.html"), Fixture("boletin.html"));
     const QString preencabezado = "Ofertas de junio para su empresa";
     ASSERT_TRUE(QString::fromUtf8(Fixture("boletin.html")).contains(preencabezado));
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     ASSERT_TRUE(ed.CargarHTML(Ruta("b/boletin.html")));
     EXPECT_FALSE(ed.red()->toPlainText().contains(preencabezado));
     EXPECT_TRUE(ed.red()->toPlainText().contains("Estimado [NOMBRE] [APELLIDO]:"));
@@ -240,7 +249,7 @@ TEST_F(Usuario, ContenidoOcultoSigueOculto) {
 // editor made is written blue and underlined, one without underline stays without, and saving
 // what was loaded gives the same markup again.
 TEST_F(Usuario, MarcadoValidoParaCorreoYEnlacesVisibles) {
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     ed.SetHTML("<ul><li style=\"color:#ff0000; font-family: Arial, sans-serif\">uno</li></ul>"
                "<table cellpadding=\"4\"><tr><td style=\"padding:6px\">celda</td><td>otra</td>"
                "</tr></table>"
@@ -272,7 +281,7 @@ TEST_F(Usuario, MarcadoValidoParaCorreoYEnlacesVisibles) {
         html.contains("<a href=\"https://b.mx\" style=\"color:#ffffff; text-decoration:none\">"))
         << texto;
 
-    TfraHTMLEditor ed2;
+    TfraHTMLEditor ed2(entorno);
     ASSERT_TRUE(ed2.CargarHTML(Ruta("uno/m.html")));
     const QString huella = Huella(*ed2.red()->document(), ed2.Imagenes());
     EXPECT_TRUE(huella.contains("[sitio] b=0 i=0 u=1")) << huella.toStdString();
@@ -316,7 +325,7 @@ TEST_F(Usuario, FondosDeTablasYCeldas) {
         EXPECT_EQ(fondo(t->cellAt(0, 1).format()), "#00ffff");
         EXPECT_EQ(fondo(t->cellAt(0, 2).format()), "-") << "the table's picture is not a cell's";
     };
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     ASSERT_TRUE(ed.CargarHTML(Ruta("origen/p.html")));
     revisar(ed);
     QDir().mkpath(Ruta("destino"));
@@ -333,7 +342,7 @@ TEST_F(Usuario, FondosDeTablasYCeldas) {
 
     // From the saved copy alone, with the first folder gone; and through the source pane.
     QDir(Ruta("origen")).removeRecursively();
-    TfraHTMLEditor ed2;
+    TfraHTMLEditor ed2(entorno);
     ASSERT_TRUE(ed2.CargarHTML(Ruta("destino/m.html")));
     revisar(ed2);
     ed2.MostrarHTML(true);
@@ -344,21 +353,20 @@ TEST_F(Usuario, FondosDeTablasYCeldas) {
 // A command of the frame that fails: while the frame is open its panel shows the message alone;
 // with the routing suspended (a dialog of its own is up) the error box shows it whole.
 TEST(FallaDeUnComando, VaAlPanelDelMarcoOALaCaja) {
-    struct TRestaurar {
-        ~TRestaurar() { ServiciosEditor() = {}; }
-    } restaurar;
-    ServiciosEditor().elegirTabla = [](QWidget*, int&, int&) -> bool {
+    TPresentadorGuion cajas;
+    TRegistroEditores registro;
+    TEntorno entorno = testsupport::EntornoCon(cajas, registro);
+    entorno.Escritorio.elegirTabla = [](QWidget*, int&, int&) -> bool {
         throw std::runtime_error("sin memoria para la tabla");
     };
-    TPresentadorGuion cajas;
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     auto* tabla = ed.findChild<QToolButton*>("btnTabla");
     ASSERT_NE(tabla, nullptr);
     EXPECT_NO_THROW(tabla->click());
     EXPECT_EQ(ed.TextoEstado(1), "sin memoria para la tabla");
     EXPECT_TRUE(cajas.Cajas().empty());
 
-    TfraHTMLEditor::TSuspenderEnrutamiento suspender;
+    TRegistroEditores::TSuspenderEnrutamiento suspender(&registro);
     EXPECT_NO_THROW(tabla->click());
     ASSERT_EQ(cajas.Cajas().size(), 1u);
     EXPECT_EQ(cajas.Cajas()[0].flags, mb::Error);

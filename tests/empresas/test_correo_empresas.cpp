@@ -181,9 +181,9 @@ TEST_F(EmpresasTest, CorreoSoloConLasEmpresasSeleccionadas) {
 TEST_F(EmpresasTest, CorreoAbreElEditorDeMensajes) {
     TfrmMain& v = Abrir(kEmpresas);
     // the real message editor
-    v.Servicios().abrirEditorCorreo = [&v](const TPersonaSeleccionados* p,
-                                           const TMapaCorreos* d) -> QWidget* {
-        return ShowMailEditor(dmMain, p, d, v.Sesion().PropietarioCampaigns());
+    v.Servicios().abrirEditorCorreo = [this, &v](const TPersonaSeleccionados* p,
+                                                 const TMapaCorreos* d) -> QWidget* {
+        return ShowMailEditor(entorno, dmMain, p, d, v.Sesion().PropietarioCampaigns());
     };
     Seleccionar({1, 4});
     personas.Assign(TPersonas(0b000101));

@@ -1,9 +1,10 @@
 #pragma once
 // The message editor's tests: a data module over temporary Documents and program folders (with
 // the campaign script), scripted message boxes, a recording desktop notifier, and the address
-// dialog, file dialog and desktop opener replaced by the test's own.
+// dialog, attachment dialog and desktop opener of the environment replaced by the test's own.
 #include "common/uEntorno.h"
 #include "common/uMyMessage.h"
+#include "common/uRegistroEditores.h"
 #include "common/uRutas.h"
 #include "data/dMain.h"
 #include "data/uNotificaciones.h"
@@ -11,6 +12,7 @@
 #include "editor/fEditarMail.h"
 #include "editor/fHTMLEditor.h"
 #include "logging/uquilLogAuto.h"
+#include "widgets/uEscritorio.h"
 
 #include "CarpetasPrueba.h"
 #include "EntornoPrueba.h"
@@ -94,32 +96,35 @@ protected:
         ASSERT_TRUE(testsupport::PrepararCarpetas(dir, {"campaigns.sql", "cxsp.ini"}, docs, app));
         dm = std::make_unique<TdmMain>(entorno);
         dm->SetNotificador(&notificador);
-        ServiciosEditor() = {};
-        ServiciosEditor().sonido = [](TSonido) {};
-        ServiciosEditarMail().elegirAdjunto = [this](QWidget*) {
+        entorno.Escritorio.sonido = [](TSonido) {};
+        // The attachment dialog answers from `elegidos`; any other file dialog is the real one.
+        entorno.Escritorio.elegirArchivo = [this](QWidget* padre, const TDialogoArchivo& d) {
+            if (d.etiqueta != TfrmEditarMail::DialogoAdjunto().etiqueta)
+                return escritorio::ElegirArchivoConDialogo(padre, d);
             if (elegidos.empty())
                 return QString();
             const QString r = elegidos.front();
             elegidos.pop_front();
             return r;
         };
-        ServiciosEditarMail().abrirUrl = [this](const QUrl& u) {
-            abiertas.push_back(u);
+        entorno.Escritorio.abrirArchivo = [this](const QString& archivo) {
+            abiertas.push_back(QUrl::fromLocalFile(archivo));
             return true;
         };
-        MostrarDireccion() = [this](TfrmDireccion& d) {
+        // The address dialog is the user's part; any other modal dialog runs as usual.
+        entorno.Escritorio.ejecutarModal = [this](QDialog& d) {
+            auto* direccion = qobject_cast<TfrmDireccion*>(&d);
+            if (!direccion)
+                return d.exec();
             ++dialogos;
             if (!usuario)
                 return int(QDialog::Rejected);
-            return usuario(d);
+            return usuario(*direccion);
         };
         guion.Limpiar();
     }
 
     void TearDown() override {
-        MostrarDireccion() = {};
-        ServiciosEditarMail() = {};
-        ServiciosEditor() = {};
         dm.reset();
         testsupport::RestaurarCarpetas();
     }
@@ -138,7 +143,8 @@ protected:
     QString docs, app;
     TPresentadorGuion guion;
     TNotificadorFalso notificador;
-    TEntorno entorno = testsupport::EntornoCon(guion);
+    TRegistroEditores registro;
+    TEntorno entorno = testsupport::EntornoCon(guion, registro);
     std::unique_ptr<TdmMain> dm;
     TDuenoPrueba dueno{entorno};
     /// The user's part in the address dialog (none: the dialog is cancelled).

@@ -34,7 +34,7 @@ protected:
             .toString();
     }
 
-    TfraDestinatarios fra;
+    TfraDestinatarios fra{entorno};
     std::vector<TDestinatarioAccion> eventos;
 };
 
@@ -216,7 +216,7 @@ TEST_F(DestinatariosTest, MenuSegunLaLista) {
 }
 
 TEST_F(DestinatariosTest, AgregarDesdeCopiaNombreYDireccion) {
-    TfraDestinatarios otro;
+    TfraDestinatarios otro(entorno);
     otro.Agregar(Correo("ana@x.mx", "Ana", 2));
     otro.Agregar("", "luis@x.mx");
     eventos.clear();

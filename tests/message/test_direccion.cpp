@@ -19,7 +19,7 @@ class DireccionTest : public MensajeTest {};
 } // namespace
 
 TEST_F(DireccionTest, ElDialogoYSusTextos) {
-    TfrmDireccion d;
+    TfrmDireccion d(entorno);
     EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Dirección de correo electrónico"));
     EXPECT_EQ(d.size(), QSize(414, 315));
     EXPECT_EQ(Hijo<QPushButton>(&d, "btnAceptar")->text(), "Aceptar");
@@ -33,7 +33,7 @@ TEST_F(DireccionTest, ElDialogoYSusTextos) {
 
 // Whatever reaches the address field, typed or pasted, stands there in lower case.
 TEST_F(DireccionTest, LaDireccionEnMinusculas) {
-    TfrmDireccion d;
+    TfrmDireccion d(entorno);
     d.show();
     Teclear(Hijo<QLineEdit>(&d, "txtCorreo"), "A@B.COM");
     EXPECT_EQ(Hijo<QLineEdit>(&d, "txtCorreo")->text(), "a@b.com");
@@ -60,7 +60,7 @@ TEST_F(DireccionTest, SoloUnaDireccionValidaSeAcepta) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.escrito);
         guion.Limpiar();
-        TfrmDireccion d;
+        TfrmDireccion d(entorno);
         d.show();
         Teclear(Hijo<QLineEdit>(&d, "txtCorreo"), QString::fromUtf8(c.escrito));
         Hijo<QLineEdit>(&d, "txtNombre")->setFocus();
@@ -81,7 +81,7 @@ TEST_F(DireccionTest, SoloUnaDireccionValidaSeAcepta) {
 }
 
 TEST_F(DireccionTest, EnterAceptaDesdeCualquierCampo) {
-    TfrmDireccion d;
+    TfrmDireccion d(entorno);
     d.show();
     d.SetCorreo("ana@x.mx");
     QTest::keyClick(Hijo<QLineEdit>(&d, "txtGiro"), Qt::Key_Return);
@@ -97,7 +97,7 @@ TEST_F(DireccionTest, EscapeDejaElDestinatarioComoEstaba) {
         QTest::keyClick(Hijo<QLineEdit>(&d, "txtNombre"), Qt::Key_Escape);
         return d.result();
     };
-    TEditarCorreo editar;
+    TEditarCorreo editar(entorno);
     TDatosCorreo original = Correo("ana@x.mx");
     TDatosCorreo r = original;
     EXPECT_FALSE(editar.Mostrar(r));
@@ -121,7 +121,7 @@ TEST_F(DireccionTest, LosOchoCamposVanYVienen) {
         d.btnAceptarClick();
         return d.result();
     };
-    TEditarCorreo editar;
+    TEditarCorreo editar(entorno);
     TDatosCorreo r = Correo("ana@x.mx", "Ana", 2);
     r.Setrowid(9);
     r.SetTipoMail(TTipoDireccion::tdCC);
@@ -138,7 +138,7 @@ TEST_F(DireccionTest, LosOchoCamposVanYVienen) {
 }
 
 TEST_F(DireccionTest, ValidarSinDialogoYLimpiar) {
-    TEditarCorreo editar;
+    TEditarCorreo editar(entorno);
     EXPECT_FALSE(editar.Validar()) << "no dialog yet";
     EXPECT_TRUE(TEditarCorreo::Validar("ana@x.mx"));
     EXPECT_FALSE(TEditarCorreo::Validar(QString(250, 'a') + "@x.mx")) << "longer than 254";

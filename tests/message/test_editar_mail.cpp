@@ -38,7 +38,7 @@ const QString kCuerpo = QString::fromUtf8(
 class EditarMailTest : public MensajeTest {
 protected:
     std::unique_ptr<TfrmEditarMail> Nuevo() {
-        auto w = std::make_unique<TfrmEditarMail>(dm.get(), &dueno);
+        auto w = std::make_unique<TfrmEditarMail>(entorno, dm.get(), &dueno);
         QObject::connect(w.get(), &TfrmEditarMail::Cerrado,
                          [this](TfrmEditarMail*) { ++cerrados; });
         return w;
@@ -620,7 +620,8 @@ TEST_F(EditarMailTest, UnaDireccionRepetidaEnUnaLista) {
 }
 
 TEST_F(EditarMailTest, ShowMailEditorConYSinDestinatarios) {
-    std::unique_ptr<TfrmEditarMail> vacio(ShowMailEditor(dm.get(), nullptr, nullptr, &dueno));
+    std::unique_ptr<TfrmEditarMail> vacio(
+        ShowMailEditor(entorno, dm.get(), nullptr, nullptr, &dueno));
     EXPECT_TRUE(vacio->isVisible());
     EXPECT_EQ(vacio->fraPara()->Count(), 0);
     EXPECT_TRUE(vacio->Personas().empty());
@@ -630,7 +631,7 @@ TEST_F(EditarMailTest, ShowMailEditorConYSinDestinatarios) {
     TMapaCorreos lista(TTipoDireccion::tdPara);
     for (const char* c : {"uno@x.mx", "dos@x.mx", "tres@x.mx"})
         lista.Add(Correo(c));
-    std::unique_ptr<TfrmEditarMail> w(ShowMailEditor(dm.get(), &personas, &lista, &dueno));
+    std::unique_ptr<TfrmEditarMail> w(ShowMailEditor(entorno, dm.get(), &personas, &lista, &dueno));
     EXPECT_EQ(w->Personas(), (TPersonas{ePersona2, ePersona4}));
     ASSERT_EQ(w->fraPara()->Count(), 3);
     EXPECT_EQ(w->fraPara()->getItem(2), "tres@x.mx");
@@ -665,7 +666,7 @@ TEST_F(EditarMailTest, ShowEditorModal) {
         EXPECT_EQ(w->fraPara()->Count(), 1);
         w->close();
     });
-    EXPECT_FALSE(ShowEditor(dm.get(), campana, true)) << "closed without saving";
+    EXPECT_FALSE(ShowEditor(entorno, dm.get(), campana, true)) << "closed without saving";
     EXPECT_EQ(Textos().size(), 1) << "the question, answered Yes";
 
     notificador.llamadas.clear();
@@ -673,7 +674,7 @@ TEST_F(EditarMailTest, ShowEditorModal) {
         w->fraPara()->Agregar("Luis", "luis@x.mx");
         w->btnEnviarClick();
     });
-    EXPECT_TRUE(ShowEditor(dm.get(), campana, true));
+    EXPECT_TRUE(ShowEditor(entorno, dm.get(), campana, true));
     EXPECT_EQ(notificador.llamadas.size(), 1u);
     EXPECT_EQ(Valor(Archivo("Modal"), "select count(*) from Correos").toInt(), 2);
     EXPECT_EQ(campana.Recipients().Count(), 0) << "the campaign object itself is not changed";
@@ -686,7 +687,7 @@ TEST_F(EditarMailTest, ShowEditorModal) {
         EXPECT_EQ(w->fraPara()->Count(), 0);
         w->close();
     });
-    EXPECT_FALSE(ShowEditor(dm.get(), campana, true));
+    EXPECT_FALSE(ShowEditor(entorno, dm.get(), campana, true));
 }
 
 // Tens of thousands of recipients go in, are saved and come back.
@@ -695,7 +696,7 @@ TEST_F(EditarMailTest, MuchosDestinatarios) {
     lista.Reserve(20000);
     for (int i = 0; i < 20000; ++i)
         lista.Add(Correo(QStringLiteral("contacto%1@empresa.mx").arg(i)));
-    std::unique_ptr<TfrmEditarMail> w(ShowMailEditor(dm.get(), nullptr, &lista, &dueno));
+    std::unique_ptr<TfrmEditarMail> w(ShowMailEditor(entorno, dm.get(), nullptr, &lista, &dueno));
     Asunto(*w, "Masiva");
     w->fraHTMLEditor()->SetHTML(kCuerpo);
     w->btnEnviarClick();

@@ -1,9 +1,11 @@
 // The link and picture buttons of the HTML editor, and pictures that survive saving and loading
 // a campaign body and a template.
+#include "EntornoPrueba.h"
 #include "GuionModal.h"
 #include "Hijos.h"
 #include "ayuda_imagenes.h"
 #include "common/uMyMessage.h"
+#include "common/uRegistroEditores.h"
 #include "editor/fEnlace.h"
 #include "editor/fHTMLEditor.h"
 #include "editor/fImagenRedimensionar.h"
@@ -37,13 +39,12 @@ class Comandos : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
-        ServiciosEditor() = {};
-        ServiciosEditor().sonido = [](TSonido) {};
-        ServiciosEditor().abrirUrl = [this](const QUrl& u) {
+        entorno.Escritorio.sonido = [](TSonido) {};
+        entorno.Escritorio.abrirUrl = [this](const QUrl& u) {
             abiertas << u.toString();
             return true;
         };
-        ServiciosEditor().elegirArchivo = [this](QWidget*, const TDialogoArchivo&) {
+        entorno.Escritorio.elegirArchivo = [this](QWidget*, const TDialogoArchivo&) {
             return elegido;
         };
         QDir().mkpath(tmp.filePath("Imagenes"));
@@ -52,7 +53,6 @@ protected:
         ed.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&ed));
     }
-    void TearDown() override { ServiciosEditor() = {}; }
 
     void Escribir(const QString& texto) {
         ed.red()->setFocus();
@@ -83,7 +83,9 @@ protected:
 
     QTemporaryDir tmp;
     TPresentadorGuion cajas;
-    TfraHTMLEditor ed;
+    TRegistroEditores registro;
+    TEntorno entorno = testsupport::EntornoCon(cajas, registro);
+    TfraHTMLEditor ed{entorno};
     QStringList abiertas;
     QString elegido;
 };
@@ -289,7 +291,7 @@ TEST_F(Comandos, ImagenEnElCaretASuTamanoYErroresEnCajas) {
     TGuionModal guion;
     guion.Dialogo("frmInsertarImagen", [&](QDialog* d) {
         auto* i = static_cast<TfrmInsertarImagen*>(d);
-        enrutado = TfraHTMLEditor::MostrarErrorNoAtrapado("prueba");
+        enrutado = TfraHTMLEditor::MostrarErrorNoAtrapado(entorno, "prueba");
         i->btnImagenClick();
         i->mnRotarClick(90);
         copia = i->Imagen();
@@ -298,7 +300,8 @@ TEST_F(Comandos, ImagenEnElCaretASuTamanoYErroresEnCajas) {
     Boton("btnImagen")->click();
     EXPECT_TRUE(guion.Terminado());
     EXPECT_FALSE(enrutado) << "errors inside the dialog go to error boxes";
-    EXPECT_TRUE(TfraHTMLEditor::MostrarErrorNoAtrapado("despues")) << "routing is restored";
+    EXPECT_TRUE(TfraHTMLEditor::MostrarErrorNoAtrapado(entorno, "despues"))
+        << "routing is restored";
     EXPECT_EQ(ed.TextoEstado(1), "despues");
 
     const QList<QTextImageFormat> imgs = Imagenes(*ed.red()->document());
@@ -414,7 +417,7 @@ TEST_F(Comandos, ImagenSobreviveAlCuerpoYALaPlantilla) {
         const QString carpeta = QFileInfo(archivo).absolutePath() + "/" +
                                 QFileInfo(archivo).completeBaseName() + "_files";
         EXPECT_EQ(QDir(carpeta).entryList(QDir::Files).size(), 1) << carpeta.toStdString();
-        TfraHTMLEditor otro;
+        TfraHTMLEditor otro(entorno);
         ASSERT_TRUE(otro.CargarHTML(archivo));
         const QList<QTextImageFormat> imgs = Imagenes(*otro.red()->document());
         ASSERT_EQ(imgs.size(), 1) << archivo.toStdString();

@@ -1,9 +1,11 @@
 // The link dialog, the web-picture dialog, the insert-picture dialog and its two tool windows.
+#include "EntornoPrueba.h"
 #include "GuionModal.h"
 #include "Hijos.h"
 #include "ServidorImagenes.h"
 #include "ayuda_imagenes.h"
 #include "common/uMyMessage.h"
+#include "common/uRegistroEditores.h"
 #include "editor/fEnlace.h"
 #include "editor/fHTMLEditor.h"
 #include "editor/fImagenRedimensionar.h"
@@ -54,16 +56,14 @@ class Dialogos : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
-        ServiciosEditor() = {};
-        ServiciosEditor().sonido = [this](TSonido s) { sonidos.push_back(s); };
-        ServiciosEditor().elegirArchivo = [this](QWidget*, const TDialogoArchivo& d) {
+        entorno.Escritorio.sonido = [this](TSonido s) { sonidos.push_back(s); };
+        entorno.Escritorio.elegirArchivo = [this](QWidget*, const TDialogoArchivo& d) {
             dialogos.push_back(d);
             return elegido;
         };
         QDir().mkpath(Carpeta());
         editor.SetRutaImagenes(Carpeta());
     }
-    void TearDown() override { ServiciosEditor() = {}; }
 
     QString Carpeta() const { return tmp.filePath("Imagenes/"); }
     QString Ruta(const QString& n) const { return tmp.filePath(n); }
@@ -82,7 +82,9 @@ protected:
 
     QTemporaryDir tmp;
     TPresentadorGuion cajas;
-    TfraHTMLEditor editor;
+    TRegistroEditores registro;
+    TEntorno entorno = testsupport::EntornoCon(cajas, registro);
+    TfraHTMLEditor editor{entorno};
     std::vector<TSonido> sonidos;
     std::vector<TDialogoArchivo> dialogos;
     QString elegido;
@@ -199,7 +201,7 @@ TEST(Enlace, VistaPreviaYAceptar) {
 TEST_F(Dialogos, ImagenWebSoloConImagenesQueSeDecodifican) {
     auto& srv = TServidorImagenes::Instancia();
     srv.Servir("logo.png", Codificada(Foto(120, 80), "PNG"));
-    TfrmImagenWeb w;
+    TfrmImagenWeb w(entorno);
     w.Limites = Cortos();
     EXPECT_EQ(w.windowTitle(), "Imagen desde Internet");
     EXPECT_EQ(Hijo<QLabel>(&w, "lblMsg")->text(), "");
@@ -255,7 +257,7 @@ TEST_F(Dialogos, ImagenWebSoloConImagenesQueSeDecodifican) {
 // ---- insert-picture dialog ----------------------------------------------------------------------
 
 TEST_F(Dialogos, ImagenDeArchivoCopiaYCancelar) {
-    TfrmInsertarImagen d(&editor);
+    TfrmInsertarImagen d(entorno, &editor);
     EXPECT_EQ(d.windowTitle(), "Insertar imagen");
     EXPECT_EQ(d.size(), QSize(704, 441));
     EXPECT_EQ(Hijo<QLabel>(&d, "lblImagen")->text(),
@@ -315,7 +317,7 @@ TEST_F(Dialogos, ImagenDeArchivoCopiaYCancelar) {
 }
 
 TEST_F(Dialogos, ArchivoQueNoEsImagen) {
-    TfrmInsertarImagen d(&editor);
+    TfrmInsertarImagen d(entorno, &editor);
     Escribir(Ruta("falsa.png"), "no soy una imagen");
     elegido = Ruta("falsa.png");
     Hijo<QToolButton>(&d, "btnImagen")->click();
@@ -351,7 +353,7 @@ TEST_F(Dialogos, LoQueElEditorRechazaSeRechazaAlElegirlo) {
         {"vacia.jpg", QByteArray(), "el archivo está vacío"},
         {"pesada.png", pesada, "ocupa 21.0 MB y el editor admite hasta 20 MB"},
     };
-    TfrmInsertarImagen d(&editor);
+    TfrmInsertarImagen d(entorno, &editor);
     Elegir("buena.png", Distinta(30, 20), "PNG");
     Hijo<QToolButton>(&d, "btnImagen")->click();
     const QString copia = d.Imagen();
@@ -403,7 +405,7 @@ TEST_F(Dialogos, LoQueElEditorTomaSeTomaAunqueSeaGrande) {
         cajas.Limpiar();
         Escribir(Ruta(c.archivo), c.bytes);
         elegido = Ruta(c.archivo);
-        TfrmInsertarImagen d(&editor);
+        TfrmInsertarImagen d(entorno, &editor);
         Hijo<QToolButton>(&d, "btnImagen")->click();
         EXPECT_TRUE(cajas.Cajas().empty())
             << (cajas.Cajas().empty() ? "" : cajas.Cajas()[0].texto.toStdString());
@@ -415,7 +417,7 @@ TEST_F(Dialogos, LoQueElEditorTomaSeTomaAunqueSeaGrande) {
         ASSERT_TRUE(Hijo<QPushButton>(&d, "btnAceptar")->isEnabled());
         Hijo<QPushButton>(&d, "btnAceptar")->click();
         EXPECT_EQ(d.result(), QDialog::Accepted);
-        TfraHTMLEditor otro;
+        TfraHTMLEditor otro(entorno);
         EXPECT_TRUE(otro.InsertarImagen(d.Imagen())) << "the editor takes what the dialog took";
         QFile::remove(d.Imagen());
     }
@@ -425,7 +427,7 @@ TEST_F(Dialogos, LoQueElEditorTomaSeTomaAunqueSeaGrande) {
 TEST_F(Dialogos, ImagenWebQueElEditorRechaza) {
     auto& srv = TServidorImagenes::Instancia();
     srv.Servir("ancha.jpg", JPEGQueDice(12000, 600));
-    TfrmInsertarImagen d(&editor);
+    TfrmInsertarImagen d(entorno, &editor);
     d.Limites = Cortos();
     EXPECT_EQ(d.DescargarImagen(srv.Url("ancha.jpg")), "");
     ASSERT_EQ(cajas.Cajas().size(), 1u);
@@ -438,7 +440,7 @@ TEST_F(Dialogos, ImagenWebQueElEditorRechaza) {
 // Choosing another picture starts it without the undo step of the one before, and closes the
 // tool windows that worked on it: undo only beeps, and "Aceptar" stores the new picture.
 TEST_F(Dialogos, OtraImagenOlvidaElDeshacerDeLaAnterior) {
-    TfrmInsertarImagen d(&editor);
+    TfrmInsertarImagen d(entorno, &editor);
     d.show();
     Elegir("primera.png", Distinta(30, 20), "PNG");
     Hijo<QToolButton>(&d, "btnImagen")->click();
@@ -470,7 +472,7 @@ TEST_F(Dialogos, OtraImagenOlvidaElDeshacerDeLaAnterior) {
 TEST_F(Dialogos, GirarVoltearDeshacerYAceptar) {
     const QImage src = Distinta(3, 2);
     Elegir("p.png", src, "PNG");
-    TfrmInsertarImagen d(&editor);
+    TfrmInsertarImagen d(entorno, &editor);
     d.btnImagenClick();
     const QImage cargada = d.Mostrada();
 
@@ -510,7 +512,7 @@ TEST_F(Dialogos, GirarVoltearDeshacerYAceptar) {
 
 TEST_F(Dialogos, AceptarEscribeJPEGCalidad80) {
     Elegir("foto.jpg", Foto(64, 48), "JPG");
-    TfrmInsertarImagen d(&editor);
+    TfrmInsertarImagen d(entorno, &editor);
     d.btnImagenClick();
     d.mnVoltearClick(false);
     Hijo<QPushButton>(&d, "btnAceptar")->click();
@@ -523,7 +525,7 @@ TEST_F(Dialogos, AceptarEscribeJPEGCalidad80) {
 
 TEST_F(Dialogos, AceptarQueNoPuedeEscribirDejaElDialogoAbierto) {
     Elegir("foto.png", Foto(20, 10), "PNG");
-    TfrmInsertarImagen d(&editor);
+    TfrmInsertarImagen d(entorno, &editor);
     d.btnImagenClick();
     QDir(Carpeta()).removeRecursively(); // gone: the write must fail even as root
     Hijo<QPushButton>(&d, "btnAceptar")->click();
@@ -535,7 +537,7 @@ TEST_F(Dialogos, ImagenDeLaWeb) {
     auto& srv = TServidorImagenes::Instancia();
     const QByteArray png = Codificada(Foto(90, 60), "PNG");
     srv.Servir("banner.png", png);
-    TfrmInsertarImagen d(&editor);
+    TfrmInsertarImagen d(entorno, &editor);
     d.Limites = Cortos();
 
     // The scheme in capitals is a web address; the extension comes from what the bytes are.
@@ -572,7 +574,7 @@ TEST_F(Dialogos, ImagenWebDesdeElBoton) {
     auto& srv = TServidorImagenes::Instancia();
     srv.Servir("web.jpg", Codificada(Foto(50, 40), "JPG"));
     Elegir("antes.png", Foto(10, 10), "PNG");
-    TfrmInsertarImagen d(&editor);
+    TfrmInsertarImagen d(entorno, &editor);
     d.Limites = Cortos();
     d.btnImagenClick();
     const QString antes = d.Imagen();
@@ -602,7 +604,7 @@ TEST_F(Dialogos, ImagenWebDesdeElBoton) {
 
 TEST_F(Dialogos, VentanaRedimensionar) {
     Elegir("a.png", Foto(801, 600), "PNG");
-    TfrmInsertarImagen d(&editor);
+    TfrmInsertarImagen d(entorno, &editor);
     d.btnImagenClick();
     Hijo<QPushButton>(&d, "btnRedimensionar")->click();
     TfrmImagenRedimensionar* r = d.VentanaRedimensionar();
@@ -654,7 +656,7 @@ TEST_F(Dialogos, VentanaRedimensionar) {
 
 TEST_F(Dialogos, AspectoConInstantaneaDe800x600) {
     Elegir("a.png", Foto(800, 600), "PNG");
-    TfrmInsertarImagen d(&editor);
+    TfrmInsertarImagen d(entorno, &editor);
     d.btnImagenClick();
     d.btnRedimensionarClick();
     TfrmImagenRedimensionar* r = d.VentanaRedimensionar();
@@ -669,7 +671,7 @@ TEST_F(Dialogos, AspectoConInstantaneaDe800x600) {
 
 TEST_F(Dialogos, VentanaRotacionManual) {
     Elegir("a.png", Distinta(30, 20), "PNG");
-    TfrmInsertarImagen d(&editor);
+    TfrmInsertarImagen d(entorno, &editor);
     d.btnImagenClick();
     const QImage antes = d.Mostrada();
     d.mnRotarManualClick();
@@ -694,7 +696,7 @@ TEST_F(Dialogos, CerrarLaVentanaRedimensionarActualizaLaInformacion) {
     for (const char* como : {"Esc", "caja de cierre"}) {
         SCOPED_TRACE(como);
         Elegir("a.png", Foto(200, 100), "PNG");
-        TfrmInsertarImagen d(&editor);
+        TfrmInsertarImagen d(entorno, &editor);
         d.show();
         Hijo<QToolButton>(&d, "btnImagen")->click();
         Hijo<QPushButton>(&d, "btnRedimensionar")->click();
@@ -721,7 +723,7 @@ TEST_F(Dialogos, CerrarLaVentanaRedimensionarActualizaLaInformacion) {
 // exact size of the latest step when it is found; the window answers meanwhile.
 TEST_F(Dialogos, UnPasoNoEsperaElTamanoDeLaImagen) {
     Elegir("foto.png", Foto(1200, 900), "PNG");
-    TfrmInsertarImagen d(&editor);
+    TfrmInsertarImagen d(entorno, &editor);
     d.show();
     Hijo<QToolButton>(&d, "btnImagen")->click();
     Hijo<QPushButton>(&d, "btnRedimensionar")->click();
@@ -756,7 +758,7 @@ TEST_F(Dialogos, EscBorraLaCopiaYElCierreLaDeja) {
     } casos[] = {{"esc", false}, {"cierre", true}};
     for (const Caso& c : casos) {
         Elegir("a.png", Foto(20, 10), "PNG");
-        TfrmInsertarImagen d(&editor);
+        TfrmInsertarImagen d(entorno, &editor);
         d.show();
         d.btnImagenClick();
         const QString copia = d.Imagen();
@@ -773,7 +775,7 @@ TEST_F(Dialogos, EscBorraLaCopiaYElCierreLaDeja) {
 TEST_F(Dialogos, CancelarDuranteLaDescarga) {
     auto& srv = TServidorImagenes::Instancia();
     srv.Servir("lenta.png", Codificada(Foto(300, 200), "PNG"));
-    TfrmInsertarImagen d(&editor);
+    TfrmInsertarImagen d(entorno, &editor);
     d.Limites = Cortos();
     d.show();
     bool bloqueado = false;

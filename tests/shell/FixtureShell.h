@@ -115,7 +115,8 @@ protected:
     QTemporaryDir dir;
     QString docs, app;
     TPresentadorGuion guion;
-    TEntorno entorno = testsupport::EntornoCon(guion);
+    TRegistroEditores editores;
+    TEntorno entorno = testsupport::EntornoCon(guion, editores);
     std::unique_ptr<TdmMain> dm;
     std::unique_ptr<TfrmMain> frm;
 

@@ -815,12 +815,12 @@ TEST_F(ShellTest, PaginaCampanasRecargaYNuevaEsElComandoDeCorreo) {
 TEST_F(ShellTest, ErrorSinAtenderVaALasBarrasDeLosEditoresAbiertos) {
     Ventana();
     guion.Limpiar();
-    MostrarExcepcion(std::runtime_error("Fallo sin editores"));
+    MostrarExcepcion(std::runtime_error("Fallo sin editores"), &entorno);
     ASSERT_EQ(guion.Cajas().size(), 1u);
     EXPECT_EQ(guion.Cajas()[0].texto, "Fallo sin editores");
     {
-        TfraHTMLEditor editor;
-        MostrarExcepcion(std::runtime_error("Fallo con un editor"));
+        TfraHTMLEditor editor(entorno);
+        MostrarExcepcion(std::runtime_error("Fallo con un editor"), &entorno);
         EXPECT_EQ(guion.Cajas().size(), 1u);
         EXPECT_EQ(editor.TextoEstado(1), "Fallo con un editor");
     }

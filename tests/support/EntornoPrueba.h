@@ -3,6 +3,7 @@
 // (the real thing) until the test sets it.
 #include "common/uEntorno.h"
 #include "common/uMyMessage.h"
+#include "common/uRegistroEditores.h"
 
 namespace testsupport {
 
@@ -10,6 +11,14 @@ namespace testsupport {
 inline TEntorno EntornoCon(IPresentadorMensajes& APresentador) {
     TEntorno entorno;
     entorno.Presentador = &APresentador;
+    return entorno;
+}
+
+/// The same, with the HTML editor frames built on it listed in `AEditores` (which outlives it
+/// too), as the program's are.
+inline TEntorno EntornoCon(IPresentadorMensajes& APresentador, TRegistroEditores& AEditores) {
+    TEntorno entorno = EntornoCon(APresentador);
+    entorno.Editores = &AEditores;
     return entorno;
 }
 

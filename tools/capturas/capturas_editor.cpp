@@ -4,6 +4,8 @@
 #include "ayuda.h"
 #include "capturas.h"
 
+#include "common/uEntorno.h"
+#include "common/uRegistroEditores.h"
 #include "editor/fHTMLEditor.h"
 
 #include <QApplication>
@@ -24,15 +26,16 @@ namespace {
 class Editor : public ::testing::Test {
 protected:
     void SetUp() override {
-        ServiciosEditor() = {};
-        ServiciosEditor().sonido = [](TSonido) {};
+        entorno.Escritorio.sonido = [](TSonido) {};
+        entorno.Editores = &registro;
         ASSERT_TRUE(tmp.isValid());
     }
-    void TearDown() override { ServiciosEditor() = {}; }
 
     QString Ruta(const QString& rel) const { return tmp.path() + "/" + rel; }
 
     QTemporaryDir tmp;
+    TRegistroEditores registro;
+    TEntorno entorno;
 };
 
 } // namespace
@@ -52,7 +55,7 @@ TEST_F(Editor, DocumentoYCodigo) {
         img.save(&buf, "PNG");
         return b;
     }());
-    TfraHTMLEditor ed;
+    TfraHTMLEditor ed(entorno);
     ed.resize(944, 520);
     ed.show();
     Enfocar(ed.red());

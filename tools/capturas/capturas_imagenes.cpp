@@ -1,6 +1,8 @@
 // Pictures of the insert-picture dialog, its resize window and the link dialog.
 #include "ayuda_imagenes.h"
 #include "capturas.h"
+#include "common/uEntorno.h"
+#include "common/uRegistroEditores.h"
 #include "editor/fEnlace.h"
 #include "editor/fHTMLEditor.h"
 #include "editor/fImagenRedimensionar.h"
@@ -57,14 +59,16 @@ TEST(Imagenes, InsertarImagenYEnlace) {
     QTemporaryDir tmp;
     QDir().mkpath(tmp.filePath("Imagenes"));
     Escribir(tmp.filePath("paisaje.jpg"), Codificada(Paisaje(), "JPG"));
-    ServiciosEditor() = {};
-    ServiciosEditor().elegirArchivo = [&](QWidget*, const TDialogoArchivo&) {
+    TRegistroEditores registro;
+    TEntorno entorno;
+    entorno.Editores = &registro;
+    entorno.Escritorio.elegirArchivo = [&](QWidget*, const TDialogoArchivo&) {
         return tmp.filePath("paisaje.jpg");
     };
-    TfraHTMLEditor editor;
+    TfraHTMLEditor editor(entorno);
     editor.SetRutaImagenes(tmp.filePath("Imagenes"));
     {
-        TfrmInsertarImagen d(&editor);
+        TfrmInsertarImagen d(entorno, &editor);
         d.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
         d.btnImagenClick();
@@ -81,5 +85,4 @@ TEST(Imagenes, InsertarImagenYEnlace) {
     e.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
     EXPECT_TRUE(Guardar(&e, "enlace"));
-    ServiciosEditor() = {};
 }

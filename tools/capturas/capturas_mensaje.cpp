@@ -16,7 +16,7 @@ namespace {
 class Mensaje : public MensajeTest {
 protected:
     std::unique_ptr<TfrmEditarMail> Nuevo() {
-        return std::make_unique<TfrmEditarMail>(dm.get(), &dueno);
+        return std::make_unique<TfrmEditarMail>(entorno, dm.get(), &dueno);
     }
     /// Types the subject and confirms it with Enter.
     static void Asunto(TfrmEditarMail& w, const QString& asunto) {
@@ -66,7 +66,7 @@ TEST_F(Mensaje, EditorYDireccion) {
     w->resize(944, 640);
     EXPECT_TRUE(capturas::Guardar(w.get(), "editor-mensaje"));
 
-    TfrmDireccion d;
+    TfrmDireccion d(entorno);
     d.SetCorreo("ana.lopez@aceros-norte.com.mx");
     d.SetNombre("Ana");
     d.SetApellido(QString::fromUtf8("López"));
