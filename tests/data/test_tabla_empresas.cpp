@@ -419,11 +419,11 @@ TEST_P(TablaTest, EnSegundoPlanoLlegaLoMismoQueAlLeerTodo) {
     std::vector<int> filasAlAvisar;
     t.SetAntesDeCambiar([&] { filasAlAvisar.push_back(t.Count()); });
     const bool fondo = t.AbrirEnSegundoPlano(db, 40, [&] { ++avisos; });
-    // On several connections the first rows are there at once and the rest comes later; on one,
-    // everything is read now.
-    EXPECT_EQ(fondo, GetParam());
+    // The first rows are there at once and the rest comes later, on several connections or (a
+    // directory below the threshold) on one.
+    EXPECT_TRUE(fondo);
     ASSERT_TRUE(t.Abierta());
-    if (fondo) {
+    {
         EXPECT_EQ(t.Count(), 40);
         EXPECT_TRUE(t.Cargando());
         EXPECT_EQ(t.Rowid(39), 80);
@@ -446,6 +446,39 @@ TEST_P(TablaTest, EnSegundoPlanoLlegaLoMismoQueAlLeerTodo) {
     // Taking the rows once more does nothing.
     t.TerminarCarga();
     comparar(t, ref);
+}
+
+// Below the threshold, a directory whose rowids fit in the first screen, or one in memory, is
+// read at once: nothing is left for the background, and no notice comes. Above it (the
+// threshold lowered to 1) every directory in a file goes to the background; the rows are the
+// same either way.
+TEST_P(TablaTest, LoQueCabeEnLaPrimeraPantallaSeLeeDeUnaVez) {
+    std::mt19937 rng(7);
+    // Rowids 2..80: 40 rows spanning 79 rowids.
+    const auto ref = llenar(db, rng, 40);
+    std::atomic<int> avisos{0};
+    int esperados = 0;
+    for (const int primeras : {79, 200}) {
+        EXPECT_EQ(t.AbrirEnSegundoPlano(db, primeras, [&] { ++avisos; }), GetParam()) << primeras;
+        esperados += GetParam() ? 1 : 0;
+        t.TerminarCarga();
+        comparar(t, ref);
+    }
+    // One rowid more than the first screen goes to the background.
+    EXPECT_TRUE(t.AbrirEnSegundoPlano(db, 78, [&] { ++avisos; }));
+    ++esperados;
+    EXPECT_EQ(t.Count(), 40) << "the first screen holds every row already";
+    t.TerminarCarga();
+    comparar(t, ref);
+    sqlite::OpenOptions o;
+    o.mode = sqlite::OpenMode::ReadWriteCreate;
+    sqlite::Database memoria(QStringLiteral(":memory:"), o);
+    memoria.runScriptFile(testsupport::SourceDir() + "/dist/tarvex.sql");
+    const auto refMemoria = llenar(memoria, rng, 300);
+    EXPECT_FALSE(t.AbrirEnSegundoPlano(memoria, 20, [&] { ++avisos; }));
+    EXPECT_FALSE(t.Cargando());
+    comparar(t, refMemoria);
+    EXPECT_EQ(avisos.load(), esperados) << "only a reading that went to the background calls back";
 }
 
 TEST_P(TablaTest, CerrarOReleerMientrasSeLeeEnSegundoPlano) {
