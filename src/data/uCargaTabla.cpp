@@ -140,6 +140,9 @@ std::unique_ptr<TCargaTabla> TCargaTabla::Iniciar(const QString& ruta, const TRa
                     sqlite::OpenOptions opciones;
                     opciones.mode = sqlite::OpenMode::ReadOnly;
                     sqlite::Database db(ruta, opciones);
+                    // The range is read once from start to end: a small page cache is enough,
+                    // and the threads' caches do not add to the memory of the reading.
+                    db.exec("pragma cache_size = -256");
                     if (!contado) {
                         // The count first, so that the total is known early.
                         sqlite::Statement st = db.prepare(

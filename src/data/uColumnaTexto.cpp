@@ -86,6 +86,12 @@ TArena::TPosicion TArena::Agregar(const char* datos, size_t largo) {
     return p;
 }
 
+void TArena::Liberar(uint32_t bloque) {
+    TBloque& b = FBloques[bloque];
+    std::free(b.datos);
+    b = TBloque();
+}
+
 void TArena::Recortar() {
     if (FBloques.empty())
         return;
@@ -367,7 +373,7 @@ void TColumnaTexto::CopiarPaginas(TArena& destino) {
             continue;
         for (TArena::TPosicion& p : t.paginas) {
             const char* inicio = FArena->Datos(p);
-            p = destino.Agregar(inicio, size_t(Saltar(inicio, kFilasPagina) - inicio));
+            p = destino.Agregar(inicio, LargoPagina(inicio));
         }
     }
     FArena = &destino;
