@@ -248,6 +248,35 @@ std::map<int64_t, Fila> llenar(sqlite::Database& db, std::mt19937& rng, int n) {
 
 } // namespace
 
+// A column whose values are found to repeat only once every row is read: the pages still used
+// move out of several arena blocks, each freed in turn, and every cell stays readable.
+TEST_P(TablaTest, LasPaginasSobrevivenALaCompresionDeOtraColumna) {
+    std::map<int64_t, Fila> ref;
+    {
+        sqlite::Transaction tr(db);
+        for (int64_t r = 1; r <= 4000; ++r) {
+            Fila f;
+            // 100 values in each 500 rows, 800 in all: too many among the first 2,048 rows to
+            // be kept once early, few in the whole column and in each part read on its own.
+            f[ce::Colonia] =
+                "Colonia " + std::to_string((r - 1) / 500 * 100 + r % 100) + " de la ciudad";
+            f[ce::Observaciones] = std::string(size_t(300 + r % 200), char('a' + r % 26)) +
+                                   std::to_string(r);
+            escribir(db, r, f, true);
+            ref[r] = f;
+        }
+        tr.commit();
+    }
+    t.Abrir(db);
+    EXPECT_TRUE(t.ValoresDistintos(ce::Colonia));
+    EXPECT_FALSE(t.ValoresDistintos(ce::Observaciones));
+    comparar(t, ref);
+    t.AbrirEnSegundoPlano(db, 100, [] {});
+    t.TerminarCarga();
+    EXPECT_TRUE(t.ValoresDistintos(ce::Colonia));
+    comparar(t, ref);
+}
+
 TEST_P(TablaTest, CadaCeldaDespuesDeLeerYDeReleerFilas) {
     std::mt19937 rng(7);
     std::map<int64_t, Fila> ref = llenar(db, rng, 1200);
