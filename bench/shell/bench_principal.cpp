@@ -3,7 +3,12 @@
 // the grid has painted its first screen; selecting every company and the selection text;
 // the selection list of every company; the recipients of "Enviar correo" for 20,000 selected
 // companies with six executives; and the resident memory with the grid showing everything.
+// Then, five times in turns with an anchor (every company read as text on the connections the
+// program opens): opening until the first screen with the peak memory (VmHWM) of the reading, the
+// first keystroke once every company arrived and a group by Estado, as min and median, with the
+// load average of the machine.
 #include "LimiteCarga.h"
+#include "Medicion.h"
 #include "common/uEntorno.h"
 #include "common/uMyMessage.h"
 #include "common/uRutas.h"
@@ -24,6 +29,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,6 +37,9 @@
 #include <fstream>
 
 namespace {
+
+// Runs of each step measured in turns with its anchor.
+constexpr int kVeces = 5;
 
 long ResidenteMiB() {
     std::ifstream f("/proc/self/statm");
@@ -103,6 +112,8 @@ int main(int argc, char** argv) {
                 empresas = t.Count();
             }
             const long antes = ResidenteMiB();
+            malloc_trim(0);
+            medicion::ReiniciarPico();
             TGridBandas& g = v.Grid();
             const auto t0 = std::chrono::steady_clock::now();
             if (!v.ComandosBase().Abrir(archivo))
@@ -123,6 +134,7 @@ int main(int argc, char** argv) {
             if (total < 0)
                 total = Ms(t0);
             const double todas = Ms(t0);
+            const medicion::TMemoria alCargar = medicion::Memoria();
             // the columns the grid builds in the background after opening
             const double calentamiento = Medir([&] {
                 while (g.Modelo().Calentando()) {
@@ -202,7 +214,60 @@ int main(int argc, char** argv) {
                 g.viewport()->repaint();
             });
             g.SetTextoBusqueda(QString());
+            // In turns with the anchor (every company read as text on the connections the program
+            // opens): opening until the first screen, with the peak memory of the reading, the
+            // first keystroke once every company arrived, and a group by Estado.
+            std::vector<double> anclas, primeras, teclas, grupos, picos, residentes, bases;
+            for (int r = 0; r < kVeces; ++r) {
+                v.ComandosBase().Cerrar();
+                {
+                    sqlite::Database db(archivo);
+                    anclas.push_back(Medir([&] {
+                        medicion::LeerComoElPrograma(db, entorno.FilasParalelo,
+                                                     TdmBase::kFilasPrimeraPantalla);
+                    }));
+                }
+                malloc_trim(0);
+                bases.push_back(double(medicion::Memoria().rss) / 1024);
+                medicion::ReiniciarPico();
+                primeras.push_back(Medir([&] {
+                    v.ComandosBase().Abrir(archivo);
+                    g.viewport()->repaint();
+                }));
+                while (dmMain->CargandoEmpresas())
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                const medicion::TMemoria mem = medicion::Memoria();
+                picos.push_back(double(mem.pico) / 1024);
+                residentes.push_back(double(mem.rss) / 1024);
+                teclas.push_back(Medir([&] {
+                    g.SetTextoBusqueda(QStringLiteral("a"));
+                    m.FilasVista();
+                    g.viewport()->repaint();
+                }));
+                g.SetTextoBusqueda(QString());
+                m.FilasVista();
+                grupos.push_back(Medir([&] {
+                    g.Agrupar(estado);
+                    m.FilasVista();
+                    g.viewport()->repaint();
+                }));
+                g.LimpiarGrupos();
+            }
             std::printf("%s: %d empresas\n", argv[i], empresas);
+            std::printf("  carga de la maquina: %s\n", medicion::CargaMaquina().c_str());
+            medicion::Imprimir("ancla: lectura como texto, mismas conexiones", anclas);
+            medicion::Imprimir("abrir hasta la primera pantalla", primeras);
+            medicion::Imprimir("primera tecla tras llegar todas", teclas);
+            medicion::Imprimir("agrupar por Estado", grupos);
+            std::printf("  memoria al abrir: VmHWM %.1f MiB (%.2f del archivo), VmRSS al "
+                        "terminar %.1f MiB (%.2f), antes de abrir %.1f MiB (medianas)\n",
+                        medicion::Mediana(picos), medicion::Mediana(picos) / archivoMiB,
+                        medicion::Mediana(residentes), medicion::Mediana(residentes) / archivoMiB,
+                        medicion::Mediana(bases));
+            std::printf("  primera apertura del archivo: VmHWM %.1f MiB (%.2f del archivo), "
+                        "VmRSS %.1f MiB (%.2f)\n",
+                        double(alCargar.pico) / 1024, double(alCargar.pico) / 1024 / archivoMiB,
+                        double(alCargar.rss) / 1024, double(alCargar.rss) / 1024 / archivoMiB);
             std::printf("  carga del conjunto sola:          %8.1f ms\n", carga);
             std::printf("  abrir hasta la primera pantalla:  %8.1f ms\n", abrir);
             std::printf("  hasta el total en la barra:       %8.1f ms\n", total);
@@ -229,8 +294,9 @@ int main(int argc, char** argv) {
                         refrescar);
             std::printf("  primera tecla al abrir:           %8.1f ms (la segunda: %.1f ms)\n",
                         tecla, tecla2);
-            std::printf("  memoria residente: %ld MiB (abierta: +%ld MiB)\n", despues,
-                        despues - antes);
+            std::printf("  memoria residente: %ld MiB (abierta: +%ld MiB), VmHWM del proceso %.1f "
+                        "MiB\n",
+                        despues, despues - antes, double(medicion::Memoria().pico) / 1024);
             std::fflush(stdout);
             v.ComandosBase().Cerrar();
         }

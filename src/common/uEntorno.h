@@ -93,7 +93,8 @@ struct TEntorno {
     TAlGuardarCampaign AlGuardarCampaign;
 
     /// Company directories with at least this many rowids are read on several connections at
-    /// once, and in the background (a value below 1 counts as 1).
+    /// once (a value below 1 counts as 1); smaller ones on one connection, in the background too
+    /// when they have more rows than the first screen.
     int FilasParalelo = 20000;
     /// Called by each background reading thread of the companies before it starts; empty:
     /// nothing (tests hold the reading there).

@@ -122,8 +122,8 @@ public:
     /// refused file is not written to.
     bool AbrirBase(const QString& ABase, const QString& APassword);
     /// Reads the companies again; with AGuardarPosicion the current company stays current when
-    /// it still exists. With AEnSegundoPlano a large directory is read in the background after
-    /// its first screen of rows: EmpresasAbiertas comes with those rows and again, on this
+    /// it still exists. With AEnSegundoPlano a directory larger than its first screen is read in
+    /// the background after those rows: EmpresasAbiertas comes with those rows and again, on this
     /// object's thread, once every company is there (or CargaEmpresasFallida when the reading
     /// failed: the data set is then empty).
     void AbrirEmpresas(bool AGuardarPosicion, bool AEnSegundoPlano = false);

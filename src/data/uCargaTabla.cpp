@@ -12,25 +12,34 @@
 
 namespace detail {
 
-TRangos Rangos(sqlite::Database& db, int AFilasParalelo) {
+namespace {
+
+// The smallest and largest rowid of a directory in a file (false for one in memory, an empty
+// table, or a damaged one whose smallest rowid comes after its largest).
+bool Extremos(sqlite::Database& db, int64_t& minimo, int64_t& maximo) {
     const QString ruta = db.path();
     if (ruta.isEmpty() || ruta == QLatin1String(":memory:"))
-        return {};
-    int64_t minimo = 0, maximo = 0;
+        return false;
     {
         sqlite::Statement st = db.prepare("select min(rowid) from Empresas");
         if (!st.step() || st.isNull(0))
-            return {};
+            return false;
         minimo = st.getInt64(0);
     }
     {
         sqlite::Statement st = db.prepare("select max(rowid) from Empresas");
         if (!st.step() || st.isNull(0))
-            return {};
+            return false;
         maximo = st.getInt64(0);
     }
-    // A damaged table can give its smallest rowid after its largest: read on one connection.
-    if (maximo < minimo)
+    return maximo >= minimo;
+}
+
+} // namespace
+
+TRangos Rangos(sqlite::Database& db, int AFilasParalelo) {
+    int64_t minimo = 0, maximo = 0;
+    if (!Extremos(db, minimo, maximo))
         return {};
     const unsigned __int128 filas = (unsigned __int128)(uint64_t(maximo) - uint64_t(minimo)) + 1;
     if (filas < unsigned(std::max(1, AFilasParalelo)))
@@ -47,6 +56,14 @@ TRangos Rangos(sqlite::Database& db, int AFilasParalelo) {
         desde = hasta + 1;
     }
     return rangos;
+}
+
+TRangos RangoCompleto(sqlite::Database& db, int primeras) {
+    int64_t minimo = 0, maximo = 0;
+    if (!Extremos(db, minimo, maximo) ||
+        uint64_t(maximo) - uint64_t(minimo) < uint64_t(std::max(primeras, 1)))
+        return {};
+    return {{minimo, maximo}};
 }
 
 void LeerTodo(sqlite::Database& db, TColumnasEmpresas& columnas) {
@@ -123,6 +140,9 @@ std::unique_ptr<TCargaTabla> TCargaTabla::Iniciar(const QString& ruta, const TRa
                     sqlite::OpenOptions opciones;
                     opciones.mode = sqlite::OpenMode::ReadOnly;
                     sqlite::Database db(ruta, opciones);
+                    // The range is read once from start to end: a small page cache is enough,
+                    // and the threads' caches do not add to the memory of the reading.
+                    db.exec("pragma cache_size = -256");
                     if (!contado) {
                         // The count first, so that the total is known early.
                         sqlite::Statement st = db.prepare(

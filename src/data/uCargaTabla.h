@@ -28,6 +28,9 @@ using TRangos = std::vector<std::pair<int64_t, int64_t>>;
 /// The rowid ranges a directory is read in on several connections (empty: one connection, for
 /// a directory of fewer than `AFilasParalelo` rowids).
 TRangos Rangos(sqlite::Database& db, int AFilasParalelo);
+/// The one range of a directory read in the background on a single connection: all its rowids,
+/// when they are more than `primeras` (empty otherwise, and for a database in memory).
+TRangos RangoCompleto(sqlite::Database& db, int primeras);
 /// Reads every row on the one connection `db`.
 void LeerTodo(sqlite::Database& db, TColumnasEmpresas& columnas);
 /// Reads the first `primeras` rows (at least one) on `db`.

@@ -1,7 +1,5 @@
 #include "data/uColumnaTexto.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -41,11 +39,10 @@ inline const char* leerVarint(const char* p, uint64_t& v) {
 
 } // namespace
 
-// Blocks grow from 256 KiB to 4 MiB; the large ones ask for huge pages, so that filling them
-// costs few page faults.
+// Blocks grow from 256 KiB to 4 MiB, in small pages: a huge page would keep the unused end of
+// the last block of every part being read resident.
 constexpr size_t kBloqueMinimo = size_t(1) << 18;
 constexpr size_t kBloqueMaximo = size_t(1) << 22;
-constexpr size_t kPaginaGrande = size_t(1) << 21;
 
 TArena::~TArena() {
     Limpiar();
@@ -63,16 +60,7 @@ TArena::TPosicion TArena::Agregar(const char* datos, size_t largo) {
         size_t capacidad = std::clamp(anterior * 4, kBloqueMinimo, kBloqueMaximo);
         capacidad = std::max(capacidad, largo);
         TBloque b;
-        if (capacidad >= kBloqueMaximo) {
-            capacidad = (capacidad + kPaginaGrande - 1) / kPaginaGrande * kPaginaGrande;
-            b.datos = static_cast<char*>(std::aligned_alloc(kPaginaGrande, capacidad));
-#ifdef MADV_HUGEPAGE
-            if (b.datos)
-                ::madvise(b.datos, capacidad, MADV_HUGEPAGE);
-#endif
-        } else {
-            b.datos = static_cast<char*>(std::malloc(capacidad));
-        }
+        b.datos = static_cast<char*>(std::malloc(capacidad));
         if (!b.datos)
             throw std::bad_alloc();
         b.capacidad = capacidad;
@@ -84,6 +72,12 @@ TArena::TPosicion TArena::Agregar(const char* datos, size_t largo) {
     const TPosicion p{uint32_t(FBloques.size() - 1), uint32_t(b.usado)};
     b.usado += largo;
     return p;
+}
+
+void TArena::Liberar(uint32_t bloque) {
+    TBloque& b = FBloques[bloque];
+    std::free(b.datos);
+    b = TBloque();
 }
 
 void TArena::Recortar() {
@@ -367,7 +361,7 @@ void TColumnaTexto::CopiarPaginas(TArena& destino) {
             continue;
         for (TArena::TPosicion& p : t.paginas) {
             const char* inicio = FArena->Datos(p);
-            p = destino.Agregar(inicio, size_t(Saltar(inicio, kFilasPagina) - inicio));
+            p = destino.Agregar(inicio, LargoPagina(inicio));
         }
     }
     FArena = &destino;

@@ -30,6 +30,11 @@ public:
     /// it is now at block `b` plus the returned number.
     uint32_t Adoptar(TArena& otra);
     void Limpiar();
+    /// The number of blocks (some may have been given back).
+    uint32_t Bloques() const { return uint32_t(FBloques.size()); }
+    /// Gives back one block; nothing may point into it any more (the other blocks keep their
+    /// numbers).
+    void Liberar(uint32_t bloque);
     /// Gives back the unused end of the last block (nothing may point into the arena then).
     void Recortar();
     size_t BytesReservados() const;
@@ -74,6 +79,19 @@ public:
     bool Comprimir();
     /// Copies the pages still in use into another arena (the column then uses that one).
     void CopiarPaginas(TArena& destino);
+    /// Hands the place of each full page still in use (those of the paged runs) to `f`, which
+    /// may copy the page (`LargoPagina` bytes) elsewhere and write its new place there; the
+    /// column is then given that arena with SetArena.
+    template <class F> void PorCadaPaginaEnUso(F&& f) {
+        for (TTramo& t : FTramos)
+            if (!t.distintos)
+                for (TArena::TPosicion& p : t.paginas)
+                    f(p);
+    }
+    /// The bytes of the full page that starts at `inicio`.
+    static size_t LargoPagina(const char* inicio) {
+        return size_t(Saltar(inicio, kFilasPagina) - inicio);
+    }
     /// True when some run keeps distinct values (for tests).
     bool TieneValoresDistintos() const;
     size_t Filas() const { return FFilas; }

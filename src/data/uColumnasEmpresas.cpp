@@ -104,10 +104,22 @@ void TColumnasEmpresas::Comprimir(bool AParalelo) {
     if (std::none_of(cambio.begin(), cambio.end(), [](uint8_t c) { return c != 0; }))
         return;
     // The pages of the columns that changed form are no longer used: the others move to a new
-    // arena and the old one goes.
-    auto arena = std::make_unique<TArena>();
+    // arena one old block at a time, each old block given back as soon as its pages are out, so
+    // that the pages in use are never held twice.
+    std::vector<std::vector<TArena::TPosicion*>> porBloque(FArena->Bloques());
     for (auto& c : FTextos)
-        c.CopiarPaginas(*arena);
+        c.PorCadaPaginaEnUso([&](TArena::TPosicion& p) { porBloque[p.bloque].push_back(&p); });
+    auto arena = std::make_unique<TArena>();
+    for (uint32_t b = 0; b < uint32_t(porBloque.size()); ++b) {
+        for (TArena::TPosicion* p : porBloque[b]) {
+            const char* inicio = FArena->Datos(*p);
+            *p = arena->Agregar(inicio, TColumnaTexto::LargoPagina(inicio));
+        }
+        std::vector<TArena::TPosicion*>().swap(porBloque[b]);
+        FArena->Liberar(b);
+    }
+    for (auto& c : FTextos)
+        c.SetArena(arena.get());
     FArena = std::move(arena);
 }
 

@@ -117,7 +117,11 @@ bool TTablaEmpresas::AbrirEnSegundoPlano(sqlite::Database& db, int primeras,
     Cerrar();
     detail::TRangos rangos;
     try {
+        // A large directory on several connections; one with more rows than its first screen
+        // on a single one.
         rangos = detail::Rangos(db, FEntorno.FilasParalelo);
+        if (rangos.empty())
+            rangos = detail::RangoCompleto(db, primeras);
         if (!rangos.empty())
             detail::LeerPrimeras(db, primeras, *FColumnas);
     } catch (...) {

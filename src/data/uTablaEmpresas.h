@@ -3,8 +3,8 @@
 // in memory column by column (texts as length-prefixed UTF-8 in pages of 32 rows, integers and
 // Booleans in typed vectors), with a current row. Built for hundreds of thousands of companies:
 // a cell costs its text bytes plus about a byte and a quarter. A large directory is read on
-// several read-only connections at once, each its own range of rowids, and can be read in the
-// background after its first screen of rows.
+// several read-only connections at once, each its own range of rowids, and any directory can be
+// read in the background after its first screen of rows.
 #include "data/uCamposEmpresa.h"
 
 #include <QDateTime>
@@ -39,8 +39,9 @@ public:
     static constexpr int kCampos = int(CamposEmpresa.size());
 
     /// Directories with at least the environment's FilasParalelo rows are read on several
-    /// connections at once, and in the background by `AbrirEnSegundoPlano`; each background
-    /// thread first calls the environment's AntesDeLeerEnSegundoPlano. `AEntorno` outlives it.
+    /// connections at once; `AbrirEnSegundoPlano` reads any directory with more rows than its
+    /// first screen in the background, and each background thread first calls the environment's
+    /// AntesDeLeerEnSegundoPlano. `AEntorno` outlives it.
     explicit TTablaEmpresas(const TEntorno& AEntorno);
     ~TTablaEmpresas();
     TTablaEmpresas(const TTablaEmpresas&) = delete;
@@ -49,8 +50,9 @@ public:
     /// Reads every company of the open database again (raises the data layer's errors; the data
     /// set is then closed and empty). The first row becomes current.
     void Abrir(sqlite::Database& db);
-    /// Like `Abrir`, but a large directory is read in the background: the first `primeras` rows
-    /// are read now, the rest on other connections, and `AAlTerminar` is called (on a worker
+    /// Like `Abrir`, but a directory of more than `primeras` rowids (in a file) is read in the
+    /// background: the first `primeras` rows are read now, every row again on other connections
+    /// (one below FilasParalelo), and `AAlTerminar` is called (on a worker
     /// thread, never after `Cerrar` or the data set's end) once every row is read; the owner then
     /// calls `TerminarCarga` on its own thread. Returns false when everything was read now.
     bool AbrirEnSegundoPlano(sqlite::Database& db, int primeras, std::function<void()> AAlTerminar);

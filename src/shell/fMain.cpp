@@ -101,7 +101,8 @@ TfrmMain::TfrmMain(const TEntorno& AEntorno, QWidget* AOwner)
     tbMain = new TTaskbarProgress(FEntorno, this);
     FProgress = new TMyProgress(rsbMain->BarraProgreso(), tbMain, this);
     FProgress->SetPosicion(0);
-    // A large directory goes on arriving after its first screen: the total and the bar follow.
+    // A directory larger than its first screen goes on arriving after it: the total and the bar
+    // follow.
     FVigiaCarga = new TVigiaCargaEmpresas(
         FDatos, FProgress,
         [this] {

@@ -679,6 +679,10 @@ TEST_F(DMainTest, TotalTextoYPosicionAlReleer) {
     const QString ruta = conEmpresas(*this, m, NuevaBase("Total"), 1234);
     ASSERT_TRUE(dm->AbrirBase(ruta));
     dm->AbrirTablas();
+    // More companies than the first screen: the rest arrives in the background.
+    EXPECT_TRUE(dm->CargandoEmpresas());
+    dm->TerminarCargaEmpresas();
+    EXPECT_FALSE(dm->CargandoEmpresas());
     EXPECT_EQ(dm->Empresas().TotalTexto(), "1,234 Empresas registradas");
     dm->fdqEmpresas().SetActual(700);
     const int64_t rowid = dm->fdqEmpresas().Rowid(700);

@@ -248,6 +248,35 @@ std::map<int64_t, Fila> llenar(sqlite::Database& db, std::mt19937& rng, int n) {
 
 } // namespace
 
+// A column whose values are found to repeat only once every row is read: the pages still used
+// move out of several arena blocks, each freed in turn, and every cell stays readable.
+TEST_P(TablaTest, LasPaginasSobrevivenALaCompresionDeOtraColumna) {
+    std::map<int64_t, Fila> ref;
+    {
+        sqlite::Transaction tr(db);
+        for (int64_t r = 1; r <= 4000; ++r) {
+            Fila f;
+            // 100 values in each 500 rows, 800 in all: too many among the first 2,048 rows to
+            // be kept once early, few in the whole column and in each part read on its own.
+            f[ce::Colonia] =
+                "Colonia " + std::to_string((r - 1) / 500 * 100 + r % 100) + " de la ciudad";
+            f[ce::Observaciones] = std::string(size_t(300 + r % 200), char('a' + r % 26)) +
+                                   std::to_string(r);
+            escribir(db, r, f, true);
+            ref[r] = f;
+        }
+        tr.commit();
+    }
+    t.Abrir(db);
+    EXPECT_TRUE(t.ValoresDistintos(ce::Colonia));
+    EXPECT_FALSE(t.ValoresDistintos(ce::Observaciones));
+    comparar(t, ref);
+    t.AbrirEnSegundoPlano(db, 100, [] {});
+    t.TerminarCarga();
+    EXPECT_TRUE(t.ValoresDistintos(ce::Colonia));
+    comparar(t, ref);
+}
+
 TEST_P(TablaTest, CadaCeldaDespuesDeLeerYDeReleerFilas) {
     std::mt19937 rng(7);
     std::map<int64_t, Fila> ref = llenar(db, rng, 1200);
@@ -419,11 +448,11 @@ TEST_P(TablaTest, EnSegundoPlanoLlegaLoMismoQueAlLeerTodo) {
     std::vector<int> filasAlAvisar;
     t.SetAntesDeCambiar([&] { filasAlAvisar.push_back(t.Count()); });
     const bool fondo = t.AbrirEnSegundoPlano(db, 40, [&] { ++avisos; });
-    // On several connections the first rows are there at once and the rest comes later; on one,
-    // everything is read now.
-    EXPECT_EQ(fondo, GetParam());
+    // The first rows are there at once and the rest comes later, on several connections or (a
+    // directory below the threshold) on one.
+    EXPECT_TRUE(fondo);
     ASSERT_TRUE(t.Abierta());
-    if (fondo) {
+    {
         EXPECT_EQ(t.Count(), 40);
         EXPECT_TRUE(t.Cargando());
         EXPECT_EQ(t.Rowid(39), 80);
@@ -446,6 +475,39 @@ TEST_P(TablaTest, EnSegundoPlanoLlegaLoMismoQueAlLeerTodo) {
     // Taking the rows once more does nothing.
     t.TerminarCarga();
     comparar(t, ref);
+}
+
+// Below the threshold, a directory whose rowids fit in the first screen, or one in memory, is
+// read at once: nothing is left for the background, and no notice comes. Above it (the
+// threshold lowered to 1) every directory in a file goes to the background; the rows are the
+// same either way.
+TEST_P(TablaTest, LoQueCabeEnLaPrimeraPantallaSeLeeDeUnaVez) {
+    std::mt19937 rng(7);
+    // Rowids 2..80: 40 rows spanning 79 rowids.
+    const auto ref = llenar(db, rng, 40);
+    std::atomic<int> avisos{0};
+    int esperados = 0;
+    for (const int primeras : {79, 200}) {
+        EXPECT_EQ(t.AbrirEnSegundoPlano(db, primeras, [&] { ++avisos; }), GetParam()) << primeras;
+        esperados += GetParam() ? 1 : 0;
+        t.TerminarCarga();
+        comparar(t, ref);
+    }
+    // One rowid more than the first screen goes to the background.
+    EXPECT_TRUE(t.AbrirEnSegundoPlano(db, 78, [&] { ++avisos; }));
+    ++esperados;
+    EXPECT_EQ(t.Count(), 40) << "the first screen holds every row already";
+    t.TerminarCarga();
+    comparar(t, ref);
+    sqlite::OpenOptions o;
+    o.mode = sqlite::OpenMode::ReadWriteCreate;
+    sqlite::Database memoria(QStringLiteral(":memory:"), o);
+    memoria.runScriptFile(testsupport::SourceDir() + "/dist/tarvex.sql");
+    const auto refMemoria = llenar(memoria, rng, 300);
+    EXPECT_FALSE(t.AbrirEnSegundoPlano(memoria, 20, [&] { ++avisos; }));
+    EXPECT_FALSE(t.Cargando());
+    comparar(t, refMemoria);
+    EXPECT_EQ(avisos.load(), esperados) << "only a reading that went to the background calls back";
 }
 
 TEST_P(TablaTest, CerrarOReleerMientrasSeLeeEnSegundoPlano) {
