@@ -1,8 +1,9 @@
 // bench-ventana [--veces N] FILE...: the main window on a real X display (QT_QPA_PLATFORM=xcb),
 // driven with real input through XTest and watched on the screen the server holds. For each
 // company database (made by gen-directory; a copy is worked on, the file is never changed):
-//   1. opening until the grid has painted its first rows, against a bare read loop of the same
-//      rows and columns;
+//   1. "Abrir" clicked on the backstage's start page (the open dialog answering with the file)
+//      until the grid has painted its first rows, against a bare read loop of the same rows and
+//      columns;
 //   2. a star of the rating editor, a colour of the palette and "Eliminar" of five companies,
 //      each clicked on the ribbon, against a repaint of the unchanged window;
 //   3. F3 and one letter right after opening, until the grid shows the filtered rows;
@@ -22,13 +23,16 @@
 #include "data/dMain.h"
 #include "data/uCamposEmpresa.h"
 #include "logging/uquilLogAuto.h"
+#include "shell/fInicio.h"
 #include "shell/fMain.h"
 #include "shell/uAplicacion.h"
 #include "shell/uComandosBase.h"
 #include "shell/uPrograma.h"
+#include "widgets/uBackstage.h"
 #include "widgets/uGridBandas.h"
 #include "widgets/uRibbonEditores.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
@@ -379,7 +383,11 @@ void TBanco::Archivo(const QString& original) {
 }
 
 void TBanco::Abrir(const QString& archivo, int empresas) {
-    TSerie primera("1. abrir hasta las primeras filas", true);
+    // "Abrir" of the backstage's start page, clicked; its open dialog answers with the file.
+    V.Servicios().elegirBase = [archivo](QWidget*, const QString&, const QString&,
+                                         const QString&) { return archivo; };
+    auto* boton = V.PaginaInicio().findChild<QAbstractButton*>(QStringLiteral("btnAbrir"));
+    TSerie primera("1. abrir hasta las primeras filas", boton == nullptr);
     std::vector<double> todas;
     for (int r = 0; r < FVeces; ++r) {
         {
@@ -393,12 +401,23 @@ void TBanco::Abrir(const QString& archivo, int empresas) {
         FApp.Vigilar(G.viewport(), [this] { return G.Modelo().FilasVista() == 0; });
         G.viewport()->update();
         EsperarQue([this] { return FApp.Cumplida(); }, 5000);
-        Esperar(30);
+        if (boton) {
+            V.Backstage().Popup();
+            V.Backstage().SetPaginaActiva(TfrmMain::bvtInicio);
+            EsperarQue([boton] { return boton->isVisible(); }, 5000);
+            X.Mover(boton->mapToGlobal(boton->rect().center()));
+            X.Sincronizar();
+        }
+        Esperar(40);
         const std::vector<char> antes = X.Captura(Region());
         FApp.Vigilar(G.viewport(), [this] { return G.Modelo().FilasVista() > 0; });
         QElapsedTimer t;
         t.start();
-        if (!V.ComandosBase().Abrir(archivo)) {
+        if (boton) {
+            X.Boton(1, true);
+            X.Boton(1, false);
+            X.Sincronizar();
+        } else if (!V.ComandosBase().Abrir(archivo)) {
             std::printf("  no se abrió %s\n", qPrintable(archivo));
             return;
         }
