@@ -433,7 +433,7 @@ void TBanco::Abrir(const QString& archivo, int empresas) {
 }
 
 void TBanco::Calificar() {
-    TSerie s("2a. calificación (clic en una estrella)");
+    TSerie s("2a. calificación (estrella de la cinta)");
     TRating* estrellas = Visible<TRating>();
     if (!estrellas) {
         std::printf("  %-40s sin el editor de calificación en la cinta\n", s.nombre);
@@ -778,6 +778,15 @@ int main(int argc, char** argv) {
                    10000);
         x.Enfocar(prog.v->winId());
         Esperar(300);
+        {
+            // what reading the grid's region back from the server costs (in every figure)
+            const QRect region = RectGlobal(*prog.v->Grid().viewport());
+            std::vector<double> lecturas;
+            for (int r = 0; r < 5; ++r)
+                lecturas.push_back(medicion::Ms([&] { x.Captura(region); }));
+            std::printf("lectura de la pantalla (%dx%d): %.1f ms (mediana)\n", region.width(),
+                        region.height(), medicion::Mediana(lecturas));
+        }
         TBanco banco(app, prog, x, veces);
         for (const QString& a : args)
             banco.Archivo(a);
