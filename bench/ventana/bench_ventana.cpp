@@ -74,7 +74,8 @@ public:
     bool Cumplida() const { return FCumplida; }
 
     bool notify(QObject* o, QEvent* e) override {
-        const bool pintura = !FCumplida && FVigilado && o == FVigilado && e->type() == QEvent::Paint;
+        const bool pintura =
+            !FCumplida && FVigilado && o == FVigilado && e->type() == QEvent::Paint;
         const bool r = TAplicacion::notify(o, e);
         if (pintura && (!FCondicion || FCondicion()))
             FCumplida = true;
@@ -163,7 +164,8 @@ struct TPrograma {
     }
     /// A copy of the database in the scratch folder (the steps change companies).
     QString Copia(const QString& archivo) {
-        const QString copia = dir.filePath(QStringLiteral("copia-") + QFileInfo(archivo).fileName());
+        const QString copia =
+            dir.filePath(QStringLiteral("copia-") + QFileInfo(archivo).fileName());
         QFile::remove(copia);
         if (!QFile::copy(archivo, copia))
             return {};
@@ -384,8 +386,9 @@ void TBanco::Archivo(const QString& original) {
 
 void TBanco::Abrir(const QString& archivo, int empresas) {
     // "Abrir" of the backstage's start page, clicked; its open dialog answers with the file.
-    V.Servicios().elegirBase = [archivo](QWidget*, const QString&, const QString&,
-                                         const QString&) { return archivo; };
+    V.Servicios().elegirBase = [archivo](QWidget*, const QString&, const QString&, const QString&) {
+        return archivo;
+    };
     auto* boton = V.PaginaInicio().findChild<QAbstractButton*>(QStringLiteral("btnAbrir"));
     TSerie primera("1. abrir hasta las primeras filas", boton == nullptr);
     std::vector<double> todas;
@@ -552,8 +555,7 @@ void TBanco::Eliminar() {
         X.Sincronizar();
         Esperar(30);
         const std::vector<char> antes = X.Captura(Region());
-        FApp.Vigilar(G.viewport(),
-                     [quedan] { return dmMain->fdqEmpresas().Count() == quedan; });
+        FApp.Vigilar(G.viewport(), [quedan] { return dmMain->fdqEmpresas().Count() == quedan; });
         QElapsedTimer t;
         t.start();
         X.Boton(1, true);
@@ -599,7 +601,8 @@ void TBanco::Agrupar() {
         const QRect celda = G.RectCelda(0, columna);
         const QPoint enVista = G.viewport()->mapToGlobal(celda.center());
         // the column captions are the last row of the header (the filter row is hidden)
-        const QPoint inicio(enVista.x(), encabezado->mapToGlobal(QPoint(0, encabezado->height() - 9)).y());
+        const QPoint inicio(enVista.x(),
+                            encabezado->mapToGlobal(QPoint(0, encabezado->height() - 9)).y());
         const QPoint destino = caja->mapToGlobal(caja->rect().center());
         const std::vector<char> antes = X.Captura(Region());
         X.Mover(inicio);
@@ -694,8 +697,9 @@ void Memoria(const QString& programa, const QString& archivo, int veces) {
     auto correr = [&](bool bare) {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(programa, {bare ? QStringLiteral("--hijo-lectura") : QStringLiteral("--hijo-memoria"),
-                           archivo});
+        p.start(
+            programa,
+            {bare ? QStringLiteral("--hijo-lectura") : QStringLiteral("--hijo-memoria"), archivo});
         p.waitForFinished(600000);
         TMuestra m;
         for (const QByteArray& l : p.readAllStandardOutput().split('\n'))
@@ -752,8 +756,8 @@ int main(int argc, char** argv) {
     }
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    if (args.size() == 2 && (args[0] == QLatin1String("--hijo-memoria") ||
-                             args[0] == QLatin1String("--hijo-lectura")))
+    if (args.size() == 2 &&
+        (args[0] == QLatin1String("--hijo-memoria") || args[0] == QLatin1String("--hijo-lectura")))
         return HijoMemoria(app, args[1], args[0] == QLatin1String("--hijo-lectura"));
     int veces = 5;
     if (args.size() >= 2 && args[0] == QLatin1String("--veces")) {
