@@ -345,10 +345,6 @@ private:
 
     void Abrir(const QString& archivo, int empresas);
     void Calificar();
-    void Informar(const TSerie& s, double ms) {
-        if (ms < 0)
-            std::fprintf(stderr, "  (%s: sin pintar a tiempo)\n", s.nombre);
-    }
     void Colorear();
     void Eliminar();
     void Buscar();
