@@ -8,8 +8,9 @@
 namespace quil {
 
 /// Creates the program's log and registers its writers (the console writer only when AConsole
-/// is true). Does nothing when the log already exists. Call it first thing in main().
-void initGlobalLog(bool AConsole);
+/// is true), stamping its entries from ASources (empty: the system's clock and thread ids). Does
+/// nothing when the log already exists. Call it first thing in main().
+void initGlobalLog(bool AConsole, TLogSources ASources = {});
 /// Frees the program's log and all its writers; later logging calls do nothing. Call it after
 /// everything that logs has ended.
 void doneGlobalLog();

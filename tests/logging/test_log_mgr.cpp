@@ -38,7 +38,9 @@ public:
 };
 
 struct LogFixture : ::testing::Test {
-    TquilLog log{llInfo, TLogTopic{0}};
+    /// The system's time and thread id until a test sets them.
+    TFixedClock clock;
+    TquilLog log{llInfo, TLogTopic{0}, clock.Sources()};
     TRecordingWriter* writer = log.RegisterLogWriter(std::make_unique<TRecordingWriter>());
 };
 
@@ -192,7 +194,8 @@ TEST_F(LogFixture, Indentation) {
 }
 
 TEST_F(LogFixture, TimeAndThreadAreTakenPerWrite) {
-    TFixedClock clock(At(9, 5, 3, 7), 0x1234);
+    clock.Set(At(9, 5, 3, 7));
+    clock.SetThreadID(0x1234);
     log.LogNotice("x");
     const auto e = writer->Entries().at(0);
     EXPECT_EQ(e.TimeStamp, At(9, 5, 3, 7));
@@ -240,7 +243,8 @@ const std::string End = "Cached LOG Write END **********************";
 } // namespace
 
 TEST_F(LogFixture, ReplayKeepsTheEntrysOwnTimeAndThread) {
-    TFixedClock clock(At(10), 0x10);
+    clock.Set(At(10));
+    clock.SetThreadID(0x10);
     log.SetIsCached(true);
     log.IncIndent();
     log.LogNotice("a las diez");
