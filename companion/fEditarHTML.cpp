@@ -15,10 +15,19 @@
 #include <QTextEdit>
 
 namespace companion {
+namespace {
+
+/// The library is handed no environment of the program: it works in the real folders.
+const TCarpetas& Carpetas() {
+    static const TCarpetas reales;
+    return reales;
+}
+
+} // namespace
 
 TClaseHTML ClasePlantilla() {
     TClaseHTML c;
-    c.carpeta = rutas::Plantillas();
+    c.carpeta = Carpetas().Plantillas();
     c.objeto = QStringLiteral("frmEditarPlantilla");
     c.nueva = QStringLiteral("Nueva plantilla");
     c.titulo = QStringLiteral("Plantilla: %1");
@@ -31,7 +40,7 @@ TClaseHTML ClasePlantilla() {
 
 TClaseHTML ClaseFirma() {
     TClaseHTML c;
-    c.carpeta = rutas::Firmas();
+    c.carpeta = Carpetas().Firmas();
     c.objeto = QStringLiteral("frmEditarFirma");
     c.nueva = QStringLiteral("Nueva firma");
     c.titulo = QStringLiteral("Firma: %1");
@@ -98,9 +107,9 @@ TfrmEditarHTML::TfrmEditarHTML(const TClaseHTML& clase, const QString& nombre, Q
 
     FEditor = new TfraHTMLEditor(this);
     FEditor->setObjectName(QStringLiteral("fraHTMLEditor"));
-    FEditor->SetRutaDefault(rutas::Plantillas());
-    FEditor->SetRutaImagenes(rutas::Imagenes());
-    FEditor->SetFirmas([carpeta = rutas::Firmas()] { return ArchivosHTML(carpeta); });
+    FEditor->SetRutaDefault(Carpetas().Plantillas());
+    FEditor->SetRutaImagenes(Carpetas().Imagenes());
+    FEditor->SetFirmas([carpeta = Carpetas().Firmas()] { return ArchivosHTML(carpeta); });
     layout->addWidget(FEditor, 1);
 
     auto* botones = new QHBoxLayout;

@@ -116,8 +116,6 @@ int main(int argc, char** argv) {
     const QString docs = dir.filePath("Documents"), app = dir.filePath("app") + "/";
     QDir().mkpath(docs);
     QDir().mkpath(app);
-    rutas::SetDocumentosSistema(docs);
-    rutas::SetApp(app);
     for (const QFileInfo& f : QDir(QStringLiteral(TARVEX_DIST_DIR)).entryInfoList(QDir::Files))
         QFile::copy(f.filePath(), app + f.fileName());
 
@@ -139,6 +137,7 @@ int main(int argc, char** argv) {
 
     TPresentadorGuion guion; // no box may wait for a user
     TEntorno entorno;
+    entorno.Carpetas = {app, docs};
     TNotificadorMudo notificador;
     int fallas = 0;
     {
