@@ -202,6 +202,26 @@ TEST_F(LogFixture, TimeAndThreadAreTakenPerWrite) {
     EXPECT_EQ(e.ThreadID, 0x1234u);
 }
 
+TEST_F(LogFixture, EachLogStampsFromItsOwnSources) {
+    clock.Set(At(9));
+    clock.SetThreadID(0x9);
+    TFixedClock otherClock(At(17), 0x17);
+    TquilLog other(llInfo, TLogTopic{0}, otherClock.Sources());
+    TRecordingWriter* otherWriter = other.RegisterLogWriter(std::make_unique<TRecordingWriter>());
+    TquilLog system(llInfo, TLogTopic{0});
+    TRecordingWriter* systemWriter = system.RegisterLogWriter(std::make_unique<TRecordingWriter>());
+    log.LogNotice("a");
+    other.LogNotice("b");
+    system.LogNotice("c");
+    EXPECT_EQ(writer->Entries().at(0).TimeStamp, At(9));
+    EXPECT_EQ(writer->Entries().at(0).ThreadID, 0x9u);
+    EXPECT_EQ(otherWriter->Entries().at(0).TimeStamp, At(17));
+    EXPECT_EQ(otherWriter->Entries().at(0).ThreadID, 0x17u);
+    EXPECT_NE(systemWriter->Entries().at(0).TimeStamp, At(9)) << "a log without sources";
+    EXPECT_EQ(systemWriter->Entries().at(0).ThreadID, LogThreadID());
+    EXPECT_GE(system.Now().Year, 2024) << "the system clock";
+}
+
 TEST_F(LogFixture, LookUpByClass) {
     EXPECT_EQ(log.FindLogWriterByClass<TRecordingWriter>(), writer);
     EXPECT_EQ(log.FindLogWriterByClass<TquilLogWriter>(), writer) << "derived classes count";
