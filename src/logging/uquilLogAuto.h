@@ -5,6 +5,8 @@
 #include "logging/uquilLogToConsole.h"
 #include "logging/uquilLogToDisk.h"
 
+#include <utility>
+
 namespace quil {
 
 /// Creates the program's log and registers its writers (the console writer only when AConsole
@@ -20,7 +22,9 @@ TquilLogToDisk* quilLogDiskWriter();
 /// initGlobalLog on construction, doneGlobalLog on destruction: one at the top of main().
 class TquilLogGuard {
 public:
-    explicit TquilLogGuard(bool AConsole) { initGlobalLog(AConsole); }
+    explicit TquilLogGuard(bool AConsole, TLogSources ASources = {}) {
+        initGlobalLog(AConsole, std::move(ASources));
+    }
     ~TquilLogGuard() { doneGlobalLog(); }
     TquilLogGuard(const TquilLogGuard&) = delete;
     TquilLogGuard& operator=(const TquilLogGuard&) = delete;
