@@ -468,6 +468,7 @@ QString TdmBase::RutaLog() const {
 QString TdmBase::RutaTemp() const {
     return FEntorno.Carpetas.Temp();
 }
+
 QString TDatosBase::RutaCompleta() const {
     // Defined beside the data module, whose folders it takes; without one, the real folders.
     return rutas::ConSeparador(FOwner ? FOwner->RutaDocumentosBase()
