@@ -17,10 +17,19 @@
 #include <QTextEdit>
 
 namespace companion {
+namespace {
+
+/// The library is handed no environment of the program: it works in the real folders.
+const TCarpetas& Carpetas() {
+    static const TCarpetas reales;
+    return reales;
+}
+
+} // namespace
 
 TClaseHTML ClasePlantilla() {
     TClaseHTML c;
-    c.carpeta = rutas::Plantillas();
+    c.carpeta = Carpetas().Plantillas();
     c.objeto = QStringLiteral("frmEditarPlantilla");
     c.nueva = QStringLiteral("Nueva plantilla");
     c.titulo = QStringLiteral("Plantilla: %1");
@@ -33,7 +42,7 @@ TClaseHTML ClasePlantilla() {
 
 TClaseHTML ClaseFirma() {
     TClaseHTML c;
-    c.carpeta = rutas::Firmas();
+    c.carpeta = Carpetas().Firmas();
     c.objeto = QStringLiteral("frmEditarFirma");
     c.nueva = QStringLiteral("Nueva firma");
     c.titulo = QStringLiteral("Firma: %1");
@@ -108,9 +117,9 @@ TfrmEditarHTML::TfrmEditarHTML(const TEntorno& entorno, const TClaseHTML& clase,
 
     FEditor = new TfraHTMLEditor(entorno, this);
     FEditor->setObjectName(QStringLiteral("fraHTMLEditor"));
-    FEditor->SetRutaDefault(rutas::Plantillas());
-    FEditor->SetRutaImagenes(rutas::Imagenes());
-    FEditor->SetFirmas([carpeta = rutas::Firmas()] { return ArchivosHTML(carpeta); });
+    FEditor->SetRutaDefault(Carpetas().Plantillas());
+    FEditor->SetRutaImagenes(Carpetas().Imagenes());
+    FEditor->SetFirmas([carpeta = Carpetas().Firmas()] { return ArchivosHTML(carpeta); });
     layout->addWidget(FEditor, 1);
 
     auto* botones = new QHBoxLayout;

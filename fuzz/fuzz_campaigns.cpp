@@ -19,7 +19,7 @@ namespace {
 
 class TDueno : public TCampaignsOwner {
 public:
-    QString RutaCampaigns() const override { return rutas::Campaigns(); }
+    QString RutaCampaigns() const override { return entorno.Carpetas.Campaigns(); }
     QString NombreBase() const override { return QStringLiteral("Clientes.sdb"); }
     bool EditarCampaign(TDatosCampaign&) override { return false; }
     const TEntorno& Entorno() const override { return entorno; }
@@ -66,9 +66,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     apoyofuzz::IniciarQt(false);
     static TSinCajas sinCajas;
     SetPresentadorMensajes(&sinCajas);
-    rutas::SetDocumentosSistema(apoyofuzz::Carpeta() + QStringLiteral("/Documents"));
-    rutas::SetApp(apoyofuzz::CarpetaPrograma());
-    QDir().mkpath(rutas::Campaigns());
+    Dueno().entorno.Carpetas = {apoyofuzz::CarpetaPrograma(),
+                                apoyofuzz::Carpeta() + QStringLiteral("/Documents")};
+    QDir().mkpath(Dueno().RutaCampaigns());
     Dueno().entorno.TiempoEsperaCampaigns = 0;
     Dueno().entorno.RegistroCampaigns = [](const QString& linea) { Registro() << linea; };
     GuardarBuena();
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QString archivo = rutas::Campaigns() + QStringLiteral("Fuzz.cam");
+    const QString archivo = Dueno().RutaCampaigns() + QStringLiteral("Fuzz.cam");
     QFile::remove(archivo + QStringLiteral("-journal"));
     QFile f(archivo);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -25,7 +25,12 @@ public:
 
 /// Made once and kept to the end of the process, as the program keeps its own.
 TdmMain& Modulo() {
-    static TEntorno* entorno = new TEntorno;
+    static TEntorno* entorno = [] {
+        auto* e = new TEntorno;
+        e->Carpetas = {apoyofuzz::CarpetaPrograma(),
+                       apoyofuzz::Carpeta() + QStringLiteral("/Documents")};
+        return e;
+    }();
     static TdmMain* dm = new TdmMain(*entorno);
     return *dm;
 }
@@ -36,8 +41,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     apoyofuzz::IniciarQt(false);
     static TSinCajas sinCajas;
     SetPresentadorMensajes(&sinCajas);
-    rutas::SetDocumentosSistema(apoyofuzz::Carpeta() + QStringLiteral("/Documents"));
-    rutas::SetApp(apoyofuzz::CarpetaPrograma());
     Modulo();
     return 0;
 }

@@ -73,13 +73,13 @@ QFile::Permissions permisosNuevos(bool ejecutable) {
 
 /// Downloads one file into a temporary file of the program folder, flushed to the disk, and
 /// checks its sum. Returns whether its content is a program (ELF or a script).
-bool descargarYVerificar(TArchivoUpdate& a, const QString& base, const QString& archivoCA,
-                         TLimpieza& limpieza) {
-    QTemporaryFile tmp(rutas::App() + QStringLiteral(".suu-XXXXXX.descarga"));
+bool descargarYVerificar(TArchivoUpdate& a, const QString& carpeta, const QString& base,
+                         const QString& archivoCA, TLimpieza& limpieza) {
+    QTemporaryFile tmp(carpeta + QStringLiteral(".suu-XXXXXX.descarga"));
     tmp.setAutoRemove(false);
     if (!tmp.open())
         throw EActualizacionError(Formato("No se pudo crear un archivo temporal en \"%s\": %s",
-                                          {rutas::App(), tmp.errorString()}));
+                                          {carpeta, tmp.errorString()}));
     a.temporal = tmp.fileName();
     limpieza.Agregar(a.temporal);
 
@@ -113,13 +113,14 @@ bool descargarYVerificar(TArchivoUpdate& a, const QString& base, const QString& 
            inicio.startsWith("#!");
 }
 
-/// Puts back the files installed so far; the names of those that could not be restored.
-QStringList deshacer(std::vector<TArchivoUpdate>& archivos) {
+/// Puts back the files installed so far in the program folder `carpeta`; the names of those that
+/// could not be restored.
+QStringList deshacer(std::vector<TArchivoUpdate>& archivos, const QString& carpeta) {
     QStringList fallidos;
     for (auto it = archivos.rbegin(); it != archivos.rend(); ++it) {
         if (!it->instalado)
             continue;
-        const QByteArray destino = QFile::encodeName(rutas::App() + it->nombre);
+        const QByteArray destino = QFile::encodeName(carpeta + it->nombre);
         const bool ok = it->existia ? ::rename(QFile::encodeName(it->respaldo).constData(),
                                                destino.constData()) == 0
                                     : ::unlink(destino.constData()) == 0;
@@ -200,14 +201,15 @@ TResultadoInstalacion TInstalador::Instalar() {
     TLimpieza limpieza;
     std::vector<QFile::Permissions> permisos;
     for (TArchivoUpdate& a : archivos) {
-        const bool programa = descargarYVerificar(a, base, FOpciones.ArchivoCA, limpieza);
-        const QString destino = rutas::App() + a.nombre;
+        const bool programa =
+            descargarYVerificar(a, FEntorno.Carpetas.App(), base, FOpciones.ArchivoCA, limpieza);
+        const QString destino = FEntorno.Carpetas.App() + a.nombre;
         a.existia = QFileInfo::exists(destino);
         permisos.push_back(a.existia ? QFile::permissions(destino) : permisosNuevos(programa));
     }
 
     // Everything is here and verified: install file by file, keeping the old ones until the end.
-    const QString rutaVersion = rutas::App() + FUpdater.VersionFile();
+    const QString rutaVersion = FEntorno.Carpetas.App() + FUpdater.VersionFile();
     std::optional<QByteArray> versionAnterior;
     if (QFileInfo::exists(rutaVersion)) {
         QFile f(rutaVersion);
@@ -219,7 +221,7 @@ TResultadoInstalacion TInstalador::Instalar() {
     try {
         for (size_t i = 0; i < archivos.size(); ++i) {
             TArchivoUpdate& a = archivos[i];
-            const QString destino = rutas::App() + a.nombre;
+            const QString destino = FEntorno.Carpetas.App() + a.nombre;
             if (!QFile::setPermissions(a.temporal, permisos[i]))
                 throw EActualizacionError(
                     Formato("No se pudieron poner los permisos de \"%s\"", {a.nombre}));
@@ -246,7 +248,7 @@ TResultadoInstalacion TInstalador::Instalar() {
                                     : FUpdater.FechaINI();
         FUpdater.SetFechaUltimaActualizacion(fecha);
     } catch (const std::exception& e) {
-        QStringList fallidos = deshacer(archivos);
+        QStringList fallidos = deshacer(archivos, FEntorno.Carpetas.App());
         bool versionRestaurada = true;
         if (versionAnterior) {
             QFile f(rutaVersion);
@@ -271,7 +273,7 @@ TResultadoInstalacion TInstalador::Instalar() {
 
 void TInstalador::Reiniciar() const {
     comprobarNombre(nombreEjecutable());
-    iniciar(rutas::App() + nombreEjecutable());
+    iniciar(FEntorno.Carpetas.App() + nombreEjecutable());
 }
 
 void TInstalador::ReiniciarAnterior() const {
@@ -280,18 +282,18 @@ void TInstalador::ReiniciarAnterior() const {
     QString nombre = nombreEjecutable();
     try {
         comprobarNombre(nombre);
-        if (!QFileInfo(rutas::App() + nombre).isFile())
+        if (!QFileInfo(FEntorno.Carpetas.App() + nombre).isFile())
             nombre = QStringLiteral("tarvex");
     } catch (const EActualizacionError&) {
         nombre = QStringLiteral("tarvex");
     }
-    iniciar(rutas::App() + nombre);
+    iniciar(FEntorno.Carpetas.App() + nombre);
 }
 
 void TInstalador::iniciar(const QString& programa) const {
     QProcess proceso;
     proceso.setProgram(programa);
-    proceso.setWorkingDirectory(rutas::App());
+    proceso.setWorkingDirectory(FEntorno.Carpetas.App());
     proceso.setStandardInputFile(QProcess::nullDevice());
     if (!proceso.startDetached())
         throw EActualizacionError(

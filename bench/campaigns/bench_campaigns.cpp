@@ -55,7 +55,7 @@ TMemoria Memoria() {
 
 class TDueno : public TCampaignsOwner {
 public:
-    QString RutaCampaigns() const override { return rutas::Campaigns(); }
+    QString RutaCampaigns() const override { return entorno.Carpetas.Campaigns(); }
     QString NombreBase() const override { return "Directorio.sdb"; }
     bool EditarCampaign(TDatosCampaign&) override { return false; }
     const TEntorno& Entorno() const override { return entorno; }
@@ -129,7 +129,7 @@ int Medir(TDueno& dueno, int ARecipients, int ARuns) {
     TMemoria cargada;
     for (int run = 0; run < ARuns; ++run) {
         const QString archivoLimite =
-            rutas::Campaigns() + QString("limite %1 %2.cam").arg(ARecipients).arg(run);
+            dueno.RutaCampaigns() + QString("limite %1 %2.cam").arg(ARecipients).arg(run);
         limite.push_back(Limite(datos, archivoLimite));
         QFile::remove(archivoLimite);
 
@@ -242,9 +242,9 @@ int main(int argc, char** argv) {
     QTemporaryDir docs;
     if (!docs.isValid())
         return 1;
-    rutas::SetDocumentosSistema(docs.path());
-    QDir().mkpath(rutas::Campaigns());
     TDueno dueno;
+    dueno.entorno.Carpetas.Documentos = docs.path();
+    QDir().mkpath(dueno.RutaCampaigns());
     for (const int n : {10000, 100000})
         if (const int r = Medir(dueno, n, 5))
             return r;

@@ -37,7 +37,7 @@ constexpr int kRuns = 5;
 
 class TDueno : public TCampaignsOwner {
 public:
-    QString RutaCampaigns() const override { return rutas::Campaigns(); }
+    QString RutaCampaigns() const override { return entorno.Carpetas.Campaigns(); }
     QString NombreBase() const override { return "Directorio.sdb"; }
     bool EditarCampaign(TDatosCampaign&) override { return false; }
     const TEntorno& Entorno() const override { return entorno; }
@@ -98,18 +98,17 @@ int main(int argc, char** argv) {
     QTemporaryDir docs;
     if (!docs.isValid())
         return 1;
-    rutas::SetDocumentosSistema(docs.path());
-    rutas::SetApp(QString::fromUtf8(TARVEX_BIN_DIR_BENCH) + "/");
-    QDir().mkpath(rutas::Campaigns());
     TDueno dueno;
+    dueno.entorno.Carpetas = {QString::fromUtf8(TARVEX_BIN_DIR_BENCH) + "/", docs.path()};
+    const QString carpeta = dueno.entorno.Carpetas.Campaigns();
+    QDir().mkpath(carpeta);
 
     // 300 campaigns: one saved campaign, copied with a campaign row of its own each.
     std::fprintf(stderr, "preparando %d campañas de %d destinatarios...\n", kCampaigns,
                  kPorCampaign);
     const QString modelo = Crear(dueno, "Modelo", kPorCampaign);
     for (int i = 0; i < kCampaigns; ++i) {
-        const QString archivo =
-            rutas::Campaigns() + QString("Campaña %1.cam").arg(i, 3, 10, QChar('0'));
+        const QString archivo = carpeta + QString("Campaña %1.cam").arg(i, 3, 10, QChar('0'));
         QFile::copy(modelo, archivo);
         sqlite::Database db(archivo);
         sqlite::Statement st = db.prepare("update Campaigns set UID = ?1, Fecha = ?2, Status = ?3");
@@ -137,8 +136,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    for (const QString& f : QDir(rutas::Campaigns()).entryList({"*.cam"}))
-        QFile::remove(rutas::Campaigns() + f);
+    for (const QString& f : QDir(carpeta).entryList({"*.cam"}))
+        QFile::remove(carpeta + f);
 
     std::fprintf(stderr, "preparando una campaña de %d destinatarios...\n", kBitacora);
     Crear(dueno, "Grande", kBitacora);

@@ -24,7 +24,9 @@ constexpr const char* kGuid = "'{8F1C6D2A-3B4E-4C5D-9E6F-7A8B9C0D1E2F}'";
 
 class TDueno : public TCampaignsOwner {
 public:
-    explicit TDueno(const QString& carpeta) : FCarpeta(rutas::ConSeparador(carpeta)) {}
+    explicit TDueno(const QString& carpeta) : FCarpeta(rutas::ConSeparador(carpeta)) {
+        entorno.Carpetas.Programa = entradas::CarpetaPrograma();
+    }
     QString RutaCampaigns() const override { return FCarpeta; }
     QString NombreBase() const override { return QStringLiteral("Clientes.sdb"); }
     bool EditarCampaign(TDatosCampaign&) override { return false; }
@@ -35,10 +37,6 @@ private:
     QString FCarpeta;
 };
 
-void Programa() {
-    rutas::SetApp(entradas::CarpetaPrograma());
-}
-
 sqlite::Database Nueva(const QString& ruta) {
     sqlite::OpenOptions o;
     o.mode = sqlite::OpenMode::ReadWriteCreate;
@@ -48,7 +46,6 @@ sqlite::Database Nueva(const QString& ruta) {
 
 /// A campaign saved by the program itself, with 200 recipients.
 void GuardarBuena(const QString& carpeta) {
-    Programa();
     TDueno dueno(carpeta);
     TCampaign c(&dueno, QString::fromUtf8(rsNuevaCampaign));
     c.Nueva(dueno.NombreBase());
@@ -84,7 +81,6 @@ void PrepararListaVistaSinFin(const QString& carpeta) {
 }
 
 void MedirLista(const QString& carpeta) {
-    Programa();
     TDueno dueno(carpeta);
     dueno.entorno.RegistroCampaigns = [](const QString&) {};
     TCampaigns lista(&dueno);
@@ -112,7 +108,6 @@ void PrepararCuerpoCalculado(const QString& carpeta) {
 }
 
 void MedirCargarCampaign(const QString& carpeta) {
-    Programa();
     TDueno dueno(carpeta);
     TCampaign c(&dueno, QStringLiteral("Ajena"));
     c.Cargar();
@@ -129,8 +124,8 @@ void PrepararBase(const QString& carpeta, const std::string& sql) {
 }
 
 void MedirAbrirBase(const QString& carpeta) {
-    Programa();
     TEntorno entorno;
+    entorno.Carpetas.Programa = entradas::CarpetaPrograma();
     TdmMain dm(entorno);
     dm.AbrirBase(carpeta + QStringLiteral("/Ajena.sdb"));
     dm.AbrirTablas();

@@ -35,10 +35,10 @@ void Preparar(const QString& carpeta, const QStringList& orden) {
                         orden.value(0), libro} +
             orden.mid(1)))
         throw std::runtime_error("libros.py failed");
-    rutas::SetApp(entradas::CarpetaPrograma());
     quil::initGlobalLog(false);
     {
         TEntorno entorno;
+        entorno.Carpetas.Programa = entradas::CarpetaPrograma();
         TdmMain dm(entorno);
         TDatosBase d(&dm);
         d.SetNombreBase(QStringLiteral("Entradas"));
@@ -54,12 +54,12 @@ void Preparar(const QString& carpeta, const QStringList& orden) {
 
 /// The data module over the folder's database, for `paso`.
 void ConBase(const QString& carpeta, const std::function<void(TImportador&)>& paso) {
-    rutas::SetApp(entradas::CarpetaPrograma());
     quil::initGlobalLog(false);
     struct TFin {
         ~TFin() { quil::doneGlobalLog(); }
     } fin;
     TEntorno entorno;
+    entorno.Carpetas.Programa = entradas::CarpetaPrograma();
     TdmMain dm(entorno);
     if (!dm.AbrirBase(carpeta + QStringLiteral("/Entradas.sdb")))
         throw std::runtime_error("the company database did not open");

@@ -117,8 +117,6 @@ int main(int argc, char** argv) {
     const QString docs = dir.filePath("Documents"), app = dir.filePath("app") + "/";
     QDir().mkpath(docs);
     QDir().mkpath(app);
-    rutas::SetDocumentosSistema(docs);
-    rutas::SetApp(app);
     for (const QFileInfo& f : QDir(QStringLiteral(TARVEX_DIST_DIR)).entryInfoList(QDir::Files))
         QFile::copy(f.filePath(), app + f.fileName());
 
@@ -142,6 +140,7 @@ int main(int argc, char** argv) {
     TRegistroEditores editores;
     TEntorno entorno;
     entorno.Editores = &editores;
+    entorno.Carpetas = {app, docs};
     TNotificadorMudo notificador;
     int fallas = 0;
     {

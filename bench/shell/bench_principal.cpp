@@ -73,12 +73,11 @@ int main(int argc, char** argv) {
     const QString docs = dir.filePath("Documents"), app = dir.filePath("app") + "/";
     QDir().mkpath(docs);
     QDir().mkpath(app);
-    rutas::SetDocumentosSistema(docs);
-    rutas::SetApp(app);
     for (const char* f : {"tarvex.sql", "update.sql", "cxsp.ini", "version.dat"})
         QFile::copy(QStringLiteral(TARVEX_DIST_DIR "/") + f, app + f);
     TPresentadorGuion guion; // no box may wait for a user
     TEntorno entorno;
+    entorno.Carpetas = {app, docs};
     {
         TdmMain dm(entorno);
         dmMain = &dm;

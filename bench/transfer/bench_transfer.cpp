@@ -361,8 +361,8 @@ int main(int argc, char** argv) {
     QTemporaryDir temporal;
     const QString carpeta = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporal.path();
     QDir().mkpath(carpeta);
-    rutas::SetDocumentosSistema(carpeta + "/Documents");
-    QDir().mkpath(rutas::DocumentosBase());
+    const TCarpetas carpetas{{}, carpeta + "/Documents"};
+    QDir().mkpath(carpetas.DocumentosBase());
 
     // The company database: the directory generator beside this program.
     const QString base = carpeta + "/directorio.sdb";
@@ -381,6 +381,7 @@ int main(int argc, char** argv) {
     quil::initGlobalLog(false);
     {
         TEntorno entorno;
+        entorno.Carpetas = carpetas;
         TdmMain dm(entorno);
         dm.AbrirBase(base);
         dm.AbrirEmpresas(false);

@@ -41,7 +41,7 @@ void BorrarArchivos(const QString& archivo) {
 } // namespace
 
 TdmCampaigns::TdmCampaigns(const TEntorno& AEntorno)
-    : FTiempoEspera(std::max(AEntorno.TiempoEsperaCampaigns, 0)) {}
+    : FTiempoEspera(std::max(AEntorno.TiempoEsperaCampaigns, 0)), FEntorno(AEntorno) {}
 
 TdmCampaigns::~TdmCampaigns() {
     CerrarCampaign();
@@ -59,8 +59,8 @@ bool TdmCampaigns::EstaAbierta(const QString& AArchivo) {
     return Abiertas().value(clave) > 0;
 }
 
-QString TdmCampaigns::ArchivoScript() {
-    return rutas::App() + "campaigns.sql";
+QString TdmCampaigns::ArchivoScript() const {
+    return FEntorno.Carpetas.App() + "campaigns.sql";
 }
 
 void TdmCampaigns::Registrar() {

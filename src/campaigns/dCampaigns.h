@@ -69,8 +69,8 @@ public:
     /// True while some data module of this program has the campaign file at AArchivo open.
     static bool EstaAbierta(const QString& AArchivo);
 
-    /// The creation script's full path.
-    static QString ArchivoScript();
+    /// The creation script's full path ("campaigns.sql" in the environment's program folder).
+    QString ArchivoScript() const;
 
 private:
     void Registrar();
@@ -80,4 +80,5 @@ private:
     QString FArchivo;
     QString FClave; ///< the file's identity in the registry of open files
     int FTiempoEspera;
+    const TEntorno& FEntorno; ///< outlives the data module
 };

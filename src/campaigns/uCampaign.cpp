@@ -96,7 +96,8 @@ TCampaign::~TCampaign() {
 }
 
 QString TCampaign::RutaCampaigns() const {
-    return rutas::ConSeparador(FOwner ? FOwner->RutaCampaigns() : rutas::Campaigns());
+    return rutas::ConSeparador(FOwner ? FOwner->RutaCampaigns()
+                                      : EntornoDe(FOwner).Carpetas.Campaigns());
 }
 
 void TCampaign::SetNombreCampaign(const QString& AValor) {

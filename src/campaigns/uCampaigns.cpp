@@ -21,7 +21,8 @@ using sqlite::Transaction;
 
 TCampaigns::TCampaigns(TCampaignsOwner* AOwner)
     : FOwner(AOwner), FEntorno(EntornoDe(AOwner)),
-      FRuta(rutas::ConSeparador(AOwner ? AOwner->RutaCampaigns() : rutas::Campaigns())) {}
+      FRuta(rutas::ConSeparador(AOwner ? AOwner->RutaCampaigns() : FEntorno.Carpetas.Campaigns())) {
+}
 
 TCampaigns::~TCampaigns() {
     Limpiar();
@@ -49,7 +50,7 @@ TCampaign* TCampaigns::Item(const QString& ANombre) const {
 }
 
 void TCampaigns::CargarCampaigns() {
-    FRuta = rutas::ConSeparador(FOwner ? FOwner->RutaCampaigns() : rutas::Campaigns());
+    FRuta = rutas::ConSeparador(FOwner ? FOwner->RutaCampaigns() : FEntorno.Carpetas.Campaigns());
     CargarCampaigns(FRuta);
 }
 

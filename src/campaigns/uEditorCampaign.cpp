@@ -2,7 +2,7 @@
 
 #include "common/uDLL.h"
 
-bool EditarCampaign(QWidget* ventana, TDatosCampaign& campaign) {
-    return LlamarBibliotecaCompania<tarvex01::TEditarCampaign>(tarvex01::EditarCampaign, ventana,
-                                                               campaign);
+bool EditarCampaign(const TEntorno& entorno, QWidget* ventana, TDatosCampaign& campaign) {
+    return LlamarBibliotecaCompania<tarvex01::TEditarCampaign>(entorno, tarvex01::EditarCampaign,
+                                                               ventana, campaign);
 }

@@ -3,5 +3,8 @@
 // in uEditorCampaignExport.h).
 #include "campaigns/uEditorCampaignExport.h"
 
-/// The campaign-data editor; raises EBibliotecaError when the library or its export is missing.
-bool EditarCampaign(QWidget* ventana, TDatosCampaign& campaign);
+struct TEntorno;
+
+/// The campaign-data editor, from the library of the environment's program folder; raises
+/// EBibliotecaError when the library or its export is missing.
+bool EditarCampaign(const TEntorno& entorno, QWidget* ventana, TDatosCampaign& campaign);

@@ -1,11 +1,11 @@
 #include "common/uDLL.h"
 
 #include "common/uMyMessage.h"
-#include "common/uRutas.h"
 
 #include <dlfcn.h>
 
-TBibliotecaCompania::TBibliotecaCompania() : FLib(RutaBibliotecaCompania()) {
+TBibliotecaCompania::TBibliotecaCompania(const TEntorno& entorno)
+    : FLib(RutaBibliotecaCompania(entorno)) {
     // The library's code stays mapped after it is released: Qt keeps data that points into it
     // beyond the call (meta-objects, registered types, accessibility and style caches of its
     // dialogs), and an exception the library raises is destroyed by the caller after the
@@ -33,14 +33,15 @@ QFunctionPointer TBibliotecaCompania::Resolver(const char* nombre) {
     return f;
 }
 
-QString RutaBibliotecaCompania() {
-    return rutas::App() + QString::fromLatin1(tarvex01::Archivo);
+QString RutaBibliotecaCompania(const TEntorno& entorno) {
+    return entorno.Carpetas.App() + QString::fromLatin1(tarvex01::Archivo);
 }
 
-bool EditarEmpresa(QWidget* ventana, const QString& nombreBase, const QString& texto, int32_t& id) {
+bool EditarEmpresa(const TEntorno& entorno, QWidget* ventana, const QString& nombreBase,
+                   const QString& texto, int32_t& id) {
     try {
-        return LlamarBibliotecaCompania<tarvex01::TEditarEmpresa>(tarvex01::EditarEmpresa, ventana,
-                                                                  nombreBase, texto, id);
+        return LlamarBibliotecaCompania<tarvex01::TEditarEmpresa>(entorno, tarvex01::EditarEmpresa,
+                                                                  ventana, nombreBase, texto, id);
     } catch (const std::exception& e) {
         TMyMessage().ShowMsgError(QString::fromUtf8(e.what()));
     } catch (...) {
@@ -50,16 +51,18 @@ bool EditarEmpresa(QWidget* ventana, const QString& nombreBase, const QString& t
     return false;
 }
 
-bool EditarPlantilla(QWidget* ventana, QString& nombre) {
-    return LlamarBibliotecaCompania<tarvex01::TEditarPlantilla>(tarvex01::EditarPlantilla, ventana,
-                                                                nombre);
+bool EditarPlantilla(const TEntorno& entorno, QWidget* ventana, QString& nombre) {
+    return LlamarBibliotecaCompania<tarvex01::TEditarPlantilla>(entorno, tarvex01::EditarPlantilla,
+                                                                ventana, nombre);
 }
 
-bool EditarFirma(QWidget* ventana, QString& nombre) {
-    return LlamarBibliotecaCompania<tarvex01::TEditarFirma>(tarvex01::EditarFirma, ventana, nombre);
+bool EditarFirma(const TEntorno& entorno, QWidget* ventana, QString& nombre) {
+    return LlamarBibliotecaCompania<tarvex01::TEditarFirma>(entorno, tarvex01::EditarFirma, ventana,
+                                                            nombre);
 }
 
-bool CambiarEmailStatus(QWidget* ventana, const QString& nombreBase, const QString& texto) {
-    return LlamarBibliotecaCompania<tarvex01::TCambiarEmailStatus>(tarvex01::CambiarEmailStatus,
-                                                                   ventana, nombreBase, texto);
+bool CambiarEmailStatus(const TEntorno& entorno, QWidget* ventana, const QString& nombreBase,
+                        const QString& texto) {
+    return LlamarBibliotecaCompania<tarvex01::TCambiarEmailStatus>(
+        entorno, tarvex01::CambiarEmailStatus, ventana, nombreBase, texto);
 }

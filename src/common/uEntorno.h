@@ -3,6 +3,9 @@
 // every unit that touches the outside takes it by reference in its constructor and reads what
 // it needs from it. A test builds its own and fills in the pieces it controls (a recorded
 // launcher, a recorded taskbar, ...); an empty piece does the real thing.
+#include "common/uRutas.h"
+
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -75,6 +78,15 @@ struct TEscritorio {
 
 /// The outside of the program as its units see it.
 struct TEntorno {
+    /// The program folder and the user's Documents folder (every other folder derives from
+    /// them); empty: the real ones.
+    TCarpetas Carpetas;
+    /// The local date and time now (the recent list's dates, the log file's day); empty: the
+    /// system clock.
+    std::function<QDateTime()> Reloj;
+    /// Reloj's reading, or the system clock when it is empty.
+    QDateTime Ahora() const { return Reloj ? Reloj() : QDateTime::currentDateTime(); }
+
     /// How the updater program is started; empty: QProcess::startDetached.
     TLanzadorProgramas LanzadorActualizador;
     /// Where the taskbar progress goes; empty: the desktop's session bus.

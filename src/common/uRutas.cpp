@@ -7,16 +7,9 @@
 #include <QFile>
 #include <QStandardPaths>
 
-#include <mutex>
-
 #include <sys/stat.h>
 
-namespace rutas {
 namespace {
-
-std::mutex gMutex;
-QString gApp;
-QString gDocumentos;
 
 QString withoutSeparator(QString s) {
     while (s.size() > 1 && s.endsWith('/'))
@@ -35,79 +28,65 @@ QString makeOne(const QString& folder) {
 
 } // namespace
 
+namespace rutas {
+
 QString ConSeparador(const QString& folder) {
     if (folder.isEmpty() || folder.endsWith('/'))
         return folder;
     return folder + '/';
 }
 
-QString App() {
-    {
-        std::lock_guard lock(gMutex);
-        if (!gApp.isEmpty())
-            return gApp;
-    }
+} // namespace rutas
+
+QString TCarpetas::App() const {
+    if (!Programa.isEmpty())
+        return rutas::ConSeparador(QDir::cleanPath(Programa));
     QString dir = QCoreApplication::applicationDirPath();
     if (dir.isEmpty())
         dir = QDir::currentPath();
-    return ConSeparador(dir);
+    return rutas::ConSeparador(dir);
 }
 
-void SetApp(const QString& folder) {
-    std::lock_guard lock(gMutex);
-    gApp = folder.isEmpty() ? QString() : ConSeparador(QDir::cleanPath(folder));
-}
-
-QString DocumentosSistema() {
-    {
-        std::lock_guard lock(gMutex);
-        if (!gDocumentos.isEmpty())
-            return gDocumentos;
-    }
+QString TCarpetas::DocumentosSistema() const {
+    if (!Documentos.isEmpty())
+        return withoutSeparator(QDir::cleanPath(Documentos));
     QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (docs.isEmpty())
         docs = QDir::homePath() + "/Documents";
     return withoutSeparator(docs);
 }
 
-void SetDocumentosSistema(const QString& folder) {
-    std::lock_guard lock(gMutex);
-    gDocumentos = folder.isEmpty() ? QString() : withoutSeparator(QDir::cleanPath(folder));
-}
-
-QString DocumentosBase() {
+QString TCarpetas::DocumentosBase() const {
     return DocumentosSistema() + "/Olvix/Tarvex/";
 }
 
-QString Campaigns() {
+QString TCarpetas::Campaigns() const {
     return makeOne(DocumentosBase() + QString::fromUtf8("Campañas/"));
 }
 
-QString Imagenes() {
+QString TCarpetas::Imagenes() const {
     return makeOne(Campaigns() + "Imagenes/");
 }
 
-QString Plantillas() {
+QString TCarpetas::Plantillas() const {
     return makeOne(DocumentosBase() + "Plantillas/");
 }
 
-QString Firmas() {
+QString TCarpetas::Firmas() const {
     return makeOne(DocumentosBase() + "Firmas/");
 }
 
-QString Banners() {
+QString TCarpetas::Banners() const {
     return DocumentosBase() + "Banners/";
 }
 
-QString Log() {
+QString TCarpetas::Log() const {
     const QString log = DocumentosBase() + "log";
     if (!QDir(log).exists())
         CrearCarpetaPrivada(log);
     return log;
 }
 
-QString Temp() {
+QString TCarpetas::Temp() {
     return withoutSeparator(QDir::tempPath());
 }
-
-} // namespace rutas

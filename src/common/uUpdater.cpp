@@ -354,22 +354,22 @@ bool lanzarDesacoplado(const QString& programa, const QStringList& argumentos,
 
 } // namespace
 
-QString RutaActualizador() {
-    return rutas::App() + QStringLiteral("suu");
+QString RutaActualizador(const TEntorno& AEntorno) {
+    return AEntorno.Carpetas.App() + QStringLiteral("suu");
 }
 
 // ---------------------------------------------------------------------------------------------
 // TOlxUpdater
 
 TOlxUpdater::TOlxUpdater(const TEntorno& AEntorno)
-    : FIniUpdate(rutas::App() + QStringLiteral("supdate.ini")),
+    : FIniUpdate(AEntorno.Carpetas.App() + QStringLiteral("supdate.ini")),
       FVersionFile(QStringLiteral("version.dat")), FFechaINI(QDate(1899, 12, 30), QTime(0, 0)),
       FEntorno(AEntorno) {}
 
 TOlxUpdater::~TOlxUpdater() = default;
 
 QString TOlxUpdater::rutaVersion() const {
-    return rutas::App() + FVersionFile;
+    return FEntorno.Carpetas.App() + FVersionFile;
 }
 
 std::optional<QStringList> TOlxUpdater::leerLineasVersion() const {
@@ -436,7 +436,7 @@ void TOlxUpdater::SetVersionUltimaActualizacion(const QString& version) {
 }
 
 QString TOlxUpdater::DireccionActualizacion() const {
-    const QString ruta = rutas::App() + QStringLiteral("suu.dat");
+    const QString ruta = FEntorno.Carpetas.App() + QStringLiteral("suu.dat");
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly))
         throw EActualizacionError(
@@ -460,11 +460,11 @@ QString TOlxUpdater::GetBin(int indice) const {
 
 bool TOlxUpdater::AbrirSUpdate() {
     FLastMsgError.clear();
-    const QString programa = RutaActualizador();
+    const QString programa = RutaActualizador(FEntorno);
     const TLanzadorProgramas lanzador =
         FEntorno.LanzadorActualizador ? FEntorno.LanzadorActualizador : lanzarDesacoplado;
     QString error;
-    if (lanzador(programa, {}, rutas::App(), error))
+    if (lanzador(programa, {}, FEntorno.Carpetas.App(), error))
         return true;
     FLastMsgError = Formato("No se pudo iniciar el actualizador \"%s\": %s", {programa, error});
     return false;

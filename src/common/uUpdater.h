@@ -108,10 +108,10 @@ void DescargarHttps(const QString& url, QIODevice& destino, const TLimitesDescar
 QByteArray DescargarHttps(const QString& url, const TLimitesDescarga& limites,
                           const QString& archivoCA = {});
 
-/// The updater program's absolute path: the program folder followed by "suu".
-QString RutaActualizador();
+/// The updater program's absolute path: the environment's program folder followed by "suu".
+QString RutaActualizador(const TEntorno& AEntorno);
 
-/// The updater class. Every file lies in the program folder (rutas::App()).
+/// The updater class. Every file lies in the environment's program folder.
 class TOlxUpdater {
 public:
     /// Nothing is read or downloaded. The updater program is started by the environment's
@@ -155,9 +155,9 @@ public:
     QString GetBin(int indice) const;
     QString Bin(int indice) const { return GetBin(indice); }
 
-    /// Starts the updater program by its absolute path (RutaActualizador), without arguments.
-    /// True when it started; otherwise false with the reason in LastMsgError. The caller ends the
-    /// program afterwards either way.
+    /// Starts the updater program by its absolute path (RutaActualizador of the environment),
+    /// without arguments. True when it started; otherwise false with the reason in LastMsgError.
+    /// The caller ends the program afterwards either way.
     bool AbrirSUpdate();
     QString LastMsgError() const { return FLastMsgError; }
 

@@ -1,5 +1,6 @@
 #include "data/dBase.h"
 
+#include "common/uEntorno.h"
 #include "common/uRutas.h"
 #include "common/uVersionInfo.h"
 #include "data/uTraduccion.h"
@@ -441,32 +442,40 @@ QString TdmBase::NombreBase() const {
 }
 
 QString TdmBase::RutaApp() const {
-    return rutas::App();
+    return FEntorno.Carpetas.App();
 }
 QString TdmBase::RutaDocumentosBase() const {
-    return rutas::DocumentosBase();
+    return FEntorno.Carpetas.DocumentosBase();
 }
 QString TdmBase::RutaCampaigns() const {
-    return rutas::Campaigns();
+    return FEntorno.Carpetas.Campaigns();
 }
 QString TdmBase::RutaImagenes() const {
-    return rutas::Imagenes();
+    return FEntorno.Carpetas.Imagenes();
 }
 QString TdmBase::RutaPlantillas() const {
-    return rutas::Plantillas();
+    return FEntorno.Carpetas.Plantillas();
 }
 QString TdmBase::RutaFirmas() const {
-    return rutas::Firmas();
+    return FEntorno.Carpetas.Firmas();
 }
 QString TdmBase::RutaBanners() const {
-    return rutas::Banners();
+    return FEntorno.Carpetas.Banners();
 }
 QString TdmBase::RutaLog() const {
-    return rutas::Log();
+    return FEntorno.Carpetas.Log();
 }
 QString TdmBase::RutaTemp() const {
-    return rutas::Temp();
+    return FEntorno.Carpetas.Temp();
 }
+
+QString TDatosBase::RutaCompleta() const {
+    // Defined beside the data module, whose folders it takes; without one, the real folders.
+    return rutas::ConSeparador(FOwner ? FOwner->RutaDocumentosBase()
+                                      : TCarpetas().DocumentosBase()) +
+           NombreBase();
+}
+
 QString TdmBase::RutaImagenPresentacion() const {
     return RutaApp() + QStringLiteral("splash.dat");
 }

@@ -1,6 +1,7 @@
 #include "data/dMain.h"
 
 #include "common/uArchivosPrivados.h"
+#include "common/uEntorno.h"
 #include "common/uMyMessage.h"
 #include "common/uNombres.h"
 #include "common/uProgreso.h"
@@ -45,12 +46,8 @@ TdmMain::~TdmMain() {
     CerrarConexion();
 }
 
-void TdmMain::SetReloj(std::function<QDateTime()> AReloj) {
-    FReloj = std::move(AReloj);
-}
-
 QDateTime TdmMain::Ahora() const {
-    return FReloj ? FReloj() : QDateTime::currentDateTime();
+    return Entorno().Ahora();
 }
 
 QString TdmMain::ScriptCreacion() const {

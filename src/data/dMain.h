@@ -76,8 +76,6 @@ public:
     void SetProgresoScript(IProgreso* AProgreso) { FProgreso = AProgreso; }
     /// Replaces the notification service (not owned; null goes back to the session's).
     void SetNotificador(INotificador* ANotificador) { FNotificadorExterno = ANotificador; }
-    /// Replaces the clock of the recent list's dates and of the log file's day.
-    void SetReloj(std::function<QDateTime()> AReloj);
 
 signals:
     /// The recent list changed (tiles showing it refresh).
@@ -87,6 +85,7 @@ protected:
     void CerrarTablas() override;
 
 private:
+    /// The environment's clock (the recent list's dates, the log file's day).
     QDateTime Ahora() const;
     INotificador& Notificador();
     /// Reads the recent list when it is not open yet (a damaged file starts an empty list).
@@ -98,5 +97,4 @@ private:
     IProgreso* FProgreso = nullptr;
     INotificador* FNotificadorExterno = nullptr;
     std::unique_ptr<INotificador> FNotificador;
-    std::function<QDateTime()> FReloj;
 };

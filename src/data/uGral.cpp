@@ -1,7 +1,5 @@
 #include "data/uGral.h"
 
-#include "common/uRutas.h"
-
 #include <bit>
 
 int TPersonaSeleccionados::Count() const {
@@ -27,10 +25,6 @@ bool DireccionCorreoValida(const QString& correo) {
             return false;
     }
     return true;
-}
-
-QString TDatosBase::RutaCompleta() const {
-    return rutas::ConSeparador(rutas::DocumentosBase()) + NombreBase();
 }
 
 QString TDatosBase::Titulo() const {

@@ -83,7 +83,8 @@ public:
     QString Nombre() const { return FNombreBase; }
     /// Stores the name unchanged (without folder and without ".sdb").
     void SetNombreBase(const QString& ANombre) { FNombreBase = ANombre; }
-    /// The documents base folder followed by NombreBase.
+    /// The data module's documents base folder followed by NombreBase (the real documents base
+    /// folder without a data module).
     QString RutaCompleta() const;
     /// The name with its last extension removed ("Clientes.2024" gives "Clientes").
     QString Titulo() const;

@@ -2,7 +2,8 @@
 
 #include "common/uDLL.h"
 
-bool SeleccionarPersonas(QWidget* ventana, int maximo, TPersonaSeleccionados& personas) {
-    return LlamarBibliotecaCompania<tarvex01::TSeleccionarPersonas>(tarvex01::SeleccionarPersonas,
-                                                                    ventana, maximo, personas);
+bool SeleccionarPersonas(const TEntorno& entorno, QWidget* ventana, int maximo,
+                         TPersonaSeleccionados& personas) {
+    return LlamarBibliotecaCompania<tarvex01::TSeleccionarPersonas>(
+        entorno, tarvex01::SeleccionarPersonas, ventana, maximo, personas);
 }

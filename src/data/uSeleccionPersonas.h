@@ -3,5 +3,9 @@
 // in uSeleccionPersonasExport.h).
 #include "data/uSeleccionPersonasExport.h"
 
-/// The chooser of executives; raises EBibliotecaError when the library or its export is missing.
-bool SeleccionarPersonas(QWidget* ventana, int maximo, TPersonaSeleccionados& personas);
+struct TEntorno;
+
+/// The chooser of executives, from the library of the environment's program folder; raises
+/// EBibliotecaError when the library or its export is missing.
+bool SeleccionarPersonas(const TEntorno& entorno, QWidget* ventana, int maximo,
+                         TPersonaSeleccionados& personas);

@@ -62,8 +62,9 @@ TfrmInsertarImagen::TfrmInsertarImagen(const TEntorno& AEntorno, IMarcoHTML* AOw
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     estilo::FondoBlanco(this);
     setFont(QFont(QStringLiteral("Segoe UI"), font().pointSize()));
-    FCarpeta = rutas::ConSeparador(
-        AOwner && !AOwner->RutaImagenes().isEmpty() ? AOwner->RutaImagenes() : rutas::Imagenes());
+    FCarpeta =
+        rutas::ConSeparador(AOwner && !AOwner->RutaImagenes().isEmpty() ? AOwner->RutaImagenes()
+                                                                        : TCarpetas().Imagenes());
 
     FlblImagen = new QLabel(kSeleccione, this);
     FlblImagen->setObjectName(QStringLiteral("lblImagen"));

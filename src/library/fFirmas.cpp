@@ -13,7 +13,9 @@ TTextosListaHTML Textos() {
     t.menu = QStringLiteral("ppFirma");
     t.pregunta = QStringLiteral("¿Eliminar la Firma?");
     t.noBorrada = QStringLiteral("No se pudo eliminar la firma \"%1\".\n%2");
-    t.editar = [](QWidget* ventana, QString& nombre) { return EditarFirma(ventana, nombre); };
+    t.editar = [](const TEntorno& entorno, QWidget* ventana, QString& nombre) {
+        return EditarFirma(entorno, ventana, nombre);
+    };
     return t;
 }
 

@@ -1,5 +1,6 @@
 #include "library/fListaHTML.h"
 
+#include "common/uEntorno.h"
 #include "common/uMyMessage.h"
 #include "common/uUtilerias.h"
 #include "data/dBase.h"
@@ -156,8 +157,11 @@ QString TfraListaHTML::ArchivoActual() const {
 }
 
 void TfraListaHTML::Editar(QString ANombre) {
-    // The editor is a window of its own: no busy cursor over it.
-    if (FTextos.editar(VentanaPrincipal(), ANombre))
+    // The editor is a window of its own: no busy cursor over it. Its library is found through
+    // the environment of the list's data module.
+    static const TEntorno real{};
+    const TEntorno& entorno = FLista && FLista->Owner() ? FLista->Owner()->Entorno() : real;
+    if (FTextos.editar(entorno, VentanaPrincipal(), ANombre))
         Actualizar();
 }
 

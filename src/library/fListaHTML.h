@@ -7,6 +7,8 @@
 
 #include <functional>
 
+struct TEntorno;
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -24,8 +26,9 @@ struct TTextosListaHTML {
     QString pregunta;  ///< the question before deleting
     QString noBorrada; ///< the error after a failed deletion, "%1" the name and "%2" the reason
     QString icono;     ///< the tiles' picture (empty: tiles without a picture)
-    /// The companion library's editor: the name in (empty for a new entry), true when it saved.
-    std::function<bool(QWidget*, QString&)> editar;
+    /// The companion library's editor (the one of the environment's program folder): the name
+    /// in (empty for a new entry), true when it saved.
+    std::function<bool(const TEntorno&, QWidget*, QString&)> editar;
 };
 
 class TfraListaHTML : public QWidget {

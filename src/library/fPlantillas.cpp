@@ -14,7 +14,9 @@ TTextosListaHTML Textos() {
     t.pregunta = QStringLiteral("¿Eliminar la plantilla?");
     t.noBorrada = QStringLiteral("No se pudo eliminar la plantilla \"%1\".\n%2");
     t.icono = QStringLiteral("plantilla");
-    t.editar = [](QWidget* ventana, QString& nombre) { return EditarPlantilla(ventana, nombre); };
+    t.editar = [](const TEntorno& entorno, QWidget* ventana, QString& nombre) {
+        return EditarPlantilla(entorno, ventana, nombre);
+    };
     return t;
 }
 

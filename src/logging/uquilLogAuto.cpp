@@ -12,10 +12,10 @@ std::atomic<TquilLogToConsole*> gConsoleWriter{nullptr};
 
 } // namespace
 
-void initGlobalLog(bool AConsole) {
+void initGlobalLog(bool AConsole, TLogSources ASources) {
     if (quilLogAssigned())
         return;
-    auto log = std::make_unique<TquilLog>(llInfo, TLogTopic{0});
+    auto log = std::make_unique<TquilLog>(llInfo, TLogTopic{0}, std::move(ASources));
     auto* disk = log->RegisterLogWriter(std::make_unique<TquilLogToDisk>(llAll));
     TquilLogToConsole* console = nullptr;
     if (AConsole)

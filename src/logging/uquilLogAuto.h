@@ -5,11 +5,14 @@
 #include "logging/uquilLogToConsole.h"
 #include "logging/uquilLogToDisk.h"
 
+#include <utility>
+
 namespace quil {
 
 /// Creates the program's log and registers its writers (the console writer only when AConsole
-/// is true). Does nothing when the log already exists. Call it first thing in main().
-void initGlobalLog(bool AConsole);
+/// is true), stamping its entries from ASources (empty: the system's clock and thread ids). Does
+/// nothing when the log already exists. Call it first thing in main().
+void initGlobalLog(bool AConsole, TLogSources ASources = {});
 /// Frees the program's log and all its writers; later logging calls do nothing. Call it after
 /// everything that logs has ended.
 void doneGlobalLog();
@@ -19,7 +22,9 @@ TquilLogToDisk* quilLogDiskWriter();
 /// initGlobalLog on construction, doneGlobalLog on destruction: one at the top of main().
 class TquilLogGuard {
 public:
-    explicit TquilLogGuard(bool AConsole) { initGlobalLog(AConsole); }
+    explicit TquilLogGuard(bool AConsole, TLogSources ASources = {}) {
+        initGlobalLog(AConsole, std::move(ASources));
+    }
     ~TquilLogGuard() { doneGlobalLog(); }
     TquilLogGuard(const TquilLogGuard&) = delete;
     TquilLogGuard& operator=(const TquilLogGuard&) = delete;

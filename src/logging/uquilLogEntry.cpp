@@ -3,11 +3,6 @@
 namespace quil {
 
 TLogEntry::TLogEntry(TLogTopic ATopic, TLogSeverity ASeverity, std::uint8_t ADebugVerbosity,
-                     std::string AIndent, std::string ALogString)
-    : TLogEntry(ATopic, ASeverity, ADebugVerbosity, std::move(AIndent), std::move(ALogString),
-                LogThreadID(), LogNow()) {}
-
-TLogEntry::TLogEntry(TLogTopic ATopic, TLogSeverity ASeverity, std::uint8_t ADebugVerbosity,
                      std::string AIndent, std::string ALogString, std::uint32_t AThreadID,
                      const TLogTimeStamp& ATimeStamp)
     : FLogString(std::move(ALogString)), FIndent(std::move(AIndent)), FThreadID(AThreadID),

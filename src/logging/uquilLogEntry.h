@@ -27,9 +27,6 @@ using TquilLogEntryList = std::vector<TquilLogEntryPtr>;
 
 class TLogEntry final : public IquilLogEntry {
 public:
-    /// Stamped with the current local time and the calling thread's id.
-    TLogEntry(TLogTopic ATopic, TLogSeverity ASeverity, std::uint8_t ADebugVerbosity,
-              std::string AIndent, std::string ALogString);
     TLogEntry(TLogTopic ATopic, TLogSeverity ASeverity, std::uint8_t ADebugVerbosity,
               std::string AIndent, std::string ALogString, std::uint32_t AThreadID,
               const TLogTimeStamp& ATimeStamp);

@@ -238,10 +238,18 @@ void TquilLogWriteCoordinatorThread::Execute() {
 
 // ---- TquilLog ----------------------------------------------------------------------------------
 
-TquilLog::TquilLog(TLogLevel ADefaultTopicLevel, TLogTopic ADefaultTopic)
-    : FDefaultTopic(static_cast<std::uint8_t>(ADefaultTopic)) {
+TquilLog::TquilLog(TLogLevel ADefaultTopicLevel, TLogTopic ADefaultTopic, TLogSources ASources)
+    : FSources(std::move(ASources)), FDefaultTopic(static_cast<std::uint8_t>(ADefaultTopic)) {
     for (auto& level : FLogLevel)
         level.store(ADefaultTopicLevel);
+}
+
+TquilLogEntryPtr TquilLog::NewEntry(TLogTopic ATopic, TLogSeverity ASeverity,
+                                    std::uint8_t ADebugVerbosity, std::string AIndent,
+                                    std::string ALogString) const {
+    const std::uint32_t thread = CurrentThreadID();
+    return std::make_shared<TLogEntry>(ATopic, ASeverity, ADebugVerbosity, std::move(AIndent),
+                                       std::move(ALogString), thread, Now());
 }
 
 TquilLog::~TquilLog() {
@@ -396,10 +404,8 @@ void TquilLog::WriteCachedLog() {
     try {
         if (UseSeparateThreadToWrite()) {
             std::lock_guard lock(FCacheCS);
-            const auto begin =
-                std::make_shared<TLogEntry>(TLogTopic{0}, lsInfo, 0, "", BannerBegin);
-            const auto end =
-                std::make_shared<TLogEntry>(TLogTopic{0}, lsInfo, 0, "", BannerEndThreaded);
+            const auto begin = NewEntry(TLogTopic{0}, lsInfo, 0, "", BannerBegin);
+            const auto end = NewEntry(TLogTopic{0}, lsInfo, 0, "", BannerEndThreaded);
             PushToCoordinator(begin);
             for (const auto& entry : FCache.EntryList())
                 PushToCoordinator(entry);
@@ -435,13 +441,13 @@ void TquilLog::WriteCachedLogSynchronously() {
             continue;
         try {
             ChannelSequence(*writer, [&] {
-                writer->Write(TLogTopic{0}, lsInfo, 0, BannerBegin, "", LogThreadID(), LogNow());
+                writer->Write(TLogTopic{0}, lsInfo, 0, BannerBegin, "", CurrentThreadID(), Now());
                 for (const auto& entry : entries)
                     if (PassesLevel(entry->GetSeverity(), writer->LogLevel(entry->GetTopic()),
                                     entry->GetDebugVerbosity(), writer->DebugVerbosityThreshold()))
                         writer->WriteEntry(entry);
-                writer->Write(TLogTopic{0}, lsInfo, 0, BannerEndSynchronous, "", LogThreadID(),
-                              LogNow());
+                writer->Write(TLogTopic{0}, lsInfo, 0, BannerEndSynchronous, "", CurrentThreadID(),
+                              Now());
             });
         } catch (...) {
             // A writer that fails is skipped; the others still get the replay.
@@ -486,15 +492,14 @@ void TquilLog::DoLog(TLogTopic ATopic, TLogSeverity ASeverity, std::uint8_t ADeb
     const std::string text = IncludeTopicName() ? "[" + TopicName(ATopic) + "]" + S : S;
     if (IsCached()) {
         std::lock_guard lock(FCacheCS);
-        FCache.EntryList().push_back(std::make_shared<TLogEntry>(ATopic, ASeverity, ADebugVerbosity,
-                                                                 GetIndentSpaces(), text));
+        FCache.EntryList().push_back(
+            NewEntry(ATopic, ASeverity, ADebugVerbosity, GetIndentSpaces(), text));
         return;
     }
     // While the threads run the entry is queued (and dropped when the queue is full); when they
     // were stopped meanwhile it is written at once.
     if (UseSeparateThreadToWrite() &&
-        PushToCoordinator(std::make_shared<TLogEntry>(ATopic, ASeverity, ADebugVerbosity,
-                                                      GetIndentSpaces(), text)))
+        PushToCoordinator(NewEntry(ATopic, ASeverity, ADebugVerbosity, GetIndentSpaces(), text)))
         return;
     const std::string indent = GetIndentSpaces();
     std::lock_guard list(FListLock);
@@ -503,8 +508,8 @@ void TquilLog::DoLog(TLogTopic ATopic, TLogSeverity ASeverity, std::uint8_t ADeb
             continue;
         try {
             ChannelSequence(*writer, [&] {
-                writer->Write(ATopic, ASeverity, ADebugVerbosity, text, indent, LogThreadID(),
-                              LogNow());
+                writer->Write(ATopic, ASeverity, ADebugVerbosity, text, indent, CurrentThreadID(),
+                              Now());
             });
         } catch (...) {
             // A failing writer loses this entry silently; the next writer still gets it.

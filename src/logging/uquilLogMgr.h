@@ -136,13 +136,17 @@ class TquilLogWriteCoordinatorThread;
 /// every registered writer, at once, into the cache, or to the writer threads.
 class TquilLog {
 public:
-    TquilLog(TLogLevel ADefaultTopicLevel, TLogTopic ADefaultTopic);
+    /// Entries are stamped with the time and the thread id of ASources (empty: the system's).
+    TquilLog(TLogLevel ADefaultTopicLevel, TLogTopic ADefaultTopic, TLogSources ASources = {});
     ~TquilLog();
     TquilLog(const TquilLog&) = delete;
     TquilLog& operator=(const TquilLog&) = delete;
 
     bool IsActive() const { return FIsActive.load(); }
     void SetIsActive(bool AValue) { FIsActive.store(AValue); }
+    /// The log's time now and the calling thread's id, from its sources.
+    TLogTimeStamp Now() const { return FSources.Now(); }
+    std::uint32_t CurrentThreadID() const { return FSources.CurrentThreadID(); }
     TLogTopic DefaultTopic() const { return TLogTopic{FDefaultTopic.load()}; }
     void SetDefaultTopic(TLogTopic AValue) {
         FDefaultTopic.store(static_cast<std::uint8_t>(AValue));
@@ -244,6 +248,10 @@ private:
 
     void DoLog(TLogTopic ATopic, TLogSeverity ASeverity, std::uint8_t ADebugVerbosity,
                const std::string& S);
+    /// An entry stamped now, on the calling thread.
+    TquilLogEntryPtr NewEntry(TLogTopic ATopic, TLogSeverity ASeverity,
+                              std::uint8_t ADebugVerbosity, std::string AIndent,
+                              std::string ALogString) const;
     void WriteCachedLogSynchronously();
     void StartThreads();
     void StopThreads();
@@ -251,6 +259,7 @@ private:
     bool PushToCoordinator(TquilLogEntryPtr AEntry);
     TquilLogWriter* FindWriter(const std::function<bool(TquilLogWriter*)>& AMatch) const;
 
+    const TLogSources FSources;
     mutable std::recursive_mutex FCS;
     mutable std::recursive_mutex FListLock;
     std::vector<std::unique_ptr<TquilLogWriter>> FRegisteredLogWriters;

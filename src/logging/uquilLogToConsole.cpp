@@ -41,10 +41,13 @@ void TquilLogToConsole::Write(TLogTopic, TLogSeverity ASeverity, std::uint8_t, c
                               const TLogTimeStamp&) {
     try {
         const int columns = FOutput.ScreenWidth();
-        const std::string time = FormatLogTimeStamp(LogNow());
+        // The time and the thread of the printing, from the log's sources once registered.
+        const TquilLog* log = Log();
+        const std::string time = FormatLogTimeStamp(log ? log->Now() : LogNow());
+        const std::uint32_t thread = log ? log->CurrentThreadID() : LogThreadID();
         const std::string prefix =
             FOutput.IsMultiThread()
-                ? Format("%s %.8x %-5s", {time, LogThreadID(), SeverityText(ASeverity)})
+                ? Format("%s %.8x %-5s", {time, thread, SeverityText(ASeverity)})
                 : Format("%s %-5s", {time, SeverityText(ASeverity)});
         const std::string pad(prefix.size(), ' ');
         const long width =

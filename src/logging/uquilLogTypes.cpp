@@ -26,8 +26,6 @@ std::string FormatLogTimeStamp(const TLogTimeStamp& t) {
 
 namespace {
 
-std::atomic<TLogClockFunc> gClock{nullptr};
-std::atomic<TLogThreadIDFunc> gThreadID{nullptr};
 std::atomic<bool> gMultiThread{false};
 
 TLogTimeStamp SystemNow() {
@@ -61,21 +59,11 @@ int ProcessThreadCount() {
 } // namespace
 
 TLogTimeStamp LogNow() {
-    const auto clock = gClock.load();
-    return clock ? clock() : SystemNow();
+    return SystemNow();
 }
 
 std::uint32_t LogThreadID() {
-    const auto source = gThreadID.load();
-    return source ? source() : static_cast<std::uint32_t>(::gettid());
-}
-
-void SetLogClock(TLogClockFunc AClock) {
-    gClock.store(AClock);
-}
-
-void SetLogThreadIDSource(TLogThreadIDFunc ASource) {
-    gThreadID.store(ASource);
+    return static_cast<std::uint32_t>(::gettid());
 }
 
 bool IsMultiThread() {

@@ -70,18 +70,21 @@ struct TLogTimeStamp {
 /// "yyyy-mm-dd hh:nn:ss.zzz".
 std::string FormatLogTimeStamp(const TLogTimeStamp& ATimeStamp);
 
-using TLogClockFunc = TLogTimeStamp (*)();
-using TLogThreadIDFunc = std::uint32_t (*)();
-
-/// The current local time, from the system clock or from the source set with SetLogClock.
+/// The current local time from the system clock.
 TLogTimeStamp LogNow();
-/// The operating-system id of the calling thread, or what the source set with
-/// SetLogThreadIDSource says.
+/// The operating-system id of the calling thread.
 std::uint32_t LogThreadID();
-/// Replaces the clock (tests); null restores the system clock.
-void SetLogClock(TLogClockFunc AClock);
-/// Replaces the thread-id source (tests); null restores the operating system's.
-void SetLogThreadIDSource(TLogThreadIDFunc ASource);
+
+/// Where a log takes the time and the thread id of its entries (tests give fixed ones). An empty
+/// function is the system's (LogNow, LogThreadID). Both are called on the thread that makes or
+/// writes the entry, and must be safe to call from any thread.
+struct TLogSources {
+    std::function<TLogTimeStamp()> Clock;
+    std::function<std::uint32_t()> ThreadID;
+
+    TLogTimeStamp Now() const { return Clock ? Clock() : LogNow(); }
+    std::uint32_t CurrentThreadID() const { return ThreadID ? ThreadID() : LogThreadID(); }
+};
 
 /// Whether the process has ever run more than one thread (checked now, remembered once true).
 bool IsMultiThread();

@@ -18,7 +18,7 @@ public:
     QString RutaCampaigns() const override { return FSesion.Datos().RutaCampaigns(); }
     QString NombreBase() const override { return FSesion.Datos().Base().NombreBase(); }
     bool EditarCampaign(TDatosCampaign& ADatos) override {
-        return ::EditarCampaign(FSesion.VentanaPrincipal(), ADatos);
+        return ::EditarCampaign(Entorno(), FSesion.VentanaPrincipal(), ADatos);
     }
     const TEntorno& Entorno() const override { return FSesion.Datos().Entorno(); }
 

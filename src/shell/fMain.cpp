@@ -74,7 +74,7 @@ TfrmMain::TfrmMain(const TEntorno& AEntorno, QWidget* AOwner)
     FComandoCorreo = std::make_unique<TComandoCorreo>(FDatos, ventana);
     FComandosCuentas = std::make_unique<TComandosCuentas>(*FSesion, ventana);
 
-    FServicios = ServiciosDelEscritorio();
+    FServicios = ServiciosDelEscritorio(FDatos.Entorno());
     FServicios.abrirEditorCorreo = [this](const TPersonaSeleccionados* personas,
                                           const TMapaCorreos* destinatarios) -> QWidget* {
         return ShowMailEditor(FEntorno, &FDatos, personas, destinatarios,

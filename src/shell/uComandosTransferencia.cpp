@@ -1,5 +1,6 @@
 #include "shell/uComandosTransferencia.h"
 
+#include "data/dBase.h"
 #include "session/uSesion.h"
 #include "shell/uVentanaComandos.h"
 
@@ -7,7 +8,8 @@ TComandosTransferencia::TComandosTransferencia(TdmBase& ADatos, TSesion& ASesion
                                                IVentanaComandos& AVentana, TMyProgress* AProgress,
                                                std::function<void(bool)> AHabilitar)
     : FDatos(ADatos), FSesion(ASesion), FVentana(AVentana),
-      FBarra(std::make_unique<TProgresoBarra>(AProgress)), FServicios(ServiciosTransfer()) {
+      FBarra(std::make_unique<TProgresoBarra>(AProgress)),
+      FServicios(ServiciosTransfer(ADatos.Entorno())) {
     FServicios.habilitar = std::move(AHabilitar);
     FServicios.actualizarGUI = [this] { FVentana.ActualizarGUI(); };
     FServicios.progreso = FBarra.get();

@@ -24,7 +24,7 @@ QString ElegirBaseConDialogo(QWidget* parent, const QString& titulo, const QStri
 
 } // namespace
 
-TServiciosVentana ServiciosDelEscritorio() {
+TServiciosVentana ServiciosDelEscritorio(const TEntorno& AEntorno) {
     TServiciosVentana s;
     s.elegirBase = ElegirBaseConDialogo;
     s.ejecutarModal = [](QDialog& d) { return d.exec(); };
@@ -34,11 +34,13 @@ TServiciosVentana ServiciosDelEscritorio() {
     s.terminar = [] { QCoreApplication::exit(0); };
     s.abrirUrl = [](const QUrl& direccion) { return QDesktopServices::openUrl(direccion); };
     s.beep = [] { QApplication::beep(); };
-    s.editarEmpresa = [](QWidget* ventana, const QString& base, const QString& texto, int32_t& id) {
-        return ::EditarEmpresa(ventana, base, texto, id);
+    s.editarEmpresa = [&AEntorno](QWidget* ventana, const QString& base, const QString& texto,
+                                  int32_t& id) {
+        return ::EditarEmpresa(AEntorno, ventana, base, texto, id);
     };
-    s.seleccionarPersonas = [](QWidget* ventana, int maximo, TPersonaSeleccionados& personas) {
-        return ::SeleccionarPersonas(ventana, maximo, personas);
+    s.seleccionarPersonas = [&AEntorno](QWidget* ventana, int maximo,
+                                        TPersonaSeleccionados& personas) {
+        return ::SeleccionarPersonas(AEntorno, ventana, maximo, personas);
     };
     return s;
 }

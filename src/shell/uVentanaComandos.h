@@ -15,6 +15,7 @@ class QWidget;
 class TDatosBase;
 class TMapaCorreos;
 class TPersonaSeleccionados;
+struct TEntorno;
 
 /// What the window does outside itself. Tests replace the members.
 struct TServiciosVentana {
@@ -49,8 +50,9 @@ struct TServiciosVentana {
 
 /// The services of the desktop: the open dialog, modal dialogs, the desktop's programs, ending
 /// the program, the beep and the companion library. `abrirEditorCorreo` is left empty: the
-/// window that lists the editors gives it.
-TServiciosVentana ServiciosDelEscritorio();
+/// window that lists the editors gives it. The companion library is the one of the environment's
+/// program folder (the environment outlives the services).
+TServiciosVentana ServiciosDelEscritorio(const TEntorno& AEntorno);
 
 class IVentanaComandos {
 public:

@@ -15,13 +15,13 @@
 #include <QFileInfo>
 #include <QUrl>
 
-TServiciosTransfer ServiciosTransfer() {
+TServiciosTransfer ServiciosTransfer(const TEntorno& AEntorno) {
     TServiciosTransfer s;
-    s.seleccionarPersonas = [](QWidget* v, int maximo, TPersonaSeleccionados& p) {
-        return ::SeleccionarPersonas(v, maximo, p);
+    s.seleccionarPersonas = [&AEntorno](QWidget* v, int maximo, TPersonaSeleccionados& p) {
+        return ::SeleccionarPersonas(AEntorno, v, maximo, p);
     };
-    s.cambiarEmailStatus = [](QWidget* v, const QString& base, const QString& texto) {
-        return ::CambiarEmailStatus(v, base, texto);
+    s.cambiarEmailStatus = [&AEntorno](QWidget* v, const QString& base, const QString& texto) {
+        return ::CambiarEmailStatus(AEntorno, v, base, texto);
     };
     s.elegirArchivoExportar = [](QWidget* v) {
         QFileDialog d(v, QString::fromUtf8("Exportar a Microsoft Excel"));

@@ -16,6 +16,7 @@ class TdmBase;
 class TdmImportar;
 class TImportador;
 class TMyProgress;
+struct TEntorno;
 
 /// What the commands do outside themselves; the defaults are the real ones, tests replace them.
 struct TServiciosTransfer {
@@ -40,8 +41,9 @@ struct TServiciosTransfer {
 };
 
 /// The real services (companion library, file dialogs, the desktop); habilitar, actualizarGUI
-/// and progreso are left for the caller.
-TServiciosTransfer ServiciosTransfer();
+/// and progreso are left for the caller. The companion library is the one of the environment's
+/// program folder (the environment outlives the services).
+TServiciosTransfer ServiciosTransfer(const TEntorno& AEntorno);
 
 /// "Exportar": `ARowids` are the selected data rows of the grid in grid order. With none, the
 /// error box "Seleccione las empresas a exportar". True when a workbook was written (and opened).

@@ -34,7 +34,7 @@ QString ProgramFolder() {
 
 class TDuenoPrueba : public TCampaignsOwner {
 public:
-    QString RutaCampaigns() const override { return rutas::Campaigns(); }
+    QString RutaCampaigns() const override { return entorno.Carpetas.Campaigns(); }
     QString NombreBase() const override { return "Clientes.sdb"; }
     bool EditarCampaign(TDatosCampaign& ADatos) override {
         recibido = ADatos.Nombre();
@@ -93,17 +93,12 @@ class CampaignsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(docs.isValid());
-        rutas::SetDocumentosSistema(docs.path());
-        rutas::SetApp(ProgramFolder());
+        dueno.entorno.Carpetas = {ProgramFolder(), docs.path()};
         dueno.entorno.TiempoEsperaCampaigns = 2000;
         dueno.entorno.RegistroCampaigns = [this](const QString& l) { registro << l; };
-        QDir().mkpath(rutas::Campaigns());
+        QDir().mkpath(Carpeta());
     }
-    void TearDown() override {
-        rutas::SetDocumentosSistema({});
-        rutas::SetApp({});
-    }
-    QString Carpeta() const { return rutas::Campaigns(); }
+    QString Carpeta() const { return dueno.entorno.Carpetas.Campaigns(); }
 
     /// A saved campaign with two To recipients, one CC and one BCC.
     std::unique_ptr<TCampaign> Guardada(const QString& asunto = "Oferta de marzo") {
@@ -1077,7 +1072,7 @@ TEST_F(CampaignsTest, FailedFirstSaveLeavesNoFileAndTheCampaignNew) {
     c.SetNombreCampaign("Sin script");
     // The program folder without the creation script.
     QTemporaryDir app;
-    rutas::SetApp(app.path());
+    dueno.entorno.Carpetas.Programa = app.path();
     EXPECT_FALSE(c.Guardar());
     EXPECT_TRUE(c.UltimoError().contains("campaigns.sql")) << c.UltimoError().toStdString();
     EXPECT_TRUE(c.EsNueva());
@@ -1089,7 +1084,7 @@ TEST_F(CampaignsTest, FailedFirstSaveLeavesNoFileAndTheCampaignNew) {
     EXPECT_FALSE(QFileInfo::exists(Carpeta() + "Sin script.cam"));
     EXPECT_FALSE(QFileInfo::exists(Carpeta() + "Sin script.cam-journal"));
     EXPECT_TRUE(c.EsNueva());
-    rutas::SetApp(ProgramFolder());
+    dueno.entorno.Carpetas.Programa = ProgramFolder();
     EXPECT_TRUE(c.Guardar()) << c.UltimoError().toStdString();
     EXPECT_EQ(c.NombreCampaign(), "Sin script");
 }

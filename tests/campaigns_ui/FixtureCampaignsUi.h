@@ -29,7 +29,7 @@ inline QString ProgramFolder() {
 
 class TDuenoPrueba : public TCampaignsOwner {
 public:
-    QString RutaCampaigns() const override { return rutas::Campaigns(); }
+    QString RutaCampaigns() const override { return entorno.Carpetas.Campaigns(); }
     QString NombreBase() const override { return "Clientes.sdb"; }
     bool EditarCampaign(TDatosCampaign&) override { return false; }
     const TEntorno& Entorno() const override { return entorno; }
@@ -73,20 +73,15 @@ class CampaignsUiTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(docs.isValid());
-        rutas::SetDocumentosSistema(docs.path());
-        rutas::SetApp(ProgramFolder());
+        dueno.entorno.Carpetas = {ProgramFolder(), docs.path()};
         QGuiApplication::setApplicationDisplayName("Tarvex Mailing");
         dueno.entorno.TiempoEsperaCampaigns = 2000;
         dueno.entorno.RegistroCampaigns = [this](const QString& l) { registro << l; };
         dueno.entorno.Presentador = &guion;
-        QDir().mkpath(rutas::Campaigns());
-    }
-    void TearDown() override {
-        rutas::SetDocumentosSistema({});
-        rutas::SetApp({});
+        QDir().mkpath(Carpeta());
     }
 
-    QString Carpeta() const { return rutas::Campaigns(); }
+    QString Carpeta() const { return dueno.entorno.Carpetas.Campaigns(); }
     QString Archivo(const QString& nombre) const { return Carpeta() + nombre + ".cam"; }
 
     /// Saves a campaign named after its subject, created at AFecha, with those recipients; the

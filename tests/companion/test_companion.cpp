@@ -49,16 +49,15 @@ class Tarvex01 : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(FDir.isValid());
-        rutas::SetApp(testsupport::BinDir());
-        ASSERT_TRUE(QFile::exists(RutaBibliotecaCompania()))
-            << RutaBibliotecaCompania().toStdString();
+        entorno.Carpetas.Programa = testsupport::BinDir();
+        ASSERT_TRUE(QFile::exists(RutaBibliotecaCompania(entorno)))
+            << RutaBibliotecaCompania(entorno).toStdString();
         FRuta = FDir.filePath("Clientes.sdb");
         sqlite::OpenOptions crear;
         crear.mode = sqlite::OpenMode::ReadWriteCreate;
         FDb.open(FRuta, crear);
-        FDb.runScriptFile(rutas::App() + "tarvex.sql");
+        FDb.runScriptFile(entorno.Carpetas.App() + "tarvex.sql");
     }
-    void TearDown() override { rutas::SetApp(QString()); }
 
     int64_t Insertar(const std::map<std::string, QVariant>& valores) {
         std::string nombres, marcas;
@@ -102,6 +101,8 @@ protected:
     QTemporaryDir FDir;
     QString FRuta;
     sqlite::Database FDb;
+    /// The program folder of the build, where the companion library is.
+    TEntorno entorno;
 };
 
 } // namespace
@@ -111,9 +112,10 @@ protected:
 
 TEST(CargaBiblioteca, SinLaBibliotecaEnLaCarpetaDelProgramaCadaLlamadaFallaConElTextoDelCargador) {
     QTemporaryDir vacia;
-    rutas::SetApp(vacia.path());
+    TEntorno entorno;
+    entorno.Carpetas.Programa = vacia.path();
     const QString ruta = vacia.filePath("libtarvex01.so");
-    EXPECT_EQ(RutaBibliotecaCompania(), ruta);
+    EXPECT_EQ(RutaBibliotecaCompania(entorno), ruta);
 
     auto textoDe = [](auto&& llamada) {
         try {
@@ -127,11 +129,11 @@ TEST(CargaBiblioteca, SinLaBibliotecaEnLaCarpetaDelProgramaCadaLlamadaFallaConEl
     TDatosCampaign campaign;
     QString nombre;
     const QStringList textos = {
-        textoDe([&] { SeleccionarPersonas(nullptr, 6, personas); }),
-        textoDe([&] { CambiarEmailStatus(nullptr, "x.sdb", QString()); }),
-        textoDe([&] { EditarCampaign(nullptr, campaign); }),
-        textoDe([&] { EditarPlantilla(nullptr, nombre); }),
-        textoDe([&] { EditarFirma(nullptr, nombre); }),
+        textoDe([&] { SeleccionarPersonas(entorno, nullptr, 6, personas); }),
+        textoDe([&] { CambiarEmailStatus(entorno, nullptr, "x.sdb", QString()); }),
+        textoDe([&] { EditarCampaign(entorno, nullptr, campaign); }),
+        textoDe([&] { EditarPlantilla(entorno, nullptr, nombre); }),
+        textoDe([&] { EditarFirma(entorno, nullptr, nombre); }),
     };
     for (const QString& t : textos) {
         EXPECT_TRUE(t.contains(ruta)) << t.toStdString();
@@ -143,46 +145,45 @@ TEST(CargaBiblioteca, SinLaBibliotecaEnLaCarpetaDelProgramaCadaLlamadaFallaConEl
     // The company editor shows the same text in an error box and answers false.
     TPresentadorGuion presentador;
     int32_t id = 7;
-    EXPECT_FALSE(EditarEmpresa(nullptr, "x.sdb", QString(), id));
+    EXPECT_FALSE(EditarEmpresa(entorno, nullptr, "x.sdb", QString(), id));
     EXPECT_EQ(id, 7);
     ASSERT_EQ(presentador.Cajas().size(), 1u);
     EXPECT_EQ(presentador.Cajas()[0].icono, TIconoMensaje::Error);
     EXPECT_TRUE(presentador.Cajas()[0].texto.contains(ruta));
-    rutas::SetApp(QString());
 }
 
 TEST_F(Tarvex01, UnaExportQueLaBibliotecaNoTieneFallaConElTextoDelCargador) {
     // A library that offers only the executive chooser.
-    rutas::SetApp(TARVEX_BIBLIOTECA_INCOMPLETA);
+    entorno.Carpetas.Programa = TARVEX_BIBLIOTECA_INCOMPLETA;
     for (const char* exportacion : {"EditarPlantilla", "EditarFirma", "CambiarEmailStatus"}) {
         QString nombre;
         try {
             if (std::string(exportacion) == "EditarPlantilla")
-                EditarPlantilla(nullptr, nombre);
+                EditarPlantilla(entorno, nullptr, nombre);
             else if (std::string(exportacion) == "EditarFirma")
-                EditarFirma(nullptr, nombre);
+                EditarFirma(entorno, nullptr, nombre);
             else
-                CambiarEmailStatus(nullptr, FRuta, QString());
+                CambiarEmailStatus(entorno, nullptr, FRuta, QString());
             ADD_FAILURE() << exportacion << " did not raise";
         } catch (const EBibliotecaError& e) {
             EXPECT_TRUE(e.mensaje().contains(exportacion)) << e.what();
-            EXPECT_TRUE(e.mensaje().contains(RutaBibliotecaCompania())) << e.what();
+            EXPECT_TRUE(e.mensaje().contains(RutaBibliotecaCompania(entorno))) << e.what();
         }
     }
     // The exports it has still answer after a failed call.
     TPersonaSeleccionados personas;
-    EXPECT_TRUE(SeleccionarPersonas(nullptr, 6, personas));
+    EXPECT_TRUE(SeleccionarPersonas(entorno, nullptr, 6, personas));
     EXPECT_EQ(personas.Personas(), TPersonas{ePersona2});
 }
 
 TEST_F(Tarvex01, LasExcepcionesDeLaBibliotecaLleganAlPrograma) {
     const QString faltante = FDir.filePath("no-existe.sdb");
-    EXPECT_THROW(CambiarEmailStatus(nullptr, faltante, QString()), ETarvexError);
+    EXPECT_THROW(CambiarEmailStatus(entorno, nullptr, faltante, QString()), ETarvexError);
     EXPECT_FALSE(QFile::exists(faltante));
 
     TPresentadorGuion presentador;
     int32_t id = 1;
-    EXPECT_FALSE(EditarEmpresa(nullptr, faltante, QString(), id));
+    EXPECT_FALSE(EditarEmpresa(entorno, nullptr, faltante, QString(), id));
     ASSERT_EQ(presentador.Cajas().size(), 1u);
     EXPECT_TRUE(presentador.Cajas()[0].texto.contains(faltante));
     EXPECT_FALSE(QFile::exists(faltante)) << "the editor must never create a database";
@@ -210,7 +211,7 @@ TEST_F(Tarvex01, AgregarDevuelveElRowidDeLaEmpresaNueva) {
         });
         const QDateTime antes = QDateTime::currentDateTime().addMSecs(-1);
         int32_t id = idInicial;
-        ASSERT_TRUE(EditarEmpresa(nullptr, FRuta, QString(), id));
+        ASSERT_TRUE(EditarEmpresa(entorno, nullptr, FRuta, QString(), id));
         const QDateTime despues = QDateTime::currentDateTime().addMSecs(1);
         EXPECT_TRUE(guion.Terminado());
         EXPECT_TRUE(guion.Inesperados().isEmpty()) << guion.Inesperados().join('|').toStdString();
@@ -264,7 +265,7 @@ TEST_F(Tarvex01, EditarUsaSuPropiaConexionYConservaLoQueNoEdita) {
         TGuionModal::Pulsar(d, QDialogButtonBox::Save);
     });
     int32_t id = int32_t(rowid);
-    ASSERT_TRUE(EditarEmpresa(nullptr, FRuta, QString(), id));
+    ASSERT_TRUE(EditarEmpresa(entorno, nullptr, FRuta, QString(), id));
     EXPECT_TRUE(guion.Terminado());
     EXPECT_EQ(id, rowid);
     EXPECT_EQ(Cuenta(), 1);
@@ -301,7 +302,7 @@ TEST_F(Tarvex01, UnCorreoInvalidoNoSeGuardaYElDialogoConservaLoEscrito) {
         TGuionModal::Pulsar(d, QDialogButtonBox::Cancel);
     });
     int32_t id = 0;
-    EXPECT_FALSE(EditarEmpresa(nullptr, FRuta, QString(), id));
+    EXPECT_FALSE(EditarEmpresa(entorno, nullptr, FRuta, QString(), id));
     EXPECT_TRUE(guion.Terminado());
     ASSERT_EQ(guion.Cajas().size(), 1);
     EXPECT_TRUE(guion.Cajas()[0].contains("ejecutivo 3")) << guion.Cajas()[0].toStdString();
@@ -321,7 +322,7 @@ TEST_F(Tarvex01, UnRowidNuevoQueNoCabeEnElIdSeRechazaSinGuardar) {
     guion.Dialogo("frmEditarEmpresa",
                   [](QDialog* d) { TGuionModal::Pulsar(d, QDialogButtonBox::Cancel); });
     int32_t id = 0;
-    EXPECT_FALSE(EditarEmpresa(nullptr, FRuta, QString(), id));
+    EXPECT_FALSE(EditarEmpresa(entorno, nullptr, FRuta, QString(), id));
     EXPECT_TRUE(guion.Terminado());
     ASSERT_EQ(guion.Cajas().size(), 1);
     EXPECT_TRUE(guion.Cajas()[0].startsWith("No se pudo guardar la empresa"));
@@ -350,7 +351,7 @@ TEST_F(Tarvex01, CambiarEmailStatusDeshabilitaSinImportarMayusculasNiBlancos) {
         TGuionModal guion;
         guion.Dialogo("frmCambiarEmailStatus", escribir("  ANA@example.com \r\n\nnadie@x.com\n"));
         guion.Caja();
-        EXPECT_TRUE(CambiarEmailStatus(nullptr, FRuta, QString()));
+        EXPECT_TRUE(CambiarEmailStatus(entorno, nullptr, FRuta, QString()));
         EXPECT_TRUE(guion.Terminado());
         ASSERT_EQ(guion.Cajas().size(), 1);
         EXPECT_EQ(guion.Cajas()[0], QString("Se deshabilitaron 2 correos de ejecutivos."));
@@ -370,7 +371,7 @@ TEST_F(Tarvex01, CambiarEmailStatusDeshabilitaSinImportarMayusculasNiBlancos) {
     guion.Caja();
     guion.Dialogo("frmCambiarEmailStatus",
                   [](QDialog* d) { TGuionModal::Pulsar(d, QDialogButtonBox::Cancel); });
-    EXPECT_FALSE(CambiarEmailStatus(nullptr, FRuta, QString()));
+    EXPECT_FALSE(CambiarEmailStatus(entorno, nullptr, FRuta, QString()));
     EXPECT_TRUE(guion.Terminado());
     ASSERT_EQ(guion.Cajas().size(), 2);
     EXPECT_EQ(guion.Cajas()[0], QString("Escriba al menos una dirección de correo."));
@@ -409,7 +410,7 @@ TEST_F(Tarvex01, SeleccionarPersonasNoDejaMarcarMasDelMaximo) {
         TGuionModal::Pulsar(d, QDialogButtonBox::Ok);
     });
     TPersonaSeleccionados personas;
-    ASSERT_TRUE(SeleccionarPersonas(nullptr, 2, personas));
+    ASSERT_TRUE(SeleccionarPersonas(entorno, nullptr, 2, personas));
     EXPECT_TRUE(guion.Terminado());
     EXPECT_EQ(personas.Personas(), (TPersonas{ePersona1, ePersona6}));
 }
@@ -433,7 +434,7 @@ TEST_F(Tarvex01, SeleccionarPersonasSinLimiteAceptarVacioYCancelar) {
                 TGuionModal::Pulsar(d, QDialogButtonBox::Cancel);
         });
         TPersonaSeleccionados personas;
-        EXPECT_EQ(SeleccionarPersonas(nullptr, c.maximo, personas), c.aceptar);
+        EXPECT_EQ(SeleccionarPersonas(entorno, nullptr, c.maximo, personas), c.aceptar);
         EXPECT_EQ(personas.Count(), c.aceptar ? 6 : 0);
     }
     // Nothing chosen is a valid answer.
@@ -441,7 +442,7 @@ TEST_F(Tarvex01, SeleccionarPersonasSinLimiteAceptarVacioYCancelar) {
     guion.Dialogo("frmSeleccionarPersonas",
                   [](QDialog* d) { TGuionModal::Pulsar(d, QDialogButtonBox::Ok); });
     TPersonaSeleccionados personas;
-    EXPECT_TRUE(SeleccionarPersonas(nullptr, 2, personas));
+    EXPECT_TRUE(SeleccionarPersonas(entorno, nullptr, 2, personas));
     EXPECT_EQ(personas.Count(), 0);
 }
 
@@ -461,7 +462,7 @@ TEST_F(Tarvex01, EditarCampaignSoloCambiaElNombreDeUnaCampanaNueva) {
             Marcar(d, 4, true);
             TGuionModal::Pulsar(d, QDialogButtonBox::Ok);
         });
-        ASSERT_TRUE(EditarCampaign(nullptr, datos));
+        ASSERT_TRUE(EditarCampaign(entorno, nullptr, datos));
         EXPECT_EQ(datos.Nombre(), nueva ? QString("Otoño") : QString("Promoción"));
         EXPECT_EQ(datos.Personas().Personas(), (TPersonas{ePersona2, ePersona4}));
         EXPECT_EQ(datos.EsNueva(), nueva);
@@ -477,7 +478,7 @@ TEST_F(Tarvex01, EditarCampaignSoloCambiaElNombreDeUnaCampanaNueva) {
     guion.Caja();
     guion.Dialogo("frmEditarCampaign",
                   [](QDialog* d) { TGuionModal::Pulsar(d, QDialogButtonBox::Cancel); });
-    EXPECT_FALSE(EditarCampaign(nullptr, datos));
+    EXPECT_FALSE(EditarCampaign(entorno, nullptr, datos));
     EXPECT_EQ(guion.Cajas(), QStringList{"Escriba el nombre de la campaña."});
     EXPECT_EQ(datos.Personas().Count(), 0);
 }

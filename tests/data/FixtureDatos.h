@@ -56,17 +56,14 @@ protected:
         ASSERT_TRUE(dir.isValid());
         QGuiApplication::setApplicationDisplayName("Tarvex Mailing");
         ASSERT_TRUE(testsupport::PrepararCarpetas(dir, {"tarvex.sql", "update.sql", "cxsp.ini"},
-                                                  docs, app));
+                                                  docs, app, entorno));
     }
 
-    void TearDown() override {
-        dm.reset();
-        testsupport::RestaurarCarpetas();
-    }
+    void TearDown() override { dm.reset(); }
 
     TdmMain& Crear() {
+        entorno.Reloj = [this] { return ahora; };
         dm = std::make_unique<TdmMain>(entorno);
-        dm->SetReloj([this] { return ahora; });
         return *dm;
     }
 

@@ -2,6 +2,8 @@
 // the folders of the data module.
 #include "data/uGral.h"
 
+#include "common/uRutas.h"
+
 #include "FixtureDatos.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +44,7 @@ TEST(DireccionCorreo, MinusculasListadasSusMayusculasNo) {
 }
 
 TEST(DatosBase, NombreRutaYTitulo) {
-    rutas::SetDocumentosSistema("/docs");
+    const QString real = TCarpetas().DocumentosBase();
     const struct {
         const char* nombre;
         const char* nombreBase;
@@ -57,7 +59,7 @@ TEST(DatosBase, NombreRutaYTitulo) {
         d.SetNombreBase(c.nombre);
         EXPECT_EQ(d.NombreBase(), c.nombreBase);
         EXPECT_EQ(d.Titulo(), c.titulo);
-        EXPECT_EQ(d.RutaCompleta(), QString("/docs/Olvix/Tarvex/") + c.nombreBase);
+        EXPECT_EQ(d.RutaCompleta(), real + c.nombreBase) << "without a data module";
     }
     TDatosBase a, b;
     a.SetNombreBase("Uno");
@@ -66,7 +68,34 @@ TEST(DatosBase, NombreRutaYTitulo) {
     b.Limpiar();
     EXPECT_EQ(b.NombreBase(), ".sdb");
     EXPECT_EQ(TDatosBase::GeneradorBase(), "TarvexYYYYMMDD");
-    rutas::SetDocumentosSistema(QString());
+}
+
+TEST(Carpetas, LasDadasSeNormalizanYLasDemasDerivanDeEllas) {
+    const struct {
+        const char* programa;
+        const char* documentos;
+        const char* app;
+        const char* base;
+    } casos[] = {
+        {"/opt/tarvex", "/docs", "/opt/tarvex/", "/docs/Olvix/Tarvex/"},
+        {"/opt/tarvex/", "/docs/", "/opt/tarvex/", "/docs/Olvix/Tarvex/"},
+        {"/opt/x/../tarvex//", "/home/ana/./Documentos//", "/opt/tarvex/",
+         "/home/ana/Documentos/Olvix/Tarvex/"},
+    };
+    for (const auto& c : casos) {
+        TCarpetas carpetas{c.programa, c.documentos};
+        EXPECT_EQ(carpetas.App(), c.app) << c.programa;
+        EXPECT_EQ(carpetas.DocumentosBase(), c.base) << c.documentos;
+        EXPECT_EQ(carpetas.Banners(), QString(c.base) + "Banners/");
+    }
+    // Empty: the real folders, the same as a default object's.
+    const TCarpetas real;
+    EXPECT_EQ(TCarpetas({}, {}).App(), real.App());
+    EXPECT_TRUE(real.App().endsWith('/'));
+    EXPECT_FALSE(real.DocumentosSistema().endsWith('/'));
+    const TCarpetas otra{"/otra", {}};
+    EXPECT_EQ(otra.App(), "/otra/");
+    EXPECT_EQ(otra.DocumentosBase(), real.DocumentosBase()) << "the other stays the real one";
 }
 
 using CarpetasTest = datostest::DatosTest;
@@ -81,6 +110,9 @@ TEST_F(CarpetasTest, RutasDelModulo) {
     EXPECT_EQ(m.RutaBanners(), Base() + "Banners/");
     EXPECT_FALSE(m.RutaTemp().endsWith('/'));
     EXPECT_EQ(m.RutaLog(), Base() + "log");
+    TDatosBase d(&m);
+    d.SetNombreBase("Clientes");
+    EXPECT_EQ(d.RutaCompleta(), Base() + "Clientes.sdb") << "the data module's folder";
 }
 
 TEST_F(CarpetasTest, CampaignsNoHaceLaCadenaYLogSi) {

@@ -54,19 +54,18 @@ protected:
 
     void SetUp() override {
         QGuiApplication::setApplicationDisplayName("Tarvex Mailing");
-        rutas::SetApp(testsupport::BinDir());
+        entorno.Carpetas.Programa = testsupport::BinDir();
         for (const char* f : {"Plantillas", "Firmas"})
-            QDir(rutas::DocumentosBase() + f).removeRecursively();
-        QDir().mkpath(rutas::DocumentosBase());
-        plantillas = rutas::Plantillas();
-        firmas = rutas::Firmas();
+            QDir(entorno.Carpetas.DocumentosBase() + f).removeRecursively();
+        QDir().mkpath(entorno.Carpetas.DocumentosBase());
+        plantillas = entorno.Carpetas.Plantillas();
+        firmas = entorno.Carpetas.Firmas();
     }
 
     void TearDown() override {
         listaPlantillas.reset();
         listaFirmas.reset();
         dm.reset();
-        rutas::SetApp(QString());
     }
 
     TdmMain& Datos() {
@@ -78,13 +77,14 @@ protected:
     /// The lists of the two folders, as the session makes them.
     TPlantillas& Plantillas() {
         if (!listaPlantillas)
-            listaPlantillas =
-                std::make_unique<TPlantillas>(&Datos(), [] { return rutas::Plantillas(); });
+            listaPlantillas = std::make_unique<TPlantillas>(
+                &Datos(), [this] { return entorno.Carpetas.Plantillas(); });
         return *listaPlantillas;
     }
     TFirmas& Firmas() {
         if (!listaFirmas)
-            listaFirmas = std::make_unique<TFirmas>(&Datos(), [] { return rutas::Firmas(); });
+            listaFirmas =
+                std::make_unique<TFirmas>(&Datos(), [this] { return entorno.Carpetas.Firmas(); });
         return *listaFirmas;
     }
 

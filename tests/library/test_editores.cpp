@@ -83,7 +83,7 @@ TEST_F(Editores, UnaPlantillaNuevaConSuNombre) {
         Pulsar(d, "btnCerrar"); // saved: no question
     });
     QString nombre;
-    EXPECT_TRUE(EditarPlantilla(nullptr, nombre));
+    EXPECT_TRUE(EditarPlantilla(entorno, nullptr, nombre));
     EXPECT_TRUE(guion.Terminado());
     EXPECT_EQ(nombre, "Promoción Verano");
     const QByteArray bytes = testsupport::ReadFile(plantillas + "Promoción Verano.html");
@@ -130,7 +130,7 @@ TEST_F(Editores, NombresRechazadosConSuMotivo) {
         Responder(d, QMessageBox::No);
     });
     QString nombre;
-    EXPECT_FALSE(EditarPlantilla(nullptr, nombre));
+    EXPECT_FALSE(EditarPlantilla(entorno, nullptr, nombre));
     EXPECT_TRUE(guion.Terminado());
     EXPECT_EQ(nombre, "");
     QStringList motivos;
@@ -138,7 +138,7 @@ TEST_F(Editores, NombresRechazadosConSuMotivo) {
         motivos << QString::fromUtf8(c.motivo);
     EXPECT_EQ(guion.Cajas(), motivos);
     EXPECT_EQ(Contenido(plantillas), (QStringList{"Carpeta.html", "Carta.htm", "Lista.HTML"}));
-    EXPECT_FALSE(QFile::exists(rutas::DocumentosBase() + "Fuera.html"));
+    EXPECT_FALSE(QFile::exists(entorno.Carpetas.DocumentosBase() + "Fuera.html"));
 }
 
 TEST_F(Editores, EditarUnaPlantillaConservaSuImagen) {
@@ -158,7 +158,7 @@ TEST_F(Editores, EditarUnaPlantillaConservaSuImagen) {
     });
     guion.Caja(); // the close question: its default "Sí" saves
     QString nombre = "Carta";
-    EXPECT_TRUE(EditarPlantilla(nullptr, nombre));
+    EXPECT_TRUE(EditarPlantilla(entorno, nullptr, nombre));
     EXPECT_TRUE(guion.Terminado());
     EXPECT_EQ(nombre, "Carta");
 
@@ -191,8 +191,8 @@ TEST_F(Editores, UnaEntradaHtmSeAbreYSeGuardaComoHtml) {
         Pulsar(d, "btnCerrar");
     });
     QString ana = "Ana", luis = "luis";
-    EXPECT_TRUE(EditarFirma(nullptr, ana));
-    EXPECT_TRUE(EditarFirma(nullptr, luis));
+    EXPECT_TRUE(EditarFirma(entorno, nullptr, ana));
+    EXPECT_TRUE(EditarFirma(entorno, nullptr, luis));
     EXPECT_EQ(luis, "Luis");
     EXPECT_TRUE(guion.Terminado());
     EXPECT_EQ(Texto(firmas + "Ana.htm"), "<p>Ana López</p>") << "the old file stays as it was";
@@ -215,7 +215,7 @@ TEST_F(Editores, LaPreguntaAlCerrar) {
         guion.Dialogo("cajaGuardarCambios", [](QDialog* d) { Responder(d, QMessageBox::Cancel); });
         guion.Dialogo("frmEditarPlantilla", [](QDialog* d) { d->reject(); }); // Esc
         guion.Dialogo("cajaGuardarCambios", [](QDialog* d) { Responder(d, QMessageBox::No); });
-        EXPECT_FALSE(EditarPlantilla(nullptr, nombre));
+        EXPECT_FALSE(EditarPlantilla(entorno, nullptr, nombre));
         EXPECT_TRUE(guion.Terminado());
         EXPECT_EQ(Texto(plantillas + "Carta.html"), "<p>Original</p>");
     }
@@ -223,7 +223,7 @@ TEST_F(Editores, LaPreguntaAlCerrar) {
     // Nothing typed: no question.
     TGuionModal otra;
     otra.Dialogo("frmEditarPlantilla", [](QDialog* d) { Pulsar(d, "btnCerrar"); });
-    EXPECT_FALSE(EditarPlantilla(nullptr, nombre));
+    EXPECT_FALSE(EditarPlantilla(entorno, nullptr, nombre));
     EXPECT_TRUE(otra.Terminado());
 }
 
@@ -267,7 +267,7 @@ TEST_F(Editores, ElPanelDeCodigoNoPierdeLoEscrito) {
             Pulsar(d, "btnCerrar");
         });
         guion.Dialogo("cajaGuardarCambios", [](QDialog* d) { Responder(d, QMessageBox::Yes); });
-        EXPECT_TRUE(EditarPlantilla(nullptr, nombre));
+        EXPECT_TRUE(EditarPlantilla(entorno, nullptr, nombre));
         EXPECT_TRUE(guion.Terminado());
         EXPECT_TRUE(Texto(plantillas + "Carta.html").contains(c.esperado))
             << Texto(plantillas + "Carta.html").toStdString();
@@ -278,7 +278,7 @@ TEST_F(Editores, UnaEntradaSinArchivoLoDiceYNoAbreElEditor) {
     TGuionModal guion;
     guion.Caja();
     QString nombre = "Nada";
-    EXPECT_FALSE(EditarPlantilla(nullptr, nombre));
+    EXPECT_FALSE(EditarPlantilla(entorno, nullptr, nombre));
     EXPECT_TRUE(guion.Terminado());
     EXPECT_EQ(guion.Cajas(), QStringList{"No se encontró la plantilla \"Nada\"."});
     EXPECT_EQ(nombre, "Nada");

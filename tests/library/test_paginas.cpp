@@ -232,7 +232,7 @@ TEST_F(Paginas, UnArchivoQueYaNoEstaSeQuitaDeLaPagina) {
 
 TEST_F(Paginas, SinLaBibliotecaElEditorFallaConSuErrorYNoRefresca) {
     QTemporaryDir vacia;
-    rutas::SetApp(vacia.path());
+    entorno.Carpetas.Programa = vacia.path(); // no companion library there
     Escribir(plantillas + "Carta.html", "<p>c</p>");
     pagPlantillas.Actualizar();
     Escribir(plantillas + "Otra.html", "<p>o</p>");

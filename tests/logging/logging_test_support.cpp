@@ -103,56 +103,50 @@ int TFailingWriter::Attempts() const {
     return FAttempts;
 }
 
-namespace {
+struct TFixedClock::TState {
+    std::mutex Mutex;
+    std::optional<TLogTimeStamp> Time;
+    std::optional<std::uint32_t> ThreadID;
+    bool ThrowOnce = false;
+};
 
-std::mutex gClockMutex;
-TLogTimeStamp gTime;
-std::uint32_t gThreadID = 0;
-bool gThrowOnce = false;
+TFixedClock::TFixedClock() : FState(std::make_shared<TState>()) {}
 
-TLogTimeStamp FixedNow() {
-    std::lock_guard lock(gClockMutex);
-    if (gThrowOnce) {
-        gThrowOnce = false;
-        throw std::runtime_error("reloj descompuesto");
-    }
-    return gTime;
-}
-
-std::uint32_t FixedThreadID() {
-    std::lock_guard lock(gClockMutex);
-    return gThreadID;
-}
-
-} // namespace
-
-TFixedClock::TFixedClock(const TLogTimeStamp& ATime, std::uint32_t AThreadID) {
+TFixedClock::TFixedClock(const TLogTimeStamp& ATime, std::uint32_t AThreadID) : TFixedClock() {
     Set(ATime);
     SetThreadID(AThreadID);
-    SetLogClock(&FixedNow);
-    SetLogThreadIDSource(&FixedThreadID);
 }
 
-TFixedClock::~TFixedClock() {
-    SetLogClock(nullptr);
-    SetLogThreadIDSource(nullptr);
-    std::lock_guard lock(gClockMutex);
-    gThrowOnce = false;
+TLogSources TFixedClock::Sources() const {
+    TLogSources sources;
+    sources.Clock = [state = FState] {
+        std::lock_guard lock(state->Mutex);
+        if (state->ThrowOnce) {
+            state->ThrowOnce = false;
+            throw std::runtime_error("reloj descompuesto");
+        }
+        return state->Time ? *state->Time : LogNow();
+    };
+    sources.ThreadID = [state = FState] {
+        std::lock_guard lock(state->Mutex);
+        return state->ThreadID ? *state->ThreadID : LogThreadID();
+    };
+    return sources;
 }
 
 void TFixedClock::Set(const TLogTimeStamp& ATime) {
-    std::lock_guard lock(gClockMutex);
-    gTime = ATime;
+    std::lock_guard lock(FState->Mutex);
+    FState->Time = ATime;
 }
 
 void TFixedClock::SetThreadID(std::uint32_t AThreadID) {
-    std::lock_guard lock(gClockMutex);
-    gThreadID = AThreadID;
+    std::lock_guard lock(FState->Mutex);
+    FState->ThreadID = AThreadID;
 }
 
 void TFixedClock::ThrowOnce() {
-    std::lock_guard lock(gClockMutex);
-    gThrowOnce = true;
+    std::lock_guard lock(FState->Mutex);
+    FState->ThrowOnce = true;
 }
 
 TLogTimeStamp At(int AHour, int AMinute, int ASecond, int AMillisecond) {

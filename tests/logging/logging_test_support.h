@@ -7,7 +7,9 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,15 +72,21 @@ private:
     int FAttempts = 0;
 };
 
-/// Replaces the library's clock and thread id for its lifetime.
+/// A clock and a thread id for a log (give Sources() to the log). Until Set and SetThreadID
+/// they are the system's. The sources keep working after the clock object is gone.
 class TFixedClock {
 public:
+    TFixedClock();
     explicit TFixedClock(const quil::TLogTimeStamp& ATime, std::uint32_t AThreadID = 0xABC);
-    ~TFixedClock();
+    quil::TLogSources Sources() const;
     void Set(const quil::TLogTimeStamp& ATime);
     void SetThreadID(std::uint32_t AThreadID);
     /// The next reading of the clock raises.
     void ThrowOnce();
+
+private:
+    struct TState;
+    std::shared_ptr<TState> FState;
 };
 
 quil::TLogTimeStamp At(int AHour, int AMinute = 0, int ASecond = 0, int AMillisecond = 0);

@@ -81,6 +81,19 @@ TEST(GlobalLogTest, WindowedSetUpHasTheDiskWriterOnly) {
     EXPECT_NO_THROW(quilLog().LogNotice("después"));
 }
 
+TEST(GlobalLogTest, TheProgramsLogStampsFromTheSourcesItIsMadeWith) {
+    testlog::TTempDir dir;
+    testlog::TFixedClock clock(testlog::At(9, 5, 3, 7), 0xABC);
+    {
+        TquilLogGuard guard(false, clock.Sources());
+        quilLogDiskWriter()->SetBasePath(dir.Path());
+        quilLog().LogNotice("uno");
+    }
+    const auto lines = testlog::FileLines(dir / (ProgramFileName() + ".log"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("2025-01-14 09:05:03.007 00000ABC Noti ", 0), 0u) << lines[0];
+}
+
 TEST(GlobalLogTest, ConsoleSetUpHasBothWriters) {
     initGlobalLog(true);
     const auto writers = Writers();

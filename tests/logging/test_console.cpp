@@ -20,7 +20,7 @@ struct ConsoleFixture : ::testing::Test {
     bool multi = true;
     std::vector<std::string> printed;
     TFixedClock clock{At(9, 5, 3, 7), 0xABC};
-    TquilLog log{llAll, TLogTopic{0}};
+    TquilLog log{llAll, TLogTopic{0}, clock.Sources()};
     TquilLogToConsole* console = log.RegisterLogWriter(std::make_unique<TquilLogToConsole>(
         llAll, TConsoleOutput{[this] {
                                   if (width < 0)

@@ -24,9 +24,9 @@ namespace {
 
 struct DiskFixture : ::testing::Test {
     TTempDir dir;
-    TquilLog log{llAll, TLogTopic{0}};
-    TquilLogToDisk* disk = log.RegisterLogWriter(std::make_unique<TquilLogToDisk>(llAll));
     TFixedClock clock{At(9, 5, 3, 7), 0xABC};
+    TquilLog log{llAll, TLogTopic{0}, clock.Sources()};
+    TquilLogToDisk* disk = log.RegisterLogWriter(std::make_unique<TquilLogToDisk>(llAll));
 
     void SetUp() override { disk->SetBasePath(dir.Path()); }
     std::string FileName() const { return dir / (ProgramFileName() + ".log"); }

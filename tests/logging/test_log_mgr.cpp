@@ -38,7 +38,9 @@ public:
 };
 
 struct LogFixture : ::testing::Test {
-    TquilLog log{llInfo, TLogTopic{0}};
+    /// The system's time and thread id until a test sets them.
+    TFixedClock clock;
+    TquilLog log{llInfo, TLogTopic{0}, clock.Sources()};
     TRecordingWriter* writer = log.RegisterLogWriter(std::make_unique<TRecordingWriter>());
 };
 
@@ -192,11 +194,32 @@ TEST_F(LogFixture, Indentation) {
 }
 
 TEST_F(LogFixture, TimeAndThreadAreTakenPerWrite) {
-    TFixedClock clock(At(9, 5, 3, 7), 0x1234);
+    clock.Set(At(9, 5, 3, 7));
+    clock.SetThreadID(0x1234);
     log.LogNotice("x");
     const auto e = writer->Entries().at(0);
     EXPECT_EQ(e.TimeStamp, At(9, 5, 3, 7));
     EXPECT_EQ(e.ThreadID, 0x1234u);
+}
+
+TEST_F(LogFixture, EachLogStampsFromItsOwnSources) {
+    clock.Set(At(9));
+    clock.SetThreadID(0x9);
+    TFixedClock otherClock(At(17), 0x17);
+    TquilLog other(llInfo, TLogTopic{0}, otherClock.Sources());
+    TRecordingWriter* otherWriter = other.RegisterLogWriter(std::make_unique<TRecordingWriter>());
+    TquilLog system(llInfo, TLogTopic{0});
+    TRecordingWriter* systemWriter = system.RegisterLogWriter(std::make_unique<TRecordingWriter>());
+    log.LogNotice("a");
+    other.LogNotice("b");
+    system.LogNotice("c");
+    EXPECT_EQ(writer->Entries().at(0).TimeStamp, At(9));
+    EXPECT_EQ(writer->Entries().at(0).ThreadID, 0x9u);
+    EXPECT_EQ(otherWriter->Entries().at(0).TimeStamp, At(17));
+    EXPECT_EQ(otherWriter->Entries().at(0).ThreadID, 0x17u);
+    EXPECT_NE(systemWriter->Entries().at(0).TimeStamp, At(9)) << "a log without sources";
+    EXPECT_EQ(systemWriter->Entries().at(0).ThreadID, LogThreadID());
+    EXPECT_GE(system.Now().Year, 2024) << "the system clock";
 }
 
 TEST_F(LogFixture, LookUpByClass) {
@@ -240,7 +263,8 @@ const std::string End = "Cached LOG Write END **********************";
 } // namespace
 
 TEST_F(LogFixture, ReplayKeepsTheEntrysOwnTimeAndThread) {
-    TFixedClock clock(At(10), 0x10);
+    clock.Set(At(10));
+    clock.SetThreadID(0x10);
     log.SetIsCached(true);
     log.IncIndent();
     log.LogNotice("a las diez");

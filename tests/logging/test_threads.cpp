@@ -16,7 +16,9 @@ using testlog::TRecordingWriter;
 namespace {
 
 struct ThreadFixture : ::testing::Test {
-    TquilLog log{llAll, TLogTopic{0}};
+    /// The system's time and thread id until a test sets them.
+    testlog::TFixedClock clock;
+    TquilLog log{llAll, TLogTopic{0}, clock.Sources()};
     TRecordingWriter* writer = log.RegisterLogWriter(std::make_unique<TRecordingWriter>());
 
     bool AllWithoutThread() {
@@ -191,7 +193,8 @@ TEST_F(ThreadFixture, CachedReplayGoesThroughTheThreads) {
 }
 
 TEST_F(ThreadFixture, FailedReplayIsReportedAndKeepsCacheAndIndentation) {
-    testlog::TFixedClock clock(testlog::At(12), 0x77);
+    clock.Set(testlog::At(12));
+    clock.SetThreadID(0x77);
     log.SetIsCached(true);
     log.LogNotice("guardado");
     log.SetIsCached(false);

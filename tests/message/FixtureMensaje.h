@@ -36,7 +36,7 @@ namespace mensajetest {
 /// The campaign owner of the tests: the campaigns folder and the database "Prueba.sdb".
 class TDuenoPrueba : public TCampaignsOwner {
 public:
-    QString RutaCampaigns() const override { return rutas::Campaigns(); }
+    QString RutaCampaigns() const override { return FEntorno.Carpetas.Campaigns(); }
     QString NombreBase() const override { return QStringLiteral("Prueba.sdb"); }
     bool EditarCampaign(TDatosCampaign&) override { return false; }
     explicit TDuenoPrueba(const TEntorno& AEntorno) : FEntorno(AEntorno) {}
@@ -93,7 +93,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         QGuiApplication::setApplicationDisplayName("Tarvex Mailing");
-        ASSERT_TRUE(testsupport::PrepararCarpetas(dir, {"campaigns.sql", "cxsp.ini"}, docs, app));
+        ASSERT_TRUE(
+            testsupport::PrepararCarpetas(dir, {"campaigns.sql", "cxsp.ini"}, docs, app, entorno));
         dm = std::make_unique<TdmMain>(entorno);
         dm->SetNotificador(&notificador);
         entorno.Escritorio.sonido = [](TSonido) {};
@@ -126,7 +127,6 @@ protected:
 
     void TearDown() override {
         dm.reset();
-        testsupport::RestaurarCarpetas();
     }
 
     /// The texts of the boxes shown so far.
@@ -137,7 +137,7 @@ protected:
         return r;
     }
 
-    QString Campanas() const { return rutas::Campaigns(); }
+    QString Campanas() const { return entorno.Carpetas.Campaigns(); }
 
     QTemporaryDir dir;
     QString docs, app;

@@ -43,7 +43,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(testsupport::PrepararCarpetas(
             dir, {"tarvex.sql", "update.sql", "campaigns.sql", "cxsp.ini", "version.dat"}, docs,
-            app));
+            app, entorno));
         dm = std::make_unique<TdmMain>(entorno);
         dmMain = dm.get();
     }
@@ -52,7 +52,6 @@ protected:
         CerrarVentana();
         dmMain = nullptr;
         dm.reset();
-        testsupport::RestaurarCarpetas();
     }
 
     /// Creates the main window with its outside effects recorded.

@@ -338,7 +338,7 @@ TEST_F(ShellTest, ActualizarIniciaElActualizadorYTermina) {
             QTest::mouseDClick(&v.EtiquetaVersion(), Qt::LeftButton);
         else
             QTest::mouseDClick(v.BarraEstado().Panel(TStatusBarPaneles::pnExtra), Qt::LeftButton);
-        EXPECT_EQ(lanzados, QStringList{RutaActualizador()});
+        EXPECT_EQ(lanzados, QStringList{RutaActualizador(entorno)});
         EXPECT_EQ(terminado, 1);
         if (c.arranca) {
             EXPECT_TRUE(guion.Cajas().empty());

@@ -551,11 +551,11 @@ TEST_F(VentanasTest, DisablingAddressesRefreshesBeforeItsMessage) {
 }
 
 TEST_F(VentanasTest, DisablingAddressesThroughTheCompanionLibrary) {
-    rutas::SetApp(testsupport::BinDir());
+    entorno.Carpetas.Programa = testsupport::BinDir(); // where the built library is
     dm->fdcMain().exec("insert into Empresas (RAZON_SOCIAL, EJECUTIVO_EMAIL_1, "
                        "EJECUTIVO_EMAIL_STATUS_1) values ('Acme', 'ana@acme.mx', 1)");
     dm->AbrirEmpresas(false);
-    TServiciosTransfer s = ServiciosTransfer();
+    TServiciosTransfer s = ServiciosTransfer(entorno);
     int refrescos = 0;
     s.actualizarGUI = [&] { ++refrescos; };
     {
@@ -574,5 +574,4 @@ TEST_F(VentanasTest, DisablingAddressesThroughTheCompanionLibrary) {
         << "the data set shows the change";
     ASSERT_EQ(guion.Cajas().size(), 1u);
     EXPECT_EQ(guion.Cajas()[0].texto, "Los correos han sido deshabilitados");
-    rutas::SetApp(app);
 }

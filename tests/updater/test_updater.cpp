@@ -25,9 +25,8 @@ class Updater : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(FApp.isValid());
-        rutas::SetApp(FApp.path());
+        FEntorno.Carpetas.Programa = FApp.path();
     }
-    void TearDown() override { rutas::SetApp({}); }
     QString Ruta(const QString& nombre) const { return FApp.filePath(nombre); }
     void Escribir(const QString& nombre, const QByteArray& bytes) {
         ASSERT_TRUE(WriteFile(Ruta(nombre), bytes));
@@ -298,7 +297,7 @@ TEST_F(Updater, UpdateCommandStartsTheUpdaterByItsAbsolutePath) {
     EXPECT_EQ(llamadas[0], QDir(FApp.path()).filePath("suu"));
     EXPECT_TRUE(QDir::isAbsolutePath(llamadas[0]));
     EXPECT_EQ(llamadas[1], "");
-    EXPECT_EQ(llamadas[0], RutaActualizador());
+    EXPECT_EQ(llamadas[0], RutaActualizador(FEntorno));
 }
 
 TEST_F(Updater, UpdateCommandReportsALaunchThatFailed) {
@@ -311,12 +310,12 @@ TEST_F(Updater, UpdateCommandReportsALaunchThatFailed) {
     EXPECT_FALSE(u.AbrirSUpdate());
     EXPECT_EQ(u.LastMsgError(), QString::fromUtf8("No se pudo iniciar el actualizador \"%1\": "
                                                   "sin permiso")
-                                    .arg(RutaActualizador()));
+                                    .arg(RutaActualizador(FEntorno)));
 
     // The real launcher: no updater in the folder.
     FEntorno.LanzadorActualizador = {};
     EXPECT_FALSE(u.AbrirSUpdate());
-    EXPECT_TRUE(u.LastMsgError().contains(RutaActualizador()));
+    EXPECT_TRUE(u.LastMsgError().contains(RutaActualizador(FEntorno)));
 }
 
 // ----------------------------------------------------------------------------------------------
