@@ -140,8 +140,7 @@ struct TPrograma {
         const QString docs = dir.filePath("Documents"), app = dir.filePath("app") + "/";
         QDir().mkpath(docs);
         QDir().mkpath(app);
-        rutas::SetDocumentosSistema(docs);
-        rutas::SetApp(app);
+        entorno.Carpetas = {app, docs};
         for (const char* f : {"tarvex.sql", "update.sql", "cxsp.ini", "version.dat"})
             QFile::copy(QStringLiteral(TARVEX_DIST_DIR "/") + f, app + f);
         SetPresentadorMensajes(&presentador);
