@@ -238,7 +238,7 @@ void TfrmEditarHTML::showEvent(QShowEvent* event) {
     if (FNombre.isEmpty())
         FtxtNombre->setFocus();
     else
-        FEditor->red()->setFocus();
+        FEditor->EnfocarDocumento();
     FEditor->SetModificado(false);
 }
 

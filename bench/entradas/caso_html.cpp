@@ -43,7 +43,7 @@ void AbrirPlantilla(const QString& carpeta) {
     if (!editor.CargarHTML(carpeta + QStringLiteral("/plantilla.html")))
         throw std::runtime_error(editor.TextoEstado(1).toStdString());
     QApplication::processEvents();
-    editor.red()->document()->documentLayout()->documentSize();
+    editor.findChild<QTextEdit*>(QStringLiteral("red"))->document()->documentLayout()->documentSize();
 }
 
 #define TARVEX_CASO_HTML(nombre, html)                                                           \

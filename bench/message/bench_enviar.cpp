@@ -15,6 +15,7 @@
 #include "common/uRutas.h"
 #include "data/dMain.h"
 #include "data/uNotificaciones.h"
+#include "editor/fDestinatarios.h"
 #include "editor/fEditarMail.h"
 #include "editor/fHTMLEditor.h"
 #include "editor/uAbrirEditor.h"
@@ -190,7 +191,7 @@ int main(int argc, char** argv) {
             const bool mostrado = editor && Esperar([&] {
                                       return editor->isVisible() && editor->windowHandle() &&
                                              editor->windowHandle()->isExposed() &&
-                                             editor->fraPara()->Count() == destinatarios;
+                                             editor->findChild<TfraDestinatarios*>(QStringLiteral("fraPara"))->Count() == destinatarios;
                                   });
             QCoreApplication::processEvents(); // its first paint
             abrir.push_back(Ms(respuesta));
@@ -204,7 +205,7 @@ int main(int argc, char** argv) {
             const QString asunto = QString("Oferta del mes %1").arg(run + 1);
             const QString cam = dm.RutaCampaigns() + asunto + ".cam";
             Asunto(*editor, asunto);
-            editor->fraHTMLEditor()->SetHTML(QString::fromUtf8(kCuerpo));
+            editor->findChild<TfraHTMLEditor*>(QStringLiteral("fraHTMLEditor"))->SetHTML(QString::fromUtf8(kCuerpo));
             const int avisos = notificador.avisos;
             auto* btnEnviar = editor->findChild<QToolButton*>(QStringLiteral("btnEnviar"));
             const auto t0 = Reloj::now();

@@ -109,12 +109,6 @@ public:
     /// The subject was committed (Enter, or leaving the field after changing it).
     void txtAsuntoPropertiesEditValueChanged();
 
-    // The parts of the window.
-    QToolButton* btnVerCC() const { return FbtnVerCC; }
-    TfraDestinatarios* fraPara() const { return FfraPara; }
-    TfraDestinatarios* fraCC() const { return FfraCC; }
-    TfraHTMLEditor* fraHTMLEditor() const { return FfraHTMLEditor; }
-
 signals:
     /// The window has ended: saved (accepted) or closed by the user. Whoever owns a window that
     /// is not modal frees it now, with deleteLater.

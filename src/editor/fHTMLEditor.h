@@ -141,9 +141,6 @@ public:
     /// Opens a link of the document: http, https and mailto only.
     bool AbrirEnlace(const QString& AHref);
 
-    // ---- parts of the frame --------------------------------------------------------------------
-    QTextEdit* red() const { return Fred; }
-    QComboBox* cmbCampos() const { return FcmbCampos; }
     /// The text of status panel 0 ("Modificado") or 1 (the last error).
     QString TextoEstado(int APanel) const;
     QString FontName() const { return FFontName; }

@@ -2,6 +2,7 @@
 // Driving the HTML editor frame from a test as a user does: focus coming and going, and a
 // selection or caret put in its document.
 #include "editor/fHTMLEditor.h"
+#include "PartesEditor.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -22,10 +23,10 @@ inline void Desenfocar(QWidget* w) {
 
 /// Selects the document's characters from `desde` to `hasta`.
 inline void Seleccionar(TfraHTMLEditor& ed, int desde, int hasta) {
-    QTextCursor c = ed.red()->textCursor();
+    QTextCursor c = testsupport::Red(ed)->textCursor();
     c.setPosition(desde);
     c.setPosition(hasta, QTextCursor::KeepAnchor);
-    ed.red()->setTextCursor(c);
+    testsupport::Red(ed)->setTextCursor(c);
 }
 
 inline void Caret(TfraHTMLEditor& ed, int posicion) {

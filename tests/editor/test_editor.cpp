@@ -1,6 +1,7 @@
 // The HTML editor frame: change tracking, the source pane, files with pictures, signatures,
 // merge fields, the formatting commands, links, the log and the error display.
 #include "EntornoPrueba.h"
+#include "PartesEditor.h"
 #include "GuionModal.h"
 #include "Hijos.h"
 #include "ManejoEditor.h"
@@ -80,10 +81,10 @@ TEST_F(Editor, UnMarcoNuevo) {
     EXPECT_EQ(ed.ModoEdicion(), TModoEdicion::meHTML);
     EXPECT_EQ(Hijo<QComboBox>(&ed, "cmbFuente")->currentText(), "Arial");
     EXPECT_EQ(Hijo<QComboBox>(&ed, "cmbTamano")->currentText(), "12");
-    ASSERT_EQ(ed.cmbCampos()->count(), int(CamposCombinacion.size()));
-    for (int i = 0; i < ed.cmbCampos()->count(); ++i)
-        EXPECT_EQ(ed.cmbCampos()->itemText(i), CamposCombinacion[size_t(i)]);
-    EXPECT_EQ(ed.cmbCampos()->currentIndex(), -1);
+    ASSERT_EQ(testsupport::CmbCampos(ed)->count(), int(CamposCombinacion.size()));
+    for (int i = 0; i < testsupport::CmbCampos(ed)->count(); ++i)
+        EXPECT_EQ(testsupport::CmbCampos(ed)->itemText(i), CamposCombinacion[size_t(i)]);
+    EXPECT_EQ(testsupport::CmbCampos(ed)->currentIndex(), -1);
     EXPECT_EQ(Boton(ed, "btnNegrita")->toolTip(), "Make the selected text bold.");
     EXPECT_EQ(Boton(ed, "btnLorem")->text(), "lorem ipsum");
     EXPECT_EQ(Boton(ed, "btnNegrita")->focusPolicy(), Qt::NoFocus);
@@ -93,13 +94,13 @@ TEST_F(Editor, PrimeraEntradaDaArial12YNoModifica) {
     TfraHTMLEditor ed(entorno);
     Hijo<QComboBox>(&ed, "cmbFuente")
         ->setCurrentIndex(1); // the list's text is not what counts: the last applied
-    Enfocar(ed.red());
+    Enfocar(testsupport::Red(ed));
     EXPECT_FALSE(ed.Modificado());
     EXPECT_TRUE(ed.Vacio()) << "the blank that carries the format is not content";
-    QTest::keyClicks(ed.red(), "Hola");
-    EXPECT_EQ(ed.red()->toPlainText(), "Hola") << "no blank before the first character typed";
-    QTextCursor c(ed.red()->document());
-    c.setPosition(ed.red()->toPlainText().indexOf("Hola") + 1);
+    QTest::keyClicks(testsupport::Red(ed), "Hola");
+    EXPECT_EQ(testsupport::Red(ed)->toPlainText(), "Hola") << "no blank before the first character typed";
+    QTextCursor c(testsupport::Red(ed)->document());
+    c.setPosition(testsupport::Red(ed)->toPlainText().indexOf("Hola") + 1);
     EXPECT_EQ(c.charFormat().fontFamilies().toStringList(), QStringList{"Arial"});
     EXPECT_EQ(c.charFormat().fontPointSize(), 12);
     EXPECT_TRUE(ed.Modificado()) << "typing sets the flag";
@@ -119,11 +120,11 @@ TEST_F(Editor, ModificadoSoloPorSusCausas) {
     EXPECT_FALSE(ed.Modificado());
     EXPECT_EQ(cambios, 0);
 
-    Enfocar(ed.red());
+    Enfocar(testsupport::Red(ed));
     EXPECT_FALSE(ed.Modificado()) << "entering a document is no change";
     Boton(ed, "btnNegrita")->click();
     EXPECT_FALSE(ed.Modificado()) << "bold for what is typed next changes no text";
-    ed.red()->selectAll();
+    testsupport::Red(ed)->selectAll();
     Boton(ed, "btnNegrita")->click();
     EXPECT_TRUE(ed.Modificado());
     EXPECT_GT(cambios, 0);
@@ -139,9 +140,9 @@ TEST_F(Editor, ModificadoSoloPorSusCausas) {
     Boton(ed, "btnLorem")->click();
     EXPECT_FALSE(ed.Modificado());
     Desenfocar(Hijo<QPlainTextEdit>(&ed, "memHTML"));
-    Enfocar(ed.red());
+    Enfocar(testsupport::Red(ed));
     EXPECT_EQ(ed.ModoEdicion(), TModoEdicion::meHTML);
-    QTest::keyClicks(ed.red(), "x");
+    QTest::keyClicks(testsupport::Red(ed), "x");
     EXPECT_TRUE(ed.Modificado());
 
     // Applying the source announces the change with the frame as sender, and keeps the change
@@ -158,7 +159,7 @@ TEST_F(Editor, ModificadoSoloPorSusCausas) {
     EXPECT_FALSE(ed.Modificado());
 
     // Saving is no change.
-    Enfocar(ed.red());
+    Enfocar(testsupport::Red(ed));
     ed.SetModificado(false);
     ASSERT_TRUE(ed.GuardarHTML(Ruta("b.html")));
     EXPECT_FALSE(ed.Modificado());
@@ -166,15 +167,15 @@ TEST_F(Editor, ModificadoSoloPorSusCausas) {
 
 TEST_F(Editor, PanelDeCodigoIdaYVuelta) {
     TfraHTMLEditor ed(entorno);
-    Enfocar(ed.red());
-    QTest::keyClicks(ed.red(), "Primero");
+    Enfocar(testsupport::Red(ed));
+    QTest::keyClicks(testsupport::Red(ed), "Primero");
     ed.MostrarHTML(true);
     EXPECT_TRUE(ed.HTMLVisible());
     EXPECT_TRUE(Boton(ed, "btnHTML")->isChecked());
     EXPECT_EQ(Hijo<QPlainTextEdit>(&ed, "memHTML")->toPlainText(), ed.HTML());
 
     // Typing in the document keeps the pane current.
-    QTest::keyClicks(ed.red(), " segundo");
+    QTest::keyClicks(testsupport::Red(ed), " segundo");
     EXPECT_EQ(Hijo<QPlainTextEdit>(&ed, "memHTML")->toPlainText(), ed.HTML());
     EXPECT_TRUE(Hijo<QPlainTextEdit>(&ed, "memHTML")->toPlainText().contains("Primero segundo"));
 
@@ -183,7 +184,7 @@ TEST_F(Editor, PanelDeCodigoIdaYVuelta) {
     QString codigo = Hijo<QPlainTextEdit>(&ed, "memHTML")->toPlainText();
     codigo.replace("segundo", "<b>tercero</b>");
     Hijo<QPlainTextEdit>(&ed, "memHTML")->setPlainText(codigo);
-    EXPECT_TRUE(ed.red()->toPlainText().contains("Primero tercero"));
+    EXPECT_TRUE(testsupport::Red(ed)->toPlainText().contains("Primero tercero"));
     EXPECT_EQ(Hijo<QPlainTextEdit>(&ed, "memHTML")->toPlainText(), codigo)
         << "the pane is not rewritten while typed in";
     Desenfocar(Hijo<QPlainTextEdit>(&ed, "memHTML"));
@@ -192,7 +193,7 @@ TEST_F(Editor, PanelDeCodigoIdaYVuelta) {
     ed.MostrarHTML(false);
     EXPECT_FALSE(ed.HTMLVisible());
     EXPECT_FALSE(Boton(ed, "btnHTML")->isChecked());
-    EXPECT_TRUE(ed.red()->toPlainText().contains("Primero tercero"));
+    EXPECT_TRUE(testsupport::Red(ed)->toPlainText().contains("Primero tercero"));
     EXPECT_TRUE(ed.HTML().contains("font-weight:700"));
 
     // A change the pane never saw (made while it was not tracked) survives showing and hiding.
@@ -201,7 +202,7 @@ TEST_F(Editor, PanelDeCodigoIdaYVuelta) {
     Desenfocar(Hijo<QPlainTextEdit>(&ed, "memHTML"));
     Boton(ed, "btnLorem")->click();
     ed.MostrarHTML(false);
-    EXPECT_TRUE(ed.red()->toPlainText().contains("Lorem ipsum"));
+    EXPECT_TRUE(testsupport::Red(ed)->toPlainText().contains("Lorem ipsum"));
 }
 
 TEST_F(Editor, PanelDeCodigoConImagenes) {
@@ -210,14 +211,14 @@ TEST_F(Editor, PanelDeCodigoConImagenes) {
     ASSERT_TRUE(ed.InsertarImagen(Ruta("foto.png")));
     ed.MostrarHTML(true);
     ed.MostrarHTML(false);
-    EXPECT_EQ(Huella(*ed.red()->document(), ed.Imagenes()).count("imagen 6x4 #ff0000"), 1);
+    EXPECT_EQ(Huella(*testsupport::Red(ed)->document(), ed.Imagenes()).count("imagen 6x4 #ff0000"), 1);
     EXPECT_FALSE(ed.GuardarHTML(Ruta("c/cuerpo.html"))) << "the folder must exist";
     QDir().mkpath(Ruta("c"));
     ASSERT_TRUE(ed.GuardarHTML(Ruta("c/cuerpo.html")));
     EXPECT_TRUE(ed.HTML().contains("src=\"cuerpo_files/image001.png\""));
     ed.MostrarHTML(true);
     ed.MostrarHTML(false);
-    EXPECT_EQ(Huella(*ed.red()->document(), ed.Imagenes()).count("imagen 6x4 #ff0000"), 1)
+    EXPECT_EQ(Huella(*testsupport::Red(ed)->document(), ed.Imagenes()).count("imagen 6x4 #ff0000"), 1)
         << "the saved name still shows the picture";
 }
 
@@ -266,7 +267,7 @@ TEST_F(Editor, AlternarEstilosTabla) {
         for (const Caso& c : casos) {
             SCOPED_TRACE(std::string(boton) + " " + c.seleccion + " " + c.inicial);
             TfraHTMLEditor ed(entorno);
-            QTextCursor cur(ed.red()->document());
+            QTextCursor cur(testsupport::Red(ed)->document());
             cur.insertText("abcdef");
             for (int i = 0; i < 6; ++i) {
                 if (c.inicial[i] == '1') {
@@ -278,7 +279,7 @@ TEST_F(Editor, AlternarEstilosTabla) {
                         f.setFontItalic(true);
                     else
                         f.setFontUnderline(true);
-                    ed.red()->textCursor().mergeCharFormat(f);
+                    testsupport::Red(ed)->textCursor().mergeCharFormat(f);
                 }
             }
             const std::string sel = c.seleccion;
@@ -292,12 +293,12 @@ TEST_F(Editor, AlternarEstilosTabla) {
                 Caret(ed, 6);
             Boton(ed, boton)->click();
             if (c.escrito != '-')
-                QTest::keyClicks(ed.red(), "X");
-            const QString texto = ed.red()->toPlainText();
+                QTest::keyClicks(testsupport::Red(ed), "X");
+            const QString texto = testsupport::Red(ed)->toPlainText();
             std::string mascara;
             char escrito = '-';
             for (int i = 0; i < texto.size(); ++i) {
-                QTextCursor leer(ed.red()->document());
+                QTextCursor leer(testsupport::Red(ed)->document());
                 leer.setPosition(i + 1);
                 const char m = tiene(leer.charFormat(), estilo) ? '1' : '0';
                 if (texto[i] == 'X')
@@ -314,7 +315,7 @@ TEST_F(Editor, AlternarEstilosTabla) {
 
 TEST_F(Editor, FuenteTamanoYColoresSoloEnElRango) {
     TfraHTMLEditor ed(entorno);
-    QTextCursor(ed.red()->document()).insertText("abcdef");
+    QTextCursor(testsupport::Red(ed)->document()).insertText("abcdef");
     auto aplicar = [&ed] {
         ed.ElegirFuente(Hijo<QComboBox>(&ed, "cmbFuente")->findText("Georgia"));
         ed.ElegirTamano(Hijo<QComboBox>(&ed, "cmbTamano")->findText("36"));
@@ -322,9 +323,9 @@ TEST_F(Editor, FuenteTamanoYColoresSoloEnElRango) {
         ed.SetColorFondo(QColor(Qt::yellow));
     };
     auto revisar = [&ed](const QString& conFormato) {
-        const QString texto = ed.red()->toPlainText();
+        const QString texto = testsupport::Red(ed)->toPlainText();
         for (int i = 0; i < texto.size(); ++i) {
-            QTextCursor leer(ed.red()->document());
+            QTextCursor leer(testsupport::Red(ed)->document());
             leer.setPosition(i + 1);
             const QTextCharFormat f = leer.charFormat();
             const bool enRango = conFormato.contains(texto[i]);
@@ -342,16 +343,16 @@ TEST_F(Editor, FuenteTamanoYColoresSoloEnElRango) {
     EXPECT_EQ(ed.FontName(), "Georgia");
     EXPECT_EQ(ed.FontSize(), 36);
     // With no selection, no character changes: what is typed next at the caret takes them.
-    ed.red()->undo();
-    ed.red()->undo();
-    ed.red()->undo();
-    ed.red()->undo();
+    testsupport::Red(ed)->undo();
+    testsupport::Red(ed)->undo();
+    testsupport::Red(ed)->undo();
+    testsupport::Red(ed)->undo();
     revisar("");
     Caret(ed, 4);
     aplicar();
     revisar("");
-    QTest::keyClicks(ed.red(), "XY");
-    EXPECT_EQ(ed.red()->toPlainText(), "abcdXYef");
+    QTest::keyClicks(testsupport::Red(ed), "XY");
+    EXPECT_EQ(testsupport::Red(ed)->toPlainText(), "abcdXYef");
     revisar("XY");
     // A size or font that is not an entry of its list is ignored.
     ed.ElegirTamano(-1);
@@ -389,7 +390,7 @@ TEST_F(Editor, TextoDeEjemploSiempreAlFinal) {
         Boton(ed, "btnLorem")->click();
     }
     const int esperados[6] = {1, 2, 3, 4, 5, 5};
-    QTextBlock b = ed.red()->document()->begin();
+    QTextBlock b = testsupport::Red(ed)->document()->begin();
     for (int n : esperados) {
         ASSERT_TRUE(b.isValid());
         EXPECT_EQ(b.text(), TextoEjemplo(n));
@@ -402,31 +403,31 @@ TEST_F(Editor, TextoDeEjemploSiempreAlFinal) {
 
 TEST_F(Editor, CampoDeCombinacionEnElCaretSinReemplazar) {
     TfraHTMLEditor ed(entorno);
-    QTextCursor(ed.red()->document()).insertText("xxabcxx");
+    QTextCursor(testsupport::Red(ed)->document()).insertText("xxabcxx");
     Seleccionar(ed, 2, 5);
-    const int nombre = ed.cmbCampos()->findText("[NOMBRE]");
-    ed.cmbCampos()->setCurrentIndex(nombre);
+    const int nombre = testsupport::CmbCampos(ed)->findText("[NOMBRE]");
+    testsupport::CmbCampos(ed)->setCurrentIndex(nombre);
     ed.ElegirCampo(nombre);
-    EXPECT_EQ(ed.red()->toPlainText(), "xxabc[NOMBRE]xx");
-    EXPECT_EQ(ed.cmbCampos()->currentIndex(), -1);
+    EXPECT_EQ(testsupport::Red(ed)->toPlainText(), "xxabc[NOMBRE]xx");
+    EXPECT_EQ(testsupport::CmbCampos(ed)->currentIndex(), -1);
 
     // Inside a word, and by Enter in the list.
     Caret(ed, 1);
-    ed.cmbCampos()->setCurrentIndex(ed.cmbCampos()->findText("[GIRO]"));
-    QTest::keyClick(ed.cmbCampos(), Qt::Key_Return);
-    EXPECT_EQ(ed.red()->toPlainText(), "x[GIRO]xabc[NOMBRE]xx");
-    EXPECT_EQ(ed.cmbCampos()->currentIndex(), -1);
+    testsupport::CmbCampos(ed)->setCurrentIndex(testsupport::CmbCampos(ed)->findText("[GIRO]"));
+    QTest::keyClick(testsupport::CmbCampos(ed), Qt::Key_Return);
+    EXPECT_EQ(testsupport::Red(ed)->toPlainText(), "x[GIRO]xabc[NOMBRE]xx");
+    EXPECT_EQ(testsupport::CmbCampos(ed)->currentIndex(), -1);
 }
 
 TEST_F(Editor, TamanoConEnter) {
     TfraHTMLEditor ed(entorno);
-    QTextCursor(ed.red()->document()).insertText("ab");
+    QTextCursor(testsupport::Red(ed)->document()).insertText("ab");
     Seleccionar(ed, 0, 1);
     Hijo<QComboBox>(&ed, "cmbTamano")
         ->setCurrentIndex(Hijo<QComboBox>(&ed, "cmbTamano")->findText("20"));
     QTest::keyClick(Hijo<QComboBox>(&ed, "cmbTamano"), Qt::Key_Enter);
     EXPECT_EQ(ed.FontSize(), 20);
-    QTextCursor leer(ed.red()->document());
+    QTextCursor leer(testsupport::Red(ed)->document());
     leer.setPosition(1);
     EXPECT_EQ(leer.charFormat().fontPointSize(), 20);
 }
@@ -482,11 +483,11 @@ TEST_F(Editor, FirmaConImagenAlFinalYFirmaBorrada) {
 
     ed.ElegirFirma(0);
     EXPECT_EQ(Hijo<QComboBox>(&ed, "cmbFirmas")->currentIndex(), 0);
-    const QString texto = ed.red()->toPlainText();
+    const QString texto = testsupport::Red(ed)->toPlainText();
     EXPECT_TRUE(texto.startsWith("Hola ")) << texto.toStdString();
     EXPECT_TRUE(texto.contains("Saludos, Ana"));
     EXPECT_GT(texto.indexOf("Saludos"), texto.indexOf("Hola")) << "appended at the end";
-    const QString huella = Huella(*ed.red()->document(), ed.Imagenes());
+    const QString huella = Huella(*testsupport::Red(ed)->document(), ed.Imagenes());
     EXPECT_TRUE(huella.contains("imagen 6x4 #ff0000"));
     EXPECT_TRUE(huella.contains("imagen 6x4 #0000ff")) << huella.toStdString();
 
@@ -503,10 +504,10 @@ TEST_F(Editor, VacioSegunContenido) {
     Escribir(Ruta("foto.png"), Imagen(Qt::red));
     TfraHTMLEditor ed(entorno);
     EXPECT_TRUE(ed.Vacio());
-    Enfocar(ed.red()); // puts a blank into the empty document
+    Enfocar(testsupport::Red(ed)); // puts a blank into the empty document
     EXPECT_TRUE(ed.Vacio());
-    QTest::keyClicks(ed.red(), "   ");
-    ed.red()->textCursor().insertBlock();
+    QTest::keyClicks(testsupport::Red(ed), "   ");
+    testsupport::Red(ed)->textCursor().insertBlock();
     EXPECT_TRUE(ed.Vacio());
     ASSERT_TRUE(ed.InsertarImagen(Ruta("foto.png")));
     EXPECT_FALSE(ed.Vacio());
@@ -527,33 +528,33 @@ TEST_F(Editor, DeshacerRehacer) {
     EXPECT_EQ(sonidos[0], TSonido::Exclamacion);
     ed.findChild<QToolButton*>("btnRehacer")->click();
     EXPECT_EQ(sonidos.size(), 1u) << "redo with nothing to redo is silent";
-    QTest::keyClicks(ed.red(), "abc");
+    QTest::keyClicks(testsupport::Red(ed), "abc");
     ed.Deshacer();
-    EXPECT_EQ(ed.red()->toPlainText(), "");
+    EXPECT_EQ(testsupport::Red(ed)->toPlainText(), "");
     ed.Rehacer();
-    EXPECT_EQ(ed.red()->toPlainText(), "abc");
+    EXPECT_EQ(testsupport::Red(ed)->toPlainText(), "abc");
 }
 
 TEST_F(Editor, ListasAlineacionYTabla) {
     TfraHTMLEditor ed(entorno);
-    QTextCursor(ed.red()->document()).insertText("uno");
+    QTextCursor(testsupport::Red(ed)->document()).insertText("uno");
     Caret(ed, 1);
     Boton(ed, "btnBullets")->click();
-    ASSERT_TRUE(ed.red()->textCursor().currentList());
-    EXPECT_EQ(ed.red()->textCursor().currentList()->format().style(), QTextListFormat::ListDisc);
+    ASSERT_TRUE(testsupport::Red(ed)->textCursor().currentList());
+    EXPECT_EQ(testsupport::Red(ed)->textCursor().currentList()->format().style(), QTextListFormat::ListDisc);
     Boton(ed, "btnNumbering")->click();
-    EXPECT_EQ(ed.red()->textCursor().currentList()->format().style(), QTextListFormat::ListDecimal);
+    EXPECT_EQ(testsupport::Red(ed)->textCursor().currentList()->format().style(), QTextListFormat::ListDecimal);
     // Tab does not nest the item: lists have one level.
-    QTest::keyClick(ed.red(), Qt::Key_Tab);
-    EXPECT_EQ(ed.red()->textCursor().currentList()->format().indent(), 1);
+    QTest::keyClick(testsupport::Red(ed), Qt::Key_Tab);
+    EXPECT_EQ(testsupport::Red(ed)->textCursor().currentList()->format().indent(), 1);
     Boton(ed, "btnNumbering")->click();
-    EXPECT_FALSE(ed.red()->textCursor().currentList());
+    EXPECT_FALSE(testsupport::Red(ed)->textCursor().currentList());
 
     Boton(ed, "btnCentrado")->click();
-    EXPECT_EQ(ed.red()->textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+    EXPECT_EQ(testsupport::Red(ed)->textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
               Qt::AlignHCenter);
     Boton(ed, "btnIzquierda")->click();
-    EXPECT_EQ(ed.red()->textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+    EXPECT_EQ(testsupport::Red(ed)->textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
               Qt::AlignLeft);
 
     Boton(ed, "btnTabla")->click(); // cancelled
@@ -564,8 +565,8 @@ TEST_F(Editor, ListasAlineacionYTabla) {
         return true;
     };
     Boton(ed, "btnTabla")->click();
-    QTextCursor c(ed.red()->document());
-    c.setPosition(ed.red()->textCursor().position());
+    QTextCursor c(testsupport::Red(ed)->document());
+    c.setPosition(testsupport::Red(ed)->textCursor().position());
     ASSERT_TRUE(c.currentTable());
     EXPECT_EQ(c.currentTable()->rows(), 3);
     EXPECT_EQ(c.currentTable()->columns(), 4);
@@ -599,12 +600,12 @@ TEST_F(Editor, EnlacesSoloHttpHttpsYMailto) {
     ed.show();
     ed.SetHTML("<p><a href=\"https://ejemplo.com.mx/\">Visite nuestro sitio web</a></p>");
     QApplication::processEvents();
-    const QRect r = ed.red()->cursorRect(QTextCursor(ed.red()->document()));
+    const QRect r = testsupport::Red(ed)->cursorRect(QTextCursor(testsupport::Red(ed)->document()));
     const QPoint p = r.center() + QPoint(20, 0);
     abiertas.clear();
-    QTest::mouseClick(ed.red()->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseClick(testsupport::Red(ed)->viewport(), Qt::LeftButton, Qt::NoModifier, p);
     EXPECT_TRUE(abiertas.isEmpty());
-    QTest::mouseClick(ed.red()->viewport(), Qt::LeftButton, Qt::ControlModifier, p);
+    QTest::mouseClick(testsupport::Red(ed)->viewport(), Qt::LeftButton, Qt::ControlModifier, p);
     EXPECT_EQ(abiertas, QStringList{"https://ejemplo.com.mx/"});
 }
 
@@ -742,7 +743,7 @@ TEST_F(Editor, PlantillasConSusDialogos) {
         return d.guardar ? d.carpeta + "/Copia.htm" : d.carpeta + "/Promo.html";
     };
     Boton(ed, "btnAbrirPlantilla")->click();
-    EXPECT_TRUE(ed.red()->toPlainText().contains("Promo de junio"));
+    EXPECT_TRUE(testsupport::Red(ed)->toPlainText().contains("Promo de junio"));
     Boton(ed, "btnGuardarPlantilla")->click();
     EXPECT_TRUE(Leer(Ruta("plantillas/Copia.htm")).contains("junio"));
     ASSERT_EQ(dialogos.size(), 2u);
@@ -764,7 +765,7 @@ TEST_F(Editor, LaPlantillaGuardadaSeOfreceAlAbrir) {
     ed.SetRutaDefault(Ruta("plantillas"));
     ed.resize(700, 400);
     ed.show();
-    QTest::keyClicks(ed.red(), "Carta de junio");
+    QTest::keyClicks(testsupport::Red(ed), "Carta de junio");
     TGuionModal guion;
     guion.Dialogo("fsdGuardarPlantilla", [](QDialog* d) {
         auto* nombre = d->findChild<QLineEdit*>("fileNameEdit");
@@ -795,7 +796,7 @@ TEST_F(Editor, LaPlantillaGuardadaSeOfreceAlAbrir) {
     ASSERT_TRUE(guion.Terminado());
     listadas.sort();
     EXPECT_EQ(listadas, (QStringList{"Carta.htm", "Promo.html"}));
-    EXPECT_TRUE(ed.red()->toPlainText().contains("Carta de junio"));
+    EXPECT_TRUE(testsupport::Red(ed)->toPlainText().contains("Carta de junio"));
 }
 
 // Saving a template again never leaves two files (two tiles) of one name: "Promo" typed where
@@ -809,10 +810,10 @@ TEST_F(Editor, GuardarDeNuevoUnaPlantillaNoLaDuplica) {
     ed.resize(700, 400);
     ed.show();
     ASSERT_TRUE(ed.CargarHTML(Ruta("plantillas/Promo.html")));
-    QTextCursor fin(ed.red()->document());
+    QTextCursor fin(testsupport::Red(ed)->document());
     fin.movePosition(QTextCursor::End);
-    ed.red()->setTextCursor(fin);
-    QTest::keyClicks(ed.red(), " y junio");
+    testsupport::Red(ed)->setTextCursor(fin);
+    QTest::keyClicks(testsupport::Red(ed), " y junio");
     struct Caso {
         int respuesta;
         bool guardada;
@@ -866,9 +867,9 @@ TEST_F(Editor, IdaYVueltaDeDocumentos) {
 
     using Armar = std::function<void(TfraHTMLEditor&)>;
     auto texto = [](const char* t) {
-        return [t](TfraHTMLEditor& ed) { ed.red()->insertPlainText(QString::fromUtf8(t)); };
+        return [t](TfraHTMLEditor& ed) { testsupport::Red(ed)->insertPlainText(QString::fromUtf8(t)); };
     };
-    auto seleccionarTodo = [](TfraHTMLEditor& ed) { ed.red()->selectAll(); };
+    auto seleccionarTodo = [](TfraHTMLEditor& ed) { testsupport::Red(ed)->selectAll(); };
     struct Caso {
         const char* nombre;
         Armar armar;
@@ -918,7 +919,7 @@ TEST_F(Editor, IdaYVueltaDeDocumentos) {
          [&](TfraHTMLEditor& ed) {
              texto("centrado")(ed);
              ed.Alinear(TAlineacion::Centrado);
-             ed.red()->textCursor().insertBlock();
+             testsupport::Red(ed)->textCursor().insertBlock();
              texto("derecha")(ed);
              ed.Alinear(TAlineacion::Derecha);
          },
@@ -927,9 +928,9 @@ TEST_F(Editor, IdaYVueltaDeDocumentos) {
          [&](TfraHTMLEditor& ed) {
              texto("uno")(ed);
              ed.AlternarVinetas();
-             ed.red()->textCursor().insertBlock();
+             testsupport::Red(ed)->textCursor().insertBlock();
              texto("dos")(ed);
-             ed.red()->textCursor().insertBlock();
+             testsupport::Red(ed)->textCursor().insertBlock();
              ed.AlternarVinetas();
              texto("tres")(ed);
              ed.AlternarNumeracion();
@@ -983,9 +984,9 @@ TEST_F(Editor, IdaYVueltaDeDocumentos) {
         QDir().mkpath(campanas);
         QDir().mkpath(otra);
         TfraHTMLEditor ed(entorno);
-        Enfocar(ed.red());
+        Enfocar(testsupport::Red(ed));
         c.armar(ed);
-        const QString huella = Huella(*ed.red()->document(), ed.Imagenes());
+        const QString huella = Huella(*testsupport::Red(ed)->document(), ed.Imagenes());
         EXPECT_EQ(huella.count("sin-resolver"), c.sinResolver) << huella.toStdString();
 
         const QString cuerpo = campanas + "/{ABCD}.html";
@@ -996,7 +997,7 @@ TEST_F(Editor, IdaYVueltaDeDocumentos) {
 
         TfraHTMLEditor ed2(entorno);
         ASSERT_TRUE(ed2.CargarHTML(cuerpo));
-        EXPECT_EQ(Huella(*ed2.red()->document(), ed2.Imagenes()).toStdString(),
+        EXPECT_EQ(Huella(*testsupport::Red(ed2)->document(), ed2.Imagenes()).toStdString(),
                   huella.toStdString());
         // Saved over itself, then elsewhere: the pictures were read at load and are not lost.
         ASSERT_TRUE(ed2.GuardarHTML(cuerpo));
@@ -1004,7 +1005,7 @@ TEST_F(Editor, IdaYVueltaDeDocumentos) {
         QDir(campanas).removeRecursively();
         TfraHTMLEditor ed3(entorno);
         ASSERT_TRUE(ed3.CargarHTML(otra + "/copia.html"));
-        EXPECT_EQ(Huella(*ed3.red()->document(), ed3.Imagenes()).toStdString(),
+        EXPECT_EQ(Huella(*testsupport::Red(ed3)->document(), ed3.Imagenes()).toStdString(),
                   huella.toStdString());
         EXPECT_EQ(QDir(otra + "/copia_files").entryList(QDir::Files).size(), c.imagenes);
     }
@@ -1012,7 +1013,7 @@ TEST_F(Editor, IdaYVueltaDeDocumentos) {
     // What the other program's newsletter kept, and what it did not bring in.
     TfraHTMLEditor ed(entorno);
     ASSERT_TRUE(ed.CargarHTML(Ruta("boletin/boletin.html")));
-    const QString t = ed.red()->toPlainText();
+    const QString t = testsupport::Red(ed)->toPlainText();
     EXPECT_TRUE(t.contains(QString::fromUtf8("Estimado [NOMBRE] [APELLIDO]:")));
     EXPECT_TRUE(t.contains(QString::fromUtf8("Facturación electrónica el mismo día")));
     EXPECT_TRUE(t.contains(QString::fromUtf8("precios en €")));

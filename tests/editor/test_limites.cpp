@@ -2,6 +2,7 @@
 // hidden elements it drops, and every way such HTML comes into the editor (a file, a signature,
 // the source pane, pasting), each refused with its reason while the open document stays.
 #include "EntornoPrueba.h"
+#include "PartesEditor.h"
 #include "Hijos.h"
 #include "ayuda.h"
 #include "common/uMyMessage.h"
@@ -424,11 +425,11 @@ protected:
     /// A frame with a document and its picture, as the user had it before the refusal.
     void Abrir(TfraHTMLEditor& ed) {
         ASSERT_TRUE(ed.CargarHTML(Ruta("abierto.html")));
-        antes = Huella(*ed.red()->document(), ed.Imagenes());
+        antes = Huella(*testsupport::Red(ed)->document(), ed.Imagenes());
         ASSERT_TRUE(antes.contains("imagen 6x4 #ff0000"));
     }
     void SigueIgual(TfraHTMLEditor& ed) {
-        EXPECT_EQ(Huella(*ed.red()->document(), ed.Imagenes()).toStdString(), antes.toStdString());
+        EXPECT_EQ(Huella(*testsupport::Red(ed)->document(), ed.Imagenes()).toStdString(), antes.toStdString());
     }
 
     QTemporaryDir tmp;
@@ -495,14 +496,14 @@ TEST_F(Limites, PanelDeCodigoNoAplicaLoExcesivoYQuedaAbierto) {
 
 TEST_F(Limites, HtmlPegadoExcesivoEntraComoTexto) {
     TfraHTMLEditor ed(entorno);
-    QTextCursor(ed.red()->document()).insertText("Inicio ");
-    ed.red()->moveCursor(QTextCursor::End);
+    QTextCursor(testsupport::Red(ed)->document()).insertText("Inicio ");
+    testsupport::Red(ed)->moveCursor(QTextCursor::End);
     auto* datos = new QMimeData;
     datos->setHtml(TablasAnidadas(3000));
     datos->setText("solo el texto");
     QApplication::clipboard()->setMimeData(datos);
     ed.Pegar();
-    EXPECT_EQ(ed.red()->toPlainText(), "Inicio solo el texto");
+    EXPECT_EQ(testsupport::Red(ed)->toPlainText(), "Inicio solo el texto");
     EXPECT_TRUE(ed.TextoEstado(1).contains("Se pegó solo su texto"));
 
     // Hidden content of pasted HTML stays out, its data: pictures go into the store.
@@ -512,8 +513,8 @@ TEST_F(Limites, HtmlPegadoExcesivoEntraComoTexto) {
                    QString::fromLatin1(Imagen(Qt::blue).toBase64()) + "\">");
     QApplication::clipboard()->setMimeData(bueno);
     ed.Pegar();
-    const QString huella = Huella(*ed.red()->document(), ed.Imagenes());
-    EXPECT_FALSE(ed.red()->toPlainText().contains("oculto"));
+    const QString huella = Huella(*testsupport::Red(ed)->document(), ed.Imagenes());
+    EXPECT_FALSE(testsupport::Red(ed)->toPlainText().contains("oculto"));
     EXPECT_TRUE(huella.contains("[negrita] b=1")) << huella.toStdString();
     EXPECT_TRUE(huella.contains("imagen 6x4 #0000ff")) << huella.toStdString();
 }

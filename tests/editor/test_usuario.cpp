@@ -3,6 +3,7 @@
 // hidden content that stays hidden, the attachment dialog, a frame closed while shown, and where
 // the failure of a command is shown.
 #include "EntornoPrueba.h"
+#include "PartesEditor.h"
 #include "ayuda.h"
 #include "common/uMyMessage.h"
 #include "common/uRegistroEditores.h"
@@ -63,8 +64,8 @@ TEST(CierreDelMarco, UnMarcoVisibleConImagenSeDestruyeSinLeerMemoriaLiberada) {
     ed->show();
     ASSERT_TRUE(ed->InsertarImagen(tmp.path() + "/foto.png"));
     QApplication::processEvents();
-    ed->red()->setFocus();
-    ed->red()->selectAll();
+    testsupport::Red(*ed)->setFocus();
+    testsupport::Red(*ed)->selectAll();
     delete ed;
     QApplication::processEvents();
 }
@@ -120,7 +121,7 @@ TEST_F(Usuario, ImagenesQueNoSeDecodificanSeRechazan) {
         ASSERT_TRUE(ed.CargarHTML(dir.path() + "/p.html"));
         EXPECT_EQ(LineasNoSePudo(ed), 2);
         EXPECT_EQ(ed.Imagenes().Cantidad(), 1) << "only the good picture is kept";
-        EXPECT_EQ(ed.red()->toPlainText().remove(QChar::ObjectReplacementCharacter), "abc");
+        EXPECT_EQ(testsupport::Red(ed)->toPlainText().remove(QChar::ObjectReplacementCharacter), "abc");
 
         QDir().mkpath(dir.path() + "/salida");
         ASSERT_TRUE(ed.GuardarHTML(dir.path() + "/salida/p.html"));
@@ -171,16 +172,16 @@ TEST_F(Usuario, PegarUnaImagen) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         TfraHTMLEditor ed(entorno);
-        ed.red()->insertPlainText("antes ");
+        testsupport::Red(ed)->insertPlainText("antes ");
         QApplication::clipboard()->setMimeData(c.datos());
         ed.Pegar();
-        ed.red()->insertPlainText(" después");
+        testsupport::Red(ed)->insertPlainText(" después");
         ASSERT_EQ(ed.Imagenes().Cantidad(), 1);
-        const QStringList nombres = NombresImagenes(*ed.red()->document());
+        const QStringList nombres = NombresImagenes(*testsupport::Red(ed)->document());
         ASSERT_EQ(nombres.size(), 1);
         EXPECT_FALSE(ed.Imagenes().Imagen(nombres.first()).isNull());
-        EXPECT_TRUE(ed.red()->toPlainText().startsWith("antes "));
-        EXPECT_TRUE(ed.red()->toPlainText().endsWith(" después"));
+        EXPECT_TRUE(testsupport::Red(ed)->toPlainText().startsWith("antes "));
+        EXPECT_TRUE(testsupport::Red(ed)->toPlainText().endsWith(" después"));
 
         QDir().mkpath(Ruta(c.nombre));
         ASSERT_TRUE(ed.GuardarHTML(Ruta(c.nombre) + "/m.html"));
@@ -222,7 +223,7 @@ TEST_F(Usuario, ListaVaciaSeGuarda) {
         SCOPED_TRACE(c.nombre);
         TfraHTMLEditor ed(entorno);
         c.preparar(ed);
-        ASSERT_TRUE(ed.red()->document()->isEmpty());
+        ASSERT_TRUE(testsupport::Red(ed)->document()->isEmpty());
         QDir().mkpath(Ruta(c.nombre));
         ASSERT_TRUE(ed.GuardarHTML(Ruta(c.nombre) + "/m.html"));
         EXPECT_TRUE(QString::fromUtf8(Leer(Ruta(c.nombre) + "/m.html")).contains("<body"));
@@ -237,8 +238,8 @@ TEST_F(Usuario, ContenidoOcultoSigueOculto) {
     ASSERT_TRUE(QString::fromUtf8(Fixture("boletin.html")).contains(preencabezado));
     TfraHTMLEditor ed(entorno);
     ASSERT_TRUE(ed.CargarHTML(Ruta("b/boletin.html")));
-    EXPECT_FALSE(ed.red()->toPlainText().contains(preencabezado));
-    EXPECT_TRUE(ed.red()->toPlainText().contains("Estimado [NOMBRE] [APELLIDO]:"));
+    EXPECT_FALSE(testsupport::Red(ed)->toPlainText().contains(preencabezado));
+    EXPECT_TRUE(testsupport::Red(ed)->toPlainText().contains("Estimado [NOMBRE] [APELLIDO]:"));
     QDir().mkpath(Ruta("c"));
     ASSERT_TRUE(ed.GuardarHTML(Ruta("c/cuerpo.html")));
     EXPECT_FALSE(QString::fromUtf8(Leer(Ruta("c/cuerpo.html"))).contains(preencabezado));
@@ -255,7 +256,7 @@ TEST_F(Usuario, MarcadoValidoParaCorreoYEnlacesVisibles) {
                "</tr></table>"
                "<p><a href=\"https://b.mx\" style=\"color:#ffffff; text-decoration:none\">"
                "boton</a> y </p>");
-    QTextCursor c(ed.red()->document());
+    QTextCursor c(testsupport::Red(ed)->document());
     c.movePosition(QTextCursor::End);
     QTextCharFormat enlace; // as a link command sets it: an address and nothing else
     enlace.setAnchor(true);
@@ -283,13 +284,13 @@ TEST_F(Usuario, MarcadoValidoParaCorreoYEnlacesVisibles) {
 
     TfraHTMLEditor ed2(entorno);
     ASSERT_TRUE(ed2.CargarHTML(Ruta("uno/m.html")));
-    const QString huella = Huella(*ed2.red()->document(), ed2.Imagenes());
+    const QString huella = Huella(*testsupport::Red(ed2)->document(), ed2.Imagenes());
     EXPECT_TRUE(huella.contains("[sitio] b=0 i=0 u=1")) << huella.toStdString();
     EXPECT_TRUE(huella.contains("fg=#0563c1 bg=- href=https://x.com")) << huella.toStdString();
     EXPECT_TRUE(huella.contains("[boton] b=0 i=0 u=0")) << huella.toStdString();
     EXPECT_TRUE(huella.contains("[uno] b=0 i=0 u=0 fam=Arial,sans-serif")) << huella.toStdString();
-    QTextCursor celda(ed2.red()->document());
-    celda.setPosition(ed2.red()->toPlainText().indexOf("celda"));
+    QTextCursor celda(testsupport::Red(ed2)->document());
+    celda.setPosition(testsupport::Red(ed2)->toPlainText().indexOf("celda"));
     ASSERT_NE(celda.currentTable(), nullptr);
     EXPECT_EQ(celda.currentTable()->cellAt(celda).format().toTableCellFormat().leftPadding(), 6);
 
@@ -310,7 +311,7 @@ TEST_F(Usuario, FondosDeTablasYCeldas) {
              "<td background=\"celda.png\" bgcolor=\"#ff0000\">x</td>"
              "<td style=\"background-image:url(celda.png)\">y</td><td>z</td></tr></table>");
     auto revisar = [](TfraHTMLEditor& ed) {
-        const QList<QTextTable*> tablas = TablasEnOrden(*ed.red()->document());
+        const QList<QTextTable*> tablas = TablasEnOrden(*testsupport::Red(ed)->document());
         ASSERT_EQ(tablas.size(), 1);
         const QTextTable* t = tablas.first();
         auto fondo = [&ed](const QTextFormat& f) {

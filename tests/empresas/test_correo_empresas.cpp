@@ -1,6 +1,7 @@
 // "Enviar correo": no selection, the chooser of executives, the recipients handed to the
 // editor, the addresses left out, and the editor joining the list of open editors.
 #include "FixtureEmpresas.h"
+#include "PartesEditor.h"
 
 #include "editor/fDestinatarios.h"
 #include "editor/fEditarMail.h"
@@ -192,7 +193,7 @@ TEST_F(EmpresasTest, CorreoAbreElEditorDeMensajes) {
     auto* editor = qobject_cast<TfrmEditarMail*>(v.FormList()[0]);
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->isVisible());
-    EXPECT_EQ(editor->fraPara()->Count(), 2);
+    EXPECT_EQ(testsupport::FraPara(*editor)->Count(), 2);
     // closing the main window is refused while it is open
     guion.Limpiar();
     EXPECT_FALSE(v.close());

@@ -2,6 +2,7 @@
 // saving new and existing campaigns (names, lists, statuses), attachments and their limit, the
 // close question, the notification, failed saves, and opening editors.
 #include "FixtureMensaje.h"
+#include "PartesEditor.h"
 #include "Hijos.h"
 
 #include "EnviadorDoble.h"
@@ -61,9 +62,9 @@ protected:
     static void Mensaje(TfrmEditarMail& w, const QString& asunto,
                         std::initializer_list<const char*> para) {
         for (const char* c : para)
-            w.fraPara()->Agregar(Correo(QString::fromUtf8(c)));
+            testsupport::FraPara(w)->Agregar(Correo(QString::fromUtf8(c)));
         Asunto(w, asunto);
-        w.fraHTMLEditor()->SetHTML(kCuerpo);
+        testsupport::FraHTMLEditor(w)->SetHTML(kCuerpo);
     }
     /// Saves a campaign through a window and closes it.
     void Crear(const QString& asunto, std::initializer_list<const char*> para) {
@@ -131,7 +132,7 @@ TEST_F(EditarMailTest, UnaFirmaNuevaSeOfreceEnElEditorAbierto) {
     auto w = Nuevo();
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    QComboBox* lista = Hijo<QComboBox>(w->fraHTMLEditor(), "cmbFirmas");
+    QComboBox* lista = Hijo<QComboBox>(testsupport::FraHTMLEditor(*w), "cmbFirmas");
     auto nombres = [lista] {
         QStringList r;
         for (int i = 0; i < lista->count(); ++i)
@@ -163,8 +164,8 @@ TEST_F(EditarMailTest, UnaFirmaNuevaSeOfreceEnElEditorAbierto) {
         QTest::keyClick(lista->view(), Qt::Key_End);
         QTest::keyClick(lista->view(), Qt::Key_Return);
         EXPECT_EQ(lista->currentText(), nombre);
-        EXPECT_TRUE(w->fraHTMLEditor()->red()->toPlainText().contains(QString::fromUtf8(c.texto)))
-            << w->fraHTMLEditor()->red()->toPlainText().toStdString();
+        EXPECT_TRUE(testsupport::Red(*testsupport::FraHTMLEditor(*w))->toPlainText().contains(QString::fromUtf8(c.texto)))
+            << testsupport::Red(*testsupport::FraHTMLEditor(*w))->toPlainText().toStdString();
     }
     EXPECT_EQ(nombres(), (QStringList{"Ana", "Beto", "Carla"}));
 }
@@ -175,12 +176,12 @@ TEST_F(EditarMailTest, LosBotonesCCyCCOMuestranSusFilas) {
     EXPECT_EQ(Hijo<QWidget>(w, "pnlHeader")->height(), 66);
     EXPECT_TRUE(Hijo<QWidget>(w, "pnlCC")->isHidden());
     EXPECT_TRUE(Hijo<QWidget>(w, "pnlCCO")->isHidden());
-    QTest::mouseClick(w->btnVerCC(), Qt::LeftButton);
+    QTest::mouseClick(testsupport::BtnVerCC(*w), Qt::LeftButton);
     EXPECT_EQ(Hijo<QWidget>(w, "pnlHeader")->height(), 108);
     EXPECT_FALSE(Hijo<QWidget>(w, "pnlCC")->isHidden());
     QTest::mouseClick(Hijo<QToolButton>(w, "btnVerCCO"), Qt::LeftButton);
     EXPECT_EQ(Hijo<QWidget>(w, "pnlHeader")->height(), 150);
-    QTest::mouseClick(w->btnVerCC(), Qt::LeftButton);
+    QTest::mouseClick(testsupport::BtnVerCC(*w), Qt::LeftButton);
     EXPECT_EQ(Hijo<QWidget>(w, "pnlHeader")->height(), 108);
     EXPECT_TRUE(Hijo<QWidget>(w, "pnlCC")->isHidden());
     EXPECT_FALSE(Hijo<QWidget>(w, "pnlCCO")->isHidden());
@@ -204,16 +205,16 @@ TEST_F(EditarMailTest, ValidarEnSuOrden) {
         EXPECT_TRUE(f == foco || (f && foco->isAncestorOf(f)))
             << (f ? f->objectName().toStdString() : "none");
     };
-    revisar("Agregue destinatarios (Para) al mensaje", w->fraPara());
-    w->fraPara()->Agregar("Ana", "ana@x.mx");
+    revisar("Agregue destinatarios (Para) al mensaje", testsupport::FraPara(*w));
+    testsupport::FraPara(*w)->Agregar("Ana", "ana@x.mx");
     revisar("Indique el asunto del mensaje", Hijo<QLineEdit>(w, "txtAsunto"));
     Hijo<QLineEdit>(w, "txtAsunto")->setText("   ");
-    w->fraHTMLEditor()->SetHTML("<p>  </p><p>\t</p>");
-    revisar("Indique el contenido del mensaje", w->fraHTMLEditor()->red());
+    testsupport::FraHTMLEditor(*w)->SetHTML("<p>  </p><p>\t</p>");
+    revisar("Indique el contenido del mensaje", testsupport::Red(*testsupport::FraHTMLEditor(*w)));
     EXPECT_EQ(cerrados, 0);
     EXPECT_TRUE(Archivos("cam").isEmpty());
     EXPECT_TRUE(Archivos("html").isEmpty());
-    w->fraHTMLEditor()->SetHTML(kCuerpo);
+    testsupport::FraHTMLEditor(*w)->SetHTML(kCuerpo);
     guion.Limpiar();
     EXPECT_TRUE(w->Validar()) << "a subject of blanks passes";
     EXPECT_TRUE(guion.Cajas().empty());
@@ -282,7 +283,7 @@ TEST_F(EditarMailTest, ElAsuntoDeOtraCampanaNoLaSobrescribe) {
 TEST_F(EditarMailTest, ParaCCyCCOSeGuardanYVuelven) {
     {
         auto w = Nuevo();
-        w->fraCC()->Agregar(Correo("jefe@x.mx", "Jefe"));
+        testsupport::FraCC(*w)->Agregar(Correo("jefe@x.mx", "Jefe"));
         Mensaje(*w, "Junta", {"ana@x.mx", "luis@x.mx"});
         w->btnEnviarClick();
         ASSERT_EQ(w->result(), QDialog::Accepted);
@@ -295,23 +296,23 @@ TEST_F(EditarMailTest, ParaCCyCCOSeGuardanYVuelven) {
         ASSERT_EQ(w->result(), QDialog::Accepted);
     }
     auto junta = Abrir("Junta");
-    EXPECT_EQ(junta->fraPara()->Count(), 2);
-    EXPECT_EQ(junta->fraPara()->DatosCorreo(0).RazonSocial(), "Aceros del Norte");
-    ASSERT_EQ(junta->fraCC()->Count(), 1);
-    EXPECT_EQ(junta->fraCC()->getItem(0), "jefe@x.mx");
+    EXPECT_EQ(testsupport::FraPara(*junta)->Count(), 2);
+    EXPECT_EQ(testsupport::FraPara(*junta)->DatosCorreo(0).RazonSocial(), "Aceros del Norte");
+    ASSERT_EQ(testsupport::FraCC(*junta)->Count(), 1);
+    EXPECT_EQ(testsupport::FraCC(*junta)->getItem(0), "jefe@x.mx");
     EXPECT_EQ(Hijo<TfraDestinatarios>(junta, "fraCCO")->Count(), 0);
-    EXPECT_TRUE(junta->btnVerCC()->isChecked());
+    EXPECT_TRUE(testsupport::BtnVerCC(*junta)->isChecked());
     EXPECT_FALSE(Hijo<QToolButton>(junta, "btnVerCCO")->isChecked());
     EXPECT_FALSE(Hijo<QWidget>(junta, "pnlCC")->isHidden());
     EXPECT_TRUE(Hijo<QWidget>(junta, "pnlCCO")->isHidden());
     EXPECT_EQ(Hijo<QWidget>(junta, "pnlHeader")->height(), 108);
     EXPECT_EQ(Hijo<QLineEdit>(junta, "txtAsunto")->text(), "Junta");
     EXPECT_EQ(Hijo<QToolButton>(junta, "btnEnviar")->text(), "Guardar");
-    EXPECT_FALSE(junta->fraHTMLEditor()->Vacio());
-    EXPECT_TRUE(junta->fraHTMLEditor()->red()->toPlainText().contains("descuento especial"));
+    EXPECT_FALSE(testsupport::FraHTMLEditor(*junta)->Vacio());
+    EXPECT_TRUE(testsupport::Red(*testsupport::FraHTMLEditor(*junta))->toPlainText().contains("descuento especial"));
 
     auto cierre = Abrir("Cierre");
-    EXPECT_FALSE(cierre->btnVerCC()->isChecked());
+    EXPECT_FALSE(testsupport::BtnVerCC(*cierre)->isChecked());
     EXPECT_TRUE(Hijo<QToolButton>(cierre, "btnVerCCO")->isChecked());
     EXPECT_TRUE(Hijo<QWidget>(cierre, "pnlCC")->isHidden());
     EXPECT_FALSE(Hijo<QWidget>(cierre, "pnlCCO")->isHidden());
@@ -330,13 +331,13 @@ TEST_F(EditarMailTest, GuardarUnaCampanaExistenteConservaLoEnviado) {
     }
     notificador.llamadas.clear();
     auto w = Abrir("Avisos");
-    EXPECT_EQ(w->fraPara()->DatosCorreo(0).Status(), 1);
+    EXPECT_EQ(testsupport::FraPara(*w)->DatosCorreo(0).Status(), 1);
     usuario = [](TfrmDireccion& d) {
         d.SetPuesto("Gerente");
         d.btnAceptarClick();
         return d.result();
     };
-    w->fraPara()->SetActual(0);
+    testsupport::FraPara(*w)->SetActual(0);
     EXPECT_TRUE(w->EditarPara());
     EXPECT_TRUE(w->AddPara(QString::fromUtf8("Eva Ruiz"), "<EVA@x.mx>"));
     EXPECT_FALSE(w->AddPara("", "Luis@X.mx")) << "already in the list";
@@ -515,7 +516,7 @@ TEST_F(EditarMailTest, QueCuentaComoModificado) {
     EXPECT_TRUE(w->Modificado());
     QTest::keyClick(Hijo<QLineEdit>(w, "txtAsunto"), Qt::Key_Return);
     EXPECT_FALSE(w->Modificado());
-    w->fraHTMLEditor()->SetModificado(true);
+    testsupport::FraHTMLEditor(*w)->SetModificado(true);
     EXPECT_TRUE(w->Modificado());
     Asunto(*w, "Hola de nuevo");
     EXPECT_FALSE(w->Modificado());
@@ -531,7 +532,7 @@ TEST_F(EditarMailTest, UnGuardadoFallidoDiceElMotivo) {
     cerrados = 0;
     auto w = Abrir("Ocupada");
     w->show();
-    w->fraPara()->Agregar("Luis", "luis@x.mx");
+    testsupport::FraPara(*w)->Agregar("Luis", "luis@x.mx");
     TEnviadorDoble doble(Archivo("Ocupada"));
     doble.Bloquear();
     guion.Limpiar();
@@ -546,7 +547,7 @@ TEST_F(EditarMailTest, UnGuardadoFallidoDiceElMotivo) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(cerrados, 0);
     EXPECT_TRUE(notificador.llamadas.empty());
-    EXPECT_EQ(w->fraPara()->Count(), 2);
+    EXPECT_EQ(testsupport::FraPara(*w)->Count(), 2);
     EXPECT_EQ(Hijo<QLineEdit>(w, "txtAsunto")->text(), "Ocupada");
     EXPECT_EQ(Valor(Archivo("Ocupada"), "select count(*) from Correos").toInt(), 1);
 
@@ -580,8 +581,8 @@ TEST_F(EditarMailTest, UnCuerpoQueNoSePudoAbrirNoSeSobrescribe) {
         f.write(anidado);
     }
     auto w = Abrir("Boletin");
-    w->fraPara()->Agregar("Luis", "luis@x.mx");
-    w->fraHTMLEditor()->SetHTML(kCuerpo);
+    testsupport::FraPara(*w)->Agregar("Luis", "luis@x.mx");
+    testsupport::FraHTMLEditor(*w)->SetHTML(kCuerpo);
     guion.Limpiar();
     w->btnEnviarClick();
     EXPECT_NE(w->result(), QDialog::Accepted);
@@ -599,7 +600,7 @@ TEST_F(EditarMailTest, UnCuerpoQueNoSePudoAbrirNoSeSobrescribe) {
 TEST_F(EditarMailTest, UnaDireccionRepetidaEnUnaLista) {
     auto w = Nuevo();
     w->show();
-    w->fraCC()->Agregar("", "ana@x.mx");
+    testsupport::FraCC(*w)->Agregar("", "ana@x.mx");
     Hijo<TfraDestinatarios>(w, "fraCCO")->Agregar("", "jefe@x.mx");
     Hijo<TfraDestinatarios>(w, "fraCCO")->Agregar("", "Jefe@X.mx");
     Mensaje(*w, "Repetida", {"ana@x.mx"});
@@ -623,7 +624,7 @@ TEST_F(EditarMailTest, ShowMailEditorConYSinDestinatarios) {
     std::unique_ptr<TfrmEditarMail> vacio(
         ShowMailEditor(entorno, dm.get(), nullptr, nullptr, &dueno));
     EXPECT_TRUE(vacio->isVisible());
-    EXPECT_EQ(vacio->fraPara()->Count(), 0);
+    EXPECT_EQ(testsupport::FraPara(*vacio)->Count(), 0);
     EXPECT_TRUE(vacio->Personas().empty());
 
     TPersonaSeleccionados personas;
@@ -633,9 +634,9 @@ TEST_F(EditarMailTest, ShowMailEditorConYSinDestinatarios) {
         lista.Add(Correo(c));
     std::unique_ptr<TfrmEditarMail> w(ShowMailEditor(entorno, dm.get(), &personas, &lista, &dueno));
     EXPECT_EQ(w->Personas(), (TPersonas{ePersona2, ePersona4}));
-    ASSERT_EQ(w->fraPara()->Count(), 3);
-    EXPECT_EQ(w->fraPara()->getItem(2), "tres@x.mx");
-    EXPECT_EQ(w->fraPara()->DatosCorreo(0).Puesto(), "Compras");
+    ASSERT_EQ(testsupport::FraPara(*w)->Count(), 3);
+    EXPECT_EQ(testsupport::FraPara(*w)->getItem(2), "tres@x.mx");
+    EXPECT_EQ(testsupport::FraPara(*w)->DatosCorreo(0).Puesto(), "Compras");
     EXPECT_TRUE(w->Modificado());
     EXPECT_EQ(w->Campaign().Base(), "Prueba.sdb");
 }
@@ -663,7 +664,7 @@ TEST_F(EditarMailTest, ShowEditorModal) {
     guion.Responder(mb::IdYes);
     EnLaVentanaModal([](TfrmEditarMail* w) {
         EXPECT_EQ(Hijo<QToolButton>(w, "btnEnviar")->text(), "Guardar");
-        EXPECT_EQ(w->fraPara()->Count(), 1);
+        EXPECT_EQ(testsupport::FraPara(*w)->Count(), 1);
         w->close();
     });
     EXPECT_FALSE(ShowEditor(entorno, dm.get(), campana, true)) << "closed without saving";
@@ -671,7 +672,7 @@ TEST_F(EditarMailTest, ShowEditorModal) {
 
     notificador.llamadas.clear();
     EnLaVentanaModal([](TfrmEditarMail* w) {
-        w->fraPara()->Agregar("Luis", "luis@x.mx");
+        testsupport::FraPara(*w)->Agregar("Luis", "luis@x.mx");
         w->btnEnviarClick();
     });
     EXPECT_TRUE(ShowEditor(entorno, dm.get(), campana, true));
@@ -684,7 +685,7 @@ TEST_F(EditarMailTest, ShowEditorModal) {
     EnLaVentanaModal([](TfrmEditarMail* w) {
         EXPECT_EQ(w->Campaign().NombreCampaign(), QString::fromUtf8("Nueva campaña"));
         EXPECT_EQ(Hijo<QToolButton>(w, "btnEnviar")->text(), "&Enviar");
-        EXPECT_EQ(w->fraPara()->Count(), 0);
+        EXPECT_EQ(testsupport::FraPara(*w)->Count(), 0);
         w->close();
     });
     EXPECT_FALSE(ShowEditor(entorno, dm.get(), campana, true));
@@ -698,11 +699,11 @@ TEST_F(EditarMailTest, MuchosDestinatarios) {
         lista.Add(Correo(QStringLiteral("contacto%1@empresa.mx").arg(i)));
     std::unique_ptr<TfrmEditarMail> w(ShowMailEditor(entorno, dm.get(), nullptr, &lista, &dueno));
     Asunto(*w, "Masiva");
-    w->fraHTMLEditor()->SetHTML(kCuerpo);
+    testsupport::FraHTMLEditor(*w)->SetHTML(kCuerpo);
     w->btnEnviarClick();
     ASSERT_EQ(w->result(), QDialog::Accepted) << Textos().join(" | ").toStdString();
     EXPECT_EQ(Valor(Archivo("Masiva"), "select count(*) from Correos").toInt(), 20000);
     auto otra = Abrir("Masiva");
-    EXPECT_EQ(otra->fraPara()->Count(), 20000);
-    EXPECT_EQ(otra->fraPara()->getItem(19999), "contacto19999@empresa.mx");
+    EXPECT_EQ(testsupport::FraPara(*otra)->Count(), 20000);
+    EXPECT_EQ(testsupport::FraPara(*otra)->getItem(19999), "contacto19999@empresa.mx");
 }

@@ -1,6 +1,7 @@
 // The link and picture buttons of the HTML editor, and pictures that survive saving and loading
 // a campaign body and a template.
 #include "EntornoPrueba.h"
+#include "PartesEditor.h"
 #include "GuionModal.h"
 #include "Hijos.h"
 #include "ayuda_imagenes.h"
@@ -55,19 +56,19 @@ protected:
     }
 
     void Escribir(const QString& texto) {
-        ed.red()->setFocus();
-        ed.red()->insertPlainText(texto);
+        testsupport::Red(ed)->setFocus();
+        testsupport::Red(ed)->insertPlainText(texto);
     }
     void Seleccionar(int desde, int hasta) {
-        QTextCursor c = ed.red()->textCursor();
+        QTextCursor c = testsupport::Red(ed)->textCursor();
         c.setPosition(desde);
         c.setPosition(hasta, QTextCursor::KeepAnchor);
-        ed.red()->setTextCursor(c);
+        testsupport::Red(ed)->setTextCursor(c);
     }
     QToolButton* Boton(const char* nombre) { return ed.findChild<QToolButton*>(nombre); }
     /// The character format at a position of the document.
     QTextCharFormat FormatoEn(int posicion) {
-        QTextCursor c(ed.red()->document());
+        QTextCursor c(testsupport::Red(ed)->document());
         c.setPosition(posicion + 1);
         return c.charFormat();
     }
@@ -111,7 +112,7 @@ TEST_F(Comandos, BotonesTrasElColorDeFondo) {
 
 TEST_F(Comandos, EnlaceSobreLaSeleccionVisibleYActivable) {
     Escribir("Visite abc hoy");
-    const int abc = int(ed.red()->toPlainText().indexOf("abc"));
+    const int abc = int(testsupport::Red(ed)->toPlainText().indexOf("abc"));
     Seleccionar(abc, abc + 3);
     TGuionModal guion;
     guion.Dialogo("frmEnlace", [](QDialog* d) {
@@ -134,12 +135,12 @@ TEST_F(Comandos, EnlaceSobreLaSeleccionVisibleYActivable) {
     EXPECT_TRUE(ed.HTML().contains("<a href=\"https://x.com\"")) << ed.HTML().toStdString();
 
     // Ctrl+click on the link opens its address; a plain click does not.
-    QTextCursor c(ed.red()->document());
+    QTextCursor c(testsupport::Red(ed)->document());
     c.setPosition(abc + 1);
-    const QPoint punto = ed.red()->cursorRect(c).center() + QPoint(1, 0);
-    QTest::mouseClick(ed.red()->viewport(), Qt::LeftButton, Qt::NoModifier, punto);
+    const QPoint punto = testsupport::Red(ed)->cursorRect(c).center() + QPoint(1, 0);
+    QTest::mouseClick(testsupport::Red(ed)->viewport(), Qt::LeftButton, Qt::NoModifier, punto);
     EXPECT_TRUE(abiertas.isEmpty());
-    QTest::mouseClick(ed.red()->viewport(), Qt::LeftButton, Qt::ControlModifier, punto);
+    QTest::mouseClick(testsupport::Red(ed)->viewport(), Qt::LeftButton, Qt::ControlModifier, punto);
     EXPECT_EQ(abiertas, QStringList{"https://x.com"});
 }
 
@@ -153,12 +154,12 @@ TEST_F(Comandos, EnlaceSinSeleccionYCancelado) {
         Hijo<QPushButton>(e, "btnAceptar")->click();
     });
     Boton("btnEnlace")->click();
-    EXPECT_EQ(ed.red()->toPlainText().trimmed(), "Escriba: mailto:ventas@x.mx")
+    EXPECT_EQ(testsupport::Red(ed)->toPlainText().trimmed(), "Escriba: mailto:ventas@x.mx")
         << "with no selection the address is the link's text";
-    EXPECT_EQ(FormatoEn(int(ed.red()->toPlainText().indexOf("mailto"))).anchorHref(),
+    EXPECT_EQ(FormatoEn(int(testsupport::Red(ed)->toPlainText().indexOf("mailto"))).anchorHref(),
               "mailto:ventas@x.mx");
-    ed.red()->insertPlainText(" gracias");
-    EXPECT_FALSE(FormatoEn(int(ed.red()->toPlainText().size()) - 2).isAnchor())
+    testsupport::Red(ed)->insertPlainText(" gracias");
+    EXPECT_FALSE(FormatoEn(int(testsupport::Red(ed)->toPlainText().size()) - 2).isAnchor())
         << "text typed after the link is plain";
 
     const QString antes = ed.HTML();
@@ -176,9 +177,9 @@ TEST_F(Comandos, EnlaceSinSeleccionYCancelado) {
 TEST_F(Comandos, EnlaceCubreSoloSuTexto) {
     using Pasos = std::function<void()>;
     auto tecla = [this](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QTest::keyClick(ed.red(), k, m);
+        QTest::keyClick(testsupport::Red(ed), k, m);
     };
-    auto escribir = [this](const char* t) { QTest::keyClicks(ed.red(), QString::fromUtf8(t)); };
+    auto escribir = [this](const char* t) { QTest::keyClicks(testsupport::Red(ed), QString::fromUtf8(t)); };
     struct Caso {
         const char* nombre;
         Pasos pasos;
@@ -196,11 +197,11 @@ TEST_F(Comandos, EnlaceCubreSoloSuTexto) {
         {"clic al final y escribir",
          [&] {
              tecla(Qt::Key_Home);
-             QTextCursor fin(ed.red()->document());
+             QTextCursor fin(testsupport::Red(ed)->document());
              fin.movePosition(QTextCursor::EndOfBlock);
-             QTest::mouseClick(ed.red()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                               ed.red()->cursorRect(fin).center() + QPoint(40, 0));
-             ASSERT_EQ(ed.red()->textCursor().position(), fin.position());
+             QTest::mouseClick(testsupport::Red(ed)->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               testsupport::Red(ed)->cursorRect(fin).center() + QPoint(40, 0));
+             ASSERT_EQ(testsupport::Red(ed)->textCursor().position(), fin.position());
              escribir(" hoy");
          },
          "tienda", "Visite la tienda hoy"},
@@ -238,10 +239,10 @@ TEST_F(Comandos, EnlaceCubreSoloSuTexto) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         ed.Iniciar();
-        ed.red()->setFocus();
+        testsupport::Red(ed)->setFocus();
         escribir("Visite la tienda");
         tecla(Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
-        ASSERT_EQ(ed.red()->textCursor().selectedText(), "tienda");
+        ASSERT_EQ(testsupport::Red(ed)->textCursor().selectedText(), "tienda");
         TGuionModal guion;
         guion.Dialogo("frmEnlace", [](QDialog* d) {
             auto* e = static_cast<TfrmEnlace*>(d);
@@ -254,7 +255,7 @@ TEST_F(Comandos, EnlaceCubreSoloSuTexto) {
         c.pasos();
 
         QString enlazado;
-        for (QTextBlock b = ed.red()->document()->begin(); b.isValid(); b = b.next())
+        for (QTextBlock b = testsupport::Red(ed)->document()->begin(); b.isValid(); b = b.next())
             for (auto it = b.begin(); !it.atEnd(); ++it) {
                 const QTextCharFormat f = it.fragment().charFormat();
                 if (f.isAnchor()) {
@@ -268,7 +269,7 @@ TEST_F(Comandos, EnlaceCubreSoloSuTexto) {
                 }
             }
         EXPECT_EQ(enlazado, c.enlazado);
-        EXPECT_EQ(ed.red()->toPlainText(), c.documento);
+        EXPECT_EQ(testsupport::Red(ed)->toPlainText(), c.documento);
         // In the exported HTML the anchor holds the link's text and nothing more.
         const QString html = ed.HTML();
         const QRegularExpressionMatch ancla = QRegularExpression("<a [^>]*>(.*?)</a>").match(html);
@@ -284,7 +285,7 @@ TEST_F(Comandos, ImagenEnElCaretASuTamanoYErroresEnCajas) {
     imagenes::Escribir(tmp.filePath("logo.png"), Codificada(src, "PNG"));
     elegido = tmp.filePath("logo.png");
     Escribir("ab");
-    const int caret = int(ed.red()->toPlainText().indexOf("b"));
+    const int caret = int(testsupport::Red(ed)->toPlainText().indexOf("b"));
     Seleccionar(caret, caret);
     bool enrutado = true;
     QString copia;
@@ -304,12 +305,12 @@ TEST_F(Comandos, ImagenEnElCaretASuTamanoYErroresEnCajas) {
         << "routing is restored";
     EXPECT_EQ(ed.TextoEstado(1), "despues");
 
-    const QList<QTextImageFormat> imgs = Imagenes(*ed.red()->document());
+    const QList<QTextImageFormat> imgs = Imagenes(*testsupport::Red(ed)->document());
     ASSERT_EQ(imgs.size(), 1);
     EXPECT_FALSE(imgs[0].hasProperty(QTextFormat::ImageWidth)) << "no scaling is asked for";
     const QImage enDoc = ed.Imagenes().Imagen(imgs[0].name());
     EXPECT_EQ(enDoc.size(), QSize(20, 30)) << "the edited picture at its own size";
-    EXPECT_EQ(ed.red()->toPlainText().indexOf(QChar::ObjectReplacementCharacter), caret)
+    EXPECT_EQ(testsupport::Red(ed)->toPlainText().indexOf(QChar::ObjectReplacementCharacter), caret)
         << "at the caret";
     EXPECT_TRUE(QFileInfo::exists(copia)) << "the working copy stays in the pictures folder";
     // The document keeps its own copy of the picture's data.
@@ -402,9 +403,9 @@ TEST_F(Comandos, ImagenSobreviveAlCuerpoYALaPlantilla) {
         Hijo<QPushButton>(i, "btnAceptar")->click();
     });
     Boton("btnImagen")->click();
-    ASSERT_EQ(Imagenes(*ed.red()->document()).size(), 1);
+    ASSERT_EQ(Imagenes(*testsupport::Red(ed)->document()).size(), 1);
     const QImage insertada = ed.Imagenes()
-                                 .Imagen(Imagenes(*ed.red()->document())[0].name())
+                                 .Imagen(Imagenes(*testsupport::Red(ed)->document())[0].name())
                                  .convertToFormat(QImage::Format_RGB32);
 
     const QString guid = GuidTexto();
@@ -419,12 +420,12 @@ TEST_F(Comandos, ImagenSobreviveAlCuerpoYALaPlantilla) {
         EXPECT_EQ(QDir(carpeta).entryList(QDir::Files).size(), 1) << carpeta.toStdString();
         TfraHTMLEditor otro(entorno);
         ASSERT_TRUE(otro.CargarHTML(archivo));
-        const QList<QTextImageFormat> imgs = Imagenes(*otro.red()->document());
+        const QList<QTextImageFormat> imgs = Imagenes(*testsupport::Red(otro)->document());
         ASSERT_EQ(imgs.size(), 1) << archivo.toStdString();
         const QImage leida =
             otro.Imagenes().Imagen(imgs[0].name()).convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(leida, insertada)
             << "the same picture after saving and loading " << archivo.toStdString();
-        EXPECT_TRUE(otro.red()->toPlainText().contains("Oferta "));
+        EXPECT_TRUE(testsupport::Red(otro)->toPlainText().contains("Oferta "));
     }
 }

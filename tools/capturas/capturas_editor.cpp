@@ -1,6 +1,7 @@
 // Pictures of the HTML editor frame: a document with a picture, a merge field, colours and a
 // list, and the same document as code.
 #include "ManejoEditor.h"
+#include "PartesEditor.h"
 #include "ayuda.h"
 #include "capturas.h"
 
@@ -58,28 +59,28 @@ TEST_F(Editor, DocumentoYCodigo) {
     TfraHTMLEditor ed(entorno);
     ed.resize(944, 520);
     ed.show();
-    Enfocar(ed.red());
+    Enfocar(testsupport::Red(ed));
     ed.InsertarImagen(Ruta("logo.png"));
-    ed.red()->textCursor().insertBlock();
-    ed.red()->insertPlainText(QString::fromUtf8("Estimado "));
-    ed.cmbCampos()->setCurrentIndex(3);
+    testsupport::Red(ed)->textCursor().insertBlock();
+    testsupport::Red(ed)->insertPlainText(QString::fromUtf8("Estimado "));
+    testsupport::CmbCampos(ed)->setCurrentIndex(3);
     ed.ElegirCampo(3);
-    ed.red()->insertPlainText(QString::fromUtf8(":"));
-    ed.red()->textCursor().insertBlock();
-    ed.red()->insertPlainText(
+    testsupport::Red(ed)->insertPlainText(QString::fromUtf8(":"));
+    testsupport::Red(ed)->textCursor().insertBlock();
+    testsupport::Red(ed)->insertPlainText(
         QString::fromUtf8("Le ofrecemos un descuento especial en papelería."));
-    Seleccionar(ed, ed.red()->toPlainText().indexOf("descuento"),
-                ed.red()->toPlainText().indexOf("descuento") + 19);
+    Seleccionar(ed, testsupport::Red(ed)->toPlainText().indexOf("descuento"),
+                testsupport::Red(ed)->toPlainText().indexOf("descuento") + 19);
     ed.AlternarEstilo(TEstiloLetra::Negrita);
     ed.SetColorLetra(QColor(0xE8, 0x59, 0x0C));
-    QTextCursor fin = ed.red()->textCursor();
+    QTextCursor fin = testsupport::Red(ed)->textCursor();
     fin.movePosition(QTextCursor::End);
-    ed.red()->setTextCursor(fin);
+    testsupport::Red(ed)->setTextCursor(fin);
     fin.insertBlock();
-    ed.red()->insertPlainText(QString::fromUtf8("Envío gratis"));
+    testsupport::Red(ed)->insertPlainText(QString::fromUtf8("Envío gratis"));
     ed.AlternarVinetas();
-    ed.red()->textCursor().insertBlock();
-    ed.red()->insertPlainText(QString::fromUtf8("Factura el mismo día"));
+    testsupport::Red(ed)->textCursor().insertBlock();
+    testsupport::Red(ed)->insertPlainText(QString::fromUtf8("Factura el mismo día"));
     ed.SetModificado(true);
     ed.apeEditorException("Ejemplo de error mostrado en la barra de estado");
     EXPECT_TRUE(capturas::Guardar(&ed, "editor-documento"));

@@ -1,6 +1,7 @@
 // Pictures of the message editor with its recipients, subject, body and attachments, and of the
 // recipient's data dialog.
 #include "FixtureMensaje.h"
+#include "PartesEditor.h"
 #include "Hijos.h"
 #include "capturas.h"
 
@@ -47,11 +48,11 @@ TEST_F(Mensaje, EditorYDireccion) {
                                 {"Jorge", "jorge@ferreteria.mx"},
                                 {"", "ventas@cdmx-oficinas.mx"}};
     for (const auto& n : nombres)
-        w->fraPara()->Agregar(QString::fromUtf8(n[0]), QString::fromUtf8(n[1]));
-    w->fraCC()->Agregar(QString::fromUtf8("Dirección"), "direccion@tarvex.mx");
-    QTest::mouseClick(w->btnVerCC(), Qt::LeftButton);
+        testsupport::FraPara(*w)->Agregar(QString::fromUtf8(n[0]), QString::fromUtf8(n[1]));
+    testsupport::FraCC(*w)->Agregar(QString::fromUtf8("Dirección"), "direccion@tarvex.mx");
+    QTest::mouseClick(testsupport::BtnVerCC(*w), Qt::LeftButton);
     Asunto(*w, QString::fromUtf8("Promoción de primavera: 20% en papelería"));
-    w->fraHTMLEditor()->SetHTML(QString::fromUtf8(
+    testsupport::FraHTMLEditor(*w)->SetHTML(QString::fromUtf8(
         "<h2 style=\"color:#1D5FB0\">Promoción de primavera</h2>"
         "<p>Estimado <b>[NOMBRE] [APELLIDO]</b>:</p>"
         "<p>En <b>[RAZON_SOCIAL]</b> sabemos lo importante que es contar con material de "
