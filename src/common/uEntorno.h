@@ -3,6 +3,8 @@
 // every unit that touches the outside takes it by reference in its constructor and reads what
 // it needs from it. A test builds its own and fills in the pieces it controls (a recorded
 // launcher, a recorded taskbar, ...); an empty piece does the real thing.
+#include "platform/uEjecutor.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -57,8 +59,7 @@ struct TEscritorio {
     /// The file chosen in the dialog described, or an empty text when cancelled.
     std::function<QString(QWidget* padre, const TDialogoArchivo& dialogo)> elegirArchivo;
     /// The chosen colour, or an invalid colour when cancelled.
-    std::function<QColor(QWidget* padre, const QColor& inicial, const QString& titulo)>
-        elegirColor;
+    std::function<QColor(QWidget* padre, const QColor& inicial, const QString& titulo)> elegirColor;
     /// Opens an address with the desktop's program for it; false when that failed.
     std::function<bool(const QUrl& direccion)> abrirUrl;
     /// Opens a file with the desktop's program for it; false when that failed.
@@ -94,6 +95,13 @@ struct TEntorno {
     /// Called by each background reading thread of the companies before it starts; empty:
     /// nothing (tests hold the reading there).
     std::function<void()> AntesDeLeerEnSegundoPlano;
+
+    // --- Worker threads ---
+    /// The runner whose thread budget the units' workers share (not owned; main() gives the
+    /// program's, a test one with a budget of its own); null: TEjecutor::Predeterminado().
+    TEjecutor* Ejecutor = nullptr;
+    /// The runner to use: Ejecutor, or the program's default.
+    TEjecutor& EjecutorEnUso() const { return Ejecutor ? *Ejecutor : TEjecutor::Predeterminado(); }
 
     // --- Message boxes ---
     /// Where the message boxes of the units built with this environment go (not owned; main()

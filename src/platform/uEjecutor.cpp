@@ -6,7 +6,7 @@
 
 struct TEjecutor::TReparto {
     int n = 0;
-    std::function<void(int)> propia;           // a background job keeps its tasks
+    std::function<void(int)> propia; // a background job keeps its tasks
     const std::function<void(int)>* tarea = nullptr;
     std::atomic<int> siguiente{0};
     std::atomic<int> hechas{0};

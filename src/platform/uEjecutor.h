@@ -78,8 +78,7 @@ public:
     /// room, on up to `AHilosMaximos - 1` more (below 1: as many as the budget), and returns at
     /// once. A task's exception is kept for `TTrabajo::Error`. Raises std::system_error when not
     /// even the job's own thread can be started (nothing has run then).
-    std::unique_ptr<TTrabajo> Lanzar(int n, std::function<void(int)> tarea,
-                                     int AHilosMaximos = 0);
+    std::unique_ptr<TTrabajo> Lanzar(int n, std::function<void(int)> tarea, int AHilosMaximos = 0);
 
 private:
     // Takes up to `k` threads within the budget; returns how many it took.

@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
     // The outside every unit reaches: the real one, built once for the whole run.
     TEntorno entorno;
     entorno.Presentador = &presentador;
+    // One thread budget for the whole run: the runner the units without an environment use too.
+    entorno.Ejecutor = &TEjecutor::Predeterminado();
 
     int salida = 0;
     // Declared in the order of creation, freed in the reverse one: the main window before the

@@ -112,6 +112,7 @@ void TPartesMain::CrearGrid(TdmMain& ADatos, TFuenteEmpresas& AFuente) {
         PintarCeldaEmpresa(ADatos.fdqEmpresas(), fila, grid->Modelo().Columnas()[columna].campo,
                            sel, texto, fondo);
     });
+    grdCorreos->Modelo().SetEjecutor(&ADatos.Entorno().EjecutorEnUso());
     grdCorreos->SetFuente(&AFuente);
     FVentana->setCentralWidget(grdCorreos);
 }
