@@ -87,7 +87,7 @@ private:
 TEST(Ejecutor, EveryTaskRunsExactlyOnceInBothForms) {
     struct Caso {
         int presupuesto, tareas, maximo;
-    } casos[] = {{1, 0, 0},   {1, 1, 0},   {1, 100, 0},  {4, 1, 0},  {4, 3, 0},
+    } casos[] = {{1, 0, 0},    {1, 1, 0},    {1, 100, 0}, {4, 1, 0},   {4, 3, 0},
                  {4, 1000, 0}, {4, 1000, 2}, {64, 10, 0}, {3, 7, 100}, {2, 2, -5}};
     for (const Caso& c : casos) {
         for (bool fondo : {false, true}) {
@@ -106,8 +106,8 @@ TEST(Ejecutor, EveryTaskRunsExactlyOnceInBothForms) {
             }
             for (int i = 0; i < c.tareas; ++i)
                 EXPECT_EQ(veces[size_t(i)].load(), 1)
-                    << "presupuesto " << c.presupuesto << ", " << c.tareas << " tareas, tarea "
-                    << i << (fondo ? " en segundo plano" : "");
+                    << "presupuesto " << c.presupuesto << ", " << c.tareas << " tareas, tarea " << i
+                    << (fondo ? " en segundo plano" : "");
             EXPECT_EQ(e.EnUso(), 0);
         }
     }
