@@ -1,7 +1,8 @@
 // bench-carga FILE...: loads the company data set from each database and compares it with the
 // bare limit: a sqlite3_step loop over the same query reading every column as text.
-// Prints the milliseconds of each, the resident bytes per company the data set holds, and the
-// text bytes per company it holds.
+// Prints the milliseconds of each, the resident bytes per company the data set holds, the
+// text bytes per company it holds, and the most threads the process had during the load against
+// the runner's budget.
 #include "LimiteCarga.h"
 #include "common/uEntorno.h"
 #include "data/uTablaEmpresas.h"
@@ -14,9 +15,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -26,6 +30,40 @@ long residente() {
     f >> total >> res;
     return res * sysconf(_SC_PAGESIZE);
 }
+
+// The threads of this process now (/proc/self/status).
+int hilos() {
+    std::ifstream f("/proc/self/status");
+    std::string linea;
+    while (std::getline(f, linea))
+        if (linea.rfind("Threads:", 0) == 0)
+            return std::stoi(linea.substr(8));
+    return 0;
+}
+
+// Samples the thread count of the process while it lives; Maximo() leaves out its own thread.
+class TMuestreoHilos {
+public:
+    TMuestreoHilos()
+        : FHilo([this] {
+              while (!FFin.load()) {
+                  FMaximo.store(std::max(FMaximo.load(), hilos()));
+                  std::this_thread::sleep_for(std::chrono::microseconds(200));
+              }
+          }) {}
+    ~TMuestreoHilos() { Terminar(); }
+    void Terminar() {
+        FFin.store(true);
+        if (FHilo.joinable())
+            FHilo.join();
+    }
+    int Maximo() const { return FMaximo.load() - 1; }
+
+private:
+    std::atomic<bool> FFin{false};
+    std::atomic<int> FMaximo{0};
+    std::thread FHilo;
+};
 
 double ms(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -54,6 +92,7 @@ int main(int argc, char** argv) {
         }
 
         double carga = 1e300;
+        int hilosCarga = 0;
         long porEmpresa = 0;
         size_t texto = 0, reservados = 0;
         int empresas = 0;
@@ -61,9 +100,12 @@ int main(int argc, char** argv) {
             const long antes = residente();
             const TEntorno entorno{};
             TTablaEmpresas t(entorno);
+            TMuestreoHilos muestreo;
             const auto t0 = std::chrono::steady_clock::now();
             t.Abrir(db);
             carga = std::min(carga, ms(t0));
+            muestreo.Terminar();
+            hilosCarga = std::max(hilosCarga, muestreo.Maximo());
             const long despues = residente();
             empresas = t.Count();
             // The first load alone measures memory: later ones reuse what the former freed.
@@ -84,6 +126,8 @@ int main(int argc, char** argv) {
         const double bytesArchivo = double(QFileInfo(archivo).size());
         std::printf("  reservado por el conjunto: %.0f bytes por empresa; %.2f del archivo\n",
                     empresas ? double(reservados) / empresas : 0.0, reservados / bytesArchivo);
+        std::printf("  hilos a la vez durante la carga: %d (presupuesto del ejecutor: %d)\n",
+                    hilosCarga, TEjecutor::Predeterminado().Presupuesto());
     }
     return 0;
 }

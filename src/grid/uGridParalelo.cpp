@@ -7,7 +7,13 @@ int HilosDisponibles(const TEjecutor& e) {
 }
 
 void Paralelo(TEjecutor& e, int n, bool paralelo, const std::function<void(int)>& f) {
-    e.Ejecutar(n, f, paralelo ? HilosDisponibles(e) : 1);
+    // On one thread the tasks run in order and the first exception ends the loop.
+    if (!paralelo || n <= 1) {
+        for (int i = 0; i < n; ++i)
+            f(i);
+        return;
+    }
+    e.Ejecutar(n, f, HilosDisponibles(e));
 }
 
 } // namespace gridmodelo

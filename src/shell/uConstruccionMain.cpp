@@ -104,6 +104,7 @@ void TPartesMain::CrearRibbon() {
 
 void TPartesMain::CrearGrid(TdmMain& ADatos, TFuenteEmpresas& AFuente) {
     grdCorreos = new TGridBandas(FVentana);
+    grdCorreos->Modelo().SetEjecutor(&ADatos.Entorno().EjecutorEnUso());
     grdCorreos->setObjectName(QStringLiteral("grdCorreos"));
     ConfigurarGridEmpresas(*grdCorreos);
     grdCorreos->SetBotonesPanelBusqueda(false, false);
@@ -112,7 +113,6 @@ void TPartesMain::CrearGrid(TdmMain& ADatos, TFuenteEmpresas& AFuente) {
         PintarCeldaEmpresa(ADatos.fdqEmpresas(), fila, grid->Modelo().Columnas()[columna].campo,
                            sel, texto, fondo);
     });
-    grdCorreos->Modelo().SetEjecutor(&ADatos.Entorno().EjecutorEnUso());
     grdCorreos->SetFuente(&AFuente);
     FVentana->setCentralWidget(grdCorreos);
 }
