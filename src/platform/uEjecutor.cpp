@@ -139,6 +139,8 @@ std::unique_ptr<TEjecutor::TTrabajo> TEjecutor::Lanzar(int n, std::function<void
     r->tarea = &r->propia;
     std::unique_ptr<TTrabajo> trabajo(new TTrabajo);
     trabajo->FReparto = r;
+    if (r->n == 0)
+        return trabajo;
     // The job's own thread counts whatever the budget; the others only within it.
     FEnUso.fetch_add(1);
     const int ayudantes = r->n > 1 ? Tomar(Pedidos(r->n, AHilosMaximos) - 1) : 0;

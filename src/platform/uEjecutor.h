@@ -64,7 +64,7 @@ public:
         bool Terminado() const;
         /// The first exception a task raised (after `Esperar`), or none.
         std::exception_ptr Error() const;
-        /// The threads the job was given (at least 1).
+        /// The threads the job was given (at least 1; none for a job without tasks).
         int Hilos() const { return int(FHilos.size()); }
 
     private:

@@ -99,8 +99,8 @@ TEST(Ejecutor, EveryTaskRunsExactlyOnceInBothForms) {
                 t->Esperar();
                 EXPECT_TRUE(t->Terminado());
                 EXPECT_FALSE(t->Error());
-                EXPECT_GE(t->Hilos(), 1);
-                EXPECT_LE(t->Hilos(), std::max(1, std::min(c.tareas, c.presupuesto)));
+                EXPECT_EQ(t->Hilos() >= 1, c.tareas > 0);
+                EXPECT_LE(t->Hilos(), std::min(c.tareas, c.presupuesto));
             } else {
                 e.Ejecutar(c.tareas, tarea, c.maximo);
             }
@@ -119,6 +119,7 @@ TEST(Ejecutor, ZeroOrNegativeTasksRunNothing) {
     e.Ejecutar(0, [&](int) { ++llamadas; });
     e.Ejecutar(-3, [&](int) { ++llamadas; });
     auto t = e.Lanzar(0, [&](int) { ++llamadas; });
+    EXPECT_EQ(t->Hilos(), 0) << "no thread for a job without tasks";
     t->Esperar();
     EXPECT_TRUE(t->Terminado());
     auto negativo = e.Lanzar(-1, [&](int) { ++llamadas; });
