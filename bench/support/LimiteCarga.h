@@ -3,6 +3,7 @@
 // reading every column as text, on one connection, or on the connections the program opens for
 // the directory (one read-only connection per rowid range, each on a thread of its own).
 #include "data/uCargaTabla.h"
+#include "platform/uEjecutor.h"
 #include "platform/uSQLite.h"
 
 #include <sqlite3.h>
@@ -38,7 +39,7 @@ inline size_t LeerComoTexto(sqlite::Database& db) {
 /// `db` itself when the program reads there (`primeras` 0: the plain load). Returns the bytes
 /// read.
 inline size_t LeerComoElPrograma(sqlite::Database& db, int AFilasParalelo, int primeras) {
-    detail::TRangos rangos = detail::Rangos(db, AFilasParalelo);
+    detail::TRangos rangos = detail::Rangos(db, AFilasParalelo, TEjecutor::Predeterminado());
     if (rangos.empty() && primeras > 0)
         rangos = detail::RangoCompleto(db, primeras);
     if (rangos.empty())

@@ -1,6 +1,7 @@
 #include "accounts/uCuentas.h"
 
 #include "accounts/uPruebaSMTP.h"
+#include "common/uEntorno.h"
 #include "data/dBase.h"
 #include "data/uTablaEmpresas.h"
 
@@ -115,6 +116,7 @@ TCuentas::TCuentas(sqlite::Database& ADb)
     : FDb(&ADb), FDataset(std::make_unique<TCuentasDataset>(*this)) {}
 
 TCuentas::TCuentas(TdmBase& AOwner) : TCuentas(AOwner.fdcMain()) {
+    FEntorno = &AOwner.Entorno();
     FConexionCierre =
         QObject::connect(&AOwner, &TdmBase::AntesCerrarBase, FDataset.get(), [this] { Cerrar(); });
 }
@@ -510,9 +512,16 @@ bool TCuentas::Probar(const TCuenta& ACuenta) {
     return Probar(ACuenta, TOpcionesPrueba{});
 }
 
+smtp::TAjustes TCuentas::AjustesDePrueba() const {
+    smtp::TAjustes ajustes = FAjustes;
+    if (!ajustes.Ejecutor)
+        ajustes.Ejecutor = FEntorno ? &FEntorno->EjecutorEnUso() : &TEjecutor::Predeterminado();
+    return ajustes;
+}
+
 bool TCuentas::Probar(const TCuenta& ACuenta, const TOpcionesPrueba& AOpciones) {
     FLastMsgError.clear();
-    smtp::TAjustes ajustes = FAjustes;
+    smtp::TAjustes ajustes = AjustesDePrueba();
     if (AOpciones.Tiempos)
         ajustes.Tiempos = *AOpciones.Tiempos;
     TSMTPPrueba modulo(ajustes);

@@ -20,6 +20,8 @@
 #include <optional>
 #include <vector>
 
+struct TEntorno;
+
 class TdmBase;
 class TCuentas;
 
@@ -204,6 +206,9 @@ public:
     /// Certificates, address mapping and time-outs of every test send.
     const smtp::TAjustes& AjustesSMTP() const { return FAjustes; }
     void SetAjustesSMTP(const smtp::TAjustes& AAjustes) { FAjustes = AAjustes; }
+    /// The settings a test send or a look at the ports uses: AjustesSMTP, on the environment's
+    /// runner when they name none (the program's default without a data module).
+    smtp::TAjustes AjustesDePrueba() const;
 
     /// One row as read.
     struct TFila {
@@ -224,6 +229,7 @@ private:
     void Mover(int AFila);
 
     sqlite::Database* FDb;
+    const TEntorno* FEntorno = nullptr;
     QMetaObject::Connection FConexionCierre;
     std::unique_ptr<TCuentasDataset> FDataset;
     std::unique_ptr<IVentanasCuentas> FVentanas;

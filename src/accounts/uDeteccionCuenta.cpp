@@ -76,10 +76,10 @@ QString TProbadorCuentas::LastMsgError() const {
 std::map<uint16_t, smtp::TSondeo> TProbadorCuentas::Sondear(const QString& AServidor,
                                                             const std::vector<uint16_t>& APuertos) {
     std::map<uint16_t, smtp::TSondeo> r;
-    const smtp::TAjustes ajustes = FCuentas.AjustesSMTP();
+    const smtp::TAjustes ajustes = FCuentas.AjustesDePrueba();
     const int tiempo = Tiempos().ConexionMs;
     EjecutarEnSegundoPlano([&] { r = smtp::SondearPuertos(AServidor, APuertos, ajustes, tiempo); },
-                           true);
+                           true, ajustes.Ejecutor);
     return r;
 }
 

@@ -1,23 +1,44 @@
 #include "accounts/uPruebaSMTP.h"
 
+#include "platform/uEjecutor.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QThread>
 
 #include <memory>
+#include <system_error>
 
-void EjecutarEnSegundoPlano(const std::function<void()>& AFuncion, bool APermitirEntrada) {
+void EjecutarEnSegundoPlano(const std::function<void()>& AFuncion, bool APermitirEntrada,
+                            TEjecutor* AEjecutor) {
     if (!QCoreApplication::instance()) {
         AFuncion();
         return;
     }
-    std::unique_ptr<QThread> hilo(QThread::create(AFuncion));
+    TEjecutor& ejecutor = AEjecutor ? *AEjecutor : TEjecutor::Predeterminado();
     QEventLoop espera;
-    QObject::connect(hilo.get(), &QThread::finished, &espera, &QEventLoop::quit,
-                     Qt::QueuedConnection);
-    hilo->start();
+    std::unique_ptr<TEjecutor::TTrabajo> trabajo;
+    try {
+        trabajo = ejecutor.Lanzar(
+            1,
+            [&](int) {
+                // However it ends, the loop below is told.
+                struct TAviso {
+                    QEventLoop& espera;
+                    ~TAviso() {
+                        QMetaObject::invokeMethod(&espera, &QEventLoop::quit, Qt::QueuedConnection);
+                    }
+                } aviso{espera};
+                AFuncion();
+            },
+            1);
+    } catch (const std::system_error&) {
+        AFuncion();
+        return;
+    }
     espera.exec(APermitirEntrada ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
-    hilo->wait();
+    trabajo->Esperar();
+    if (trabajo->Error())
+        std::rethrow_exception(trabajo->Error());
 }
 
 TSMTPPrueba::TSMTPPrueba(const smtp::TAjustes& AAjustes) : FAjustes(AAjustes) {}
@@ -71,7 +92,8 @@ bool TSMTPPrueba::EnviarPrueba(const TCuenta& ACuenta) {
     const smtp::TServidor servidor = FServidor;
     const smtp::TAjustes ajustes = FAjustes;
     smtp::TResultado r;
-    EjecutarEnSegundoPlano([&] { r = smtp::Enviar(servidor, m, ajustes); }, FPermitirEntrada);
+    EjecutarEnSegundoPlano([&] { r = smtp::Enviar(servidor, m, ajustes); }, FPermitirEntrada,
+                           ajustes.Ejecutor);
     FResultado = r;
     if (!r.Ok) {
         FLastMsgError = r.Error;

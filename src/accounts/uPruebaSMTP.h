@@ -48,7 +48,9 @@ private:
     bool FConectado = false;
 };
 
-/// Runs `AFuncion` on a worker thread while the calling thread keeps painting its windows (and,
-/// with `APermitirEntrada`, handling the user's input); returns when it has ended. Without an
-/// application object it runs on the calling thread.
-void EjecutarEnSegundoPlano(const std::function<void()>& AFuncion, bool APermitirEntrada);
+/// Runs `AFuncion` on a worker thread of `AEjecutor` (null: TEjecutor::Predeterminado()) while
+/// the calling thread keeps painting its windows (and, with `APermitirEntrada`, handling the
+/// user's input); returns when it has ended, raising again what it raised. Without an
+/// application object, or when no thread can be started, it runs on the calling thread.
+void EjecutarEnSegundoPlano(const std::function<void()>& AFuncion, bool APermitirEntrada,
+                            TEjecutor* AEjecutor);

@@ -4,6 +4,7 @@
 // it needs from it. A test builds its own and fills in the pieces it controls (a recorded
 // launcher, a recorded taskbar, ...); an empty piece does the real thing.
 #include "common/uRutas.h"
+#include "platform/uEjecutor.h"
 
 #include <QDateTime>
 #include <QString>
@@ -111,6 +112,13 @@ struct TEntorno {
     /// Called by each background reading thread of the companies before it starts; empty:
     /// nothing (tests hold the reading there).
     std::function<void()> AntesDeLeerEnSegundoPlano;
+
+    // --- Worker threads ---
+    /// The runner whose thread budget the units' workers share (not owned; main() gives the
+    /// program's, a test one with a budget of its own); null: TEjecutor::Predeterminado().
+    TEjecutor* Ejecutor = nullptr;
+    /// The runner to use: Ejecutor, or the program's default.
+    TEjecutor& EjecutorEnUso() const { return Ejecutor ? *Ejecutor : TEjecutor::Predeterminado(); }
 
     // --- Message boxes ---
     /// Where the message boxes of the units built with this environment go (not owned; main()

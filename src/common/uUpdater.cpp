@@ -242,7 +242,7 @@ bool esHttps(const QString& url) {
 } // namespace
 
 void DescargarHttps(const QString& url, QIODevice& destino, const TLimitesDescarga& limites,
-                    const QString& archivoCA) {
+                    const QString& archivoCA, TEjecutor* AEjecutor) {
     if (!esHttps(url))
         throw EActualizacionError(Formato(
             "La dirección \"%s\" no usa https; las actualizaciones solo se descargan por https",
@@ -259,6 +259,7 @@ void DescargarHttps(const QString& url, QIODevice& destino, const TLimitesDescar
     peticion.Cookies = true; // kept for the redirects
     peticion.FallarConEstado = true;
     peticion.ArchivoCA = archivoCA;
+    peticion.Ejecutor = AEjecutor;
     const red::TResultadoHttp r = red::DescargarHttp(peticion, destino);
     if (!r.Preparada)
         throw EActualizacionError(QStringLiteral("No se pudo preparar la descarga"));
@@ -325,11 +326,11 @@ void DescargarHttps(const QString& url, QIODevice& destino, const TLimitesDescar
 }
 
 QByteArray DescargarHttps(const QString& url, const TLimitesDescarga& limites,
-                          const QString& archivoCA) {
+                          const QString& archivoCA, TEjecutor* AEjecutor) {
     QByteArray datos;
     QBuffer buffer(&datos);
     buffer.open(QIODevice::WriteOnly);
-    DescargarHttps(url, buffer, limites, archivoCA);
+    DescargarHttps(url, buffer, limites, archivoCA, AEjecutor);
     buffer.close();
     return datos;
 }
@@ -482,7 +483,7 @@ bool TOlxUpdater::ExisteActualizacion() {
     const QString url = DireccionActualizacion() + QStringLiteral("supdate.ini");
     TLimitesDescarga limites;
     limites.TamanoMaximo = 1 << 20;
-    const QByteArray datos = DescargarHttps(url, limites, FArchivoCA);
+    const QByteArray datos = DescargarHttps(url, limites, FArchivoCA, &FEntorno.EjecutorEnUso());
 
     QSaveFile f(FIniUpdate.FileName());
     if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.commit())

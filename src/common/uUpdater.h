@@ -102,11 +102,12 @@ struct TLimitesDescarga {
 /// authorities to trust besides the system's (tests' local servers); it never turns verification
 /// off. Raises EActualizacionError when the address is not https, the transfer fails, the server
 /// answers other than 200, or the download passes the limits; `destino` may then hold part of it.
+/// The watch of its waits runs on a thread of `AEjecutor` (null: TEjecutor::Predeterminado()).
 void DescargarHttps(const QString& url, QIODevice& destino, const TLimitesDescarga& limites,
-                    const QString& archivoCA = {});
+                    const QString& archivoCA = {}, TEjecutor* AEjecutor = nullptr);
 /// The same, into memory.
 QByteArray DescargarHttps(const QString& url, const TLimitesDescarga& limites,
-                          const QString& archivoCA = {});
+                          const QString& archivoCA = {}, TEjecutor* AEjecutor = nullptr);
 
 /// The updater program's absolute path: the environment's program folder followed by "suu".
 QString RutaActualizador(const TEntorno& AEntorno);

@@ -37,14 +37,14 @@ bool Extremos(sqlite::Database& db, int64_t& minimo, int64_t& maximo) {
 
 } // namespace
 
-TRangos Rangos(sqlite::Database& db, int AFilasParalelo) {
+TRangos Rangos(sqlite::Database& db, int AFilasParalelo, const TEjecutor& AEjecutor) {
     int64_t minimo = 0, maximo = 0;
     if (!Extremos(db, minimo, maximo))
         return {};
     const unsigned __int128 filas = (unsigned __int128)(uint64_t(maximo) - uint64_t(minimo)) + 1;
     if (filas < unsigned(std::max(1, AFilasParalelo)))
         return {};
-    const int partes = int(std::clamp(std::thread::hardware_concurrency(), 2u, 8u));
+    const int partes = std::max(2, AEjecutor.Hilos(8));
     TRangos rangos;
     __int128 desde = minimo;
     for (int i = 1; i <= partes; ++i) {
@@ -66,7 +66,7 @@ TRangos RangoCompleto(sqlite::Database& db, int primeras) {
     return {{minimo, maximo}};
 }
 
-void LeerTodo(sqlite::Database& db, TColumnasEmpresas& columnas) {
+void LeerTodo(sqlite::Database& db, TColumnasEmpresas& columnas, TEjecutor& AEjecutor) {
     sqlite::Statement st = db.prepare("select ROWID, *\nfrom Empresas\norder by rowid");
     const TFilaEmpresa fila(st);
     {
@@ -78,7 +78,7 @@ void LeerTodo(sqlite::Database& db, TColumnasEmpresas& columnas) {
     while (st.step())
         columnas.AgregarFila(fila);
     columnas.Compactar();
-    columnas.Comprimir(true);
+    columnas.Comprimir(&AEjecutor);
 }
 
 void LeerPrimeras(sqlite::Database& db, int primeras, TColumnasEmpresas& columnas) {
@@ -113,12 +113,12 @@ void LeerRango(sqlite::Database& db, int64_t desde, int64_t hasta, TColumnasEmpr
     }
     trozo.Compactar();
     // This part is one thread of the reading already.
-    trozo.Comprimir(false);
+    trozo.Comprimir(nullptr);
     trozo.Recortar();
 }
 
-std::unique_ptr<TCargaTabla> TCargaTabla::Iniciar(const QString& ruta, const TRangos& rangos,
-                                                  bool AEnSegundoPlano,
+std::unique_ptr<TCargaTabla> TCargaTabla::Iniciar(TEjecutor& AEjecutor, const QString& ruta,
+                                                  const TRangos& rangos, bool AEnSegundoPlano,
                                                   std::function<void()> AAntesDeLeer,
                                                   std::function<void()> AAlTerminar) {
     std::unique_ptr<TCargaTabla> carga(new TCargaTabla);
@@ -131,8 +131,11 @@ std::unique_ptr<TCargaTabla> TCargaTabla::Iniciar(const QString& ruta, const TRa
     const std::function<void()> espera =
         AEnSegundoPlano ? std::move(AAntesDeLeer) : std::function<void()>();
     try {
-        for (size_t i = 0; i < rangos.size(); ++i)
-            c->FHilos.emplace_back([c, i, ruta, r = rangos[i], AEnSegundoPlano, espera] {
+        c->FTrabajo = AEjecutor.Lanzar(
+            int(rangos.size()),
+            [c, ruta, rangos, AEnSegundoPlano, espera](int k) {
+                const size_t i = size_t(k);
+                const auto r = rangos[i];
                 if (espera)
                     espera();
                 bool contado = !AEnSegundoPlano;
@@ -167,7 +170,8 @@ std::unique_ptr<TCargaTabla> TCargaTabla::Iniciar(const QString& ruta, const TRa
                     if (!c->FCancelar.load() && c->FAlTerminar)
                         c->FAlTerminar();
                 }
-            });
+            },
+            int(rangos.size()));
     } catch (const std::system_error&) {
         // Without threads the caller reads on one connection.
         return nullptr;
@@ -189,10 +193,8 @@ void TCargaTabla::Cancelar() {
 }
 
 void TCargaTabla::Esperar() {
-    for (auto& h : FHilos)
-        if (h.joinable())
-            h.join();
-    FHilos.clear();
+    if (FTrabajo)
+        FTrabajo->Esperar();
 }
 
 int TCargaTabla::Total() const {

@@ -3,6 +3,8 @@
 // large directory on several read-only connections at once, each its own range of rowids, into
 // parts joined in rowid order; in the background too, counting the ranges first. Only the data
 // set's own units use it.
+#include "platform/uEjecutor.h"
+
 #include <QString>
 
 #include <atomic>
@@ -11,7 +13,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,14 +26,15 @@ class TColumnasEmpresas;
 
 using TRangos = std::vector<std::pair<int64_t, int64_t>>;
 
-/// The rowid ranges a directory is read in on several connections (empty: one connection, for
-/// a directory of fewer than `AFilasParalelo` rowids).
-TRangos Rangos(sqlite::Database& db, int AFilasParalelo);
+/// The rowid ranges a directory is read in on several connections, as many as the threads of
+/// `AEjecutor`'s budget, 2 to 8 (empty: one connection, for a directory of fewer than
+/// `AFilasParalelo` rowids).
+TRangos Rangos(sqlite::Database& db, int AFilasParalelo, const TEjecutor& AEjecutor);
 /// The one range of a directory read in the background on a single connection: all its rowids,
 /// when they are more than `primeras` (empty otherwise, and for a database in memory).
 TRangos RangoCompleto(sqlite::Database& db, int primeras);
-/// Reads every row on the one connection `db`.
-void LeerTodo(sqlite::Database& db, TColumnasEmpresas& columnas);
+/// Reads every row on the one connection `db` (its columns compressed on `AEjecutor`'s threads).
+void LeerTodo(sqlite::Database& db, TColumnasEmpresas& columnas, TEjecutor& AEjecutor);
 /// Reads the first `primeras` rows (at least one) on `db`.
 void LeerPrimeras(sqlite::Database& db, int primeras, TColumnasEmpresas& columnas);
 /// Reads the rows with rowids in [desde, hasta] from `db` (a worker's own connection) into
@@ -40,23 +42,24 @@ void LeerPrimeras(sqlite::Database& db, int primeras, TColumnasEmpresas& columna
 void LeerRango(sqlite::Database& db, int64_t desde, int64_t hasta, TColumnasEmpresas& trozo,
                const std::atomic<bool>* cancelar, std::atomic<int>* leidas);
 
-/// The rows being read by a thread per rowid range, each on a connection of its own.
+/// The rows being read by a task per rowid range, each on a connection of its own, on the
+/// threads `AEjecutor` gives (one per range while its budget has room).
 class TCargaTabla {
 public:
-    /// Starts the threads on the database at `ruta`; in the background each calls
+    /// Starts the tasks on the database at `ruta`; in the background each calls
     /// `AAntesDeLeer` (when set; the tests' hold) and counts its range first, and the last one
     /// calls `AAlTerminar` (never after `Cancelar`). Nothing when no thread can be started.
-    static std::unique_ptr<TCargaTabla> Iniciar(const QString& ruta, const TRangos& rangos,
-                                                bool AEnSegundoPlano,
+    static std::unique_ptr<TCargaTabla> Iniciar(TEjecutor& AEjecutor, const QString& ruta,
+                                                const TRangos& rangos, bool AEnSegundoPlano,
                                                 std::function<void()> AAntesDeLeer,
                                                 std::function<void()> AAlTerminar);
     ~TCargaTabla();
     TCargaTabla(const TCargaTabla&) = delete;
     TCargaTabla& operator=(const TCargaTabla&) = delete;
 
-    /// Stops the threads and waits for them; `AAlTerminar` is no longer called.
+    /// Stops the tasks and waits for them; `AAlTerminar` is no longer called.
     void Cancelar();
-    /// Waits for every thread.
+    /// Waits for every task.
     void Esperar();
     /// Waits for the reading and appends its parts to `destino` (empty); raises its error.
     void Tomar(TColumnasEmpresas& destino);
@@ -70,7 +73,7 @@ private:
 
     std::vector<std::unique_ptr<TColumnasEmpresas>> FTrozos;
     std::vector<std::exception_ptr> FErrores;
-    std::vector<std::thread> FHilos;
+    std::unique_ptr<TEjecutor::TTrabajo> FTrabajo;
     std::atomic<bool> FCancelar{false};
     std::atomic<int> FLeidas{0};
     std::atomic<int64_t> FTotal{0};

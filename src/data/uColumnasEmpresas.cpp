@@ -1,13 +1,11 @@
 #include "data/uColumnasEmpresas.h"
 
 #include "data/uFilaEmpresa.h"
+#include "platform/uEjecutor.h"
 
 #include <algorithm>
-#include <atomic>
 #include <optional>
 #include <string_view>
-#include <system_error>
-#include <thread>
 
 namespace detail {
 
@@ -76,31 +74,17 @@ void TColumnasEmpresas::Compactar() {
     }
 }
 
-void TColumnasEmpresas::Comprimir(bool AParalelo) {
+void TColumnasEmpresas::Comprimir(TEjecutor* AEjecutor) {
     std::vector<uint8_t> cambio(FTextos.size(), 0);
     auto comprimir = [&](size_t k) { cambio[k] = FTextos[k].Comprimir(); };
     // A large data set compresses its columns on several threads (a part being read in the
     // background is one thread already).
-    const unsigned hilos = std::min<unsigned>(std::thread::hardware_concurrency(), 8);
-    if (AParalelo && FRowids.size() >= 20000 && hilos > 1) {
-        std::atomic<size_t> siguiente{0};
-        std::vector<std::thread> trabajo;
-        try {
-            for (unsigned h = 0; h < hilos; ++h)
-                trabajo.emplace_back([&] {
-                    for (size_t k; (k = siguiente.fetch_add(1)) < FTextos.size();)
-                        comprimir(k);
-                });
-        } catch (const std::system_error&) {
-        }
-        for (auto& t : trabajo)
-            t.join();
-        for (size_t k; (k = siguiente.fetch_add(1)) < FTextos.size();)
-            comprimir(k);
-    } else {
+    if (AEjecutor && FRowids.size() >= 20000)
+        AEjecutor->Ejecutar(
+            int(FTextos.size()), [&](int k) { comprimir(size_t(k)); }, AEjecutor->Hilos(8));
+    else
         for (size_t k = 0; k < FTextos.size(); ++k)
             comprimir(k);
-    }
     if (std::none_of(cambio.begin(), cambio.end(), [](uint8_t c) { return c != 0; }))
         return;
     // The pages of the columns that changed form are no longer used: the others move to a new
@@ -202,7 +186,7 @@ TColumnasEmpresas::TCampos TColumnasEmpresas::CambiarFila(size_t fila, const TFi
     return cambiados;
 }
 
-void TColumnasEmpresas::QuitarFila(size_t fila) {
+void TColumnasEmpresas::QuitarFila(size_t fila, TEjecutor& AEjecutor) {
     for (const TColumnaTexto& c : FTextos)
         FBytesTexto -= c.Celda(fila).size();
     std::vector<int> filas;
@@ -210,10 +194,10 @@ void TColumnasEmpresas::QuitarFila(size_t fila) {
     for (size_t f = 0; f < FRowids.size(); ++f)
         if (f != fila)
             filas.push_back(int(f));
-    Reconstruir(filas);
+    Reconstruir(filas, AEjecutor);
 }
 
-void TColumnasEmpresas::Reconstruir(const std::vector<int>& filas) {
+void TColumnasEmpresas::Reconstruir(const std::vector<int>& filas, TEjecutor& AEjecutor) {
     std::vector<int64_t> rowids;
     rowids.reserve(filas.size());
     for (int f : filas)
@@ -251,7 +235,7 @@ void TColumnasEmpresas::Reconstruir(const std::vector<int>& filas) {
             v.push_back(col[size_t(f)]);
         col.swap(v);
     }
-    Comprimir(true);
+    Comprimir(&AEjecutor);
 }
 
 } // namespace detail

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class TEjecutor;
+
 namespace detail {
 
 class TFilaEmpresa;
@@ -33,9 +35,9 @@ public:
     void Reservar(size_t filas);
     /// Gives back the room reserved for rows that never came, when it is much.
     void Compactar();
-    /// Keeps repeated values once (see TColumnaTexto) and gives back the pages that frees;
-    /// `AParalelo` lets a large data set use several threads.
-    void Comprimir(bool AParalelo);
+    /// Keeps repeated values once (see TColumnaTexto) and gives back the pages that frees; a
+    /// large data set does its columns on the threads of `AEjecutor` (null: on this thread).
+    void Comprimir(TEjecutor* AEjecutor);
     /// Gives back the unused end of the arena (after the last row was appended).
     void Recortar() { FArena->Recortar(); }
     /// Appends the rows of another set (left empty); its texts are not copied.
@@ -47,9 +49,9 @@ public:
     /// changed.
     TCampos CambiarFila(size_t fila, const TFilaEmpresa& origen);
     /// Removes a row.
-    void QuitarFila(size_t fila);
+    void QuitarFila(size_t fila, TEjecutor& AEjecutor);
     /// Rebuilds every column with the rows `filas` (row numbers of this set) in that order.
-    void Reconstruir(const std::vector<int>& filas);
+    void Reconstruir(const std::vector<int>& filas, TEjecutor& AEjecutor);
 
     int64_t Rowid(size_t fila) const { return FRowids[fila]; }
     /// The column of a text or date-time field.

@@ -95,14 +95,16 @@ void TTablaEmpresas::Abrir(sqlite::Database& db) {
     try {
         // Several connections, each its own range of rowids, when the directory is large; the
         // parts are joined in rowid order.
-        const detail::TRangos rangos = detail::Rangos(db, FEntorno.FilasParalelo);
+        const detail::TRangos rangos =
+            detail::Rangos(db, FEntorno.FilasParalelo, FEntorno.EjecutorEnUso());
         const std::unique_ptr<detail::TCargaTabla> carga =
             rangos.empty() ? nullptr
-                           : detail::TCargaTabla::Iniciar(db.path(), rangos, false, {}, {});
+                           : detail::TCargaTabla::Iniciar(FEntorno.EjecutorEnUso(), db.path(),
+                                                          rangos, false, {}, {});
         if (carga)
             carga->Tomar(*FColumnas);
         else
-            detail::LeerTodo(db, *FColumnas);
+            detail::LeerTodo(db, *FColumnas, FEntorno.EjecutorEnUso());
     } catch (...) {
         Cerrar();
         throw;
@@ -119,7 +121,7 @@ bool TTablaEmpresas::AbrirEnSegundoPlano(sqlite::Database& db, int primeras,
     try {
         // A large directory on several connections; one with more rows than its first screen
         // on a single one.
-        rangos = detail::Rangos(db, FEntorno.FilasParalelo);
+        rangos = detail::Rangos(db, FEntorno.FilasParalelo, FEntorno.EjecutorEnUso());
         if (rangos.empty())
             rangos = detail::RangoCompleto(db, primeras);
         if (!rangos.empty())
@@ -130,8 +132,8 @@ bool TTablaEmpresas::AbrirEnSegundoPlano(sqlite::Database& db, int primeras,
     }
     std::unique_ptr<detail::TCargaTabla> carga =
         rangos.empty() ? nullptr
-                       : detail::TCargaTabla::Iniciar(db.path(), rangos, true,
-                                                      FEntorno.AntesDeLeerEnSegundoPlano,
+                       : detail::TCargaTabla::Iniciar(FEntorno.EjecutorEnUso(), db.path(), rangos,
+                                                      true, FEntorno.AntesDeLeerEnSegundoPlano,
                                                       std::move(AAlTerminar));
     if (!carga) {
         Abrir(db);
@@ -322,7 +324,7 @@ TCambioFila TTablaEmpresas::ReleerFila(sqlite::Database& db, int64_t rowid, int*
         if (actual < 0)
             return TCambioFila::SinCambio;
         NuevasVersiones();
-        FColumnas->QuitarFila(size_t(actual));
+        FColumnas->QuitarFila(size_t(actual), FEntorno.EjecutorEnUso());
         recolocar();
         return TCambioFila::Eliminada;
     }
@@ -354,7 +356,7 @@ TCambioFila TTablaEmpresas::ReleerFila(sqlite::Database& db, int64_t rowid, int*
         for (int f = destino; f < nueva; ++f)
             filas.push_back(f);
         NuevasVersiones();
-        FColumnas->Reconstruir(filas);
+        FColumnas->Reconstruir(filas, FEntorno.EjecutorEnUso());
         if (fila)
             *fila = destino;
     } else if (fila) {

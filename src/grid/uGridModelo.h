@@ -5,6 +5,8 @@
 // by tests and benchmarks.
 #include "uGridFuente.h"
 
+#include "platform/uEjecutor.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVector>
@@ -179,6 +181,12 @@ public:
         FAntesDeUsarTodas = std::move(AAviso);
     }
 
+    // ---- worker threads ----
+    /// The runner whose threads the model's work uses (not owned; it outlives the model, and is
+    /// set before any work starts); null: TEjecutor::Predeterminado().
+    void SetEjecutor(TEjecutor* AEjecutor) { FEjecutor = AEjecutor; }
+    TEjecutor& Ejecutor() const { return FEjecutor ? *FEjecutor : TEjecutor::Predeterminado(); }
+
     // ---- layout ----
     /// The layout (bands, columns with order, width and visibility, sort, groups; never a
     /// filter) as JSON.
@@ -197,10 +205,10 @@ private:
     TCache& Cache(int columna);
     void AsegurarCaches(const std::vector<int>& columnas);
     void AdoptarListas();
-    static void ConstruirCache(const TGridFuente* fuente, const TGridColumna& col, TCache& c,
-                               const std::atomic<bool>* cancelar, bool variosHilos);
-    static bool ConstruirTextoParalelo(const TGridFuente* fuente, int campo, TCache& c,
-                                       const std::atomic<bool>* cancelar);
+    static void ConstruirCache(TEjecutor& ej, const TGridFuente* fuente, const TGridColumna& col,
+                               TCache& c, const std::atomic<bool>* cancelar, bool variosHilos);
+    static bool ConstruirTextoParalelo(TEjecutor& ej, const TGridFuente* fuente, int campo,
+                                       TCache& c, const std::atomic<bool>* cancelar);
     static QString TextoEntradaDe(const TGridFuente* fuente, const TGridColumna& col,
                                   const TCache& c, uint32_t id);
     void Instalar(int columna, std::unique_ptr<TCache> c);
@@ -230,6 +238,7 @@ private:
     uint64_t ClaveGrupo(uint64_t padre, int nivel, const TCache& c, uint32_t id) const;
 
     const TGridFuente* FFuente = nullptr;
+    TEjecutor* FEjecutor = nullptr;
     std::function<void()> FAntesDeUsarTodas;
     QVector<TGridBanda> FBandas;
     QVector<TGridColumna> FColumnas;

@@ -101,10 +101,10 @@ void TGridModelo::AsegurarCaches(const std::vector<int>& columnas) {
     const int filas = FFuente ? FFuente->Filas() : 0;
     // A column or two are each built by several threads; more, each by one.
     const bool variosHilos = propias.size() <= 2 && filas >= kFilasParalelo;
-    Paralelo(int(propias.size()), filas >= kFilasParalelo && !variosHilos, [&](int i) {
+    Paralelo(Ejecutor(), int(propias.size()), filas >= kFilasParalelo && !variosHilos, [&](int i) {
         nuevas[size_t(i)] = std::make_unique<TCache>();
-        ConstruirCache(FFuente, FColumnas[propias[size_t(i)]], *nuevas[size_t(i)], nullptr,
-                       variosHilos);
+        ConstruirCache(Ejecutor(), FFuente, FColumnas[propias[size_t(i)]], *nuevas[size_t(i)],
+                       nullptr, variosHilos);
     });
     for (size_t i = 0; i < propias.size(); ++i)
         Instalar(propias[i], std::move(nuevas[i]));
@@ -140,17 +140,17 @@ QString TGridModelo::TextoEntradaDe(const TGridFuente* fuente, const TGridColumn
 // as one thread gives: the rows are read and hashed in slices, the values told apart in
 // partitions by hash, the entries numbered by their first row, then folded in slices. False when
 // the source does not lend UTF-8 (nothing is then built) or the build was cancelled.
-bool TGridModelo::ConstruirTextoParalelo(const TGridFuente* fuente, int campo, TCache& c,
-                                         const std::atomic<bool>* cancelar) {
+bool TGridModelo::ConstruirTextoParalelo(TEjecutor& ej, const TGridFuente* fuente, int campo,
+                                         TCache& c, const std::atomic<bool>* cancelar) {
     const int n = fuente->Filas();
     auto cancelado = [&] { return cancelar && cancelar->load(std::memory_order_relaxed); };
-    const int hilos = HilosDisponibles();
+    const int hilos = HilosDisponibles(ej);
     const int trozos = hilos * 2;
     auto desde = [&](int t) { return int(int64_t(n) * t / trozos); };
     std::vector<std::string_view> vistas(static_cast<size_t>(n));
     std::vector<uint32_t> hv(static_cast<size_t>(n));
     std::atomic<bool> prestado{true};
-    Paralelo(trozos, true, [&](int t) {
+    Paralelo(ej, trozos, true, [&](int t) {
         for (int d = desde(t); d < desde(t + 1) && prestado.load(std::memory_order_relaxed);
              d += 1024) {
             const int cuenta = std::min(1024, desde(t + 1) - d);
@@ -169,7 +169,7 @@ bool TGridModelo::ConstruirTextoParalelo(const TGridFuente* fuente, int campo, T
     const int partes = hilos;
     auto parte = [&](uint32_t h) { return int((uint64_t(h) * uint64_t(partes)) >> 32); };
     std::vector<std::vector<int32_t>> primera(static_cast<size_t>(partes));
-    Paralelo(partes, true, [&](int p) {
+    Paralelo(ej, partes, true, [&](int p) {
         auto& pr = primera[size_t(p)];
         std::vector<uint32_t> tabla(1024, 0);
         for (int r = 0; r < n; ++r) {
@@ -223,7 +223,7 @@ bool TGridModelo::ConstruirTextoParalelo(const TGridFuente* fuente, int campo, T
                primera[size_t(parte(hv[size_t(r)]))][c.ids[size_t(r)]] == r;
     };
     std::vector<uint32_t> base(static_cast<size_t>(trozos) + 1, 0);
-    Paralelo(trozos, true, [&](int t) {
+    Paralelo(ej, trozos, true, [&](int t) {
         uint32_t k = 0;
         for (int r = desde(t); r < desde(t + 1); ++r)
             k += esPrimera(r);
@@ -240,7 +240,7 @@ bool TGridModelo::ConstruirTextoParalelo(const TGridFuente* fuente, int campo, T
     std::vector<std::vector<uint32_t>> mapa(static_cast<size_t>(partes));
     for (int p = 0; p < partes; ++p)
         mapa[size_t(p)].resize(primera[size_t(p)].size());
-    Paralelo(trozos, true, [&](int t) {
+    Paralelo(ej, trozos, true, [&](int t) {
         uint32_t g = base[size_t(t)];
         for (int r = desde(t); r < desde(t + 1); ++r)
             if (esPrimera(r)) {
@@ -252,7 +252,7 @@ bool TGridModelo::ConstruirTextoParalelo(const TGridFuente* fuente, int campo, T
     });
     primera.clear();
     primera.shrink_to_fit();
-    Paralelo(trozos, true, [&](int t) {
+    Paralelo(ej, trozos, true, [&](int t) {
         for (int r = desde(t); r < desde(t + 1); ++r)
             if (!vistas[size_t(r)].empty())
                 c.ids[size_t(r)] = mapa[size_t(parte(hv[size_t(r)]))][c.ids[size_t(r)]];
@@ -269,7 +269,7 @@ bool TGridModelo::ConstruirTextoParalelo(const TGridFuente* fuente, int campo, T
     };
     std::vector<TTrozo> plegados(static_cast<size_t>(trozos));
     auto entrada = [&](int t) { return 1 + (entradas - 1) * size_t(t) / size_t(trozos); };
-    Paralelo(trozos, true, [&](int t) {
+    Paralelo(ej, trozos, true, [&](int t) {
         TTrozo& tr = plegados[size_t(t)];
         for (size_t e = entrada(t); e < entrada(t + 1); ++e) {
             const std::string_view v = vistas[size_t(c.muestra[e])];
@@ -297,7 +297,7 @@ bool TGridModelo::ConstruirTextoParalelo(const TGridFuente* fuente, int campo, T
         for (size_t i = 0; i < plegados[t].mismo.size(); ++i)
             c.enFuente[entrada(int(t)) + i] = plegados[t].mismo[i] != 0;
     }
-    Paralelo(trozos, true, [&](int t) {
+    Paralelo(ej, trozos, true, [&](int t) {
         const TTrozo& tr = plegados[size_t(t)];
         for (size_t i = 0; i < tr.fin.size(); ++i)
             c.inicio[entrada(t) + i + 1] = desdeBytes[size_t(t)] + tr.fin[i];
@@ -305,8 +305,8 @@ bool TGridModelo::ConstruirTextoParalelo(const TGridFuente* fuente, int campo, T
     return true;
 }
 
-void TGridModelo::ConstruirCache(const TGridFuente* fuente, const TGridColumna& col, TCache& c,
-                                 const std::atomic<bool>* cancelar, bool variosHilos) {
+void TGridModelo::ConstruirCache(TEjecutor& ej, const TGridFuente* fuente, const TGridColumna& col,
+                                 TCache& c, const std::atomic<bool>* cancelar, bool variosHilos) {
     const int n = fuente ? fuente->Filas() : 0;
     // A background build stops soon after it is cancelled, leaving the cache unbuilt.
     auto cancelado = [&](int r) {
@@ -339,11 +339,11 @@ void TGridModelo::ConstruirCache(const TGridFuente* fuente, const TGridColumna& 
     if (col.tipo == TGridTipo::Texto && variosHilos && n >= kFilasParalelo) {
         c.huella = {0};
         c.enFuente = {false};
-        if (!ConstruirTextoParalelo(fuente, col.campo, c, cancelar)) {
+        if (!ConstruirTextoParalelo(ej, fuente, col.campo, c, cancelar)) {
             if (cancelar && cancelar->load())
                 return;
             // The source does not lend its texts: one thread, with copies.
-            ConstruirCache(fuente, col, c, cancelar, false);
+            ConstruirCache(ej, fuente, col, c, cancelar, false);
             return;
         }
     } else if (col.tipo == TGridTipo::Texto) {
@@ -519,15 +519,15 @@ void TGridModelo::AsegurarRangos(TCache& c, int columna) const {
     // Copies are compared in place; texts the source lends are read once for the sort.
     if (c.numerico || std::find(c.enFuente.begin(), c.enFuente.end(), true) == c.enFuente.end())
         OrdenarParalelo(
-            ord, [&](uint32_t a, uint32_t b) { return c.Menor(a, b); }, par);
+            Ejecutor(), ord, [&](uint32_t a, uint32_t b) { return c.Menor(a, b); }, par);
     else {
         std::vector<std::string_view> textos(c.Entradas());
         std::deque<std::string> guardados;
         c.Recorrer(
             nullptr, [&](uint32_t e, std::string_view p) { textos[e] = p; }, &guardados);
         OrdenarParalelo(
-            ord, [&](uint32_t a, uint32_t b) { return c.MenorTexto(a, b, textos[a], textos[b]); },
-            par);
+            Ejecutor(), ord,
+            [&](uint32_t a, uint32_t b) { return c.MenorTexto(a, b, textos[a], textos[b]); }, par);
     }
     ord.insert(ord.begin(), 0u);
     c.rango.assign(c.Entradas(), 0);

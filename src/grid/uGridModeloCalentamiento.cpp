@@ -61,13 +61,15 @@ void TGridModelo::IniciarCalentamiento() {
     cal->estado = std::make_unique<std::atomic<uint8_t>[]>(columnas.size());
     for (size_t i = 0; i < columnas.size(); ++i)
         cal->estado[i].store(TCalentamiento::kEspera);
-    // One thread is left for the user interface.
-    const int hilos = std::min(int(columnas.size()), std::max(1, HilosDisponibles() - 1));
+    // One thread is left for the user interface. Each thread takes the columns no other has
+    // taken, so a job given fewer threads still builds them all.
+    TEjecutor& ej = Ejecutor();
+    const int hilos = std::min(int(columnas.size()), std::max(1, HilosDisponibles(ej) - 1));
     TCalentamiento* p = cal.get();
     const TGridFuente* fuente = FFuente;
     try {
-        for (int h = 0; h < hilos; ++h)
-            cal->hilos.emplace_back([p, fuente] { p->Trabajar(fuente); });
+        cal->trabajo = ej.Lanzar(
+            hilos, [p, fuente, &ej](int) { p->Trabajar(ej, fuente); }, hilos);
     } catch (const std::system_error&) {
         // Without threads the columns are built when first needed.
     }
@@ -78,9 +80,8 @@ void TGridModelo::DetenerCalentamiento() {
     if (!FCalentamiento)
         return;
     FCalentamiento->cancelar.store(true);
-    for (auto& t : FCalentamiento->hilos)
-        t.join();
-    FCalentamiento->hilos.clear();
+    if (FCalentamiento->trabajo)
+        FCalentamiento->trabajo->Esperar();
     AdoptarListas();
     FCalentamiento.reset();
 }

@@ -186,7 +186,7 @@ void TGridModelo::CalcularFiltro() {
     // Which distinct values of each column match; a longer text re-tests only the values that
     // matched the shorter one.
     const bool par = n >= kFilasParalelo;
-    Paralelo(int(conCache.size()), par, [&](int i) {
+    Paralelo(Ejecutor(), int(conCache.size()), par, [&](int i) {
         TCache& c = *FCaches[size_t(conCache[i])];
         const size_t e = c.Entradas();
         const bool previo = c.coincideValido && c.coincide.size() == e &&
@@ -200,7 +200,7 @@ void TGridModelo::CalcularFiltro() {
         c.agujaCoincide = aguja;
         c.coincideValido = true;
     });
-    Paralelo(int(conFiltro.size()), par, [&](int i) {
+    Paralelo(Ejecutor(), int(conFiltro.size()), par, [&](int i) {
         TCache& c = *FCaches[size_t(conFiltro[size_t(i)])];
         const std::string& f = filtros[size_t(conFiltro[size_t(i)])];
         const size_t e = c.Entradas();
@@ -257,9 +257,9 @@ void TGridModelo::CalcularFiltro() {
         candidatas.swap(FPasan);
     else
         FPasa.assign(size_t(n), 0);
-    const int trozos = par ? HilosDisponibles() * 4 : 1;
+    const int trozos = par ? HilosDisponibles(Ejecutor()) * 4 : 1;
     std::vector<std::vector<int32_t>> salida(static_cast<size_t>(trozos));
-    Paralelo(trozos, par, [&](int t) {
+    Paralelo(Ejecutor(), trozos, par, [&](int t) {
         const int32_t a = int32_t(int64_t(total) * t / trozos);
         const int32_t b = int32_t(int64_t(total) * (t + 1) / trozos);
         auto& out = salida[size_t(t)];

@@ -155,7 +155,7 @@ void TGridModelo::CalcularOrden() {
     std::iota(FOrdenFilas.begin(), FOrdenFilas.end(), 0);
     if (niveles.isEmpty() || n == 0)
         return;
-    Paralelo(int(cols.size()), n >= kFilasParalelo,
+    Paralelo(Ejecutor(), int(cols.size()), n >= kFilasParalelo,
              [&](int i) { AsegurarRangos(*FCaches[size_t(cols[size_t(i)])], cols[size_t(i)]); });
 
     // One stable pass per level, the innermost first: rank in the high half, the position so far
@@ -172,7 +172,7 @@ void TGridModelo::CalcularOrden() {
                 rg = maximo - rg;
             claves[size_t(i)] = (uint64_t(rg) << 32) | uint32_t(i);
         }
-        OrdenarParalelo(claves, std::less<uint64_t>(), n >= kFilasParalelo);
+        OrdenarParalelo(Ejecutor(), claves, std::less<uint64_t>(), n >= kFilasParalelo);
         for (int i = 0; i < n; ++i)
             siguiente[size_t(i)] = FOrdenFilas[size_t(claves[size_t(i)] & 0xffffffffu)];
         FOrdenFilas.swap(siguiente);

@@ -236,7 +236,7 @@ struct TGridModelo::TCalentamiento {
     std::atomic<bool> cancelar{false};
     std::mutex m;
     std::condition_variable cv;
-    std::vector<std::thread> hilos;
+    std::unique_ptr<TEjecutor::TTrabajo> trabajo; // waited for before anything here goes
 
     int Indice(int columna) const {
         auto it = std::find(columnas.begin(), columnas.end(), columna);
@@ -244,13 +244,13 @@ struct TGridModelo::TCalentamiento {
     }
     std::atomic<int> activos{0};
     bool variosHilos = false; // so few columns that each is built by several threads
-    void Trabajar(const TGridFuente* fuente) {
+    void Trabajar(TEjecutor& ej, const TGridFuente* fuente) {
         activos.fetch_add(1);
         for (size_t i = 0; i < columnas.size() && !cancelar.load(std::memory_order_relaxed); ++i) {
             uint8_t e = kEspera;
             if (!estado[i].compare_exchange_strong(e, kConstruyendo))
                 continue;
-            ConstruirCache(fuente, definiciones[i], *caches[i], &cancelar, variosHilos);
+            ConstruirCache(ej, fuente, definiciones[i], *caches[i], &cancelar, variosHilos);
             {
                 std::lock_guard<std::mutex> g(m);
                 estado[i].store(kLista);
@@ -273,8 +273,8 @@ struct TGridModelo::TCalentamiento {
     }
     ~TCalentamiento() {
         cancelar.store(true);
-        for (auto& t : hilos)
-            t.join();
+        if (trabajo)
+            trabajo->Esperar();
     }
 };
 

@@ -93,7 +93,7 @@ TResultadoHttp DescargarHttp(const TPeticionHttp& p, QIODevice& ADestino,
     reloj.start();
     const bool esperarRespuestas = p.SegundosRespuesta >= 0;
     TVigia vigia((esperarRespuestas ? p.SegundosRespuesta : p.SegundosTotal) * 1000,
-                 p.SegundosTotal * 1000);
+                 p.SegundosTotal * 1000, false, 0, p.Ejecutor);
     TEstado estado{&ADestino,         p.TamanoMaximo, p.CabecerasMaximas,
                    esperarRespuestas, &AProgreso,     &vigia};
     TResultadoHttp res;

@@ -39,6 +39,8 @@ struct TPeticionHttp {
     bool Cookies = false;         ///< cookies the server sets are kept for its redirects
     bool FallarConEstado = false; ///< an answer of 400 or more ends the download before its body
     QString ArchivoCA;            ///< further trusted authorities (see TCurl::Preparar)
+    /// Whose thread watches the waits (not owned); null: TEjecutor::Predeterminado().
+    TEjecutor* Ejecutor = nullptr;
 };
 
 /// How a download ended.

@@ -137,7 +137,7 @@ bool EsDireccionWeb(const QString& url) {
 }
 
 TRespuestaWeb DescargarWeb(const QString& url, const TLimitesWeb& limites,
-                           const TProgresoWeb& progreso) {
+                           const TProgresoWeb& progreso, TEjecutor* AEjecutor) {
     if (!EsDireccionWeb(url))
         return Falla(TFallaWeb::Direccion,
                      QStringLiteral("La dirección \"%1\" no empieza con \"http://\" ni con "
@@ -154,6 +154,7 @@ TRespuestaWeb DescargarWeb(const QString& url, const TLimitesWeb& limites,
     peticion.Cabeceras = {QStringLiteral("Accept: ") + QLatin1String(AcceptWeb)};
     peticion.AgenteUsuario = UserAgentWeb;
     peticion.SinProxy = true;
+    peticion.Ejecutor = AEjecutor;
     QByteArray cuerpo;
     QBuffer destino(&cuerpo);
     destino.open(QIODevice::WriteOnly);
@@ -186,7 +187,8 @@ TRespuestaWeb DescargarWeb(const QString& url, const TLimitesWeb& limites,
 
 // ---- on a worker thread ------------------------------------------------------------------------
 
-TDescargadorWeb::TDescargadorWeb(QObject* parent) : QObject(parent) {}
+TDescargadorWeb::TDescargadorWeb(QObject* parent, TEjecutor* AEjecutor)
+    : QObject(parent), FEjecutor(AEjecutor ? *AEjecutor : TEjecutor::Predeterminado()) {}
 
 TDescargadorWeb::~TDescargadorWeb() {
     Detener();
@@ -195,8 +197,9 @@ TDescargadorWeb::~TDescargadorWeb() {
 void TDescargadorWeb::Detener() {
     if (FCancelar)
         FCancelar->store(true);
-    if (FHilo.joinable())
-        FHilo.join();
+    if (FTrabajo)
+        FTrabajo->Esperar();
+    FTrabajo.reset();
     FCancelar.reset();
 }
 
@@ -207,7 +210,7 @@ void TDescargadorWeb::Iniciar(const QString& url, const TLimitesWeb& limites,
     FActiva = true;
     auto cancelar = std::make_shared<std::atomic<bool>>(false);
     FCancelar = cancelar;
-    FHilo = std::thread([this, url, limites, cancelar, generacion, procesar] {
+    FTrabajo = FEjecutor.Lanzar(1, [this, url, limites, cancelar, generacion, procesar](int) {
         QElapsedTimer ultimo;
         ultimo.start();
         const TProgresoWeb progreso = [this, cancelar, &ultimo](qint64 recibidos, qint64 total) {
@@ -219,7 +222,7 @@ void TDescargadorWeb::Iniciar(const QString& url, const TLimitesWeb& limites,
             }
             return !cancelar->load();
         };
-        TRespuestaWeb r = DescargarWeb(url, limites, progreso);
+        TRespuestaWeb r = DescargarWeb(url, limites, progreso, &FEjecutor);
         if (r.Ok() && procesar)
             r.procesado = procesar(r.cuerpo);
         QMetaObject::invokeMethod(
@@ -227,8 +230,8 @@ void TDescargadorWeb::Iniciar(const QString& url, const TLimitesWeb& limites,
             [this, r = std::move(r), generacion]() mutable {
                 if (generacion != FGeneracion)
                     return; // a later download replaced this one
-                if (FHilo.joinable())
-                    FHilo.join();
+                if (FTrabajo)
+                    FTrabajo->Esperar();
                 FCancelar.reset();
                 FActiva = false;
                 FRespuesta = std::move(r);

@@ -4,6 +4,8 @@
 // request, the whole download); a failure is a Spanish sentence saying what happened. DescargarWeb
 // blocks its thread; TDescargadorWeb runs it on a worker thread and answers on the thread that owns
 // it, so a window keeps painting meanwhile.
+#include "platform/uEjecutor.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -12,7 +14,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
 /// What a download may take.
 struct TLimitesWeb {
@@ -66,16 +67,17 @@ inline constexpr const char* UserAgentWeb = "Mozilla/3.0 (compatible; Indy Libra
 /// True when the address begins with "http://" or "https://" (any letter case).
 bool EsDireccionWeb(const QString& url);
 
-/// Downloads the address into memory. Never throws: the answer says what went wrong.
+/// Downloads the address into memory (the watch of its waits on a thread of `AEjecutor`; null:
+/// TEjecutor::Predeterminado()). Never throws: the answer says what went wrong.
 TRespuestaWeb DescargarWeb(const QString& url, const TLimitesWeb& limites = {},
-                           const TProgresoWeb& progreso = {});
+                           const TProgresoWeb& progreso = {}, TEjecutor* AEjecutor = nullptr);
 
-/// One download at a time on a worker thread. Destroying it cancels a running download and
-/// waits for its thread.
+/// One download at a time on a worker thread of `AEjecutor` (null: TEjecutor::Predeterminado();
+/// it outlives this object). Destroying it cancels a running download and waits for its thread.
 class TDescargadorWeb : public QObject {
     Q_OBJECT
 public:
-    explicit TDescargadorWeb(QObject* parent = nullptr);
+    explicit TDescargadorWeb(QObject* parent = nullptr, TEjecutor* AEjecutor = nullptr);
     ~TDescargadorWeb() override;
 
     /// Starts a download (a running one is cancelled first). Terminada follows, also for an
@@ -97,7 +99,8 @@ signals:
 
 private:
     void Detener();
-    std::thread FHilo;
+    TEjecutor& FEjecutor;
+    std::unique_ptr<TEjecutor::TTrabajo> FTrabajo;
     std::shared_ptr<std::atomic<bool>> FCancelar;
     bool FActiva = false;
     unsigned FGeneracion = 0;

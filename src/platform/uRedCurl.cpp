@@ -70,11 +70,14 @@ QString TCurl::Motivo(CURLcode ACodigo) const {
 
 // ---- TVigia -------------------------------------------------------------------------------------
 
-TVigia::TVigia(int ARespuestaMs, int ATotalMs, bool AEsperarAlConectar, int APasoAlConectar)
+TVigia::TVigia(int ARespuestaMs, int ATotalMs, bool AEsperarAlConectar, int APasoAlConectar,
+               TEjecutor* AEjecutor)
     : FRespuesta(std::max(1, ARespuestaMs)),
       FFinTotal(TReloj::now() + std::chrono::milliseconds(std::max(1, ATotalMs))),
       FEsperarAlConectar(AEsperarAlConectar), FPasoAlConectar(APasoAlConectar),
-      FHilo([this] { Vigilar(); }) {}
+      FHilo((AEjecutor ? *AEjecutor : TEjecutor::Predeterminado())
+                .Lanzar(
+                    1, [this](int) { Vigilar(); }, 1)) {}
 
 TVigia::~TVigia() {
     {
@@ -82,7 +85,7 @@ TVigia::~TVigia() {
         FTerminar = true;
     }
     FCambio.notify_all();
-    FHilo.join();
+    FHilo->Esperar();
 }
 
 void TVigia::Instalar(CURL* h) {

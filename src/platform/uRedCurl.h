@@ -15,6 +15,8 @@
 //   what happened; each transport turns the cause into its Spanish sentence.
 //
 // Used inside the platform layer, and by the updater through uDescargaHttp.
+#include "platform/uEjecutor.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -23,9 +25,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <set>
-#include <thread>
 #include <vector>
 
 namespace red {
@@ -73,16 +75,17 @@ enum class TEspera {
     SinDatos,  ///< a body that stopped coming
 };
 
-/// Watches the waits of one transfer on a thread of its own (see the top of this file). One
-/// object per transfer; Instalar puts its socket callbacks on the handle before the transfer
-/// starts, and the object outlives the transfer.
+/// Watches the waits of one transfer on a thread of its own (see the top of this file), a
+/// background job of `AEjecutor` (null: TEjecutor::Predeterminado()). One object per transfer;
+/// Instalar puts its socket callbacks on the handle before the transfer starts, and the object
+/// outlives the transfer.
 class TVigia {
 public:
     /// `ARespuestaMs`: each answer; `ATotalMs`: the whole transfer, counted from construction.
     /// `AEsperarAlConectar`: the server speaks first (SMTP's greeting): an answer is awaited
     /// from the moment a connection is opened, as step `APasoAlConectar`.
-    TVigia(int ARespuestaMs, int ATotalMs, bool AEsperarAlConectar = false,
-           int APasoAlConectar = 0);
+    TVigia(int ARespuestaMs, int ATotalMs, bool AEsperarAlConectar = false, int APasoAlConectar = 0,
+           TEjecutor* AEjecutor = nullptr);
     ~TVigia();
     TVigia(const TVigia&) = delete;
     TVigia& operator=(const TVigia&) = delete;
@@ -126,7 +129,7 @@ private:
     TEspera FVencida = TEspera::Ninguna;
     int FPasoVencido = 0;
     bool FTerminar = false;
-    std::thread FHilo; // last: starts once everything above is ready
+    std::unique_ptr<TEjecutor::TTrabajo> FHilo; // last: starts once everything above is ready
 };
 
 /// What ended a transfer that failed.

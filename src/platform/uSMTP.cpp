@@ -541,7 +541,7 @@ TResultado Enviar(const TServidor& s, const TMensaje& AMensaje, const TAjustes& 
     const TTiempos& tiempos = a.Tiempos;
     QElapsedTimer reloj;
     reloj.start();
-    red::TVigia vigia(tiempos.RespuestaMs, tiempos.TotalMs, true, int(TPaso::Saludo));
+    red::TVigia vigia(tiempos.RespuestaMs, tiempos.TotalMs, true, int(TPaso::Saludo), a.Ejecutor);
     TTraza traza;
     traza.vigia = &vigia;
     red::TCurl curl;

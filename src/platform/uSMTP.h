@@ -19,6 +19,8 @@
 #include <map>
 #include <vector>
 
+class TEjecutor;
+
 namespace smtp {
 
 /// How the connection is protected (the stored values of an account's TLS mode).
@@ -59,6 +61,9 @@ struct TAjustes {
     /// the certificate check stays the configured server's.
     QStringList ConectarA;
     TTiempos Tiempos;
+    /// Whose threads watch the waits and run the tests in the background (not owned); null:
+    /// TEjecutor::Predeterminado().
+    TEjecutor* Ejecutor = nullptr;
 };
 
 /// One server and how to reach it.

@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
     TRegistroEditores editores;
     entorno.Editores = &editores;
     app.SetEntorno(&entorno);
+    // One thread budget for the whole run: the runner the units without an environment use too.
+    entorno.Ejecutor = &TEjecutor::Predeterminado();
 
     int salida = 0;
     // Declared in the order of creation, freed in the reverse one: the main window before the

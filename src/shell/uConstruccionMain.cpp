@@ -104,6 +104,7 @@ void TPartesMain::CrearRibbon() {
 
 void TPartesMain::CrearGrid(TdmMain& ADatos, TFuenteEmpresas& AFuente) {
     grdCorreos = new TGridBandas(FVentana);
+    grdCorreos->Modelo().SetEjecutor(&ADatos.Entorno().EjecutorEnUso());
     grdCorreos->setObjectName(QStringLiteral("grdCorreos"));
     ConfigurarGridEmpresas(*grdCorreos);
     grdCorreos->SetBotonesPanelBusqueda(false, false);

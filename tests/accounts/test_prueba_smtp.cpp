@@ -4,6 +4,7 @@
 // send a line that never ends.
 #include "accounts/uCuentas.h"
 #include "accounts/uPruebaSMTP.h"
+#include "platform/uEjecutor.h"
 #include "platform/uSQLite.h"
 
 #include "ServidorSMTP.h"
@@ -13,6 +14,11 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -443,6 +449,45 @@ TEST_F(PruebaSMTP, TheLookAtThePortsTellsSilenceFromAnswers) {
     EXPECT_EQ(r.at(4).TLS, E::Rechazado);
     // Nothing but greetings: no login, no mail.
     EXPECT_TRUE(srv->EventosDesde(marca).isEmpty());
+}
+
+// A test send or a look at the ports runs on a thread of the runner it is given while the
+// caller's loop goes on, also when the runner's budget is spent; what it raises reaches the caller.
+TEST(SegundoPlano, OnARunnerThreadAndItsErrorReachesTheCaller) {
+    TEjecutor e(2);
+    std::mutex m;
+    std::condition_variable cv;
+    bool soltar = false;
+    for (int retenidos : {0, 1, 2}) {
+        auto retenido = retenidos ? e.Lanzar(
+                                        retenidos,
+                                        [&](int) {
+                                            std::unique_lock<std::mutex> g(m);
+                                            cv.wait(g, [&] { return soltar; });
+                                        },
+                                        retenidos)
+                                  : nullptr;
+        std::thread::id donde;
+        int enUso = 0;
+        EjecutarEnSegundoPlano(
+            [&] {
+                donde = std::this_thread::get_id();
+                enUso = e.EnUso();
+            },
+            false, &e);
+        EXPECT_NE(donde, std::this_thread::get_id()) << retenidos;
+        EXPECT_EQ(enUso, retenidos + 1) << "its thread is one of the runner's";
+        EXPECT_THROW(EjecutarEnSegundoPlano([] { throw std::runtime_error("falla"); }, true, &e),
+                     std::runtime_error);
+        {
+            std::lock_guard<std::mutex> g(m);
+            soltar = true;
+        }
+        cv.notify_all();
+        retenido.reset();
+        soltar = false;
+        EXPECT_EQ(e.EnUso(), 0);
+    }
 }
 
 } // namespace

@@ -13,27 +13,66 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <limits>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <thread>
 
 namespace {
 
-// Every case runs twice: read on one connection, and read on several connections at once, each
-// its own range of rowids (the threshold lowered so that even a handful of rows is split).
-class TablaTest : public ::testing::TestWithParam<bool> {
+// How a case reads the companies.
+enum class TModo {
+    UnaConexion,      // on one connection
+    VariasConexiones, // on several at once, each its own range of rowids
+    UnHilo,           // several ranges, all on the one thread of a runner with a budget of 1
+    SinPresupuesto,   // several ranges, the runner's budget spent by another job meanwhile
+};
+
+// Every case runs in each mode (the threshold lowered so that even a handful of rows is split).
+class TablaTest : public ::testing::TestWithParam<TModo> {
 protected:
     void SetUp() override {
-        if (GetParam())
+        if (GetParam() != TModo::UnaConexion)
             entorno.FilasParalelo = 1;
+        if (GetParam() == TModo::UnHilo)
+            entorno.Ejecutor = &deUno;
+        if (GetParam() == TModo::SinPresupuesto) {
+            // Three of the four threads held until the case ends: a job started meanwhile has
+            // only its own.
+            entorno.Ejecutor = &deCuatro;
+            retenido = deCuatro.Lanzar(
+                3,
+                [this](int) {
+                    std::unique_lock<std::mutex> g(mRetenido);
+                    cvRetenido.wait(g, [this] { return soltar; });
+                },
+                3);
+            ASSERT_EQ(deCuatro.EnUso(), deCuatro.Presupuesto() - 1);
+        }
         ASSERT_TRUE(dir.isValid());
         sqlite::OpenOptions o;
         o.mode = sqlite::OpenMode::ReadWriteCreate;
         db.open(dir.filePath("e.sdb"), o);
         db.runScriptFile(testsupport::SourceDir() + "/dist/tarvex.sql");
     }
+    void TearDown() override {
+        {
+            std::lock_guard<std::mutex> g(mRetenido);
+            soltar = true;
+        }
+        cvRetenido.notify_all();
+        retenido.reset();
+    }
+    TEjecutor deUno{1};
+    TEjecutor deCuatro{4};
+    std::mutex mRetenido;
+    std::condition_variable cvRetenido;
+    bool soltar = false;
+    std::unique_ptr<TEjecutor::TTrabajo> retenido;
     TEntorno entorno;
     QTemporaryDir dir;
     sqlite::Database db;
@@ -488,8 +527,9 @@ TEST_P(TablaTest, LoQueCabeEnLaPrimeraPantallaSeLeeDeUnaVez) {
     std::atomic<int> avisos{0};
     int esperados = 0;
     for (const int primeras : {79, 200}) {
-        EXPECT_EQ(t.AbrirEnSegundoPlano(db, primeras, [&] { ++avisos; }), GetParam()) << primeras;
-        esperados += GetParam() ? 1 : 0;
+        const bool varias = GetParam() != TModo::UnaConexion;
+        EXPECT_EQ(t.AbrirEnSegundoPlano(db, primeras, [&] { ++avisos; }), varias) << primeras;
+        esperados += varias ? 1 : 0;
         t.TerminarCarga();
         comparar(t, ref);
     }
@@ -548,7 +588,19 @@ TEST_P(TablaTest, CerrarOReleerMientrasSeLeeEnSegundoPlano) {
     sinAvisoTardio("destruida");
 }
 
-INSTANTIATE_TEST_SUITE_P(Lectura, TablaTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& i) {
-                             return std::string(i.param ? "VariasConexiones" : "UnaConexion");
+INSTANTIATE_TEST_SUITE_P(Lectura, TablaTest,
+                         ::testing::Values(TModo::UnaConexion, TModo::VariasConexiones,
+                                           TModo::UnHilo, TModo::SinPresupuesto),
+                         [](const ::testing::TestParamInfo<TModo>& i) {
+                             switch (i.param) {
+                             case TModo::UnaConexion:
+                                 return std::string("UnaConexion");
+                             case TModo::VariasConexiones:
+                                 return std::string("VariasConexiones");
+                             case TModo::UnHilo:
+                                 return std::string("UnHilo");
+                             case TModo::SinPresupuesto:
+                                 break;
+                             }
+                             return std::string("SinPresupuesto");
                          });

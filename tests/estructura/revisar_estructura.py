@@ -22,7 +22,8 @@ import sys
 # libraries they link.
 CAPAS = {
     "tarvex_logging": [],
-    "tarvex_platform": ["tarvex_logging"],
+    "tarvex_ejecutor": [],
+    "tarvex_platform": ["tarvex_logging", "tarvex_ejecutor"],
     "tarvex_common": ["tarvex_platform"],
     "tarvex_grid": ["tarvex_common"],
     "tarvex_widgets": ["tarvex_grid"],

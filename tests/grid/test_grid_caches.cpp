@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -177,6 +179,51 @@ TEST(CachesEnSegundoPlano, SoloLasColumnasOrdenadasAgrupadasOFiltradas) {
     // Now from the caches: a few rows per distinct value at most.
     for (int c : {cNombre, cCorreo})
         EXPECT_LT(f.Lecturas(c), 100) << c;
+}
+
+// The model on a runner with a budget of one thread, and on one whose budget another job holds
+// all but one of, builds in the background and shows the same as on the program's runner: the
+// background job and the loops nested in it run on the threads they have.
+TEST(CachesEnSegundoPlano, MismaVistaConCualquierPresupuesto) {
+    TFuenteContada f;
+    Llenar(f, TGridModelo::kFilasCalentamiento + 1000, 21);
+    TEjecutor deUno(1), deTres(3);
+    std::mutex mSoltar;
+    std::condition_variable cvSoltar;
+    bool soltar = false;
+    auto retenido = deTres.Lanzar(
+        2,
+        [&](int) {
+            std::unique_lock<std::mutex> g(mSoltar);
+            cvSoltar.wait(g, [&] { return soltar; });
+        },
+        2);
+    ASSERT_EQ(deTres.EnUso(), 2);
+    std::vector<std::vector<std::string>> vistas;
+    for (TEjecutor* e : {static_cast<TEjecutor*>(nullptr), &deUno, &deTres}) {
+        TGridModelo m;
+        m.SetEjecutor(e);
+        m.SetColumnas(Bandas(), Columnas());
+        m.SetOrden({{cEmpleados, false}, {cNombre, true}});
+        m.SetGrupos({{cEstado, false}});
+        m.SetFiltroColumna(cColor, "za");
+        m.SetFuente(&f);
+        m.IniciarCalentamiento();
+        ASSERT_TRUE(Esperar(m));
+        m.ExpandirTodo(true);
+        m.SetTextoBusqueda("ez");
+        vistas.push_back(Vista(m));
+    }
+    EXPECT_EQ(vistas[1], vistas[0]);
+    EXPECT_EQ(vistas[2], vistas[0]);
+    EXPECT_EQ(deUno.EnUso(), 0);
+    EXPECT_EQ(deTres.EnUso(), 2);
+    {
+        std::lock_guard<std::mutex> g(mSoltar);
+        soltar = true;
+    }
+    cvSoltar.notify_all();
+    retenido->Esperar();
 }
 
 // Entries whose folded text is their own bytes are read from the source; searching, filtering,

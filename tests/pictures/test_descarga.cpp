@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -175,6 +177,38 @@ TEST(Descarga, LasFallasDicenQuePaso) {
         }
         EXPECT_LT(reloj.elapsed(), 2500) << "ends at once, not by a wait";
     }
+}
+
+// The download's thread and the watch of its waits are the given runner's, and each has a thread
+// of its own even on a budget of one.
+TEST(Descarga, SusHilosSonDelEjecutorDado) {
+    auto& srv = TServidorImagenes::Instancia();
+    const QByteArray png = Codificada(Foto(200, 100), "PNG");
+    srv.Servir("lenta.png", png);
+    TEjecutor e(1);
+    int durante = -1;
+    const TRespuestaWeb directa = DescargarWeb(
+        srv.Url("lenta/lenta.png"), Cortos(),
+        [&](qint64, qint64) {
+            durante = std::max(durante, e.EnUso());
+            return true;
+        },
+        &e);
+    ASSERT_TRUE(directa.Ok()) << directa.error.toStdString();
+    EXPECT_EQ(durante, 1) << "the watch runs on the runner while the caller downloads";
+    EXPECT_EQ(e.EnUso(), 0);
+
+    TDescargadorWeb d(nullptr, &e);
+    int alProcesar = -1;
+    d.Iniciar(srv.Url("lenta/lenta.png"), Cortos(), [&](const QByteArray&) {
+        alProcesar = e.EnUso();
+        return QVariant();
+    });
+    const TRespuestaWeb r = d.Esperar();
+    ASSERT_TRUE(r.Ok()) << r.error.toStdString();
+    EXPECT_EQ(r.cuerpo, png);
+    EXPECT_EQ(alProcesar, 1) << "the download's own thread, its watch ended";
+    EXPECT_EQ(e.EnUso(), 0) << "its thread is waited for before the answer";
 }
 
 TEST(Descarga, EnUnHiloAparteConElBucleVivo) {
