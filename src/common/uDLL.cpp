@@ -1,5 +1,6 @@
 #include "common/uDLL.h"
 
+#include "common/uEntorno.h"
 #include "common/uMyMessage.h"
 #include "common/uRutas.h"
 
@@ -37,14 +38,18 @@ QString RutaBibliotecaCompania() {
     return rutas::App() + QString::fromLatin1(tarvex01::Archivo);
 }
 
-bool EditarEmpresa(QWidget* ventana, const QString& nombreBase, const QString& texto, int32_t& id) {
+bool EditarEmpresa(const TEntorno& AEntorno, QWidget* ventana, const QString& nombreBase,
+                   const QString& texto, int32_t& id) {
+    if (AEntorno.Compania.editarEmpresa)
+        return AEntorno.Compania.editarEmpresa(ventana, nombreBase, texto, id);
+    const TMyMessage msg(AEntorno);
     try {
         return LlamarBibliotecaCompania<tarvex01::TEditarEmpresa>(tarvex01::EditarEmpresa, ventana,
                                                                   nombreBase, texto, id);
     } catch (const std::exception& e) {
-        TMyMessage().ShowMsgError(QString::fromUtf8(e.what()));
+        msg.ShowMsgError(QString::fromUtf8(e.what()));
     } catch (...) {
-        TMyMessage().ShowMsgError(
+        msg.ShowMsgError(
             QString::fromUtf8("Ocurrió un error desconocido en el editor de empresas."));
     }
     return false;

@@ -57,10 +57,13 @@ bool LlamarBibliotecaCompania(const char* nombre, TArgs&&... args) {
     return f(std::forward<TArgs>(args)...);
 }
 
-/// The company editor. Every exception (the library missing, a database that cannot be opened,
-/// ...) is shown in an error box and gives false. On true after an add, `id` holds the new
-/// company's rowid.
-bool EditarEmpresa(QWidget* ventana, const QString& nombreBase, const QString& texto, int32_t& id);
+struct TEntorno;
+
+/// The company editor (the environment's when it has one). Every exception of the library's
+/// (the library missing, a database that cannot be opened, ...) is shown in an error box of the
+/// environment and gives false. On true after an add, `id` holds the new company's rowid.
+bool EditarEmpresa(const TEntorno& AEntorno, QWidget* ventana, const QString& nombreBase,
+                   const QString& texto, int32_t& id);
 
 /// The template editor; raises EBibliotecaError when the library or its export is missing.
 bool EditarPlantilla(QWidget* ventana, QString& nombre);

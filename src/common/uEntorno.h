@@ -69,6 +69,19 @@ struct TEscritorio {
     std::function<void()> terminar;
 };
 
+/// The companion library's calls that tests replace. An empty function makes the real call
+/// (EditarEmpresa of common/uDLL, SeleccionarPersonas of data/uSeleccionPersonas).
+struct TCompania {
+    /// The company editor: true when it saved; after an add `id` holds the new company's rowid.
+    std::function<bool(QWidget* ventana, const QString& nombreBase, const QString& texto,
+                       int32_t& id)>
+        editarEmpresa;
+    /// The chooser of executives, at most `maximo` of them: true when chosen, with the chosen
+    /// set in `personas` as one bit per executive (bit k: executive k + 1, the bits of the data
+    /// layer's TPersonas).
+    std::function<bool(QWidget* ventana, int maximo, uint8_t& personas)> seleccionarPersonas;
+};
+
 /// The outside of the program as its units see it.
 struct TEntorno {
     /// How the updater program is started; empty: QProcess::startDetached.
@@ -103,4 +116,7 @@ struct TEntorno {
 
     // --- The desktop ---
     TEscritorio Escritorio;
+
+    // --- The companion library ---
+    TCompania Compania;
 };

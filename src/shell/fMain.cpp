@@ -29,6 +29,7 @@
 #include "shell/uPrograma.h"
 #include "shell/uSeleccionEmpresas.h"
 #include "widgets/uBackstage.h"
+#include "widgets/uEscritorio.h"
 #include "widgets/uEstilo.h"
 #include "widgets/uGridBandas.h"
 #include "widgets/uMyProgress.h"
@@ -74,8 +75,7 @@ TfrmMain::TfrmMain(const TEntorno& AEntorno, QWidget* AOwner)
     FComandoCorreo = std::make_unique<TComandoCorreo>(FDatos, ventana);
     FComandosCuentas = std::make_unique<TComandosCuentas>(*FSesion, ventana);
 
-    FServicios = ServiciosDelEscritorio();
-    FServicios.abrirEditorCorreo = [this](const TPersonaSeleccionados* personas,
+    FAbrirEditorCorreo = [this](const TPersonaSeleccionados* personas,
                                           const TMapaCorreos* destinatarios) -> QWidget* {
         return ShowMailEditor(&FDatos, personas, destinatarios, FSesion->PropietarioCampaigns());
     };
@@ -356,7 +356,7 @@ QList<QWidget*> TfrmMain::FormList() const {
 void TfrmMain::bbtSalirClick() {
     if (!SinEditoresAbiertos())
         return;
-    FServicios.terminar();
+    escritorio::Terminar(FEntorno);
 }
 
 void TfrmMain::ActualizarPrograma() {
@@ -366,7 +366,7 @@ void TfrmMain::ActualizarPrograma() {
         FUpdater = std::make_unique<TOlxUpdater>(FEntorno);
     if (!FUpdater->AbrirSUpdate())
         FDatos.msg.ShowMsgError(FUpdater->LastMsgError());
-    FServicios.terminar();
+    escritorio::Terminar(FEntorno);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -465,7 +465,7 @@ bool TfrmMain::PedirBaseNueva(TDatosBase& ABase) {
             frmNuevaBase = nullptr;
         }
     } alSalir{this};
-    if (FServicios.ejecutarModal(*dialogo) != QDialog::Accepted)
+    if (escritorio::EjecutarModal(FEntorno, *dialogo) != QDialog::Accepted)
         return false;
     ABase.Asignar(dialogo->BaseNueva());
     return true;
@@ -495,6 +495,11 @@ void TfrmMain::SeleccionarActual() {
     FSeleccion->SeleccionarActual();
 }
 
+QWidget* TfrmMain::AbrirEditorCorreo(const TPersonaSeleccionados* APersonas,
+                                     const TMapaCorreos* ADestinatarios) {
+    return FAbrirEditorCorreo ? FAbrirEditorCorreo(APersonas, ADestinatarios) : nullptr;
+}
+
 void TfrmMain::ProgresoContinuo(bool AVisible) {
     if (AVisible) {
         FProgress->Marquee(true);
@@ -514,7 +519,7 @@ void TfrmMain::ribMainHelpButtonClick() {
             TituloAplicacion(), mb::Warning);
         return;
     }
-    if (!FServicios.abrirArchivo(archivo))
+    if (!escritorio::AbrirArchivo(FEntorno, archivo))
         FDatos.msg.ShowMsgError(
             QStringLiteral("No se pudo abrir el manual de usuario:\r\n%1").arg(archivo));
 }
@@ -653,7 +658,7 @@ void TfrmMain::lbtBuscarClick(bool ABajo) {
         return;
     }
     if (!frmBuscar) {
-        frmBuscar = new TfrmBuscar(this, *grdCorreos, [this] { FServicios.beep(); });
+        frmBuscar = new TfrmBuscar(this, *grdCorreos, [this] { escritorio::Sonar(FEntorno, TSonido::Asterisco); });
         connect(frmBuscar, &TfrmBuscar::Cerrado, this, [this] { lbtBuscar->setChecked(false); });
         connect(frmBuscar, &QObject::destroyed, this, [] { frmBuscar = nullptr; });
     }

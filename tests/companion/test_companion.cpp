@@ -1,6 +1,7 @@
 // The companion-library calls of the program and the library's dialogs, through the real
 // libtarvex01.so of the program folder: loading by absolute path, missing exports, the company
 // editor on its own connection, the address command and the chooser of executives.
+#include "EntornoPrueba.h"
 #include "GuionModal.h"
 #include "TestSupport.h"
 
@@ -142,8 +143,9 @@ TEST(CargaBiblioteca, SinLaBibliotecaEnLaCarpetaDelProgramaCadaLlamadaFallaConEl
 
     // The company editor shows the same text in an error box and answers false.
     TPresentadorGuion presentador;
+    const TEntorno entorno = testsupport::EntornoCon(presentador);
     int32_t id = 7;
-    EXPECT_FALSE(EditarEmpresa(nullptr, "x.sdb", QString(), id));
+    EXPECT_FALSE(EditarEmpresa(entorno, nullptr, "x.sdb", QString(), id));
     EXPECT_EQ(id, 7);
     ASSERT_EQ(presentador.Cajas().size(), 1u);
     EXPECT_EQ(presentador.Cajas()[0].icono, TIconoMensaje::Error);
@@ -181,8 +183,9 @@ TEST_F(Tarvex01, LasExcepcionesDeLaBibliotecaLleganAlPrograma) {
     EXPECT_FALSE(QFile::exists(faltante));
 
     TPresentadorGuion presentador;
+    const TEntorno entorno = testsupport::EntornoCon(presentador);
     int32_t id = 1;
-    EXPECT_FALSE(EditarEmpresa(nullptr, faltante, QString(), id));
+    EXPECT_FALSE(EditarEmpresa(entorno, nullptr, faltante, QString(), id));
     ASSERT_EQ(presentador.Cajas().size(), 1u);
     EXPECT_TRUE(presentador.Cajas()[0].texto.contains(faltante));
     EXPECT_FALSE(QFile::exists(faltante)) << "the editor must never create a database";
@@ -210,7 +213,7 @@ TEST_F(Tarvex01, AgregarDevuelveElRowidDeLaEmpresaNueva) {
         });
         const QDateTime antes = QDateTime::currentDateTime().addMSecs(-1);
         int32_t id = idInicial;
-        ASSERT_TRUE(EditarEmpresa(nullptr, FRuta, QString(), id));
+        ASSERT_TRUE(EditarEmpresa(TEntorno{}, nullptr, FRuta, QString(), id));
         const QDateTime despues = QDateTime::currentDateTime().addMSecs(1);
         EXPECT_TRUE(guion.Terminado());
         EXPECT_TRUE(guion.Inesperados().isEmpty()) << guion.Inesperados().join('|').toStdString();
@@ -264,7 +267,7 @@ TEST_F(Tarvex01, EditarUsaSuPropiaConexionYConservaLoQueNoEdita) {
         TGuionModal::Pulsar(d, QDialogButtonBox::Save);
     });
     int32_t id = int32_t(rowid);
-    ASSERT_TRUE(EditarEmpresa(nullptr, FRuta, QString(), id));
+    ASSERT_TRUE(EditarEmpresa(TEntorno{}, nullptr, FRuta, QString(), id));
     EXPECT_TRUE(guion.Terminado());
     EXPECT_EQ(id, rowid);
     EXPECT_EQ(Cuenta(), 1);
@@ -301,7 +304,7 @@ TEST_F(Tarvex01, UnCorreoInvalidoNoSeGuardaYElDialogoConservaLoEscrito) {
         TGuionModal::Pulsar(d, QDialogButtonBox::Cancel);
     });
     int32_t id = 0;
-    EXPECT_FALSE(EditarEmpresa(nullptr, FRuta, QString(), id));
+    EXPECT_FALSE(EditarEmpresa(TEntorno{}, nullptr, FRuta, QString(), id));
     EXPECT_TRUE(guion.Terminado());
     ASSERT_EQ(guion.Cajas().size(), 1);
     EXPECT_TRUE(guion.Cajas()[0].contains("ejecutivo 3")) << guion.Cajas()[0].toStdString();
@@ -321,7 +324,7 @@ TEST_F(Tarvex01, UnRowidNuevoQueNoCabeEnElIdSeRechazaSinGuardar) {
     guion.Dialogo("frmEditarEmpresa",
                   [](QDialog* d) { TGuionModal::Pulsar(d, QDialogButtonBox::Cancel); });
     int32_t id = 0;
-    EXPECT_FALSE(EditarEmpresa(nullptr, FRuta, QString(), id));
+    EXPECT_FALSE(EditarEmpresa(TEntorno{}, nullptr, FRuta, QString(), id));
     EXPECT_TRUE(guion.Terminado());
     ASSERT_EQ(guion.Cajas().size(), 1);
     EXPECT_TRUE(guion.Cajas()[0].startsWith("No se pudo guardar la empresa"));

@@ -309,8 +309,8 @@ TEST_F(EmpresasTest, AgregarYEditarConElEditorDeEmpresas) {
     TfrmMain& v = Abrir(kTres);
     QStringList llamadas;
     int32_t nuevo = 0;
-    v.Servicios().editarEmpresa = [&](QWidget* w, const QString& base, const QString& texto,
-                                      int32_t& id) {
+    entorno.Compania.editarEmpresa = [&](QWidget* w, const QString& base, const QString& texto,
+                                         int32_t& id) {
         EXPECT_EQ(w, &v);
         EXPECT_TRUE(texto.isEmpty());
         llamadas << QStringLiteral("%1 %2").arg(base).arg(id);
@@ -353,7 +353,7 @@ TEST_F(EmpresasTest, AgregarYEditarConElEditorDeEmpresas) {
     EXPECT_EQ(llamadas.size(), 3);
 
     // the editor saves nothing: nothing is read again
-    v.Servicios().editarEmpresa = [](QWidget*, const QString&, const QString&, int32_t&) {
+    entorno.Compania.editarEmpresa = [](QWidget*, const QString&, const QString&, int32_t&) {
         return false;
     };
     v.Accion("Agregar")->trigger();

@@ -181,8 +181,8 @@ TEST_F(EmpresasTest, CorreoSoloConLasEmpresasSeleccionadas) {
 TEST_F(EmpresasTest, CorreoAbreElEditorDeMensajes) {
     TfrmMain& v = Abrir(kEmpresas);
     // the real message editor
-    v.Servicios().abrirEditorCorreo = [&v](const TPersonaSeleccionados* p,
-                                           const TMapaCorreos* d) -> QWidget* {
+    v.AbridorEditorCorreo() = [&v](const TPersonaSeleccionados* p,
+                                   const TMapaCorreos* d) -> QWidget* {
         return ShowMailEditor(dmMain, p, d, v.Sesion().PropietarioCampaigns());
     };
     Seleccionar({1, 4});

@@ -393,6 +393,8 @@ TEST_F(ShellTest, AbrirCanceladoNoCambiaNada) {
     EXPECT_EQ(dialogos[0][0], "Abrir base de datos");
     EXPECT_EQ(dialogos[0][1], Base());
     EXPECT_EQ(dialogos[0][2], "Base de datos de Tarvex (*.sdb);;Todos los archivos (*.*)");
+    EXPECT_EQ(dialogos[0][3], "sdb");
+    EXPECT_EQ(dialogos[0][4], "abrir");
     EXPECT_TRUE(dm->BaseActiva());
     EXPECT_EQ(dm->Base().Titulo(), "Clientes");
     RevisarComandos(v, Estado::ConBase);
@@ -785,8 +787,8 @@ TEST_F(ShellTest, PaginaCampanasRecargaYNuevaEsElComandoDeCorreo) {
     Mostrar(v);
     ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
     int editores = 0;
-    v.Servicios().abrirEditorCorreo = [&](const TPersonaSeleccionados*,
-                                          const TMapaCorreos* d) -> QWidget* {
+    v.AbridorEditorCorreo() = [&](const TPersonaSeleccionados*,
+                                  const TMapaCorreos* d) -> QWidget* {
         ++editores;
         EXPECT_TRUE(d == nullptr || d->Count() == 0);
         return nullptr;
