@@ -3,12 +3,15 @@
 // every unit that touches the outside takes it by reference in its constructor and reads what
 // it needs from it. A test builds its own and fills in the pieces it controls (a recorded
 // launcher, a recorded taskbar, ...); an empty piece does the real thing.
+#include "common/uCursorPrograma.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 /// Starts a program detached from this one: its absolute path, its arguments and its working
 /// folder. True when it started; otherwise `error` holds the reason.
@@ -119,4 +122,9 @@ struct TEntorno {
 
     // --- The companion library ---
     TCompania Compania;
+
+    // --- The busy cursor ---
+    /// What the screen objects built with this environment share (copies of the environment
+    /// share it too): the most recent busy request of any of them is the pointer shape shown.
+    std::shared_ptr<TCursorPrograma> Cursor = std::make_shared<TCursorPrograma>();
 };

@@ -2,7 +2,6 @@
 
 #include "common/uMyMessage.h"
 #include "common/uUtilerias.h"
-#include "data/dBase.h"
 #include "library/uListaHTML.h"
 #include "widgets/uEstilo.h"
 #include "widgets/uIconos.h"
@@ -45,8 +44,9 @@ QString EstiloBotones() {
 
 } // namespace
 
-TfraListaHTML::TfraListaHTML(const TTextosListaHTML& ATextos, QWidget* AOwner)
-    : QWidget(AOwner), FTextos(ATextos) {
+TfraListaHTML::TfraListaHTML(const TEntorno& AEntorno, const TTextosListaHTML& ATextos,
+                             QWidget* AOwner)
+    : QWidget(AOwner), FTextos(ATextos), msg(AEntorno), FPantalla(AEntorno) {
     setObjectName(FTextos.objeto);
     estilo::FondoBlanco(this, true);
 
@@ -127,7 +127,7 @@ void TfraListaHTML::SetLista(TListaHTML* ALista) {
 }
 
 void TfraListaHTML::Actualizar() {
-    TCursorOcupado ocupado;
+    TCursorOcupado ocupado(FPantalla);
     QList<TTile> tiles;
     if (FLista) {
         FLista->Actualizar();
@@ -178,25 +178,20 @@ void TfraListaHTML::btnEliminarClick() {
     // The file the tile shows, whatever its extension (two tiles of one name are two files).
     const QString archivo = ArchivoActual();
     if (!EsRespuestaPositiva(
-            Mensajes().ShowMsg(FTextos.pregunta, QStringLiteral("Platillas"), mb::Confirm)))
+            msg.ShowMsg(FTextos.pregunta, QStringLiteral("Platillas"), mb::Confirm)))
         return;
     bool eliminada;
     {
-        TCursorOcupado ocupado;
+        TCursorOcupado ocupado(FPantalla);
         eliminada = FLista->EliminarArchivo(archivo);
     }
     if (eliminada)
         Actualizar();
     else
-        Mensajes().ShowMsgError(FTextos.noBorrada.arg(nombre, FLista->LastMsgError()));
+        msg.ShowMsgError(FTextos.noBorrada.arg(nombre, FLista->LastMsgError()));
 }
 
 void TfraListaHTML::ppPopup() {
     ppEditar->setEnabled(btnEditar->isEnabled());
     ppBorrar->setEnabled(btnEliminar->isEnabled());
-}
-
-const TMyMessage& TfraListaHTML::Mensajes() const {
-    static const TMyMessage sinModulo;
-    return FLista && FLista->Owner() ? FLista->Owner()->msg : sinModulo;
 }

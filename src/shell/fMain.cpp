@@ -456,7 +456,7 @@ void TfrmMain::EstadoBase(bool AAbierta) {
 }
 
 bool TfrmMain::PedirBaseNueva(TDatosBase& ABase) {
-    auto dialogo = std::make_unique<TfrmNuevaBase>(this);
+    auto dialogo = std::make_unique<TfrmNuevaBase>(FEntorno, this);
     frmNuevaBase = dialogo.get();
     struct TAlSalir {
         TfrmMain* main;
@@ -658,7 +658,8 @@ void TfrmMain::lbtBuscarClick(bool ABajo) {
         return;
     }
     if (!frmBuscar) {
-        frmBuscar = new TfrmBuscar(this, *grdCorreos, [this] { escritorio::Sonar(FEntorno, TSonido::Asterisco); });
+        frmBuscar = new TfrmBuscar(FEntorno, this, *grdCorreos,
+                                   [this] { escritorio::Sonar(FEntorno, TSonido::Asterisco); });
         connect(frmBuscar, &TfrmBuscar::Cerrado, this, [this] { lbtBuscar->setChecked(false); });
         connect(frmBuscar, &QObject::destroyed, this, [] { frmBuscar = nullptr; });
     }

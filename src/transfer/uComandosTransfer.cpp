@@ -77,7 +77,7 @@ bool ExportarEmpresas(QWidget* AVentana, TdmBase& ADm, std::span<const int64_t> 
                             .arg(QFileInfo(destino).fileName(), QFileInfo(destino).absolutePath()),
                         QString::fromUtf8("Exportar a Microsoft Excel"), mb::Confirm) != mb::IdYes)
         return false;
-    TExportador frmExportar(AServicios.progreso);
+    TExportador frmExportar(ADm.Entorno(), AServicios.progreso);
     frmExportar.SetFileName(archivo);
     frmExportar.SetTotal(int(ARowids.size()));
     frmExportar.SetPersonas(personas);

@@ -127,7 +127,7 @@ TEST_F(EmpresasTest, CalificacionYColorDeLaSeleccion) {
     // the grid shows the new values and the selection is kept
     EXPECT_EQ(dm->fdqEmpresas().Entero(dm->fdqEmpresas().FilaDeRowid(3), ce::Calificacion), 4);
     EXPECT_EQ(Grid().RowidsSeleccionados(), (std::vector<int64_t>{1, 3}));
-    EXPECT_EQ(TMyScreen::CursorVisible(), TCursorPantalla::Normal);
+    EXPECT_EQ(entorno.Cursor->Visible(), TCursorPantalla::Normal);
     EXPECT_FALSE(v.Progress()->Visible());
 
     v.Accion("Quitar calificación")->trigger();
@@ -142,7 +142,7 @@ TEST_F(EmpresasTest, CalificacionYColorDeLaSeleccion) {
     Seleccionar({1});
     v.SelectorColor().Elegir(QColor());
     EXPECT_EQ(Valor(1, "Color"), QVariant(""));
-    EXPECT_EQ(TMyScreen::CursorVisible(), TCursorPantalla::Normal);
+    EXPECT_EQ(entorno.Cursor->Visible(), TCursorPantalla::Normal);
     EXPECT_FALSE(v.Progress()->Visible());
     EXPECT_TRUE(guion.Cajas().empty());
 }

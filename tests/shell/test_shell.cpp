@@ -600,7 +600,7 @@ TEST_F(ShellTest, ArchivoQueNoEsBaseDejaLaVentanaSinBase) {
 TEST_F(ShellTest, NombreDeLaNuevaBase) {
     NuevaBase("Existente");
     Ventana();
-    TfrmNuevaBase d(frm.get());
+    TfrmNuevaBase d(entorno, frm.get());
     auto* bedNombre = d.findChild<QLineEdit*>("bedNombre");
     auto* lblNombreBase = d.findChild<QLabel*>("lblNombreBase");
     auto* btnCrear = d.findChild<QPushButton*>("btnCrear");
@@ -817,12 +817,12 @@ TEST_F(ShellTest, PaginaCampanasRecargaYNuevaEsElComandoDeCorreo) {
 TEST_F(ShellTest, ErrorSinAtenderVaALasBarrasDeLosEditoresAbiertos) {
     Ventana();
     guion.Limpiar();
-    MostrarExcepcion(std::runtime_error("Fallo sin editores"));
+    MostrarExcepcion(entorno, std::runtime_error("Fallo sin editores"));
     ASSERT_EQ(guion.Cajas().size(), 1u);
     EXPECT_EQ(guion.Cajas()[0].texto, "Fallo sin editores");
     {
         TfraHTMLEditor editor;
-        MostrarExcepcion(std::runtime_error("Fallo con un editor"));
+        MostrarExcepcion(entorno, std::runtime_error("Fallo con un editor"));
         EXPECT_EQ(guion.Cajas().size(), 1u);
         EXPECT_EQ(editor.TextoEstado(1), "Fallo con un editor");
     }
