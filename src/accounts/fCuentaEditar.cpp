@@ -19,8 +19,7 @@
 
 namespace {} // namespace
 
-TfrmCuentaEditar::TfrmCuentaEditar(const TEntorno& AEntorno, TCuentas& ACuentas,
-                                   QWidget* AOwner)
+TfrmCuentaEditar::TfrmCuentaEditar(const TEntorno& AEntorno, TCuentas& ACuentas, QWidget* AOwner)
     : QDialog(AOwner), FCuentas(ACuentas), msg(AEntorno) {
     setObjectName(QStringLiteral("frmCuentaEditar"));
     setWindowTitle(QStringLiteral("Editar cuenta"));

@@ -68,3 +68,10 @@ bool CambiarEmailStatus(QWidget* ventana, const QString& nombreBase, const QStri
     return LlamarBibliotecaCompania<tarvex01::TCambiarEmailStatus>(tarvex01::CambiarEmailStatus,
                                                                    ventana, nombreBase, texto);
 }
+
+bool CambiarEmailStatus(const TEntorno& AEntorno, QWidget* ventana, const QString& nombreBase,
+                        const QString& texto) {
+    if (AEntorno.Compania.cambiarEmailStatus)
+        return AEntorno.Compania.cambiarEmailStatus(ventana, nombreBase, texto);
+    return CambiarEmailStatus(ventana, nombreBase, texto);
+}

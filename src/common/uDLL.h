@@ -74,3 +74,6 @@ bool EditarFirma(QWidget* ventana, QString& nombre);
 /// Disables e-mail addresses of the database; raises EBibliotecaError when the library or its
 /// export is missing, and lets the library's own exceptions through.
 bool CambiarEmailStatus(QWidget* ventana, const QString& nombreBase, const QString& texto);
+/// The same through the environment: its command when it has one, the library's otherwise.
+bool CambiarEmailStatus(const TEntorno& AEntorno, QWidget* ventana, const QString& nombreBase,
+                        const QString& texto);

@@ -48,7 +48,7 @@ struct TDialogoArchivo {
     QString titulo;
     QString carpeta;
     QString etiqueta;  ///< the file name label
-    QString filtro;    ///< "Name (*.ext)"
+    QString filtro;    ///< "Name (*.ext)", several separated by ";;"
     QString extension; ///< default extension, without the dot
 };
 
@@ -73,7 +73,8 @@ struct TEscritorio {
 };
 
 /// The companion library's calls that tests replace. An empty function makes the real call
-/// (EditarEmpresa of common/uDLL, SeleccionarPersonas of data/uSeleccionPersonas).
+/// (EditarEmpresa and CambiarEmailStatus of common/uDLL, SeleccionarPersonas of
+/// data/uSeleccionPersonas).
 struct TCompania {
     /// The company editor: true when it saved; after an add `id` holds the new company's rowid.
     std::function<bool(QWidget* ventana, const QString& nombreBase, const QString& texto,
@@ -83,6 +84,9 @@ struct TCompania {
     /// set in `personas` as one bit per executive (bit k: executive k + 1, the bits of the data
     /// layer's TPersonas).
     std::function<bool(QWidget* ventana, int maximo, uint8_t& personas)> seleccionarPersonas;
+    /// The command that disables e-mail addresses of a database: true when it changed some.
+    std::function<bool(QWidget* ventana, const QString& nombreBase, const QString& texto)>
+        cambiarEmailStatus;
 };
 
 /// The outside of the program as its units see it.

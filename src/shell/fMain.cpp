@@ -76,7 +76,7 @@ TfrmMain::TfrmMain(const TEntorno& AEntorno, QWidget* AOwner)
     FComandosCuentas = std::make_unique<TComandosCuentas>(*FSesion, ventana);
 
     FAbrirEditorCorreo = [this](const TPersonaSeleccionados* personas,
-                                          const TMapaCorreos* destinatarios) -> QWidget* {
+                                const TMapaCorreos* destinatarios) -> QWidget* {
         return ShowMailEditor(&FDatos, personas, destinatarios, FSesion->PropietarioCampaigns());
     };
 

@@ -37,5 +37,4 @@ inline constexpr int kSalidaErrorInicio = 217;
 /// as the only instance; otherwise the exit code it ends with at once. A start that handed its
 /// command line to the running copy ends with 0 and says nothing; one that gave up logs it,
 /// tells the user in an error box of the environment what to do and ends with kSalidaErrorInicio.
-std::optional<int> SalidaSegunInstancia(const TEntorno& AEntorno,
-                                        TInstanciaUnica::TInicio AInicio);
+std::optional<int> SalidaSegunInstancia(const TEntorno& AEntorno, TInstanciaUnica::TInicio AInicio);

@@ -17,12 +17,6 @@
 
 TServiciosTransfer ServiciosTransfer() {
     TServiciosTransfer s;
-    s.seleccionarPersonas = [](QWidget* v, int maximo, TPersonaSeleccionados& p) {
-        return ::SeleccionarPersonas(v, maximo, p);
-    };
-    s.cambiarEmailStatus = [](QWidget* v, const QString& base, const QString& texto) {
-        return ::CambiarEmailStatus(v, base, texto);
-    };
     s.elegirArchivoExportar = [](QWidget* v) {
         QFileDialog d(v, QString::fromUtf8("Exportar a Microsoft Excel"));
         d.setAcceptMode(QFileDialog::AcceptSave);
@@ -63,7 +57,7 @@ bool ExportarEmpresas(QWidget* AVentana, TdmBase& ADm, std::span<const int64_t> 
     if (AServicios.progreso)
         AServicios.progreso->Mostrar(QString::fromUtf8("Exportar registros"), 0);
 
-    if (!AServicios.seleccionarPersonas(AVentana, 2, personas))
+    if (!SeleccionarPersonas(ADm.Entorno(), AVentana, 2, personas))
         return false;
     const QString archivo = AServicios.elegirArchivoExportar(AVentana);
     if (archivo.isEmpty())
@@ -105,7 +99,7 @@ bool ImportarEmpresas(QWidget* AVentana, TdmBase& ADm, TImportador& AImportador,
 
 bool EliminarCorreos(QWidget* AVentana, TdmBase& ADm, const TServiciosTransfer& AServicios) {
     // The library gets the database that is actually open.
-    if (!AServicios.cambiarEmailStatus(AVentana, ADm.RutaBaseActiva(), QString()))
+    if (!CambiarEmailStatus(ADm.Entorno(), AVentana, ADm.RutaBaseActiva(), QString()))
         return false;
     ADm.AbrirEmpresas(true);
     if (AServicios.actualizarGUI)

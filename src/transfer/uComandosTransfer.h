@@ -18,13 +18,9 @@ class TImportador;
 class TMyProgress;
 
 /// What the commands do outside themselves; the defaults are the real ones, tests replace them.
+/// The companion library's calls (the chooser of executives, the command that disables
+/// addresses) are the data module's environment's.
 struct TServiciosTransfer {
-    /// The companion library's chooser of executives.
-    std::function<bool(QWidget* ventana, int maximo, TPersonaSeleccionados& personas)>
-        seleccionarPersonas;
-    /// The companion library's command that disables addresses.
-    std::function<bool(QWidget* ventana, const QString& base, const QString& texto)>
-        cambiarEmailStatus;
     /// The save dialog of the export: the chosen file, or an empty text when cancelled.
     std::function<QString(QWidget* ventana)> elegirArchivoExportar;
     /// Opens a written workbook with the desktop's program for it.

@@ -45,7 +45,7 @@ protected:
             return respuestaPersonas;
         };
         v.AbridorEditorCorreo() = [this](const TPersonaSeleccionados* p,
-                                     const TMapaCorreos* d) -> QWidget* {
+                                         const TMapaCorreos* d) -> QWidget* {
             ++editoresAbiertos;
             editorPersonas = p ? std::optional<TPersonas>(p->Personas()) : std::nullopt;
             editorDestinatarios.clear();

@@ -62,7 +62,8 @@ protected:
         TEscritorio& s = entorno.Escritorio;
         s.elegirArchivo = [this](QWidget*, const TDialogoArchivo& d) {
             dialogos << QStringList{d.titulo, d.carpeta, d.filtro, d.extension,
-                                    d.guardar ? QStringLiteral("guardar") : QStringLiteral("abrir")};
+                                    d.guardar ? QStringLiteral("guardar")
+                                              : QStringLiteral("abrir")};
             return respuestaAbrir;
         };
         s.ejecutarModal = [this](QDialog& d) { return modal ? modal(d) : int(QDialog::Rejected); };

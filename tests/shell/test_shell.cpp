@@ -787,8 +787,7 @@ TEST_F(ShellTest, PaginaCampanasRecargaYNuevaEsElComandoDeCorreo) {
     Mostrar(v);
     ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
     int editores = 0;
-    v.AbridorEditorCorreo() = [&](const TPersonaSeleccionados*,
-                                  const TMapaCorreos* d) -> QWidget* {
+    v.AbridorEditorCorreo() = [&](const TPersonaSeleccionados*, const TMapaCorreos* d) -> QWidget* {
         ++editores;
         EXPECT_TRUE(d == nullptr || d->Count() == 0);
         return nullptr;
@@ -838,7 +837,7 @@ TEST_F(ShellTest, PaginasDeLibrosYEliminarCorreos) {
     ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
     TServiciosTransfer& s = v.ComandosTransferencia().Servicios();
     int elecciones = 0;
-    s.seleccionarPersonas = [&](QWidget*, int maximo, TPersonaSeleccionados&) {
+    entorno.Compania.seleccionarPersonas = [&](QWidget*, int maximo, uint8_t&) {
         ++elecciones;
         EXPECT_EQ(maximo, 2);
         return true;
@@ -851,7 +850,7 @@ TEST_F(ShellTest, PaginasDeLibrosYEliminarCorreos) {
         return true;
     };
     QString baseDeshabilitada;
-    s.cambiarEmailStatus = [&](QWidget*, const QString& base, const QString&) {
+    entorno.Compania.cambiarEmailStatus = [&](QWidget*, const QString& base, const QString&) {
         baseDeshabilitada = base;
         return true;
     };
