@@ -6,6 +6,7 @@
 // Goal: under 5 s. The figure is the best of several runs and their median.
 #include "Medicion.h"
 #include "accounts/fCuentaAsistente.h"
+#include "common/uEntorno.h"
 #include "platform/uSQLite.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    const TEntorno entorno;
     sqlite::Database db;
     TCuentas cuentas(db);
     smtp::TAjustes ajustes; // the usual time-outs; the wizard shortens its own
@@ -51,7 +53,7 @@ int main(int argc, char** argv) {
     constexpr int kRuns = 5;
     std::vector<double> tiempos;
     for (int i = 0; i < kRuns; ++i) {
-        TfrmCuentaAsistente w(cuentas);
+        TfrmCuentaAsistente w(entorno, cuentas);
         w.show();
         w.findChild<QLineEdit*>(QStringLiteral("txtNombre"))->setText("Ventas");
         w.findChild<QLineEdit*>(QStringLiteral("txtEMail"))->setText("ventas@example.test");

@@ -152,15 +152,15 @@ int main(int argc, char** argv) {
         frmMain = &v;
         // The chooser answers "all six executives"; the clock starts at its answer.
         Reloj::time_point respuesta;
-        v.Servicios().seleccionarPersonas = [&](QWidget*, int, TPersonaSeleccionados& p) {
-            p.Assign(TPersonas(0x3F));
+        entorno.Compania.seleccionarPersonas = [&](QWidget*, int, uint8_t& p) {
+            p = 0x3F;
             respuesta = Reloj::now();
             return true;
         };
         QPointer<TfrmEditarMail> editor;
         int destinatarios = 0;
-        v.Servicios().abrirEditorCorreo = [&](const TPersonaSeleccionados* personas,
-                                              const TMapaCorreos* d) -> QWidget* {
+        v.AbridorEditorCorreo() = [&](const TPersonaSeleccionados* personas,
+                                      const TMapaCorreos* d) -> QWidget* {
             destinatarios = d ? d->Count() : 0;
             editor =
                 ShowMailEditor(entorno, dmMain, personas, d, v.Sesion().PropietarioCampaigns());

@@ -83,13 +83,13 @@ int main(int argc, char** argv) {
         dmMain = &dm;
         TfrmMain v(entorno);
         frmMain = &v;
-        v.Servicios().seleccionarPersonas = [](QWidget*, int, TPersonaSeleccionados& p) {
-            p.Assign(TPersonas(0x3F));
+        entorno.Compania.seleccionarPersonas = [](QWidget*, int, uint8_t& p) {
+            p = 0x3F;
             return true;
         };
         int destinatarios = 0;
-        v.Servicios().abrirEditorCorreo = [&](const TPersonaSeleccionados*,
-                                              const TMapaCorreos* d) -> QWidget* {
+        v.AbridorEditorCorreo() = [&](const TPersonaSeleccionados*,
+                                      const TMapaCorreos* d) -> QWidget* {
             destinatarios = d ? d->Count() : 0;
             return nullptr;
         };

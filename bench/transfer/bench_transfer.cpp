@@ -393,7 +393,7 @@ int main(int argc, char** argv) {
             rowids.push_back(t.Rowid(i));
         TPersonaSeleccionados personas;
         personas.Assign(TPersonas{ePersona1, ePersona2});
-        TExportador e;
+        TExportador e(entorno);
         e.SetPersonas(personas);
         const QList<TColumnaExportada> columnas = e.Columnas();
         QStringList encabezados;

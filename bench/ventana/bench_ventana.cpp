@@ -62,7 +62,8 @@ constexpr double kFallo = -1;
 
 class TAplicacionBench final : public TAplicacion {
 public:
-    TAplicacionBench(int& argc, char** argv) : TAplicacion(argc, argv) {}
+    TAplicacionBench(int& argc, char** argv, const TEntorno& AEntorno)
+        : TAplicacion(argc, argv, AEntorno) {}
 
     /// From now on, the first paint of `w` that ends with `condicion` true (any paint without a
     /// condition) ends the wait.
@@ -381,7 +382,7 @@ void TBanco::Archivo(const QString& original) {
 
 void TBanco::Abrir(const QString& archivo, int empresas) {
     // "Abrir" of the backstage's start page, clicked; its open dialog answers with the file.
-    V.Servicios().elegirBase = [archivo](QWidget*, const QString&, const QString&, const QString&) {
+    P.entorno.Escritorio.elegirArchivo = [archivo](QWidget*, const TDialogoArchivo&) {
         return archivo;
     };
     auto* boton = V.PaginaInicio().findChild<QAbstractButton*>(QStringLiteral("btnAbrir"));
@@ -741,7 +742,9 @@ void Memoria(const QString& programa, const QString& archivo, int veces) {
 
 int main(int argc, char** argv) {
     quil::TquilLogGuard log(false);
-    TAplicacionBench app(argc, argv);
+    // The application's last net for exceptions writes them to the standard error output.
+    const TEntorno entornoAplicacion;
+    TAplicacionBench app(argc, argv, entornoAplicacion);
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Mexico));
     QApplication::setApplicationName(QStringLiteral("Tarvex Mailing"));
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {

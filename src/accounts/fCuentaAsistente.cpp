@@ -45,9 +45,11 @@ QLabel* Etiqueta(QWidget* padre, const char* nombre, const QString& texto) {
 
 } // namespace
 
-TfrmCuentaAsistente::TfrmCuentaAsistente(TCuentas& ACuentas, QWidget* AOwner,
+TfrmCuentaAsistente::TfrmCuentaAsistente(const TEntorno& AEntorno, TCuentas& ACuentas,
+                                         QWidget* AOwner,
                                          std::unique_ptr<IProbadorCuenta> AProbador)
-    : QDialog(AOwner), FCuentas(ACuentas), FProbador(std::move(AProbador)) {
+    : QDialog(AOwner), FCuentas(ACuentas), FProbador(std::move(AProbador)), msg(AEntorno),
+      FPantalla(AEntorno) {
     if (!FProbador)
         FProbador = std::make_unique<TProbadorCuentas>(FCuentas);
     FCuenta.Activa = true;
@@ -291,7 +293,7 @@ void TfrmCuentaAsistente::Encriptacion(const QString& ATexto) {
 }
 
 bool TfrmCuentaAsistente::Cancelado() {
-    CursorReloj();
+    CursorReloj(FPantalla);
     return bCancelar;
 }
 
@@ -365,7 +367,7 @@ void TfrmCuentaAsistente::EntrarPagina(int APagina) {
 }
 
 bool TfrmCuentaAsistente::EjecutarPrueba(bool AAutomatico) {
-    CursorReloj();
+    CursorReloj(FPantalla);
     memLog->clear();
     bEnProceso = true;
     bCancelar = false;
@@ -387,20 +389,20 @@ bool TfrmCuentaAsistente::EjecutarPrueba(bool AAutomatico) {
     bEnProceso = false;
     if (bCancelar)
         AgregarLineaLog(QStringLiteral("*** CANCELADO POR EL USUARIO ***"));
-    CursorNormal();
+    CursorNormal(FPantalla);
     return ok;
 }
 
 bool TfrmCuentaAsistente::DetectarCuenta() {
-    CursorReloj();
+    CursorReloj(FPantalla);
     const bool ok = ::DetectarCuenta(FCuenta, *this, *FProbador);
     if (!ok)
-        CursorNormal();
+        CursorNormal(FPantalla);
     return ok;
 }
 
 bool TfrmCuentaAsistente::ProbarManual() {
-    CursorReloj();
+    CursorReloj(FPantalla);
     FCuenta.Nombre = txtNombreManual->text();
     FCuenta.CorreoElectronico = txtEMailManual->text();
     FCuenta.Servidor = txtServidor->text();
@@ -412,14 +414,14 @@ bool TfrmCuentaAsistente::ProbarManual() {
     FCuenta.Encriptacion = TIdSSLVersion(int8_t(cmbSSLVersion->currentIndex()));
     const bool ok = ProbarCuentaManual(FCuenta, *this, *FProbador);
     if (!ok && !bCancelar)
-        CursorNormal();
+        CursorNormal(FPantalla);
     return ok;
 }
 
 // ---- buttons --------------------------------------------------------------------------------
 
 void TfrmCuentaAsistente::btnSiguienteClick() {
-    CursorNormal();
+    CursorNormal(FPantalla);
     switch (PaginaActual()) {
     case wipInicio:
         FCuenta.Nombre = txtNombre->text();
@@ -439,11 +441,11 @@ void TfrmCuentaAsistente::btnSiguienteClick() {
     default:
         break;
     }
-    CursorNormal();
+    CursorNormal(FPantalla);
 }
 
 void TfrmCuentaAsistente::btnAtrasClick() {
-    CursorNormal();
+    CursorNormal(FPantalla);
     switch (PaginaActual()) {
     case wipManual:
         IrA(wipInicio);
@@ -458,7 +460,7 @@ void TfrmCuentaAsistente::btnAtrasClick() {
     default:
         break;
     }
-    CursorNormal();
+    CursorNormal(FPantalla);
 }
 
 void TfrmCuentaAsistente::btnCancelarClick() {
@@ -468,7 +470,7 @@ void TfrmCuentaAsistente::btnCancelarClick() {
 }
 
 void TfrmCuentaAsistente::btnFinalizarClick() {
-    CursorNormal();
+    CursorNormal(FPantalla);
     accept();
 }
 

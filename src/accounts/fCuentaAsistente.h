@@ -5,6 +5,7 @@
 #include "accounts/uCuentas.h"
 #include "accounts/uDeteccionCuenta.h"
 #include "common/uMyMessage.h"
+#include "common/uMyScreen.h"
 
 #include <QDialog>
 
@@ -25,8 +26,9 @@ class TfrmCuentaAsistente : public QDialog, private IPantallaDeteccion {
 public:
     enum TPagina { wipInicio = 0, wipManual = 1, wipProbar = 2, wipFinalizar = 3 };
 
-    /// `AProbador` runs the tests (null: the accounts' own test send).
-    TfrmCuentaAsistente(TCuentas& ACuentas, QWidget* AOwner = nullptr,
+    /// `AProbador` runs the tests (null: the accounts' own test send); the boxes and the busy
+    /// cursor are those of `AEntorno` (which outlives the wizard).
+    TfrmCuentaAsistente(const TEntorno& AEntorno, TCuentas& ACuentas, QWidget* AOwner = nullptr,
                         std::unique_ptr<IProbadorCuenta> AProbador = nullptr);
     ~TfrmCuentaAsistente() override;
 
@@ -115,6 +117,8 @@ private:
     std::unique_ptr<IProbadorCuenta> FProbador;
     TCuenta FCuenta;
     TMyMessage msg;
+    /// The hourglass while the servers are tried.
+    TMyScreen FPantalla;
     QStackedWidget* wizCuentas;
     QLabel* FlblTitulo;
     bool bEnProceso = false;

@@ -19,8 +19,8 @@
 
 namespace {} // namespace
 
-TfrmCuentaEditar::TfrmCuentaEditar(TCuentas& ACuentas, QWidget* AOwner)
-    : QDialog(AOwner), FCuentas(ACuentas) {
+TfrmCuentaEditar::TfrmCuentaEditar(const TEntorno& AEntorno, TCuentas& ACuentas, QWidget* AOwner)
+    : QDialog(AOwner), FCuentas(ACuentas), msg(AEntorno) {
     setObjectName(QStringLiteral("frmCuentaEditar"));
     setWindowTitle(QStringLiteral("Editar cuenta"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -15,7 +15,8 @@ class QSpinBox;
 class TfrmCuentaEditar : public QDialog {
     Q_OBJECT
 public:
-    TfrmCuentaEditar(TCuentas& ACuentas, QWidget* AOwner = nullptr);
+    /// The editor of one account of `ACuentas`; its boxes go to `AEntorno` (which outlives it).
+    TfrmCuentaEditar(const TEntorno& AEntorno, TCuentas& ACuentas, QWidget* AOwner = nullptr);
 
     /// The dialog's own record (Guardar fills it from the boxes).
     const TCuenta& Cuenta() const { return FCuenta; }

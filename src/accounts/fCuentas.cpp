@@ -47,8 +47,8 @@ QString EstiloBotones() {
 
 } // namespace
 
-TfrmCuentas::TfrmCuentas(TCuentas& ACuentas, QWidget* AOwner)
-    : QDialog(AOwner), FCuentas(ACuentas) {
+TfrmCuentas::TfrmCuentas(const TEntorno& AEntorno, TCuentas& ACuentas, QWidget* AOwner)
+    : QDialog(AOwner), FCuentas(ACuentas), msg(AEntorno) {
     setObjectName(QStringLiteral("frmCuentas"));
     setWindowTitle(QStringLiteral("Cuentas de correo"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

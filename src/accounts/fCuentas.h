@@ -7,13 +7,15 @@
 
 #include <QDialog>
 
+struct TEntorno;
 class QToolButton;
 class TCardView;
 
 class TfrmCuentas : public QDialog {
     Q_OBJECT
 public:
-    TfrmCuentas(TCuentas& ACuentas, QWidget* AOwner = nullptr);
+    /// The dialog over `ACuentas`; its boxes go to `AEntorno` (which outlives it).
+    TfrmCuentas(const TEntorno& AEntorno, TCuentas& ACuentas, QWidget* AOwner = nullptr);
 
     /// The data set the cards show.
     TCuentasDataset* fqyCuentas() const { return FDataset; }

@@ -4,7 +4,8 @@
 #include "accounts/fCuentaEditar.h"
 #include "accounts/fCuentas.h"
 
-TVentanasCuentas::TVentanasCuentas(QWidget* AOwner) : FOwner(AOwner) {}
+TVentanasCuentas::TVentanasCuentas(const TEntorno& AEntorno, QWidget* AOwner)
+    : FEntorno(AEntorno), FOwner(AOwner) {}
 
 TVentanasCuentas::~TVentanasCuentas() {
     delete FfrmCuentas.data();
@@ -12,14 +13,14 @@ TVentanasCuentas::~TVentanasCuentas() {
 
 void TVentanasCuentas::Mostrar(TCuentas& ACuentas) {
     if (!FfrmCuentas)
-        FfrmCuentas = new TfrmCuentas(ACuentas, FOwner.data());
+        FfrmCuentas = new TfrmCuentas(FEntorno, ACuentas, FOwner.data());
     FfrmCuentas->SetfqyCuentas(ACuentas.Dataset());
     FfrmCuentas->exec();
 }
 
 bool TVentanasCuentas::Editar(TCuentas& ACuentas, TCuenta& ACuenta, bool ALimpiarCorreo) {
     QWidget* padre = FfrmCuentas && FfrmCuentas->isVisible() ? FfrmCuentas.data() : FOwner.data();
-    TfrmCuentaEditar editor(ACuentas, padre);
+    TfrmCuentaEditar editor(FEntorno, ACuentas, padre);
     editor.SetCuenta(ACuenta);
     if (ALimpiarCorreo)
         editor.LimpiarCorreo();
@@ -31,22 +32,22 @@ bool TVentanasCuentas::Editar(TCuentas& ACuentas, TCuenta& ACuenta, bool ALimpia
 
 bool TVentanasCuentas::Asistente(TCuentas& ACuentas, TCuenta& ACuenta) {
     QWidget* padre = FfrmCuentas && FfrmCuentas->isVisible() ? FfrmCuentas.data() : FOwner.data();
-    TfrmCuentaAsistente asistente(ACuentas, padre);
+    TfrmCuentaAsistente asistente(FEntorno, ACuentas, padre);
     if (asistente.exec() != QDialog::Accepted)
         return false;
     ACuenta = asistente.Cuenta();
     return true;
 }
 
-void InstalarVentanasCuentas(TCuentas& ACuentas, QWidget* AOwner) {
+void InstalarVentanasCuentas(const TEntorno& AEntorno, TCuentas& ACuentas, QWidget* AOwner) {
     if (!ACuentas.Ventanas())
-        ACuentas.SetVentanas(std::make_unique<TVentanasCuentas>(AOwner));
+        ACuentas.SetVentanas(std::make_unique<TVentanasCuentas>(AEntorno, AOwner));
 }
 
-bool MostrarCuentas(QWidget* AOwner, TCuentas& ACuentas) {
+bool MostrarCuentas(const TEntorno& AEntorno, QWidget* AOwner, TCuentas& ACuentas) {
     if (!ACuentas.Conexion().isOpen())
         return false;
-    InstalarVentanasCuentas(ACuentas, AOwner);
+    InstalarVentanasCuentas(AEntorno, ACuentas, AOwner);
     ACuentas.Show();
     return true;
 }

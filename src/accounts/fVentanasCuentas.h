@@ -10,10 +10,13 @@
 
 #include <memory>
 
+struct TEntorno;
+
 class TVentanasCuentas : public IVentanasCuentas {
 public:
-    /// `AOwner` is the window the dialogs are centred over (may be null).
-    explicit TVentanasCuentas(QWidget* AOwner);
+    /// `AOwner` is the window the dialogs are centred over (may be null); the dialogs reach the
+    /// outside through `AEntorno` (which outlives them).
+    TVentanasCuentas(const TEntorno& AEntorno, QWidget* AOwner);
     ~TVentanasCuentas() override;
 
     void Mostrar(TCuentas& ACuentas) override;
@@ -25,13 +28,15 @@ public:
     QWidget* Owner() const { return FOwner; }
 
 private:
+    const TEntorno& FEntorno;
     QPointer<QWidget> FOwner;
     /// Owned; its parent window may delete it first.
     QPointer<TfrmCuentas> FfrmCuentas;
 };
 
-/// Gives the accounts their windows over `AOwner` (once; later calls keep the windows).
-void InstalarVentanasCuentas(TCuentas& ACuentas, QWidget* AOwner);
+/// Gives the accounts their windows over `AOwner` (once; later calls keep the windows). The
+/// windows belong to `ACuentas` and go with it.
+void InstalarVentanasCuentas(const TEntorno& AEntorno, TCuentas& ACuentas, QWidget* AOwner);
 /// The main window's "Cuentas de correo electrónico": the accounts dialog, modal; false when no
 /// database is open (nothing is shown).
-bool MostrarCuentas(QWidget* AOwner, TCuentas& ACuentas);
+bool MostrarCuentas(const TEntorno& AEntorno, QWidget* AOwner, TCuentas& ACuentas);

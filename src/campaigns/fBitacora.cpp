@@ -97,7 +97,8 @@ QToolButton* BotonPlano(QWidget* parent, const QIcon& icono, const QString& pist
 // TfrmBitacora
 
 TfrmBitacora::TfrmBitacora(QWidget* AOwner, TCampaignsOwner* APropietario)
-    : QDialog(AOwner), FPropietario(APropietario), msg(APropietario->Entorno()) {
+    : QDialog(AOwner), FPropietario(APropietario), msg(APropietario->Entorno()),
+      FPantalla(APropietario->Entorno()) {
     Q_ASSERT(APropietario);
     setObjectName(QStringLiteral("frmBitacora"));
     setWindowTitle(QStringLiteral("Bitacora de campaña"));
@@ -365,7 +366,7 @@ void TfrmBitacora::btnReenviarClick() {
     const int fila = grdCorreos->FilaActual();
     if (fila < 0)
         return;
-    TCursorOcupado ocupado;
+    TCursorOcupado ocupado(FPantalla);
     try {
         if (!grdCorreosDBTV->Reenviar(fila))
             AvisarFilaPerdida();
@@ -394,7 +395,7 @@ void TfrmBitacora::EliminarActual() {
     const int fila = grdCorreos->FilaActual();
     if (fila < 0)
         return;
-    TCursorOcupado ocupado;
+    TCursorOcupado ocupado(FPantalla);
     try {
         if (!grdCorreosDBTV->Eliminar(fila))
             AvisarFilaPerdida();
@@ -406,7 +407,7 @@ void TfrmBitacora::EliminarActual() {
 void TfrmBitacora::btnActualizarClick() {
     if (!FCampaign)
         return;
-    TCursorOcupado ocupado;
+    TCursorOcupado ocupado(FPantalla);
     const int64_t rowid = grdCorreosDBTV->Rowid(grdCorreos->FilaActual());
     try {
         grdCorreosDBTV->Recargar();

@@ -11,6 +11,7 @@
 #include "campaigns/fGridCorreos.h"
 #include "campaigns/uCampaigns.h"
 #include "common/uMyMessage.h"
+#include "common/uMyScreen.h"
 
 #include <QDialog>
 
@@ -89,4 +90,6 @@ private:
     std::unique_ptr<TCampaign> FCampaign;
     QString FNombreCampaign;
     TMyMessage msg;
+    /// The hourglass of the window's commands.
+    TMyScreen FPantalla;
 };

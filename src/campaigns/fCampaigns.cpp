@@ -30,7 +30,7 @@ TRibbonButton* Boton(QAction* accion, QWidget* parent, const char* nombre) {
 } // namespace
 
 TfraCampaigns::TfraCampaigns(const TEntorno& AEntorno, QWidget* parent)
-    : QWidget(parent), msg(AEntorno) {
+    : QWidget(parent), msg(AEntorno), FPantalla(AEntorno) {
     setObjectName(QStringLiteral("fraCampaigns"));
     setFont(QFont(QStringLiteral("Segoe UI"), 9));
     estilo::FondoBlanco(this);
@@ -85,7 +85,7 @@ void TfraCampaigns::SetTitulo(const QString& ATitulo) {
 }
 
 void TfraCampaigns::SetCampaigns(TCampaigns* ACampaigns) {
-    TCursorOcupado ocupado;
+    TCursorOcupado ocupado(FPantalla);
     FCampaigns = ACampaigns;
 }
 
@@ -100,7 +100,7 @@ QString TfraCampaigns::TextoStatus(const QDateTime& AFecha, TCampaignStatus ASta
 }
 
 void TfraCampaigns::Actualizar() {
-    TCursorOcupado ocupado;
+    TCursorOcupado ocupado(FPantalla);
     QList<TTile> tiles;
     if (FCampaigns) {
         try {
@@ -172,7 +172,7 @@ void TfraCampaigns::Abrir() {
         return;
     auto bitacora = std::make_unique<TfrmBitacora>(this, FCampaigns->Owner());
     try {
-        TCursorOcupado ocupado;
+        TCursorOcupado ocupado(FPantalla);
         bitacora->SetNombreCampaign(Nombre(fila));
     } catch (const std::exception& e) {
         bitacora.reset();
@@ -205,7 +205,7 @@ void TfraCampaigns::Eliminar() {
     if (!EsRespuestaPositiva(msg.ShowMsg(QStringLiteral("¿Eliminar la Campaña?"),
                                          QStringLiteral("Platillas"), mb::Confirm)))
         return;
-    TCursorOcupado ocupado;
+    TCursorOcupado ocupado(FPantalla);
     if (FCampaigns->Eliminar(ruta)) {
         Actualizar();
         return;

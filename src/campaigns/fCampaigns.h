@@ -8,6 +8,7 @@
 // AlNueva and AlEditar.
 #include "campaigns/uCampaigns.h"
 #include "common/uMyMessage.h"
+#include "common/uMyScreen.h"
 
 #include <QWidget>
 
@@ -90,4 +91,6 @@ private:
     QAction* FactEliminar;
     QAction* FactActualizar;
     TMyMessage msg;
+    /// The hourglass of the page's commands.
+    TMyScreen FPantalla;
 };

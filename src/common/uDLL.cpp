@@ -1,5 +1,6 @@
 #include "common/uDLL.h"
 
+#include "common/uEntorno.h"
 #include "common/uMyMessage.h"
 
 #include <dlfcn.h>
@@ -37,15 +38,18 @@ QString RutaBibliotecaCompania(const TEntorno& entorno) {
     return entorno.Carpetas.App() + QString::fromLatin1(tarvex01::Archivo);
 }
 
-bool EditarEmpresa(const TEntorno& entorno, QWidget* ventana, const QString& nombreBase,
+bool EditarEmpresa(const TEntorno& AEntorno, QWidget* ventana, const QString& nombreBase,
                    const QString& texto, int32_t& id) {
+    if (AEntorno.Compania.editarEmpresa)
+        return AEntorno.Compania.editarEmpresa(ventana, nombreBase, texto, id);
+    const TMyMessage msg(AEntorno);
     try {
-        return LlamarBibliotecaCompania<tarvex01::TEditarEmpresa>(entorno, tarvex01::EditarEmpresa,
+        return LlamarBibliotecaCompania<tarvex01::TEditarEmpresa>(AEntorno, tarvex01::EditarEmpresa,
                                                                   ventana, nombreBase, texto, id);
     } catch (const std::exception& e) {
-        TMyMessage().ShowMsgError(QString::fromUtf8(e.what()));
+        msg.ShowMsgError(QString::fromUtf8(e.what()));
     } catch (...) {
-        TMyMessage().ShowMsgError(
+        msg.ShowMsgError(
             QString::fromUtf8("Ocurrió un error desconocido en el editor de empresas."));
     }
     return false;
@@ -61,8 +65,10 @@ bool EditarFirma(const TEntorno& entorno, QWidget* ventana, QString& nombre) {
                                                             nombre);
 }
 
-bool CambiarEmailStatus(const TEntorno& entorno, QWidget* ventana, const QString& nombreBase,
+bool CambiarEmailStatus(const TEntorno& AEntorno, QWidget* ventana, const QString& nombreBase,
                         const QString& texto) {
+    if (AEntorno.Compania.cambiarEmailStatus)
+        return AEntorno.Compania.cambiarEmailStatus(ventana, nombreBase, texto);
     return LlamarBibliotecaCompania<tarvex01::TCambiarEmailStatus>(
-        entorno, tarvex01::CambiarEmailStatus, ventana, nombreBase, texto);
+        AEntorno, tarvex01::CambiarEmailStatus, ventana, nombreBase, texto);
 }

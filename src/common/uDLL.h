@@ -59,10 +59,10 @@ bool LlamarBibliotecaCompania(const TEntorno& entorno, const char* nombre, TArgs
     return f(std::forward<TArgs>(args)...);
 }
 
-/// The company editor. Every exception (the library missing, a database that cannot be opened,
-/// ...) is shown in an error box and gives false. On true after an add, `id` holds the new
-/// company's rowid.
-bool EditarEmpresa(const TEntorno& entorno, QWidget* ventana, const QString& nombreBase,
+/// The company editor (the environment's when it has one). Every exception of the library's
+/// (the library missing, a database that cannot be opened, ...) is shown in an error box of the
+/// environment and gives false. On true after an add, `id` holds the new company's rowid.
+bool EditarEmpresa(const TEntorno& AEntorno, QWidget* ventana, const QString& nombreBase,
                    const QString& texto, int32_t& id);
 
 /// The template editor; raises EBibliotecaError when the library or its export is missing.
@@ -72,6 +72,7 @@ bool EditarPlantilla(const TEntorno& entorno, QWidget* ventana, QString& nombre)
 bool EditarFirma(const TEntorno& entorno, QWidget* ventana, QString& nombre);
 
 /// Disables e-mail addresses of the database; raises EBibliotecaError when the library or its
-/// export is missing, and lets the library's own exceptions through.
-bool CambiarEmailStatus(const TEntorno& entorno, QWidget* ventana, const QString& nombreBase,
+/// export is missing, and lets the library's own exceptions through. The environment's command
+/// when it has one.
+bool CambiarEmailStatus(const TEntorno& AEntorno, QWidget* ventana, const QString& nombreBase,
                         const QString& texto);

@@ -3,6 +3,7 @@
 // every unit that touches the outside takes it by reference in its constructor and reads what
 // it needs from it. A test builds its own and fills in the pieces it controls (a recorded
 // launcher, a recorded taskbar, ...); an empty piece does the real thing.
+#include "common/uCursorPrograma.h"
 #include "common/uRutas.h"
 #include "platform/uEjecutor.h"
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 /// Starts a program detached from this one: its absolute path, its arguments and its working
 /// folder. True when it started; otherwise `error` holds the reason.
@@ -50,7 +52,7 @@ struct TDialogoArchivo {
     QString titulo;
     QString carpeta;
     QString etiqueta;  ///< the file name label
-    QString filtro;    ///< "Name (*.ext)"
+    QString filtro;    ///< "Name (*.ext)", several separated by ";;"
     QString extension; ///< default extension, without the dot
 };
 
@@ -75,6 +77,23 @@ struct TEscritorio {
     std::function<void(TSonido sonido)> sonido;
     /// Ends the program at once, without asking the windows whether they may close.
     std::function<void()> terminar;
+};
+
+/// The companion library's calls that tests replace. An empty function makes the real call
+/// (EditarEmpresa and CambiarEmailStatus of common/uDLL, SeleccionarPersonas of
+/// data/uSeleccionPersonas).
+struct TCompania {
+    /// The company editor: true when it saved; after an add `id` holds the new company's rowid.
+    std::function<bool(QWidget* ventana, const QString& nombreBase, const QString& texto,
+                       int32_t& id)>
+        editarEmpresa;
+    /// The chooser of executives, at most `maximo` of them: true when chosen, with the chosen
+    /// set in `personas` as one bit per executive (bit k: executive k + 1, the bits of the data
+    /// layer's TPersonas).
+    std::function<bool(QWidget* ventana, int maximo, uint8_t& personas)> seleccionarPersonas;
+    /// The command that disables e-mail addresses of a database: true when it changed some.
+    std::function<bool(QWidget* ventana, const QString& nombreBase, const QString& texto)>
+        cambiarEmailStatus;
 };
 
 /// The outside of the program as its units see it.
@@ -134,4 +153,12 @@ struct TEntorno {
     /// main() gives the program's, a test its own); null: frames built with this environment are
     /// listed nowhere and those errors go to the error box.
     TRegistroEditores* Editores = nullptr;
+
+    // --- The companion library ---
+    TCompania Compania;
+
+    // --- The busy cursor ---
+    /// What the screen objects built with this environment share (copies of the environment
+    /// share it too): the most recent busy request of any of them is the pointer shape shown.
+    std::shared_ptr<TCursorPrograma> Cursor = std::make_shared<TCursorPrograma>();
 };

@@ -1,13 +1,20 @@
 #pragma once
 // Busy cursors. A TMyScreen is a screen object of its own: setting its cursor changes the pointer
-// shape at once (the most recent busy request of any screen object wins) and, when
+// shape at once (the most recent busy request of any screen object of the same program wins:
+// they share the program's TCursorPrograma, which the environment carries) and, when
 // ProcesarMensajes is on, lets pending events run.
-#include <vector>
+#include "common/uCursorPrograma.h"
 
-enum class TCursorPantalla { Normal, AppStart, Reloj };
+#include <memory>
+
+struct TEntorno;
 
 class TMyScreen {
 public:
+    /// A screen of the program whose environment is `AEntorno`: it shares that environment's
+    /// cursor state (CursorSinEntorno() when the environment has none) and keeps it alive.
+    explicit TMyScreen(const TEntorno& AEntorno);
+    /// A screen of CursorSinEntorno(), for a unit that has no environment yet.
     TMyScreen();
     ~TMyScreen();
     TMyScreen(const TMyScreen&) = delete;
@@ -25,16 +32,12 @@ public:
     void Reloj();
     TCursorPantalla Cursor() const { return FCursor; }
 
-    /// The pointer shape the program shows now (the last busy request still in force).
-    static TCursorPantalla CursorVisible();
+    /// The pointer shape its program shows now (the last busy request still in force).
+    TCursorPantalla CursorVisible() const;
 
 private:
     void Poner(TCursorPantalla cursor);
+    std::shared_ptr<TCursorPrograma> FPrograma;
     bool FProcesarMensajes = true;
     TCursorPantalla FCursor = TCursorPantalla::Normal;
 };
-
-/// The screen object of the whole application (CursorReloj and CursorNormal set its cursor).
-TMyScreen& PantallaAplicacion();
-/// The global screen object used by windows without a data module of their own.
-TMyScreen& MyScreenGlobal();

@@ -4,16 +4,14 @@
 
 #include <cmath>
 
-void CursorReloj() {
-    TMyScreen& p = PantallaAplicacion();
-    p.SetProcesarMensajes(true);
-    p.Reloj();
+void CursorReloj(TMyScreen& APantalla) {
+    APantalla.SetProcesarMensajes(true);
+    APantalla.Reloj();
 }
 
-void CursorNormal() {
-    TMyScreen& p = PantallaAplicacion();
-    p.SetProcesarMensajes(true);
-    p.Normal();
+void CursorNormal(TMyScreen& APantalla) {
+    APantalla.SetProcesarMensajes(true);
+    APantalla.Normal();
 }
 
 TCursorOcupado::TCursorOcupado(TMyScreen& pantalla)

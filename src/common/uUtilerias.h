@@ -1,21 +1,21 @@
 #pragma once
-// Small shared utilities: the application-wide busy cursor and the byte-size text.
+// Small shared utilities: the busy cursor of a screen object and the byte-size text.
 #include "common/uMyScreen.h"
 
 #include <QString>
 
 #include <cstdint>
 
-/// The application-wide cursor becomes the hourglass; then pending events are processed.
-void CursorReloj();
-/// The application-wide cursor becomes the default pointer; then pending events are processed.
-void CursorNormal();
+/// The screen's cursor becomes the hourglass; then pending events are processed.
+void CursorReloj(TMyScreen& APantalla);
+/// The screen's cursor becomes the default pointer; then pending events are processed.
+void CursorNormal(TMyScreen& APantalla);
 
 /// Shows the hourglass on a screen object while it lives and puts back the cursor that screen had
 /// before, also when the block is left by an exception.
 class TCursorOcupado {
 public:
-    explicit TCursorOcupado(TMyScreen& pantalla = PantallaAplicacion());
+    explicit TCursorOcupado(TMyScreen& pantalla);
     ~TCursorOcupado();
     TCursorOcupado(const TCursorOcupado&) = delete;
     TCursorOcupado& operator=(const TCursorOcupado&) = delete;

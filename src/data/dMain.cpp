@@ -34,7 +34,8 @@ void borrarArchivoBase(const QString& ruta) {
 
 } // namespace
 
-TdmMain::TdmMain(const TEntorno& AEntorno, QObject* AOwner) : TdmBase(AEntorno, AOwner) {
+TdmMain::TdmMain(const TEntorno& AEntorno, QObject* AOwner)
+    : TdmBase(AEntorno, AOwner), MyScreen(AEntorno) {
     if (quil::TquilLogToDisk* disco = quil::quilLogDiskWriter()) {
         disco->SetBasePath(utf8(RutaLog()));
         disco->SetFileNamePrefix(std::string());

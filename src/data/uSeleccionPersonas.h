@@ -5,7 +5,8 @@
 
 struct TEntorno;
 
-/// The chooser of executives, from the library of the environment's program folder; raises
+/// The chooser of executives: the environment's when it has one (the set goes to it and comes
+/// back as bits), otherwise the library of the environment's program folder; raises
 /// EBibliotecaError when the library or its export is missing.
-bool SeleccionarPersonas(const TEntorno& entorno, QWidget* ventana, int maximo,
+bool SeleccionarPersonas(const TEntorno& AEntorno, QWidget* ventana, int maximo,
                          TPersonaSeleccionados& personas);

@@ -21,7 +21,8 @@ TTextosListaHTML Textos() {
 
 } // namespace
 
-TfraFirmas::TfraFirmas(QWidget* AOwner) : TfraListaHTML(Textos(), AOwner) {}
+TfraFirmas::TfraFirmas(const TEntorno& AEntorno, QWidget* AOwner)
+    : TfraListaHTML(AEntorno, Textos(), AOwner) {}
 
 TFirmas* TfraFirmas::Firmas() const {
     return static_cast<TFirmas*>(Lista());

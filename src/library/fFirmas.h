@@ -8,7 +8,7 @@ class TFirmas;
 class TfraFirmas : public TfraListaHTML {
     Q_OBJECT
 public:
-    explicit TfraFirmas(QWidget* AOwner = nullptr);
+    explicit TfraFirmas(const TEntorno& AEntorno, QWidget* AOwner = nullptr);
 
     TFirmas* Firmas() const;
     /// The list the page shows (not owned; the data module's). Shown at the next Actualizar.

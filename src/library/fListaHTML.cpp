@@ -3,7 +3,6 @@
 #include "common/uEntorno.h"
 #include "common/uMyMessage.h"
 #include "common/uUtilerias.h"
-#include "data/dBase.h"
 #include "library/uListaHTML.h"
 #include "widgets/uEstilo.h"
 #include "widgets/uIconos.h"
@@ -46,8 +45,9 @@ QString EstiloBotones() {
 
 } // namespace
 
-TfraListaHTML::TfraListaHTML(const TTextosListaHTML& ATextos, QWidget* AOwner)
-    : QWidget(AOwner), FTextos(ATextos) {
+TfraListaHTML::TfraListaHTML(const TEntorno& AEntorno, const TTextosListaHTML& ATextos,
+                             QWidget* AOwner)
+    : QWidget(AOwner), FEntorno(AEntorno), FTextos(ATextos), msg(AEntorno), FPantalla(AEntorno) {
     setObjectName(FTextos.objeto);
     estilo::FondoBlanco(this, true);
 
@@ -128,7 +128,7 @@ void TfraListaHTML::SetLista(TListaHTML* ALista) {
 }
 
 void TfraListaHTML::Actualizar() {
-    TCursorOcupado ocupado;
+    TCursorOcupado ocupado(FPantalla);
     QList<TTile> tiles;
     if (FLista) {
         FLista->Actualizar();
@@ -158,10 +158,8 @@ QString TfraListaHTML::ArchivoActual() const {
 
 void TfraListaHTML::Editar(QString ANombre) {
     // The editor is a window of its own: no busy cursor over it. Its library is found through
-    // the environment of the list's data module.
-    static const TEntorno real{};
-    const TEntorno& entorno = FLista && FLista->Owner() ? FLista->Owner()->Entorno() : real;
-    if (FTextos.editar(entorno, VentanaPrincipal(), ANombre))
+    // the page's environment.
+    if (FTextos.editar(FEntorno, VentanaPrincipal(), ANombre))
         Actualizar();
 }
 
@@ -182,25 +180,20 @@ void TfraListaHTML::btnEliminarClick() {
     // The file the tile shows, whatever its extension (two tiles of one name are two files).
     const QString archivo = ArchivoActual();
     if (!EsRespuestaPositiva(
-            Mensajes().ShowMsg(FTextos.pregunta, QStringLiteral("Platillas"), mb::Confirm)))
+            msg.ShowMsg(FTextos.pregunta, QStringLiteral("Platillas"), mb::Confirm)))
         return;
     bool eliminada;
     {
-        TCursorOcupado ocupado;
+        TCursorOcupado ocupado(FPantalla);
         eliminada = FLista->EliminarArchivo(archivo);
     }
     if (eliminada)
         Actualizar();
     else
-        Mensajes().ShowMsgError(FTextos.noBorrada.arg(nombre, FLista->LastMsgError()));
+        msg.ShowMsgError(FTextos.noBorrada.arg(nombre, FLista->LastMsgError()));
 }
 
 void TfraListaHTML::ppPopup() {
     ppEditar->setEnabled(btnEditar->isEnabled());
     ppBorrar->setEnabled(btnEliminar->isEnabled());
-}
-
-const TMyMessage& TfraListaHTML::Mensajes() const {
-    static const TMyMessage sinModulo;
-    return FLista && FLista->Owner() ? FLista->Owner()->msg : sinModulo;
 }

@@ -2,6 +2,9 @@
 // The backstage page of a list of HTML files (templates or signatures): a title, the buttons
 // "Nueva", "Abrir", delete and "Actualizar", the entries as tiles and a popup menu on them. The
 // companion library's editor creates and edits the entries; the page only lists and deletes.
+#include "common/uMyMessage.h"
+#include "common/uMyScreen.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -14,8 +17,8 @@ class QLabel;
 class QMenu;
 class QToolButton;
 class TListaHTML;
-class TMyMessage;
 class TTileView;
+struct TEntorno;
 
 /// What tells the template page from the signature page.
 struct TTextosListaHTML {
@@ -34,7 +37,8 @@ struct TTextosListaHTML {
 class TfraListaHTML : public QWidget {
     Q_OBJECT
 public:
-    TfraListaHTML(const TTextosListaHTML& ATextos, QWidget* AOwner);
+    /// The page; its boxes and busy cursor are those of `AEntorno` (which outlives it).
+    TfraListaHTML(const TEntorno& AEntorno, const TTextosListaHTML& ATextos, QWidget* AOwner);
 
     /// The window the editors are modal to; when none is set, the window the page is in.
     void SetVentanaPrincipal(QWidget* AVentana) { FVentana = AVentana; }
@@ -72,7 +76,6 @@ private:
     TTileView* grdDBWEV;
 
     void Editar(QString ANombre);
-    const TMyMessage& Mensajes() const;
 
     QToolButton* btnPlantillaNueva;
     QToolButton* btnEditar;
@@ -84,7 +87,11 @@ private:
     QAction* ppBorrar;
     QAction* ppActualizar;
 
+    const TEntorno& FEntorno; ///< outlives the page
     TTextosListaHTML FTextos;
     TListaHTML* FLista = nullptr;
     QWidget* FVentana = nullptr;
+    TMyMessage msg;
+    /// The hourglass while the list is read or an entry deleted.
+    TMyScreen FPantalla;
 };

@@ -22,7 +22,8 @@ TTextosListaHTML Textos() {
 
 } // namespace
 
-TfraPlantillas::TfraPlantillas(QWidget* AOwner) : TfraListaHTML(Textos(), AOwner) {}
+TfraPlantillas::TfraPlantillas(const TEntorno& AEntorno, QWidget* AOwner)
+    : TfraListaHTML(AEntorno, Textos(), AOwner) {}
 
 TPlantillas* TfraPlantillas::Plantillas() const {
     return static_cast<TPlantillas*>(Lista());

@@ -8,7 +8,7 @@ class TPlantillas;
 class TfraPlantillas : public TfraListaHTML {
     Q_OBJECT
 public:
-    explicit TfraPlantillas(QWidget* AOwner = nullptr);
+    explicit TfraPlantillas(const TEntorno& AEntorno, QWidget* AOwner = nullptr);
 
     TPlantillas* Plantillas() const;
     /// The list the page shows (not owned; the data module's). Shown at the next Actualizar.

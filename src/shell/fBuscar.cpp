@@ -16,10 +16,11 @@
 
 TfrmBuscar* frmBuscar = nullptr;
 
-TfrmBuscar::TfrmBuscar(QWidget* AOwner, TGridBandas& AGrid, std::function<void()> ABeep)
+TfrmBuscar::TfrmBuscar(const TEntorno& AEntorno, QWidget* AOwner, TGridBandas& AGrid,
+                       std::function<void()> ABeep)
     : QDialog(AOwner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      FGrid(AGrid), FBeep(std::move(ABeep)) {
+      FGrid(AGrid), FBeep(std::move(ABeep)), FPantalla(AEntorno) {
     setObjectName(QStringLiteral("frmBuscar"));
     setWindowTitle(QStringLiteral("Buscar empresas"));
     setModal(false);
@@ -78,7 +79,7 @@ void TfrmBuscar::txtBuscarPropertiesChange() {
 }
 
 bool TfrmBuscar::btnBuscarClick() {
-    TCursorOcupado cursor;
+    TCursorOcupado cursor(FPantalla);
     const int columna = cmbCampo->currentIndex();
     const QString texto = txtBuscar->text();
     const TGridFuente* fuente = FGrid.Modelo().Fuente();

@@ -1,6 +1,8 @@
 #pragma once
 // The find window of the company grid: a text and a column; "Buscar" moves to the next company
 // whose value in that column begins with the text.
+#include "common/uMyScreen.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -14,7 +16,9 @@ class TfrmBuscar : public QDialog {
     Q_OBJECT
 public:
     /// A tool window over `AOwner` that searches `AGrid`; `ABeep` sounds when nothing is found.
-    TfrmBuscar(QWidget* AOwner, TGridBandas& AGrid, std::function<void()> ABeep);
+    /// The busy cursor is one of `AEntorno`'s (which outlives the window).
+    TfrmBuscar(const TEntorno& AEntorno, QWidget* AOwner, TGridBandas& AGrid,
+               std::function<void()> ABeep);
 
     /// Fills the column list with the caption of every column of the grid, in the grid's column
     /// order (hidden columns too), so entry i is column i.
@@ -45,6 +49,8 @@ private:
     QPushButton* btnBuscar;
     TGridBandas& FGrid;
     std::function<void()> FBeep;
+    /// The hourglass while the companies are searched.
+    TMyScreen FPantalla;
     bool FCentrada = false;
 };
 

@@ -29,6 +29,7 @@
 #include "shell/uPrograma.h"
 #include "shell/uSeleccionEmpresas.h"
 #include "widgets/uBackstage.h"
+#include "widgets/uEscritorio.h"
 #include "widgets/uEstilo.h"
 #include "widgets/uGridBandas.h"
 #include "widgets/uMyProgress.h"
@@ -74,9 +75,8 @@ TfrmMain::TfrmMain(const TEntorno& AEntorno, QWidget* AOwner)
     FComandoCorreo = std::make_unique<TComandoCorreo>(FDatos, ventana);
     FComandosCuentas = std::make_unique<TComandosCuentas>(*FSesion, ventana);
 
-    FServicios = ServiciosDelEscritorio(FDatos.Entorno());
-    FServicios.abrirEditorCorreo = [this](const TPersonaSeleccionados* personas,
-                                          const TMapaCorreos* destinatarios) -> QWidget* {
+    FAbrirEditorCorreo = [this](const TPersonaSeleccionados* personas,
+                                const TMapaCorreos* destinatarios) -> QWidget* {
         return ShowMailEditor(FEntorno, &FDatos, personas, destinatarios,
                               FSesion->PropietarioCampaigns());
     };
@@ -358,7 +358,7 @@ QList<QWidget*> TfrmMain::FormList() const {
 void TfrmMain::bbtSalirClick() {
     if (!SinEditoresAbiertos())
         return;
-    FServicios.terminar();
+    escritorio::Terminar(FEntorno);
 }
 
 void TfrmMain::ActualizarPrograma() {
@@ -368,7 +368,7 @@ void TfrmMain::ActualizarPrograma() {
         FUpdater = std::make_unique<TOlxUpdater>(FEntorno);
     if (!FUpdater->AbrirSUpdate())
         FDatos.msg.ShowMsgError(FUpdater->LastMsgError());
-    FServicios.terminar();
+    escritorio::Terminar(FEntorno);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -458,7 +458,7 @@ void TfrmMain::EstadoBase(bool AAbierta) {
 }
 
 bool TfrmMain::PedirBaseNueva(TDatosBase& ABase) {
-    auto dialogo = std::make_unique<TfrmNuevaBase>(this);
+    auto dialogo = std::make_unique<TfrmNuevaBase>(FEntorno, this);
     frmNuevaBase = dialogo.get();
     struct TAlSalir {
         TfrmMain* main;
@@ -467,7 +467,7 @@ bool TfrmMain::PedirBaseNueva(TDatosBase& ABase) {
             frmNuevaBase = nullptr;
         }
     } alSalir{this};
-    if (FServicios.ejecutarModal(*dialogo) != QDialog::Accepted)
+    if (escritorio::EjecutarModal(FEntorno, *dialogo) != QDialog::Accepted)
         return false;
     ABase.Asignar(dialogo->BaseNueva());
     return true;
@@ -497,6 +497,11 @@ void TfrmMain::SeleccionarActual() {
     FSeleccion->SeleccionarActual();
 }
 
+QWidget* TfrmMain::AbrirEditorCorreo(const TPersonaSeleccionados* APersonas,
+                                     const TMapaCorreos* ADestinatarios) {
+    return FAbrirEditorCorreo ? FAbrirEditorCorreo(APersonas, ADestinatarios) : nullptr;
+}
+
 void TfrmMain::ProgresoContinuo(bool AVisible) {
     if (AVisible) {
         FProgress->Marquee(true);
@@ -516,7 +521,7 @@ void TfrmMain::ribMainHelpButtonClick() {
             TituloAplicacion(), mb::Warning);
         return;
     }
-    if (!FServicios.abrirArchivo(archivo))
+    if (!escritorio::AbrirArchivo(FEntorno, archivo))
         FDatos.msg.ShowMsgError(
             QStringLiteral("No se pudo abrir el manual de usuario:\r\n%1").arg(archivo));
 }
@@ -655,7 +660,8 @@ void TfrmMain::lbtBuscarClick(bool ABajo) {
         return;
     }
     if (!frmBuscar) {
-        frmBuscar = new TfrmBuscar(this, *grdCorreos, [this] { FServicios.beep(); });
+        frmBuscar = new TfrmBuscar(FEntorno, this, *grdCorreos,
+                                   [this] { escritorio::Sonar(FEntorno, TSonido::Asterisco); });
         connect(frmBuscar, &TfrmBuscar::Cerrado, this, [this] { lbtBuscar->setChecked(false); });
         connect(frmBuscar, &QObject::destroyed, this, [] { frmBuscar = nullptr; });
     }

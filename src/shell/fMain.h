@@ -46,14 +46,18 @@ public:
         bvtExportar,
     };
 
-    using TServicios = TServiciosVentana;
+    /// Opens a message editor for a new campaign (see IVentanaComandos::AbrirEditorCorreo).
+    using TAbrirEditorCorreo =
+        std::function<QWidget*(const TPersonaSeleccionados*, const TMapaCorreos*)>;
 
     /// The window over the program's data module (dmMain, which outlives it), reaching the
     /// outside through `AEntorno` (which outlives it too).
     explicit TfrmMain(const TEntorno& AEntorno, QWidget* AOwner = nullptr);
     ~TfrmMain() override;
 
-    TServicios& Servicios() override { return FServicios; }
+    /// How the mail command opens its message editor; the window's own opener until replaced
+    /// (a test puts a recorder here).
+    TAbrirEditorCorreo& AbridorEditorCorreo() { return FAbrirEditorCorreo; }
     /// The session of the open database (campaigns, templates, signatures).
     TSesion& Sesion() { return *FSesion; }
 
@@ -179,11 +183,13 @@ private:
     void SeleccionarEmpresa(int64_t ARowid) override;
     void SeleccionarActual() override;
     void ProgresoContinuo(bool AVisible) override;
+    QWidget* AbrirEditorCorreo(const TPersonaSeleccionados* APersonas,
+                               const TMapaCorreos* ADestinatarios) override;
 
     const TEntorno& FEntorno;
     TdmMain& FDatos;
     std::unique_ptr<TSesion> FSesion;
-    TServicios FServicios;
+    TAbrirEditorCorreo FAbrirEditorCorreo;
     std::unique_ptr<TComandosBase> FComandosBase;
     std::unique_ptr<TComandosEmpresas> FComandosEmpresas;
     std::unique_ptr<TComandoCorreo> FComandoCorreo;

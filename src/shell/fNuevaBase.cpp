@@ -16,10 +16,10 @@
 
 TfrmNuevaBase* frmNuevaBase = nullptr;
 
-TfrmNuevaBase::TfrmNuevaBase(QWidget* AOwner)
+TfrmNuevaBase::TfrmNuevaBase(const TEntorno& AEntorno, QWidget* AOwner)
     : QDialog(AOwner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      FBaseNueva(std::make_unique<TDatosBase>(dmMain)) {
+      FBaseNueva(std::make_unique<TDatosBase>(dmMain)), FPantalla(AEntorno) {
     setWindowTitle(QStringLiteral("Nueva base de datos"));
     setFont(QFont(QStringLiteral("Segoe UI"), 9));
     estilo::FondoBlanco(this);
@@ -89,7 +89,7 @@ void TfrmNuevaBase::MostrarRuta(const QString& texto, bool error) {
 }
 
 void TfrmNuevaBase::Validar() {
-    TCursorOcupado cursor;
+    TCursorOcupado cursor(FPantalla);
     btnCrear->setEnabled(false);
     const QString nombre = bedNombre->text();
     if (nombre.isEmpty()) {

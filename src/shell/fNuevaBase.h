@@ -1,6 +1,7 @@
 #pragma once
 // The new-database dialog: the name of the new company database, the path it will have, and
 // "Crear" only while the name can be used.
+#include "common/uMyScreen.h"
 #include "data/uGral.h"
 
 #include <QDialog>
@@ -10,11 +11,13 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+struct TEntorno;
 
 class TfrmNuevaBase : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmNuevaBase(QWidget* AOwner = nullptr);
+    /// The dialog; its busy cursor is one of `AEntorno`'s (which outlives it).
+    explicit TfrmNuevaBase(const TEntorno& AEntorno, QWidget* AOwner = nullptr);
     ~TfrmNuevaBase() override;
 
     /// The new database (its name and full path).
@@ -31,6 +34,8 @@ private:
     QLabel* lblNombreBase;
     QPushButton* btnCrear;
     std::unique_ptr<TDatosBase> FBaseNueva;
+    /// The hourglass while the name is checked.
+    TMyScreen FPantalla;
 };
 
 /// The new-database dialog while it is open.

@@ -23,23 +23,26 @@
 int main(int argc, char** argv) {
     // The log exists before anything else and goes after everything else.
     quil::TquilLogGuard logGuard(false);
-    TAplicacion app(argc, argv);
+    // The outside every unit reaches: the real one, built once for the whole run, before the
+    // application (whose last net for exceptions shows them through it) and freed after it.
+    TPresentadorMensajesQt presentador;
+    TEntorno entorno;
+    entorno.Presentador = &presentador;
+    // The screens of units built without the environment share the program's cursor state.
+    entorno.Cursor = CursorSinEntorno();
+    // The message editors open during the run, which show the errors that reach the event loop.
+    TRegistroEditores editores;
+    entorno.Editores = &editores;
+    // One thread budget for the whole run: the runner the units without an environment use too.
+    entorno.Ejecutor = &TEjecutor::Predeterminado();
+
+    TAplicacion app(argc, argv, entorno);
     QApplication::setApplicationName(QStringLiteral("Tarvex Mailing"));
     QApplication::setApplicationVersion(QStringLiteral(TARVEX_VERSION_STRING));
     QGuiApplication::setDesktopFileName(QStringLiteral("tarvex"));
 
-    TPresentadorMensajesQt presentador;
     SetPresentadorMensajes(&presentador);
     TProgresoDialogo progreso;
-    // The outside every unit reaches: the real one, built once for the whole run.
-    TEntorno entorno;
-    entorno.Presentador = &presentador;
-    // The message editors open during the run, which show the errors that reach the event loop.
-    TRegistroEditores editores;
-    entorno.Editores = &editores;
-    app.SetEntorno(&entorno);
-    // One thread budget for the whole run: the runner the units without an environment use too.
-    entorno.Ejecutor = &TEjecutor::Predeterminado();
 
     int salida = 0;
     // Declared in the order of creation, freed in the reverse one: the main window before the
@@ -53,9 +56,8 @@ int main(int argc, char** argv) {
         // is told so and this one ends with the start-up failure code.
         instancia = std::make_unique<TInstanciaUnica>(QStringLiteral("tarvex"));
         const std::optional<int> fin =
-            SalidaSegunInstancia(instancia->Iniciar(QCoreApplication::arguments()));
+            SalidaSegunInstancia(entorno, instancia->Iniciar(QCoreApplication::arguments()));
         if (fin) {
-            app.SetEntorno(nullptr);
             SetPresentadorMensajes(nullptr);
             return *fin;
         }
@@ -84,10 +86,10 @@ int main(int argc, char** argv) {
         frm->show();
         salida = QApplication::exec();
     } catch (const std::exception& e) {
-        MostrarExcepcion(e, &entorno);
+        MostrarExcepcion(entorno, e);
         salida = kSalidaErrorInicio;
     } catch (...) {
-        MostrarExcepcionDesconocida();
+        MostrarExcepcionDesconocida(entorno);
         salida = kSalidaErrorInicio;
     }
     frm.reset();
@@ -97,7 +99,6 @@ int main(int argc, char** argv) {
     dmMain = nullptr;
     dm.reset();
     instancia.reset();
-    app.SetEntorno(nullptr);
     SetPresentadorMensajes(nullptr);
     return salida;
 }

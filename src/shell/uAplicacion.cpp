@@ -1,54 +1,46 @@
 #include "shell/uAplicacion.h"
 
+#include "common/uEntorno.h"
 #include "common/uMyMessage.h"
-#include "data/dMain.h"
 #include "editor/fHTMLEditor.h"
 #include "logging/uquilLogAuto.h"
-#include "shell/uPrograma.h"
 
-namespace {
-
-const TMyMessage& Mensajes() {
-    static const TMyMessage sinModulo;
-    return dmMain ? dmMain->msg : sinModulo;
-}
-
-} // namespace
-
-TAplicacion::TAplicacion(int& argc, char** argv) : QApplication(argc, argv) {}
+TAplicacion::TAplicacion(int& argc, char** argv, const TEntorno& AEntorno)
+    : QApplication(argc, argv), FEntorno(AEntorno) {}
 
 bool TAplicacion::notify(QObject* receptor, QEvent* evento) {
     try {
         return QApplication::notify(receptor, evento);
     } catch (const std::exception& e) {
-        MostrarExcepcion(e, FEntorno);
+        MostrarExcepcion(FEntorno, e);
     } catch (...) {
-        MostrarExcepcionDesconocida();
+        MostrarExcepcionDesconocida(FEntorno);
     }
     return false;
 }
 
-void MostrarExcepcion(const std::exception& e, const TEntorno* AEntorno) {
+void MostrarExcepcion(const TEntorno& AEntorno, const std::exception& e) {
     try {
         quil::quilLog().LogError(e);
         // While message editors are open, their status bars show the error instead of a box.
         const QString texto = QString::fromUtf8(e.what());
-        if (!AEntorno || !TfraHTMLEditor::MostrarErrorNoAtrapado(*AEntorno, texto))
-            Mensajes().ShowMsgError(texto);
+        if (!TfraHTMLEditor::MostrarErrorNoAtrapado(AEntorno, texto))
+            TMyMessage(AEntorno).ShowMsgError(texto);
     } catch (...) {
         // Showing the error failed as well; nothing more can be done for it here.
     }
 }
 
-void MostrarExcepcionDesconocida() {
+void MostrarExcepcionDesconocida(const TEntorno& AEntorno) {
     try {
         quil::quilLog().LogError("Excepción desconocida");
-        Mensajes().ShowMsgError(QStringLiteral("Ocurrió un error inesperado."));
+        TMyMessage(AEntorno).ShowMsgError(QStringLiteral("Ocurrió un error inesperado."));
     } catch (...) {
     }
 }
 
-std::optional<int> SalidaSegunInstancia(TInstanciaUnica::TInicio AInicio) {
+std::optional<int> SalidaSegunInstancia(const TEntorno& AEntorno,
+                                        TInstanciaUnica::TInicio AInicio) {
     switch (AInicio) {
     case TInstanciaUnica::TInicio::Unica:
         return std::nullopt;
@@ -62,6 +54,6 @@ std::optional<int> SalidaSegunInstancia(TInstanciaUnica::TInicio AInicio) {
         "Espere unos segundos e intente de nuevo; si el problema continúa, cierre la otra copia "
         "o reinicie la sesión.");
     quil::quilLog().LogError(texto.toStdString());
-    Mensajes().ShowMsgError(texto);
+    TMyMessage(AEntorno).ShowMsgError(texto);
     return kSalidaErrorInicio;
 }

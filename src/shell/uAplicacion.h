@@ -14,25 +14,22 @@ struct TEntorno;
 class TAplicacion : public QApplication {
     Q_OBJECT
 public:
-    TAplicacion(int& argc, char** argv);
+    /// The application; the exceptions it stops are shown through `AEntorno` (which outlives
+    /// it).
+    TAplicacion(int& argc, char** argv, const TEntorno& AEntorno);
 
     bool notify(QObject* receptor, QEvent* evento) override;
 
-    /// The environment whose open editors show the errors that reach the event loop (not owned;
-    /// null: none, every such error goes to the error box). main() sets it once it is built and
-    /// clears it before it goes.
-    void SetEntorno(const TEntorno* AEntorno) { FEntorno = AEntorno; }
-
 private:
-    const TEntorno* FEntorno = nullptr;
+    const TEntorno& FEntorno;
 };
 
-/// The default error display: logs the exception and shows its message in an error box
-/// captioned with the application title; while HTML editor frames are open in the registry of
-/// `AEntorno` (when given), their status bars show it instead.
-void MostrarExcepcion(const std::exception& e, const TEntorno* AEntorno);
+/// The default error display: logs the exception and shows its message in an error box of the
+/// environment, captioned with the application title; while HTML editor frames are open in the
+/// environment's registry, their status bars show it instead.
+void MostrarExcepcion(const TEntorno& AEntorno, const std::exception& e);
 /// The same for an exception that is not a std::exception.
-void MostrarExcepcionDesconocida();
+void MostrarExcepcionDesconocida(const TEntorno& AEntorno);
 
 /// The exit code of a start that failed.
 inline constexpr int kSalidaErrorInicio = 217;
@@ -40,5 +37,5 @@ inline constexpr int kSalidaErrorInicio = 217;
 /// What a start does with the answer of the single instance: nothing (no value) when it goes on
 /// as the only instance; otherwise the exit code it ends with at once. A start that handed its
 /// command line to the running copy ends with 0 and says nothing; one that gave up logs it,
-/// tells the user in an error box what to do and ends with kSalidaErrorInicio.
-std::optional<int> SalidaSegunInstancia(TInstanciaUnica::TInicio AInicio);
+/// tells the user in an error box of the environment what to do and ends with kSalidaErrorInicio.
+std::optional<int> SalidaSegunInstancia(const TEntorno& AEntorno, TInstanciaUnica::TInicio AInicio);

@@ -2,6 +2,7 @@
 
 #include "common/uUtilerias.h"
 #include "data/dMain.h"
+#include "data/uSeleccionPersonas.h"
 #include "logging/uquilLogAuto.h"
 #include "shell/uCorreoEmpresas.h"
 #include "shell/uVentanaComandos.h"
@@ -17,13 +18,12 @@ TComandoCorreo::TComandoCorreo(TdmMain& ADatos, IVentanaComandos& AVentana)
 
 void TComandoCorreo::Ejecutar() {
     TCursorOcupado cursor(FDatos.MyScreen);
-    TServiciosVentana& servicios = FVentana.Servicios();
     QWidget* editor = nullptr;
     if (FVentana.Seleccionados() <= 0) {
-        editor = servicios.abrirEditorCorreo(nullptr, nullptr);
+        editor = FVentana.AbrirEditorCorreo(nullptr, nullptr);
     } else {
         TPersonaSeleccionados personas;
-        if (!servicios.seleccionarPersonas(FVentana.Ventana(), 6, personas))
+        if (!SeleccionarPersonas(FDatos.Entorno(), FVentana.Ventana(), 6, personas))
             return;
         TMapaCorreos destinatarios(TTipoDireccion::tdPara);
         TArrayPersona numeros;
@@ -36,7 +36,7 @@ void TComandoCorreo::Ejecutar() {
         }
         if (r.invalidas > 0)
             AvisarOmitidas(r);
-        editor = servicios.abrirEditorCorreo(&personas, &destinatarios);
+        editor = FVentana.AbrirEditorCorreo(&personas, &destinatarios);
     }
     if (editor)
         FVentana.AgregarEditor(editor);

@@ -3,15 +3,19 @@
 #include "common/uUtilerias.h"
 #include "data/dMain.h"
 #include "shell/uVentanaComandos.h"
+#include "widgets/uEscritorio.h"
 
 TComandosBase::TComandosBase(TdmMain& ADatos, IVentanaComandos& AVentana)
     : FDatos(ADatos), FVentana(AVentana) {}
 
 bool TComandosBase::Abrir() {
-    const QString archivo = FVentana.Servicios().elegirBase(
-        FVentana.Ventana(), QStringLiteral("Abrir base de datos"), FDatos.RutaDocumentosBase(),
-        QStringLiteral("Base de datos de Tarvex (*.sdb);;Todos los "
-                       "archivos (*.*)"));
+    TDialogoArchivo dialogo;
+    dialogo.titulo = QStringLiteral("Abrir base de datos");
+    dialogo.carpeta = FDatos.RutaDocumentosBase();
+    dialogo.filtro = QStringLiteral("Base de datos de Tarvex (*.sdb);;Todos los archivos (*.*)");
+    dialogo.extension = QStringLiteral("sdb");
+    const QString archivo =
+        escritorio::ElegirArchivo(FDatos.Entorno(), FVentana.Ventana(), dialogo);
     if (archivo.isEmpty())
         return false;
     return Abrir(archivo);

@@ -1,8 +1,10 @@
 #include "shell/uComandosEmpresas.h"
 
+#include "common/uDLL.h"
 #include "common/uUtilerias.h"
 #include "data/dMain.h"
 #include "shell/uVentanaComandos.h"
+#include "widgets/uEscritorio.h"
 
 #include <algorithm>
 #include <limits>
@@ -14,8 +16,8 @@ TComandosEmpresas::TComandosEmpresas(TdmMain& ADatos, IVentanaComandos& AVentana
 void TComandosEmpresas::Agregar() {
     // No company has rowid 0: the editor adds one.
     int32_t id = 0;
-    if (!FVentana.Servicios().editarEmpresa(FVentana.Ventana(), FDatos.RutaBaseActiva(),
-                                            QString(QLatin1String("")), id))
+    if (!EditarEmpresa(FDatos.Entorno(), FVentana.Ventana(), FDatos.RutaBaseActiva(),
+                       QString(QLatin1String("")), id))
         return;
     FVentana.RefrescarEmpresas(int64_t(id));
     FVentana.ActualizarGUI();
@@ -35,8 +37,8 @@ void TComandosEmpresas::Editar() {
         return;
     }
     int32_t id = int32_t(rowid);
-    if (!FVentana.Servicios().editarEmpresa(FVentana.Ventana(), FDatos.RutaBaseActiva(),
-                                            QString(QLatin1String("")), id))
+    if (!EditarEmpresa(FDatos.Entorno(), FVentana.Ventana(), FDatos.RutaBaseActiva(),
+                       QString(QLatin1String("")), id))
         return;
     FVentana.RefrescarEmpresas(rowid);
     FVentana.ActualizarGUI();
@@ -78,7 +80,7 @@ void TComandosEmpresas::WhatsApp() {
                            FVentana.Titulo(), mb::Warning);
         return;
     }
-    FVentana.Servicios().abrirUrl(DireccionWhatsApp(numero));
+    escritorio::AbrirUrl(FDatos.Entorno(), DireccionWhatsApp(numero));
 }
 
 void TComandosEmpresas::CambiarSeleccion(

@@ -9,7 +9,7 @@ TComandosTransferencia::TComandosTransferencia(TdmBase& ADatos, TSesion& ASesion
                                                std::function<void(bool)> AHabilitar)
     : FDatos(ADatos), FSesion(ASesion), FVentana(AVentana),
       FBarra(std::make_unique<TProgresoBarra>(AProgress)),
-      FServicios(ServiciosTransfer(ADatos.Entorno())) {
+      FServicios(ServiciosTransfer()) {
     FServicios.habilitar = std::move(AHabilitar);
     FServicios.actualizarGUI = [this] { FVentana.ActualizarGUI(); };
     FServicios.progreso = FBarra.get();

@@ -144,11 +144,11 @@ void TPartesMain::CrearBackstage(TdmMain& ADatos, TSesion& ASesion,
     fraCampaigns = new TfraCampaigns(ADatos.Entorno());
     fraCampaigns->SetTitulo(QStringLiteral("Campañas de correo"));
     fraCampaigns->SetCampaigns(&ASesion.Campaigns());
-    fraPlantillas = new TfraPlantillas;
+    fraPlantillas = new TfraPlantillas(ADatos.Entorno());
     fraPlantillas->SetTitulo(QStringLiteral("Plantillas para correo electrónico"));
     fraPlantillas->SetVentanaPrincipal(FVentana);
     fraPlantillas->SetPlantillas(&ASesion.Plantillas());
-    fraFirmas = new TfraFirmas;
+    fraFirmas = new TfraFirmas(ADatos.Entorno());
     fraFirmas->SetVentanaPrincipal(FVentana);
     fraFirmas->SetFirmas(&ASesion.Firmas());
     rbvMain->AgregarPagina(QStringLiteral("Inicio"), fraInicio);

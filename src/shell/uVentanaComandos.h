@@ -1,58 +1,18 @@
 #pragma once
-// What the command units of the main window (databases, companies, mail) ask of the window, and
-// what the window does outside itself. The commands hold the data module and this interface; the
-// window implements it over its ribbon, backstage view, grid and status bar.
+// What the command units of the main window (databases, companies, mail) ask of the window. The
+// commands hold the data module (whose environment does their outside effects) and this
+// interface; the window implements it over its ribbon, backstage view, grid and status bar.
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
-class QDialog;
-class QUrl;
 class QWidget;
 class TDatosBase;
 class TMapaCorreos;
 class TPersonaSeleccionados;
 struct TEntorno;
-
-/// What the window does outside itself. Tests replace the members.
-struct TServiciosVentana {
-    /// The open-database dialog: the chosen file, or an empty text when cancelled.
-    std::function<QString(QWidget* parent, const QString& titulo, const QString& carpeta,
-                          const QString& filtros)>
-        elegirBase;
-    /// Runs a modal dialog and returns its result (QDialog::Accepted or Rejected).
-    std::function<int(QDialog& dialogo)> ejecutarModal;
-    /// Opens a file with the desktop's program for it; false when that failed.
-    std::function<bool(const QString& archivo)> abrirArchivo;
-    /// Ends the program at once, without asking the window whether it may close.
-    std::function<void()> terminar;
-    /// Opens an address with the desktop's program for it ("open"); false when that failed.
-    std::function<bool(const QUrl& direccion)> abrirUrl;
-    /// The system's "asterisk" beep.
-    std::function<void()> beep;
-    /// The companion library's company editor (see EditarEmpresa of uDLL).
-    std::function<bool(QWidget* ventana, const QString& nombreBase, const QString& texto,
-                       int32_t& id)>
-        editarEmpresa;
-    /// The companion library's chooser of executives (see SeleccionarPersonas of
-    /// uSeleccionPersonas).
-    std::function<bool(QWidget* ventana, int maximo, TPersonaSeleccionados& personas)>
-        seleccionarPersonas;
-    /// Opens a message editor for a new campaign, not modal, with the executives and the
-    /// recipients when given; returns its window, which the caller lists.
-    std::function<QWidget*(const TPersonaSeleccionados* personas,
-                           const TMapaCorreos* destinatarios)>
-        abrirEditorCorreo;
-};
-
-/// The services of the desktop: the open dialog, modal dialogs, the desktop's programs, ending
-/// the program, the beep and the companion library. `abrirEditorCorreo` is left empty: the
-/// window that lists the editors gives it. The companion library is the one of the environment's
-/// program folder (the environment outlives the services).
-TServiciosVentana ServiciosDelEscritorio(const TEntorno& AEntorno);
 
 class IVentanaComandos {
 public:
@@ -60,7 +20,6 @@ public:
 
     /// The window the companion library's dialogs and the file dialog belong to.
     virtual QWidget* Ventana() = 0;
-    virtual TServiciosVentana& Servicios() = 0;
     /// The window's caption (the title of its warnings).
     virtual QString Titulo() const = 0;
 
@@ -100,6 +59,10 @@ public:
     virtual void ProgresoContinuo(bool AVisible) = 0;
 
     // ---- message editors
+    /// Opens a message editor for a new campaign, not modal, with the executives and the
+    /// recipients when given; returns its window, which the caller lists.
+    virtual QWidget* AbrirEditorCorreo(const TPersonaSeleccionados* APersonas,
+                                       const TMapaCorreos* ADestinatarios) = 0;
     /// Lists an open message editor (the window frees it when it ends).
     virtual void AgregarEditor(QWidget* AEditor) = 0;
 };

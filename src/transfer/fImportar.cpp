@@ -205,7 +205,8 @@ void TModeloMapeo::Recargar() {
 // ---- window ----
 
 TfrmImportar::TfrmImportar(TdmImportar& dm, QWidget* parent)
-    : QDialog(parent), FdmImportar(dm), FModelo(new TModeloMapeo(dm, this)) {
+    : QDialog(parent), FdmImportar(dm), FPantalla(dm.Entorno()),
+      FModelo(new TModeloMapeo(dm, this)) {
     setObjectName(QStringLiteral("frmImportar"));
     setWindowTitle(QString::fromUtf8("Importar desde Libro de Microsoft Excel"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -352,7 +353,7 @@ void TfrmImportar::HabilitarControles(bool AEnabled) {
 }
 
 bool TfrmImportar::AbrirLibro() {
-    MyScreenGlobal().Reloj();
+    FPantalla.Reloj();
     bool ok = false;
     try {
         if (FdmImportar.AbrirExcel(bedLibro->text().trimmed())) {
@@ -365,10 +366,10 @@ bool TfrmImportar::AbrirLibro() {
             cmbLibro->setEditText(QString());
         }
     } catch (...) {
-        MyScreenGlobal().Normal();
+        FPantalla.Normal();
         throw;
     }
-    MyScreenGlobal().Normal();
+    FPantalla.Normal();
     return ok;
 }
 
@@ -384,7 +385,7 @@ void TfrmImportar::bedLibroPropertiesValidate() {
     const QString ruta = bedLibro->text().trimmed();
     if (ruta.isEmpty() || ruta == FdmImportar.Archivo())
         return;
-    MyScreenGlobal().Reloj();
+    FPantalla.Reloj();
     try {
         if (AbrirLibro()) {
             SetMsg(QString::fromUtf8(rsSeleccioneHoja));
@@ -410,13 +411,13 @@ void TfrmImportar::bedLibroPropertiesValidate() {
         cmbLibro->setEnabled(false);
         btnGuardar->setEnabled(false);
     }
-    MyScreenGlobal().Normal();
+    FPantalla.Normal();
 }
 
 void TfrmImportar::cmbLibroPropertiesChange(const QString& texto) {
     if (FEnProceso)
         return;
-    MyScreenGlobal().Reloj();
+    FPantalla.Reloj();
     try {
         if (FdmImportar.AbrirHojaExcel(texto)) {
             QStringList columnas;
@@ -443,7 +444,7 @@ void TfrmImportar::cmbLibroPropertiesChange(const QString& texto) {
             bedLibro->setFocus();
         }
     }
-    MyScreenGlobal().Normal();
+    FPantalla.Normal();
 }
 
 void TfrmImportar::RelacionarCampos() {
@@ -461,8 +462,7 @@ void TfrmImportar::AbrirEditores() {
 void TfrmImportar::btnGuardarClick() {
     if (FEnProceso)
         return;
-    TMyScreen& pantalla = MyScreenGlobal();
-    pantalla.Reloj();
+    FPantalla.Reloj();
     HabilitarControles(false);
     FEnProceso = true;
     FDetener = false;
@@ -489,7 +489,7 @@ void TfrmImportar::btnGuardarClick() {
         // Nothing was written: the mapping or the workbook cannot be used as it is.
         FEnProceso = false;
         HabilitarControles(true);
-        pantalla.Normal();
+        FPantalla.Normal();
         TMyMessage(FdmImportar.Entorno()).ShowMsgError(QString::fromUtf8(e.what()));
         return;
     }
@@ -497,7 +497,7 @@ void TfrmImportar::btnGuardarClick() {
     FEnProceso = false;
     HabilitarControles(true);
     grdExcel->setCurrentIndex(FModelo->index(0, TModeloMapeo::colCampoExcel));
-    pantalla.Normal();
+    FPantalla.Normal();
 
     if (chkMostrarLog->isChecked() && mostrarLog)
         mostrarLog(this, FdmImportar.ArchivoLog());

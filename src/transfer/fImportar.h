@@ -2,6 +2,7 @@
 // The import window "Importar desde Libro de Microsoft Excel": the workbook, its sheet, the
 // mapping of company fields to the sheet's columns, the error-log option, and the run with its
 // progress, which keeps the window painting and can be stopped.
+#include "common/uMyScreen.h"
 #include "transfer/dImportar.h"
 
 #include <QAbstractTableModel>
@@ -103,6 +104,8 @@ private:
     QPushButton* btnCancelar;
 
     TdmImportar& FdmImportar;
+    /// The hourglass while a workbook is read or imported.
+    TMyScreen FPantalla;
     TModeloMapeo* FModelo;
     TTaskbarProgress* tbrImportar;
     int64_t FPos = 0;

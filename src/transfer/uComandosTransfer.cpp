@@ -15,14 +15,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
-TServiciosTransfer ServiciosTransfer(const TEntorno& AEntorno) {
+TServiciosTransfer ServiciosTransfer() {
     TServiciosTransfer s;
-    s.seleccionarPersonas = [&AEntorno](QWidget* v, int maximo, TPersonaSeleccionados& p) {
-        return ::SeleccionarPersonas(AEntorno, v, maximo, p);
-    };
-    s.cambiarEmailStatus = [&AEntorno](QWidget* v, const QString& base, const QString& texto) {
-        return ::CambiarEmailStatus(AEntorno, v, base, texto);
-    };
     s.elegirArchivoExportar = [](QWidget* v) {
         QFileDialog d(v, QString::fromUtf8("Exportar a Microsoft Excel"));
         d.setAcceptMode(QFileDialog::AcceptSave);
@@ -63,7 +57,7 @@ bool ExportarEmpresas(QWidget* AVentana, TdmBase& ADm, std::span<const int64_t> 
     if (AServicios.progreso)
         AServicios.progreso->Mostrar(QString::fromUtf8("Exportar registros"), 0);
 
-    if (!AServicios.seleccionarPersonas(AVentana, 2, personas))
+    if (!SeleccionarPersonas(ADm.Entorno(), AVentana, 2, personas))
         return false;
     const QString archivo = AServicios.elegirArchivoExportar(AVentana);
     if (archivo.isEmpty())
@@ -77,7 +71,7 @@ bool ExportarEmpresas(QWidget* AVentana, TdmBase& ADm, std::span<const int64_t> 
                             .arg(QFileInfo(destino).fileName(), QFileInfo(destino).absolutePath()),
                         QString::fromUtf8("Exportar a Microsoft Excel"), mb::Confirm) != mb::IdYes)
         return false;
-    TExportador frmExportar(AServicios.progreso);
+    TExportador frmExportar(ADm.Entorno(), AServicios.progreso);
     frmExportar.SetFileName(archivo);
     frmExportar.SetTotal(int(ARowids.size()));
     frmExportar.SetPersonas(personas);
@@ -105,7 +99,7 @@ bool ImportarEmpresas(QWidget* AVentana, TdmBase& ADm, TImportador& AImportador,
 
 bool EliminarCorreos(QWidget* AVentana, TdmBase& ADm, const TServiciosTransfer& AServicios) {
     // The library gets the database that is actually open.
-    if (!AServicios.cambiarEmailStatus(AVentana, ADm.RutaBaseActiva(), QString()))
+    if (!CambiarEmailStatus(ADm.Entorno(), AVentana, ADm.RutaBaseActiva(), QString()))
         return false;
     ADm.AbrirEmpresas(true);
     if (AServicios.actualizarGUI)

@@ -16,16 +16,11 @@ class TdmBase;
 class TdmImportar;
 class TImportador;
 class TMyProgress;
-struct TEntorno;
 
 /// What the commands do outside themselves; the defaults are the real ones, tests replace them.
+/// The companion library's calls (the chooser of executives, the command that disables
+/// addresses) are the data module's environment's.
 struct TServiciosTransfer {
-    /// The companion library's chooser of executives.
-    std::function<bool(QWidget* ventana, int maximo, TPersonaSeleccionados& personas)>
-        seleccionarPersonas;
-    /// The companion library's command that disables addresses.
-    std::function<bool(QWidget* ventana, const QString& base, const QString& texto)>
-        cambiarEmailStatus;
     /// The save dialog of the export: the chosen file, or an empty text when cancelled.
     std::function<QString(QWidget* ventana)> elegirArchivoExportar;
     /// Opens a written workbook with the desktop's program for it.
@@ -41,9 +36,8 @@ struct TServiciosTransfer {
 };
 
 /// The real services (companion library, file dialogs, the desktop); habilitar, actualizarGUI
-/// and progreso are left for the caller. The companion library is the one of the environment's
-/// program folder (the environment outlives the services).
-TServiciosTransfer ServiciosTransfer(const TEntorno& AEntorno);
+/// and progreso are left for the caller.
+TServiciosTransfer ServiciosTransfer();
 
 /// "Exportar": `ARowids` are the selected data rows of the grid in grid order. With none, the
 /// error box "Seleccione las empresas a exportar". True when a workbook was written (and opened).

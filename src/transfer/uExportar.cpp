@@ -128,7 +128,8 @@ QString RazonSistema() {
 
 } // namespace
 
-TExportador::TExportador(IProgreso* AProgreso) : FProgreso(AProgreso) {}
+TExportador::TExportador(const TEntorno& AEntorno, IProgreso* AProgreso)
+    : FProgreso(AProgreso), FPantalla(AEntorno) {}
 
 void TExportador::SetTotal(int ATotal) {
     FTotal = ATotal;
@@ -172,8 +173,7 @@ QString TExportador::ArchivoFinal(const QString& AArchivo) {
 }
 
 bool TExportador::Exportar(const TTablaEmpresas& AEmpresas, std::span<const int64_t> ARowids) {
-    TMyScreen& pantalla = MyScreenGlobal();
-    pantalla.Reloj();
+    FPantalla.Reloj();
     FUltimoError.clear();
     bool resultado = false;
     QString temporal;
@@ -294,6 +294,6 @@ bool TExportador::Exportar(const TTablaEmpresas& AEmpresas, std::span<const int6
     }
     if (!temporal.isEmpty())
         QFile::remove(temporal);
-    pantalla.Normal();
+    FPantalla.Normal();
     return resultado;
 }

@@ -2,6 +2,7 @@
 // The export of companies to an ".xlsx" workbook: one row per company with the eight general
 // fields and up to two executive slots, a header row of display labels, every cell a text. The
 // workbook is written beside its final name under a temporary one and renamed when whole.
+#include "common/uMyScreen.h"
 #include "data/uGral.h"
 
 #include <QString>
@@ -11,6 +12,7 @@
 #include <span>
 
 class IProgreso;
+struct TEntorno;
 class TTablaEmpresas;
 
 /// One exported column: the company field it comes from and its header.
@@ -21,8 +23,9 @@ struct TColumnaExportada {
 
 class TExportador {
 public:
-    /// `AProgreso` (not owned, may be null) follows Total and Position.
-    explicit TExportador(IProgreso* AProgreso = nullptr);
+    /// `AProgreso` (not owned, may be null) follows Total and Position; the busy cursor is one
+    /// of `AEntorno`'s (which outlives the exporter).
+    explicit TExportador(const TEntorno& AEntorno, IProgreso* AProgreso = nullptr);
 
     /// The workbook to write. Exportar gives a path with another extension ".xlsx" in its place,
     /// and FileName then names the file actually written.
@@ -55,6 +58,8 @@ public:
 
 private:
     IProgreso* FProgreso;
+    /// The hourglass while the workbook is written.
+    TMyScreen FPantalla;
     QString FFileName;
     int FTotal = 0;
     int FPosition = 0;

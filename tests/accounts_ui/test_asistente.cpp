@@ -31,7 +31,7 @@ class Asistente : public cuentastest::CuentasTest {
 protected:
     void SetUp() override {
         CuentasTest::SetUp();
-        InstalarVentanasCuentas(*cuentas, nullptr);
+        InstalarVentanasCuentas(entorno, *cuentas, nullptr);
     }
 
     /// Points the guessed server's ports 25, 587 and 465 at loopback servers (0: refused).
@@ -79,7 +79,7 @@ TEST_F(Asistente, FindsTheAccountOnEachKindOfServer) {
     for (const auto& k : casos) {
         SCOPED_TRACE(k.nombre);
         Puertos(k.p25, k.p587, k.p465);
-        TfrmCuentaAsistente w(*cuentas);
+        TfrmCuentaAsistente w(entorno, *cuentas);
         w.show();
         Datos(w);
         Hijo<QPushButton>(w, "btnSiguiente")->click();
@@ -119,7 +119,7 @@ TEST_F(Asistente, FinishAddsTheTestedAccountActiveAfterTheOthers) {
         ASSERT_TRUE(Esperar(*w, TfrmCuentaAsistente::wipFinalizar));
         Hijo<QPushButton>(*w, "btnFinalizar")->click();
     });
-    TfrmCuentas frm(*cuentas);
+    TfrmCuentas frm(entorno, *cuentas);
     frm.btnNuevaCuentaClick();
     ASSERT_EQ(cuentas->Count(), 3);
     const TCuenta c = cuentas->CuentaActual();
@@ -133,7 +133,7 @@ TEST_F(Asistente, FinishAddsTheTestedAccountActiveAfterTheOthers) {
 TEST_F(Asistente, AllTriesFailThenTheManualPageTestsOnce) {
     TServidorSMTP& s = TServidorSMTP::Instancia();
     Puertos(0, 0, 0); // every port refuses: every try fails at once
-    TfrmCuentaAsistente w(*cuentas);
+    TfrmCuentaAsistente w(entorno, *cuentas);
     w.show();
     Datos(w);
     Hijo<QPushButton>(w, "btnSiguiente")->click();
@@ -183,7 +183,7 @@ TEST_F(Asistente, AllTriesFailThenTheManualPageTestsOnce) {
 }
 
 TEST_F(Asistente, MissingDataIsRefusedWhenLeavingAPage) {
-    TfrmCuentaAsistente w(*cuentas);
+    TfrmCuentaAsistente w(entorno, *cuentas);
     w.show();
     Hijo<QLineEdit>(w, "txtNombre")->setText("Ventas");
     Hijo<QPushButton>(w, "btnSiguiente")->click();
@@ -203,7 +203,7 @@ TEST_F(Asistente, MissingDataIsRefusedWhenLeavingAPage) {
 }
 
 TEST_F(Asistente, AManualPortOutsideOneTo65535IsRefusedWhereItIsTyped) {
-    TfrmCuentaAsistente w(*cuentas);
+    TfrmCuentaAsistente w(entorno, *cuentas);
     w.show();
     Hijo<QRadioButton>(w, "rbtManual")->setChecked(true);
     Hijo<QPushButton>(w, "btnSiguiente")->click();
@@ -239,7 +239,7 @@ TEST_F(Asistente, FindsAServerThatGreetsAfterAFewSeconds) {
     smtp::TAjustes a = cuentas->AjustesSMTP();
     a.Tiempos = smtp::TTiempos{}; // the program's own waits
     cuentas->SetAjustesSMTP(a);
-    TfrmCuentaAsistente w(*cuentas);
+    TfrmCuentaAsistente w(entorno, *cuentas);
     w.show();
     Datos(w);
     Hijo<QPushButton>(w, "btnSiguiente")->click();
@@ -256,7 +256,7 @@ TEST_F(Asistente, AManualLoginWithoutTLSIsAskedForBeforeTheTest) {
     for (int respuesta : {mb::IdNo, mb::IdYes}) {
         SCOPED_TRACE(respuesta);
         guion.Limpiar();
-        TfrmCuentaAsistente w(*cuentas);
+        TfrmCuentaAsistente w(entorno, *cuentas);
         w.show();
         Hijo<QRadioButton>(w, "rbtManual")->setChecked(true);
         Hijo<QPushButton>(w, "btnSiguiente")->click();
@@ -302,7 +302,7 @@ public:
 };
 
 TEST_F(Asistente, TheLogShowsTheStartOfItsLines) {
-    TfrmCuentaAsistente w(*cuentas, nullptr, std::make_unique<TProbadorLargo>());
+    TfrmCuentaAsistente w(entorno, *cuentas, nullptr, std::make_unique<TProbadorLargo>());
     w.show();
     Datos(w);
     Hijo<QPushButton>(w, "btnSiguiente")->click();
@@ -340,7 +340,7 @@ TEST_F(Asistente, CancelDuringATryStopsBeforeTheNextAndASecondCancelCloses) {
         SCOPED_TRACE(como);
         auto probador = std::make_unique<TProbadorLento>();
         TProbadorLento* p = probador.get();
-        TfrmCuentaAsistente w(*cuentas, nullptr, std::move(probador));
+        TfrmCuentaAsistente w(entorno, *cuentas, nullptr, std::move(probador));
         p->durante = [&](int n) {
             if (n != 3)
                 return;
@@ -378,7 +378,7 @@ TEST_F(Asistente, TheWindowTakesCancelDuringARealTry) {
     // A manual try against a server that never greets: Cancel is noticed while it waits.
     TServidorSMTP& s = TServidorSMTP::Instancia();
     Puertos(0, 0, 0);
-    TfrmCuentaAsistente w(*cuentas);
+    TfrmCuentaAsistente w(entorno, *cuentas);
     w.show();
     Hijo<QRadioButton>(w, "rbtManual")->setChecked(true);
     Hijo<QPushButton>(w, "btnSiguiente")->click();

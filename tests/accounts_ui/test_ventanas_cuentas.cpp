@@ -30,7 +30,7 @@ class VentanasCuentas : public cuentastest::CuentasTest {
 protected:
     void SetUp() override {
         CuentasTest::SetUp();
-        InstalarVentanasCuentas(*cuentas, nullptr);
+        InstalarVentanasCuentas(entorno, *cuentas, nullptr);
     }
     QStringList Textos() const {
         QStringList r;
@@ -95,7 +95,7 @@ TEST_F(VentanasCuentas, ValidarChecksTheBoxesInOrder) {
     for (const TCaso& k : casos) {
         SCOPED_TRACE(k.nombre);
         guion.Limpiar();
-        TfrmCuentaEditar e(*cuentas);
+        TfrmCuentaEditar e(entorno, *cuentas);
         e.SetCuenta(CuentaDePrueba("Ventas", true, 7));
         k.cambiar(e);
         EXPECT_EQ(e.Validar(), k.error == nullptr);
@@ -104,7 +104,7 @@ TEST_F(VentanasCuentas, ValidarChecksTheBoxesInOrder) {
 }
 
 TEST_F(VentanasCuentas, EditorBoxesFollowTheRules) {
-    TfrmCuentaEditar e(*cuentas);
+    TfrmCuentaEditar e(entorno, *cuentas);
     e.SetCuenta(CuentaDePrueba("Ventas", true, 4));
     // The version list is enabled exactly while a TLS mode is chosen.
     EXPECT_TRUE(Hijo<QComboBox>(e, "cmbSSLVersion")->isEnabled());
@@ -134,7 +134,7 @@ TEST_F(VentanasCuentas, EditorBoxesFollowTheRules) {
     EXPECT_FALSE(e.Cuenta().Activa);
 
     // A stored number the box cannot show stays as it was unless the user changes it.
-    TfrmCuentaEditar f(*cuentas);
+    TfrmCuentaEditar f(entorno, *cuentas);
     f.SetCuenta(CuentaDePrueba("Cero", true, 0));
     f.Guardar();
     EXPECT_EQ(f.Cuenta().Orden, 0);
@@ -149,7 +149,7 @@ TEST_F(VentanasCuentas, APortOutsideOneTo65535IsRefusedWhereItIsTyped) {
         {"99999", "9999"}, {"1234567", "12345"}, {"0", ""},
         {"025", "25"},     {"5a8-7", "587"},     {"1", "1"},
     };
-    TfrmCuentaEditar e(*cuentas);
+    TfrmCuentaEditar e(entorno, *cuentas);
     e.SetCuenta(CuentaDePrueba("Ventas", true, 7));
     e.show();
     for (const auto& k : casos) {
@@ -187,7 +187,7 @@ TEST_F(VentanasCuentas, APortOutsideOneTo65535IsRefusedWhereItIsTyped) {
 TEST_F(VentanasCuentas, AnOrderNumberInUseIsRefused) {
     cuentas->Agregar(CuentaDePrueba("Uno"));
     cuentas->Agregar(CuentaDePrueba("Dos"));
-    TfrmCuentaEditar e(*cuentas);
+    TfrmCuentaEditar e(entorno, *cuentas);
     e.SetCuenta(cuentas->CuentaActual()); // Orden 2
     Hijo<QSpinBox>(e, "sedOrden")->setValue(5);
     emit Hijo<QSpinBox>(e, "sedOrden")->editingFinished();
@@ -204,7 +204,7 @@ TEST_F(VentanasCuentas, AnOrderNumberInUseIsRefused) {
 
 TEST_F(VentanasCuentas, ProbarTestsTheBoxesAsTypedAndStoresNothing) {
     cuentas->Agregar(CuentaDePrueba("Uno"));
-    TfrmCuentaEditar e(*cuentas);
+    TfrmCuentaEditar e(entorno, *cuentas);
     e.SetCuenta(cuentas->CuentaActual());
     Hijo<QLineEdit>(e, "txtServidor")->setText("127.0.0.1");
     Hijo<QLineEdit>(e, "sedPuerto")->setText(QString::number(1)); // nothing listens there
@@ -242,7 +242,7 @@ TEST_F(VentanasCuentas, ProbarAsksBeforeSendingTheLoginUnencrypted) {
     for (const auto& k : casos) {
         SCOPED_TRACE(k.nombre);
         guion.Limpiar();
-        TfrmCuentaEditar e(*cuentas);
+        TfrmCuentaEditar e(entorno, *cuentas);
         e.SetCuenta(CuentaDePrueba("Uno"));
         Hijo<QLineEdit>(e, "txtServidor")->setText("127.0.0.1");
         Hijo<QLineEdit>(e, "sedPuerto")->setText("1"); // nothing listens there
@@ -270,7 +270,7 @@ class DialogoCuentas : public VentanasCuentas {
 protected:
     TfrmCuentas& Dialogo() {
         if (!frm)
-            frm = std::make_unique<TfrmCuentas>(*cuentas);
+            frm = std::make_unique<TfrmCuentas>(entorno, *cuentas);
         return *frm;
     }
     void TearDown() override {

@@ -1,4 +1,6 @@
 // Byte-size text, busy cursors, file versions and the check of typed names.
+#include "common/uEntorno.h"
+#include "common/uMyScreen.h"
 #include "common/uNombres.h"
 #include "common/uUtilerias.h"
 #include "common/uVersionInfo.h"
@@ -50,21 +52,79 @@ TEST(FormatoDosDecimales, RedondeaLejosDeCero) {
 }
 
 TEST(MyScreen, LaUltimaPeticionSeVeYCadaPantallaDevuelveLaSuya) {
-    TMyScreen a, b;
+    const TEntorno entorno;
+    TMyScreen a(entorno), b(entorno);
     a.SetProcesarMensajes(false);
     b.SetProcesarMensajes(false);
     a.Reloj();
-    EXPECT_EQ(TMyScreen::CursorVisible(), TCursorPantalla::Reloj);
+    EXPECT_EQ(a.CursorVisible(), TCursorPantalla::Reloj);
     b.AppStart();
-    EXPECT_EQ(TMyScreen::CursorVisible(), TCursorPantalla::AppStart);
+    EXPECT_EQ(a.CursorVisible(), TCursorPantalla::AppStart);
+    EXPECT_EQ(entorno.Cursor->Visible(), TCursorPantalla::AppStart);
     b.Normal();
-    EXPECT_EQ(TMyScreen::CursorVisible(), TCursorPantalla::Reloj);
+    EXPECT_EQ(b.CursorVisible(), TCursorPantalla::Reloj);
     a.Normal();
-    EXPECT_EQ(TMyScreen::CursorVisible(), TCursorPantalla::Normal);
+    EXPECT_EQ(entorno.Cursor->Visible(), TCursorPantalla::Normal);
+}
+
+TEST(MyScreen, LasPantallasDeUnProgramaNoVenLasDeOtro) {
+    const TEntorno uno, otro;
+    const TEntorno copia = uno; // the same program's environment, handed on by value
+    TMyScreen a(uno), b(otro), c(copia);
+    for (TMyScreen* p : {&a, &b, &c})
+        p->SetProcesarMensajes(false);
+    a.Reloj();
+    b.AppStart();
+    EXPECT_EQ(uno.Cursor->Visible(), TCursorPantalla::Reloj);
+    EXPECT_EQ(otro.Cursor->Visible(), TCursorPantalla::AppStart);
+    c.AppStart();
+    EXPECT_EQ(uno.Cursor->Visible(), TCursorPantalla::AppStart) << "a copy shares the state";
+    c.Normal();
+    EXPECT_EQ(uno.Cursor->Visible(), TCursorPantalla::Reloj);
+    a.Normal();
+    b.Normal();
+    EXPECT_EQ(uno.Cursor->Visible(), TCursorPantalla::Normal);
+    EXPECT_EQ(otro.Cursor->Visible(), TCursorPantalla::Normal);
+}
+
+TEST(MyScreen, UnaPantallaQueSeVaRetiraSuPeticion) {
+    std::shared_ptr<TCursorPrograma> estado;
+    {
+        TEntorno entorno;
+        estado = entorno.Cursor;
+        TMyScreen a(entorno);
+        a.SetProcesarMensajes(false);
+        a.AppStart();
+        {
+            TMyScreen b(entorno);
+            b.SetProcesarMensajes(false);
+            b.Reloj();
+            EXPECT_EQ(estado->Visible(), TCursorPantalla::Reloj);
+        }
+        EXPECT_EQ(estado->Visible(), TCursorPantalla::AppStart);
+    }
+    // The screen kept the state alive past its environment and withdrew its request.
+    EXPECT_EQ(estado->Visible(), TCursorPantalla::Normal);
+
+    // An environment without a state of its own gives its screens the shared one.
+    TEntorno sinEstado;
+    sinEstado.Cursor.reset();
+    TMyScreen d(sinEstado);
+    TMyScreen e;
+    d.SetProcesarMensajes(false);
+    e.SetProcesarMensajes(false);
+    d.Reloj();
+    EXPECT_EQ(CursorSinEntorno()->Visible(), TCursorPantalla::Reloj);
+    e.AppStart();
+    EXPECT_EQ(d.CursorVisible(), TCursorPantalla::AppStart);
+    e.Normal();
+    d.Normal();
+    EXPECT_EQ(CursorSinEntorno()->Visible(), TCursorPantalla::Normal);
 }
 
 TEST(CursorOcupado, VuelveAlCursorAnteriorAunConExcepcion) {
-    TMyScreen p;
+    const TEntorno entorno;
+    TMyScreen p(entorno);
     try {
         TCursorOcupado externo(p);
         {
@@ -77,14 +137,20 @@ TEST(CursorOcupado, VuelveAlCursorAnteriorAunConExcepcion) {
     } catch (const std::runtime_error&) {
     }
     EXPECT_EQ(p.Cursor(), TCursorPantalla::Normal);
-    EXPECT_EQ(TMyScreen::CursorVisible(), TCursorPantalla::Normal);
+    EXPECT_EQ(entorno.Cursor->Visible(), TCursorPantalla::Normal);
 }
 
-TEST(CursorReloj, PoneYQuitaElCursorDeLaAplicacion) {
-    CursorReloj();
-    EXPECT_EQ(PantallaAplicacion().Cursor(), TCursorPantalla::Reloj);
-    CursorNormal();
-    EXPECT_EQ(PantallaAplicacion().Cursor(), TCursorPantalla::Normal);
+TEST(CursorReloj, PoneYQuitaElCursorDeLaPantalla) {
+    const TEntorno entorno;
+    TMyScreen p(entorno);
+    p.SetProcesarMensajes(false);
+    CursorReloj(p);
+    EXPECT_EQ(p.Cursor(), TCursorPantalla::Reloj);
+    EXPECT_TRUE(p.ProcesarMensajes());
+    EXPECT_EQ(entorno.Cursor->Visible(), TCursorPantalla::Reloj);
+    CursorNormal(p);
+    EXPECT_EQ(p.Cursor(), TCursorPantalla::Normal);
+    EXPECT_EQ(entorno.Cursor->Visible(), TCursorPantalla::Normal);
 }
 
 TEST(OlvixFileVersion, LeeLaMarcaDelArchivo) {

@@ -1,6 +1,7 @@
 // The companion-library calls of the program and the library's dialogs, through the real
 // libtarvex01.so of the program folder: loading by absolute path, missing exports, the company
 // editor on its own connection, the address command and the chooser of executives.
+#include "EntornoPrueba.h"
 #include "GuionModal.h"
 #include "TestSupport.h"
 
@@ -144,8 +145,10 @@ TEST(CargaBiblioteca, SinLaBibliotecaEnLaCarpetaDelProgramaCadaLlamadaFallaConEl
 
     // The company editor shows the same text in an error box and answers false.
     TPresentadorGuion presentador;
+    TEntorno conCajas = testsupport::EntornoCon(presentador);
+    conCajas.Carpetas = entorno.Carpetas;
     int32_t id = 7;
-    EXPECT_FALSE(EditarEmpresa(entorno, nullptr, "x.sdb", QString(), id));
+    EXPECT_FALSE(EditarEmpresa(conCajas, nullptr, "x.sdb", QString(), id));
     EXPECT_EQ(id, 7);
     ASSERT_EQ(presentador.Cajas().size(), 1u);
     EXPECT_EQ(presentador.Cajas()[0].icono, TIconoMensaje::Error);
@@ -182,8 +185,10 @@ TEST_F(Tarvex01, LasExcepcionesDeLaBibliotecaLleganAlPrograma) {
     EXPECT_FALSE(QFile::exists(faltante));
 
     TPresentadorGuion presentador;
+    TEntorno conCajas = testsupport::EntornoCon(presentador);
+    conCajas.Carpetas = entorno.Carpetas;
     int32_t id = 1;
-    EXPECT_FALSE(EditarEmpresa(entorno, nullptr, faltante, QString(), id));
+    EXPECT_FALSE(EditarEmpresa(conCajas, nullptr, faltante, QString(), id));
     ASSERT_EQ(presentador.Cajas().size(), 1u);
     EXPECT_TRUE(presentador.Cajas()[0].texto.contains(faltante));
     EXPECT_FALSE(QFile::exists(faltante)) << "the editor must never create a database";

@@ -30,19 +30,22 @@ protected:
                 db.exec(sql);
         }
         TfrmMain& v = Ventana();
-        TfrmMain::TServicios& s = v.Servicios();
+        TEscritorio& s = entorno.Escritorio;
         s.abrirUrl = [this](const QUrl& u) {
             urls << u;
             return true;
         };
-        s.beep = [this] { ++beeps; };
-        s.seleccionarPersonas = [this](QWidget*, int maximo, TPersonaSeleccionados& p) {
+        s.sonido = [this](TSonido sonido) {
+            EXPECT_EQ(sonido, TSonido::Asterisco);
+            ++beeps;
+        };
+        entorno.Compania.seleccionarPersonas = [this](QWidget*, int maximo, uint8_t& p) {
             maximos << maximo;
-            p.Assign(personas);
+            p = personas.Personas().bits();
             return respuestaPersonas;
         };
-        s.abrirEditorCorreo = [this](const TPersonaSeleccionados* p,
-                                     const TMapaCorreos* d) -> QWidget* {
+        v.AbridorEditorCorreo() = [this](const TPersonaSeleccionados* p,
+                                         const TMapaCorreos* d) -> QWidget* {
             ++editoresAbiertos;
             editorPersonas = p ? std::optional<TPersonas>(p->Personas()) : std::nullopt;
             editorDestinatarios.clear();

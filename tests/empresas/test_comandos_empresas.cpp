@@ -127,7 +127,7 @@ TEST_F(EmpresasTest, CalificacionYColorDeLaSeleccion) {
     // the grid shows the new values and the selection is kept
     EXPECT_EQ(dm->fdqEmpresas().Entero(dm->fdqEmpresas().FilaDeRowid(3), ce::Calificacion), 4);
     EXPECT_EQ(Grid().RowidsSeleccionados(), (std::vector<int64_t>{1, 3}));
-    EXPECT_EQ(TMyScreen::CursorVisible(), TCursorPantalla::Normal);
+    EXPECT_EQ(entorno.Cursor->Visible(), TCursorPantalla::Normal);
     EXPECT_FALSE(v.Progress()->Visible());
 
     v.Accion("Quitar calificación")->trigger();
@@ -142,7 +142,7 @@ TEST_F(EmpresasTest, CalificacionYColorDeLaSeleccion) {
     Seleccionar({1});
     v.SelectorColor().Elegir(QColor());
     EXPECT_EQ(Valor(1, "Color"), QVariant(""));
-    EXPECT_EQ(TMyScreen::CursorVisible(), TCursorPantalla::Normal);
+    EXPECT_EQ(entorno.Cursor->Visible(), TCursorPantalla::Normal);
     EXPECT_FALSE(v.Progress()->Visible());
     EXPECT_TRUE(guion.Cajas().empty());
 }
@@ -309,8 +309,8 @@ TEST_F(EmpresasTest, AgregarYEditarConElEditorDeEmpresas) {
     TfrmMain& v = Abrir(kTres);
     QStringList llamadas;
     int32_t nuevo = 0;
-    v.Servicios().editarEmpresa = [&](QWidget* w, const QString& base, const QString& texto,
-                                      int32_t& id) {
+    entorno.Compania.editarEmpresa = [&](QWidget* w, const QString& base, const QString& texto,
+                                         int32_t& id) {
         EXPECT_EQ(w, &v);
         EXPECT_TRUE(texto.isEmpty());
         llamadas << QStringLiteral("%1 %2").arg(base).arg(id);
@@ -353,7 +353,7 @@ TEST_F(EmpresasTest, AgregarYEditarConElEditorDeEmpresas) {
     EXPECT_EQ(llamadas.size(), 3);
 
     // the editor saves nothing: nothing is read again
-    v.Servicios().editarEmpresa = [](QWidget*, const QString&, const QString&, int32_t&) {
+    entorno.Compania.editarEmpresa = [](QWidget*, const QString&, const QString&, int32_t&) {
         return false;
     };
     v.Accion("Agregar")->trigger();

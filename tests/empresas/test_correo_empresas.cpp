@@ -182,8 +182,8 @@ TEST_F(EmpresasTest, CorreoSoloConLasEmpresasSeleccionadas) {
 TEST_F(EmpresasTest, CorreoAbreElEditorDeMensajes) {
     TfrmMain& v = Abrir(kEmpresas);
     // the real message editor
-    v.Servicios().abrirEditorCorreo = [this, &v](const TPersonaSeleccionados* p,
-                                                 const TMapaCorreos* d) -> QWidget* {
+    v.AbridorEditorCorreo() = [this, &v](const TPersonaSeleccionados* p,
+                                         const TMapaCorreos* d) -> QWidget* {
         return ShowMailEditor(entorno, dmMain, p, d, v.Sesion().PropietarioCampaigns());
     };
     Seleccionar({1, 4});

@@ -286,9 +286,9 @@ TEST_F(Editores, UnaEntradaSinArchivoLoDiceYNoAbreElEditor) {
 }
 
 TEST_F(Editores, LasPaginasLlamanAlEditorYSeRefrescanCuandoGuardo) {
-    TfraPlantillas pagPlantillas;
+    TfraPlantillas pagPlantillas(entorno);
     pagPlantillas.SetPlantillas(&Plantillas());
-    TfraFirmas pagFirmas;
+    TfraFirmas pagFirmas(entorno);
     pagFirmas.SetFirmas(&Firmas());
     pagPlantillas.Actualizar();
 

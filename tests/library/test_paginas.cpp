@@ -49,8 +49,8 @@ protected:
         pagPlantillas.SetPlantillas(&Plantillas());
         pagFirmas.SetFirmas(&Firmas());
     }
-    TfraPlantillas pagPlantillas;
-    TfraFirmas pagFirmas;
+    TfraPlantillas pagPlantillas{entorno};
+    TfraFirmas pagFirmas{entorno};
 };
 
 } // namespace
@@ -245,7 +245,7 @@ TEST_F(Paginas, SinLaBibliotecaElEditorFallaConSuErrorYNoRefresca) {
 
 TEST_F(Paginas, LaVentanaDeLosEditoresEsLaDada) {
     QWidget ventana;
-    auto* pagina = new TfraPlantillas(&ventana);
+    auto* pagina = new TfraPlantillas(entorno, &ventana);
     EXPECT_EQ(pagina->VentanaPrincipal(), &ventana) << "the window the page is in";
     QWidget otra;
     pagina->SetVentanaPrincipal(&otra);

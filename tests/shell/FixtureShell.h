@@ -58,10 +58,11 @@ protected:
     TfrmMain& Ventana() {
         frm = std::make_unique<TfrmMain>(entorno);
         frmMain = frm.get();
-        TfrmMain::TServicios& s = frm->Servicios();
-        s.elegirBase = [this](QWidget*, const QString& titulo, const QString& carpeta,
-                              const QString& filtros) {
-            dialogos << QStringList{titulo, carpeta, filtros};
+        TEscritorio& s = entorno.Escritorio;
+        s.elegirArchivo = [this](QWidget*, const TDialogoArchivo& d) {
+            dialogos << QStringList{d.titulo, d.carpeta, d.filtro, d.extension,
+                                    d.guardar ? QStringLiteral("guardar")
+                                              : QStringLiteral("abrir")};
             return respuestaAbrir;
         };
         s.ejecutarModal = [this](QDialog& d) { return modal ? modal(d) : int(QDialog::Rejected); };

@@ -5,6 +5,7 @@
 #include "platform/uInstanciaUnica.h"
 #include "shell/uAplicacion.h"
 
+#include "EntornoPrueba.h"
 #include "TestSupport.h"
 
 #include <QDeadlineTimer>
@@ -62,11 +63,13 @@ QString Registro(const QString& home) {
 // What a start does with each answer of the single instance.
 TEST(ProgramaTest, SalidaSegunLaInstancia) {
     TPresentadorGuion guion;
-    EXPECT_EQ(SalidaSegunInstancia(TInstanciaUnica::TInicio::Unica), std::nullopt);
-    EXPECT_EQ(SalidaSegunInstancia(TInstanciaUnica::TInicio::Entregada), 0);
+    const TEntorno entorno = testsupport::EntornoCon(guion);
+    EXPECT_EQ(SalidaSegunInstancia(entorno, TInstanciaUnica::TInicio::Unica), std::nullopt);
+    EXPECT_EQ(SalidaSegunInstancia(entorno, TInstanciaUnica::TInicio::Entregada), 0);
     EXPECT_TRUE(guion.Cajas().empty()); // neither going on nor a hand-over says anything
 
-    const std::optional<int> fin = SalidaSegunInstancia(TInstanciaUnica::TInicio::SinRespuesta);
+    const std::optional<int> fin =
+        SalidaSegunInstancia(entorno, TInstanciaUnica::TInicio::SinRespuesta);
     ASSERT_TRUE(fin.has_value());
     EXPECT_NE(*fin, 0);
     EXPECT_EQ(*fin, kSalidaErrorInicio);

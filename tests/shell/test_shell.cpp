@@ -393,6 +393,8 @@ TEST_F(ShellTest, AbrirCanceladoNoCambiaNada) {
     EXPECT_EQ(dialogos[0][0], "Abrir base de datos");
     EXPECT_EQ(dialogos[0][1], Base());
     EXPECT_EQ(dialogos[0][2], "Base de datos de Tarvex (*.sdb);;Todos los archivos (*.*)");
+    EXPECT_EQ(dialogos[0][3], "sdb");
+    EXPECT_EQ(dialogos[0][4], "abrir");
     EXPECT_TRUE(dm->BaseActiva());
     EXPECT_EQ(dm->Base().Titulo(), "Clientes");
     RevisarComandos(v, Estado::ConBase);
@@ -598,7 +600,7 @@ TEST_F(ShellTest, ArchivoQueNoEsBaseDejaLaVentanaSinBase) {
 TEST_F(ShellTest, NombreDeLaNuevaBase) {
     NuevaBase("Existente");
     Ventana();
-    TfrmNuevaBase d(frm.get());
+    TfrmNuevaBase d(entorno, frm.get());
     auto* bedNombre = d.findChild<QLineEdit*>("bedNombre");
     auto* lblNombreBase = d.findChild<QLabel*>("lblNombreBase");
     auto* btnCrear = d.findChild<QPushButton*>("btnCrear");
@@ -785,8 +787,7 @@ TEST_F(ShellTest, PaginaCampanasRecargaYNuevaEsElComandoDeCorreo) {
     Mostrar(v);
     ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
     int editores = 0;
-    v.Servicios().abrirEditorCorreo = [&](const TPersonaSeleccionados*,
-                                          const TMapaCorreos* d) -> QWidget* {
+    v.AbridorEditorCorreo() = [&](const TPersonaSeleccionados*, const TMapaCorreos* d) -> QWidget* {
         ++editores;
         EXPECT_TRUE(d == nullptr || d->Count() == 0);
         return nullptr;
@@ -815,12 +816,12 @@ TEST_F(ShellTest, PaginaCampanasRecargaYNuevaEsElComandoDeCorreo) {
 TEST_F(ShellTest, ErrorSinAtenderVaALasBarrasDeLosEditoresAbiertos) {
     Ventana();
     guion.Limpiar();
-    MostrarExcepcion(std::runtime_error("Fallo sin editores"), &entorno);
+    MostrarExcepcion(entorno, std::runtime_error("Fallo sin editores"));
     ASSERT_EQ(guion.Cajas().size(), 1u);
     EXPECT_EQ(guion.Cajas()[0].texto, "Fallo sin editores");
     {
         TfraHTMLEditor editor(entorno);
-        MostrarExcepcion(std::runtime_error("Fallo con un editor"), &entorno);
+        MostrarExcepcion(entorno, std::runtime_error("Fallo con un editor"));
         EXPECT_EQ(guion.Cajas().size(), 1u);
         EXPECT_EQ(editor.TextoEstado(1), "Fallo con un editor");
     }
@@ -836,7 +837,7 @@ TEST_F(ShellTest, PaginasDeLibrosYEliminarCorreos) {
     ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
     TServiciosTransfer& s = v.ComandosTransferencia().Servicios();
     int elecciones = 0;
-    s.seleccionarPersonas = [&](QWidget*, int maximo, TPersonaSeleccionados&) {
+    entorno.Compania.seleccionarPersonas = [&](QWidget*, int maximo, uint8_t&) {
         ++elecciones;
         EXPECT_EQ(maximo, 2);
         return true;
@@ -849,7 +850,7 @@ TEST_F(ShellTest, PaginasDeLibrosYEliminarCorreos) {
         return true;
     };
     QString baseDeshabilitada;
-    s.cambiarEmailStatus = [&](QWidget*, const QString& base, const QString&) {
+    entorno.Compania.cambiarEmailStatus = [&](QWidget*, const QString& base, const QString&) {
         baseDeshabilitada = base;
         return true;
     };

@@ -110,7 +110,7 @@ TEST_F(ExportarTest, ColumnsHeadersAndSlotsForEachChoiceOfExecutives) {
     for (const TCaso& c : casos) {
         SCOPED_TRACE(c.nombre);
         TProgresoRegistro progreso;
-        TExportador e(&progreso);
+        TExportador e(entorno, &progreso);
         const QString archivo = dir.filePath(QString("salida-%1.xlsx").arg(c.nombre));
         ASSERT_TRUE(Exportar(e, archivo, c.personas)) << e.UltimoError().toStdString();
         EXPECT_TRUE(e.UltimoError().isEmpty());
@@ -139,7 +139,7 @@ TEST_F(ExportarTest, ColumnsHeadersAndSlotsForEachChoiceOfExecutives) {
 }
 
 TEST_F(ExportarTest, CompaniesInTheOrderGivenAndMissingOnesLeftOut) {
-    TExportador e;
+    TExportador e(entorno);
     const QString archivo = dir.filePath("orden.xlsx");
     ASSERT_TRUE(Exportar(e, archivo, {ePersona1}, {3, 99, 1}));
     const QJsonArray filas = LeerConOpenpyxl(archivo)["filas"].toArray();
@@ -153,7 +153,7 @@ TEST_F(ExportarTest, TheFileIsWrittenWholeUnderItsXlsxNameForTheUserAlone) {
     // An older file of the same name is replaced; a name with another extension becomes .xlsx.
     const QString viejo = dir.filePath("clientes.xlsx");
     ASSERT_TRUE(testsupport::WriteFile(viejo, "viejo"));
-    TExportador e;
+    TExportador e(entorno);
     ASSERT_TRUE(Exportar(e, dir.filePath("clientes.xls"), {ePersona1}));
     EXPECT_EQ(e.FileName(), viejo);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("clientes.xls")));
@@ -166,7 +166,7 @@ TEST_F(ExportarTest, TheFileIsWrittenWholeUnderItsXlsxNameForTheUserAlone) {
 }
 
 TEST_F(ExportarTest, AFolderThatCannotBeWrittenGivesFalseAndAMessage) {
-    TExportador e;
+    TExportador e(entorno);
     EXPECT_FALSE(Exportar(e, dir.filePath("no/existe/salida.xlsx"), {ePersona1}));
     EXPECT_TRUE(e.UltimoError().contains("no existe la carpeta")) << e.UltimoError().toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("no/existe/salida.xlsx")));
@@ -208,7 +208,7 @@ TEST_F(ExportarTest, AFieldLongerThanACellHoldsIsNamedAndNothingIsWritten) {
         st.execute();
         dm->AbrirEmpresas(false);
         ASSERT_TRUE(testsupport::WriteFile(archivo, "viejo"));
-        TExportador e;
+        TExportador e(entorno);
         const bool r = Exportar(e, archivo, c.personas);
         if (c.etiqueta.isEmpty()) {
             EXPECT_TRUE(r) << e.UltimoError().toStdString();

@@ -77,14 +77,20 @@ protected:
     QString MapeoExcel(TfrmImportar& f, int fila) {
         return Mapeo(f)->model()->index(fila, TModeloMapeo::colCampoExcel).data().toString();
     }
-    /// Services that record what the commands do.
+    /// Services (and companion library calls of the environment) that record what the commands
+    /// do.
     TServiciosTransfer Servicios() {
-        TServiciosTransfer s;
-        s.seleccionarPersonas = [this](QWidget*, int maximo, TPersonaSeleccionados& p) {
+        entorno.Compania.seleccionarPersonas = [this](QWidget*, int maximo, uint8_t& p) {
             pasos << QString("elegir %1").arg(maximo);
-            p.Assign(personas);
+            p = personas.bits();
             return respuestaPersonas;
         };
+        entorno.Compania.cambiarEmailStatus = [this](QWidget*, const QString& base,
+                                                     const QString& texto) {
+            pasos << "correos " + base + "|" + texto;
+            return respuestaCorreos;
+        };
+        TServiciosTransfer s;
         s.elegirArchivoExportar = [this](QWidget*) {
             pasos << "guardar";
             return archivo;
@@ -92,10 +98,6 @@ protected:
         s.abrirArchivo = [this](const QString& a) {
             pasos << "abrir " + QFileInfo(a).fileName();
             return true;
-        };
-        s.cambiarEmailStatus = [this](QWidget*, const QString& base, const QString& texto) {
-            pasos << "correos " + base + "|" + texto;
-            return respuestaCorreos;
         };
         s.habilitar = [this](bool h) { pasos << (h ? "habilitar" : "deshabilitar"); };
         s.actualizarGUI = [this] {
@@ -555,7 +557,7 @@ TEST_F(VentanasTest, DisablingAddressesThroughTheCompanionLibrary) {
     dm->fdcMain().exec("insert into Empresas (RAZON_SOCIAL, EJECUTIVO_EMAIL_1, "
                        "EJECUTIVO_EMAIL_STATUS_1) values ('Acme', 'ana@acme.mx', 1)");
     dm->AbrirEmpresas(false);
-    TServiciosTransfer s = ServiciosTransfer(entorno);
+    TServiciosTransfer s = ServiciosTransfer();
     int refrescos = 0;
     s.actualizarGUI = [&] { ++refrescos; };
     {

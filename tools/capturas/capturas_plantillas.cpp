@@ -48,7 +48,7 @@ TEST_F(Biblioteca, PlantillasPaginaYEditor) {
     QWidget ventana;
     ventana.setFont(QFont(QStringLiteral("Segoe UI"), 9));
     ventana.resize(900, 560);
-    auto* pagina = new TfraPlantillas(&ventana);
+    auto* pagina = new TfraPlantillas(entorno, &ventana);
     pagina->SetTitulo(QString::fromUtf8("Plantillas para correo electrónico"));
     pagina->setGeometry(0, 0, 900, 560);
     pagina->SetPlantillas(&Plantillas());
