@@ -122,6 +122,12 @@ int64_t FilasAproximadas(Database& db) {
     return std::clamp<int64_t>(st.getInt64(0), 0, db.rowsAtMost());
 }
 
+int64_t VersionDatos(Database& db) {
+    Statement st = db.prepare("pragma data_version");
+    st.step();
+    return st.getInt64(0);
+}
+
 // ---- The campaign row
 
 std::optional<TFilaCampaign> LeerCampaign(Database& db) {
@@ -188,7 +194,10 @@ void InsertarCampaign(Database& db, const TFilaCampaign& f) {
 void ActualizarCampaign(Database& db, int64_t rowid, const TFilaCampaign& f) {
     Statement st = db.prepare("update Campaigns set UID = ?1, Fecha = ?2, Nombre_Campaign = ?3, "
                               "Asunto = ?4, Cuerpo = ?5, ReplyTo = ?6, Ejecutivos = ?7, "
-                              "Base = ?8, Adjuntos = ?9 where rowid = ?10");
+                              "Base = ?8, Adjuntos = ?9 where rowid = ?10 and not (UID is ?1 "
+                              "and Fecha is ?2 and Nombre_Campaign is ?3 and Asunto is ?4 and "
+                              "Cuerpo is ?5 and ReplyTo is ?6 and Ejecutivos is ?7 and Base is ?8 "
+                              "and Adjuntos is ?9)");
     BindCampaign(st, f);
     st.bind(10, rowid);
     st.execute();
@@ -225,8 +234,10 @@ TLectorDestinatarios::~TLectorDestinatarios() = default;
 bool TLectorDestinatarios::Siguiente(TDatosCorreo& d) {
     while (FSt.step()) {
         const int64_t tipo = FSt.getInt64(1);
-        if (FSt.isNull(1) || tipo < 0 || tipo > 2)
+        if (FSt.isNull(1) || tipo < 0 || tipo > 2) {
+            FOmitidas.push_back(FSt.getInt64(0));
             continue;
+        }
         d.Setrowid(FSt.getInt64(0));
         d.SetTipoMail(TTipoDireccion(tipo));
         FAlmacen.Llenar(d, Textos(FSt, 2));

@@ -74,6 +74,10 @@ using sqlite::Database;
 /// counting would read the whole table.
 int64_t FilasAproximadas(Database& ADb);
 
+/// The connection's data version: it changes when another connection (of this program or of
+/// the sender) commits a change to the file, and never for the connection's own changes.
+int64_t VersionDatos(Database& ADb);
+
 // ---- The campaign row
 
 /// The campaign row as a load reads it (all but Nombre_Campaign and ReplyTo); none when the
@@ -84,7 +88,8 @@ std::optional<TEstadoCampaign> LeerEstadoCampaign(Database& ADb);
 std::optional<int64_t> LeerStatusCampaign(Database& ADb);
 /// Inserts the campaign row, every column.
 void InsertarCampaign(Database& ADb, const TFilaCampaign& AFila);
-/// Rewrites the campaign row at ARowid, every column but Status and Fecha_Enviado.
+/// Rewrites the campaign row at ARowid, every column but Status and Fecha_Enviado, unless it
+/// holds those values already (then the file is not touched).
 void ActualizarCampaign(Database& ADb, int64_t ARowid, const TFilaCampaign& AFila);
 /// Writes the campaign row's name.
 void EscribirNombreCampaign(Database& ADb, const QString& ANombre);
@@ -105,10 +110,13 @@ public:
     TLectorDestinatarios& operator=(const TLectorDestinatarios&) = delete;
     /// The next row into ADatos (every field set); False after the last.
     bool Siguiente(TDatosCorreo& ADatos);
+    /// The rowids of the rows skipped so far for their kind.
+    std::vector<int64_t>& Omitidas() { return FOmitidas; }
 
 private:
     sqlite::Statement FSt;
     TAlmacenCorreos FAlmacen;
+    std::vector<int64_t> FOmitidas;
 };
 
 /// Every recipient row with every column, for the delivery log.

@@ -207,6 +207,11 @@ private:
     /// copy of itself): the record at ACursor is tried first, and ACursor moves past the record
     /// found.
     const TDatosCorreo* BuscarEnOrden(std::string_view ALlave, qsizetype& ACursor) const;
+    /// Whether this list is AOtra's copy that neither changed since (they share their records).
+    bool MismaCopia(const TMapaCorreos& AOtra) const {
+        return FItems.isSharedWith(AOtra.FItems) && FQuitados == 0 && AOtra.FQuitados == 0 &&
+               FItems.size() == AOtra.FItems.size();
+    }
     /// The records in order, without gaps.
     QList<TDatosCorreo>& Items() {
         Compactar();
