@@ -3,6 +3,7 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <thread>
 
 using sqlite::Database;
 using sqlite::Statement;
@@ -229,6 +230,13 @@ TLectorDestinatarios::TLectorDestinatarios(Database& db)
     : FSt(db.prepare("select rowid, Tipo_Mail, Titulo, Razon_Comercial, Giro, Correo, "
                      "Razon_Social, Apellido, Nombre, Puesto, Status from Correos")) {}
 
+TLectorDestinatarios::TLectorDestinatarios(Database& db, int64_t desde, int64_t hasta)
+    : FSt(db.prepare("select rowid, Tipo_Mail, Titulo, Razon_Comercial, Giro, Correo, "
+                     "Razon_Social, Apellido, Nombre, Puesto, Status from Correos "
+                     "where rowid between ?1 and ?2")) {
+    FSt.bind(1, desde).bind(2, hasta);
+}
+
 TLectorDestinatarios::~TLectorDestinatarios() = default;
 
 bool TLectorDestinatarios::Siguiente(TDatosCorreo& d) {
@@ -246,6 +254,81 @@ bool TLectorDestinatarios::Siguiente(TDatosCorreo& d) {
         return true;
     }
     return false;
+}
+
+namespace {
+
+/// The lowest or the highest rowid (none when the table is empty), found without a scan.
+std::optional<int64_t> RowidExtremo(Database& db, bool maximo) {
+    Statement st =
+        db.prepare(maximo ? "select max(rowid) from Correos" : "select min(rowid) from Correos");
+    if (!st.step() || st.isNull(0))
+        return std::nullopt;
+    return st.getInt64(0);
+}
+
+void LeerParte(Database& db, int64_t desde, int64_t hasta, size_t aproximadas,
+               TParteDestinatarios& parte) {
+    TLectorDestinatarios lector(db, desde, hasta);
+    parte.Datos.reserve(aproximadas);
+    parte.Hashes.reserve(aproximadas);
+    TDatosCorreo d;
+    while (lector.Siguiente(d)) {
+        parte.Hashes.push_back(TMapaCorreos::Hash(d.Utf8(TCampoCorreo::Correo)));
+        ++parte.PorTipo[size_t(d.TipoMail())];
+        parte.Datos.push_back(std::move(d));
+    }
+    parte.Omitidas = std::move(lector.Omitidas());
+}
+
+} // namespace
+
+std::optional<std::vector<TParteDestinatarios>>
+LeerDestinatariosEnPartes(Database& db, int partes,
+                          const std::function<sqlite::Database()>& conexion) {
+    const std::optional<int64_t> menor = RowidExtremo(db, false);
+    const std::optional<int64_t> mayor = RowidExtremo(db, true);
+    std::vector<TParteDestinatarios> leidas(size_t(std::max(partes, 1)));
+    if (!menor || !mayor)
+        return leidas;
+    // The ranges split the rowids from the lowest to the highest evenly (in unsigned
+    // arithmetic: the two may lie at both ends of the 64-bit range).
+    const uint64_t amplitud = uint64_t(*mayor) - uint64_t(*menor);
+    const uint64_t paso = amplitud / uint64_t(leidas.size()) + 1;
+    const size_t aproximadas =
+        size_t(std::min<int64_t>(FilasAproximadas(db), 1000000)) / leidas.size() + 1;
+    std::vector<std::pair<int64_t, int64_t>> rangos;
+    for (size_t i = 0; i < leidas.size(); ++i) {
+        const uint64_t desde = uint64_t(i) * paso;
+        if (i > 0 && desde > amplitud)
+            break;
+        const uint64_t hasta =
+            i + 1 == leidas.size() || paso > amplitud - desde ? amplitud : desde + paso - 1;
+        rangos.emplace_back(int64_t(uint64_t(*menor) + desde), int64_t(uint64_t(*menor) + hasta));
+    }
+    leidas.resize(rangos.size());
+    std::vector<char> fallo(rangos.size(), 0);
+    std::vector<std::thread> hilos;
+    hilos.reserve(rangos.size());
+    for (size_t i = 1; i < rangos.size(); ++i)
+        hilos.emplace_back([&, i] {
+            try {
+                Database otra = conexion();
+                LeerParte(otra, rangos[i].first, rangos[i].second, aproximadas, leidas[i]);
+            } catch (...) {
+                fallo[i] = 1;
+            }
+        });
+    try {
+        LeerParte(db, rangos[0].first, rangos[0].second, aproximadas, leidas[0]);
+    } catch (...) {
+        fallo[0] = 1;
+    }
+    for (std::thread& h : hilos)
+        h.join();
+    if (std::find(fallo.begin(), fallo.end(), 1) != fallo.end())
+        return std::nullopt;
+    return leidas;
 }
 
 std::vector<TFilaCorreo> LeerFilasCorreos(Database& db) {

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,6 +106,8 @@ void EscribirFechaEnviado(Database& ADb, const QDateTime& AFecha);
 class TLectorDestinatarios {
 public:
     explicit TLectorDestinatarios(Database& ADb);
+    /// Only the rows whose rowid lies from ADesde to AHasta (both included).
+    TLectorDestinatarios(Database& ADb, int64_t ADesde, int64_t AHasta);
     ~TLectorDestinatarios();
     TLectorDestinatarios(const TLectorDestinatarios&) = delete;
     TLectorDestinatarios& operator=(const TLectorDestinatarios&) = delete;
@@ -118,6 +121,27 @@ private:
     TAlmacenCorreos FAlmacen;
     std::vector<int64_t> FOmitidas;
 };
+
+/// The records of the recipient rows of one range of rowids, in rowid order, and the rowids of
+/// the rows of that range skipped for their kind.
+struct TParteDestinatarios {
+    std::vector<TDatosCorreo> Datos;
+    /// Per record, the hash of its address (TMapaCorreos::Hash).
+    std::vector<uint32_t> Hashes;
+    /// The records of each kind.
+    std::array<int, 3> PorTipo{};
+    std::vector<int64_t> Omitidas;
+};
+
+/// Reads the recipient rows in up to APartes ranges of rowids at once: the first range on ADb,
+/// each other one on a thread of its own with a connection that AConexion opens to the same
+/// file. ADb must be in a read transaction, so that every connection reads the file as it is
+/// then. Returns the parts in rowid order; none when a part could not be read (a lock or an
+/// error of the file), so that the caller reads the rows on ADb alone and meets the same error
+/// there.
+std::optional<std::vector<TParteDestinatarios>>
+LeerDestinatariosEnPartes(Database& ADb, int APartes,
+                          const std::function<sqlite::Database()>& AConexion);
 
 /// Every recipient row with every column, for the delivery log.
 std::vector<TFilaCorreo> LeerFilasCorreos(Database& ADb);

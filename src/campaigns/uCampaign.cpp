@@ -9,6 +9,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <thread>
 #include <unistd.h>
 
 using sqlite::Database;
@@ -16,6 +17,11 @@ using sqlite::ESQLiteError;
 using sqlite::Transaction;
 
 namespace {
+
+/// A file of at least twice this many rows is read in parts at once, one part for each this
+/// many rows, at most kPartesLectura and no more than the processor runs at once.
+constexpr int64_t kFilasPorParte = 12500;
+constexpr int64_t kPartesLectura = 8;
 
 void BorrarConDiario(const QString& archivo) {
     ::unlink(QFile::encodeName(archivo).constData());
@@ -226,10 +232,9 @@ void TCampaign::Cargar() {
     std::optional<int64_t> version;
     std::vector<int64_t> omitidas;
     try {
-        // Taken before the rows are read: a change committed meanwhile moves it on, and the
-        // first save then reads the file again.
-        version = sentencias::VersionDatos(FdmCampaigns.Conexion());
-        omitidas = LeerCorreos();
+        int64_t v = 0;
+        omitidas = LeerCorreos(v);
+        version = v;
     } catch (const ESQLiteError& e) {
         RelanzarLectura(e, ArchivoCampaign());
     }
@@ -258,15 +263,59 @@ void TCampaign::LeerCabecera() {
     FAttachments = TextoComasALista(fila->Adjuntos);
 }
 
-std::vector<int64_t> TCampaign::LeerCorreos() {
+std::vector<int64_t> TCampaign::LeerCorreos(int64_t& AVersion) {
     Database& db = FdmCampaigns.Conexion();
+    // One read transaction: the version and every row are of the file as it is at its start,
+    // also the rows that other connections read beside this one.
+    Transaction tr(db, Transaction::Kind::Deferred);
+    AVersion = sentencias::VersionDatos(db);
+    const int64_t aproximadas = sentencias::FilasAproximadas(db);
+    std::vector<int64_t> omitidas;
+    // A large file is read in parts at once, each by a connection of its own.
+    const int partes = int(
+        std::min<int64_t>({kPartesLectura, aproximadas / kFilasPorParte,
+                           std::max<int64_t>(1, int64_t(std::thread::hardware_concurrency()))}));
+    if (partes > 1) {
+        std::optional<std::vector<sentencias::TParteDestinatarios>> leidas =
+            sentencias::LeerDestinatariosEnPartes(db, partes,
+                                                  [this] { return FdmCampaigns.OtraConexion(); });
+        if (leidas) {
+            std::array<int, 3> porTipo{};
+            for (const sentencias::TParteDestinatarios& parte : *leidas)
+                for (size_t k = 0; k < 3; ++k)
+                    porTipo[k] += parte.PorTipo[k];
+            for (int k = 0; k < 3; ++k) {
+                TMapaCorreos& lista = Lista(TTipoDireccion(k));
+                lista.Reserve(lista.Count() + porTipo[size_t(k)]);
+            }
+            // The addresses' hashes are known: the index slot of a record a few places ahead is
+            // fetched while the record at hand is added.
+            constexpr size_t kAdelanto = 8;
+            for (sentencias::TParteDestinatarios& parte : *leidas) {
+                const size_t n = parte.Datos.size();
+                for (size_t i = 0; i < n; ++i) {
+                    if (i + kAdelanto < n)
+                        Lista(parte.Datos[i + kAdelanto].TipoMail())
+                            .Anticipar(parte.Hashes[i + kAdelanto]);
+                    TDatosCorreo& d = parte.Datos[i];
+                    Lista(d.TipoMail()).Add(std::move(d), parte.Hashes[i]);
+                }
+                omitidas.insert(omitidas.end(), parte.Omitidas.begin(), parte.Omitidas.end());
+                parte = {};
+            }
+            tr.commit();
+            return omitidas;
+        }
+    }
     // Most recipients are To recipients: room for all rows is made in that list.
-    FRecipients.Reserve(FRecipients.Count() + int(sentencias::FilasAproximadas(db)));
+    FRecipients.Reserve(FRecipients.Count() + int(aproximadas));
     sentencias::TLectorDestinatarios lector(db);
     TDatosCorreo d;
     while (lector.Siguiente(d))
         Lista(d.TipoMail()).Add(std::move(d));
-    return std::move(lector.Omitidas());
+    omitidas = std::move(lector.Omitidas());
+    tr.commit();
+    return omitidas;
 }
 
 void TCampaign::Instantanea() {

@@ -157,8 +157,9 @@ public:
 
 private:
     void LeerCabecera();
-    /// Reads the recipient rows into the lists; returns the rowids of the rows skipped.
-    std::vector<int64_t> LeerCorreos();
+    /// Reads the recipient rows into the lists; returns the rowids of the rows skipped, and in
+    /// AVersion the connection's data version the rows are of.
+    std::vector<int64_t> LeerCorreos(int64_t& AVersion);
     void Instantanea();
 
     // The steps of Guardar.

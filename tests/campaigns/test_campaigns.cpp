@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <utility>
@@ -1091,8 +1092,8 @@ TEST_F(CampaignsTest, SaveAfterEditsChangesExactlyThoseRows) {
         // keeps it and the records follow the file.
         {
             TEnviadorDoble enviador(f);
-            ASSERT_EQ(enviador.MarcarError("p12@aceros.mx", 0, "2024-03-05 14:33:00.000", "550",
-                                           7, "Sin buzón"),
+            ASSERT_EQ(enviador.MarcarError("p12@aceros.mx", 0, "2024-03-05 14:33:00.000", "550", 7,
+                                           "Sin buzón"),
                       1);
         }
         const std::map<int64_t, QString> ultimas = FilasPorRowid(f);
@@ -1743,6 +1744,94 @@ TEST_F(CampaignsTest, RowidsOfAnyValueLoadAndSave) {
         c.Recipients().Add(Correo("carla@vidrios.mx", "Carla"));
         EXPECT_TRUE(c.Guardar()) << c.UltimoError().toStdString();
         EXPECT_EQ(c.TotalCorreos(), 3);
+        c.Cerrar();
+        ASSERT_TRUE(QFile::remove(archivo));
+    }
+}
+
+// A large file is read in parts at once: the lists come out as a reading row by row makes them,
+// whatever the rowids, with rows of an unknown kind skipped and a repeated address raising where
+// it stands.
+TEST_F(CampaignsTest, LargeFilesLoadAsReadRowByRow) {
+    struct TCaso {
+        const char* nombre;
+        int64_t primero; ///< the rowid of the first row; the rest follow with gaps
+        int64_t salto;   ///< the gap added after the middle row
+        int repetida;    ///< the row that repeats the address of row 7, or -1
+    };
+    const TCaso casos[] = {
+        {"dense", 1, 0, -1},
+        {"negative and far apart", -9000000000000000000LL, 8000000000000000000LL, -1},
+        {"near the top of the range", 9223372036854000000LL, 0, -1},
+        {"repeated late", 1, 0, 51001},
+    };
+    constexpr int kFilas = 60000;
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        auto g = Guardada(caso.nombre);
+        g->Cerrar();
+        const QString archivo = g->ArchivoCampaign();
+        // What reading row by row gives, per kind in rowid order.
+        std::array<std::vector<std::pair<int64_t, QString>>, 3> esperado;
+        std::vector<int64_t> desconocidas;
+        {
+            Database db(archivo);
+            db.exec("begin");
+            db.exec("delete from Correos");
+            Statement st = db.prepare("insert into Correos (rowid, Tipo_Mail, Correo, Nombre, "
+                                      "Razon_Social, Status) values (?1, ?2, ?3, ?4, ?5, ?6)");
+            int64_t rowid = caso.primero;
+            for (int i = 0; i < kFilas; ++i) {
+                const int tipo = i % 97 == 5 ? 9 : i % 3;
+                const QString correo = i == caso.repetida
+                                           ? QString("Persona7@Empresa1.mx")
+                                           : QString("Persona%1@Empresa%2.mx").arg(i).arg(i / 6);
+                st.reset();
+                st.bind(1, rowid).bind(2, tipo).bind(3, correo);
+                st.bind(4, QString("Nombre %1").arg(i)).bind(5, QString("Empresa %1").arg(i / 6));
+                st.bind(6, i % 3 == 1 ? 1 : 0);
+                st.execute();
+                if (tipo > 2)
+                    desconocidas.push_back(rowid);
+                else if (caso.repetida < 0 || i < caso.repetida)
+                    esperado[size_t(tipo)].emplace_back(rowid, correo.toLower());
+                rowid += 1 + i % 5 + (i == kFilas / 2 ? caso.salto : 0);
+            }
+            st = Statement();
+            db.exec("commit");
+        }
+        TCampaign c(&dueno, caso.nombre);
+        if (caso.repetida >= 0) {
+            EXPECT_THROW(c.Cargar(), ECorreoDuplicado);
+        } else {
+            ASSERT_NO_THROW(c.Cargar());
+        }
+        for (int k = 0; k < 3; ++k) {
+            const TMapaCorreos& lista = c.Lista(TTipoDireccion(k));
+            ASSERT_EQ(size_t(lista.Count()), esperado[size_t(k)].size()) << "kind " << k;
+            int i = 0;
+            for (const TDatosCorreo& d : lista) {
+                const auto& [rowid, correo] = esperado[size_t(k)][size_t(i++)];
+                ASSERT_EQ(d.rowid(), rowid) << "kind " << k << ", record " << i;
+                ASSERT_EQ(d.Correo(), correo);
+                ASSERT_EQ(d.TipoMail(), TTipoDireccion(k));
+                ASSERT_EQ(d.Status(), k == 1 ? 1 : 0);
+            }
+        }
+        if (caso.repetida >= 0) {
+            EXPECT_FALSE(c.Guardar());
+        } else {
+            const TDatosCorreo* d = c.CCList().Find("persona4@empresa0.mx");
+            ASSERT_TRUE(d);
+            EXPECT_EQ(d->Nombre(), "Nombre 4");
+            EXPECT_EQ(d->RazonSocial(), "Empresa 0");
+            // The save deletes the rows of an unknown kind and nothing else.
+            ASSERT_TRUE(c.Guardar()) << c.UltimoError().toStdString();
+            EXPECT_EQ(Valor(archivo, "select count(*) from Correos").toInt(),
+                      kFilas - int(desconocidas.size()));
+            EXPECT_EQ(Valor(archivo, "select count(*) from Correos where Tipo_Mail > 2").toInt(),
+                      0);
+        }
         c.Cerrar();
         ASSERT_TRUE(QFile::remove(archivo));
     }
