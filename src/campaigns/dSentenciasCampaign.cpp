@@ -3,6 +3,7 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 
 using sqlite::Database;
@@ -283,52 +284,85 @@ void LeerParte(Database& db, int64_t desde, int64_t hasta, size_t aproximadas,
 
 } // namespace
 
-std::optional<std::vector<TParteDestinatarios>>
-LeerDestinatariosEnPartes(Database& db, int partes,
-                          const std::function<sqlite::Database()>& conexion) {
+TLecturaEnPartes::TLecturaEnPartes(Database& db, int hilos, int partes,
+                                   std::function<sqlite::Database()> conexion)
+    : FConexion(std::move(conexion)) {
     const std::optional<int64_t> menor = RowidExtremo(db, false);
     const std::optional<int64_t> mayor = RowidExtremo(db, true);
-    std::vector<TParteDestinatarios> leidas(size_t(std::max(partes, 1)));
     if (!menor || !mayor)
-        return leidas;
+        return;
     // The ranges split the rowids from the lowest to the highest evenly (in unsigned
     // arithmetic: the two may lie at both ends of the 64-bit range).
+    const size_t n = size_t(std::max(partes, 1));
     const uint64_t amplitud = uint64_t(*mayor) - uint64_t(*menor);
-    const uint64_t paso = amplitud / uint64_t(leidas.size()) + 1;
-    const size_t aproximadas =
-        size_t(std::min<int64_t>(FilasAproximadas(db), 1000000)) / leidas.size() + 1;
-    std::vector<std::pair<int64_t, int64_t>> rangos;
-    for (size_t i = 0; i < leidas.size(); ++i) {
+    const uint64_t paso = amplitud / n + 1;
+    for (size_t i = 0; i < n; ++i) {
         const uint64_t desde = uint64_t(i) * paso;
         if (i > 0 && desde > amplitud)
             break;
-        const uint64_t hasta =
-            i + 1 == leidas.size() || paso > amplitud - desde ? amplitud : desde + paso - 1;
-        rangos.emplace_back(int64_t(uint64_t(*menor) + desde), int64_t(uint64_t(*menor) + hasta));
+        const uint64_t hasta = i + 1 == n || paso > amplitud - desde ? amplitud : desde + paso - 1;
+        FRangos.emplace_back(int64_t(uint64_t(*menor) + desde), int64_t(uint64_t(*menor) + hasta));
     }
-    leidas.resize(rangos.size());
-    std::vector<char> fallo(rangos.size(), 0);
-    std::vector<std::thread> hilos;
-    hilos.reserve(rangos.size());
-    for (size_t i = 1; i < rangos.size(); ++i)
-        hilos.emplace_back([&, i] {
-            try {
-                Database otra = conexion();
-                LeerParte(otra, rangos[i].first, rangos[i].second, aproximadas, leidas[i]);
-            } catch (...) {
-                fallo[i] = 1;
-            }
-        });
+    FAproximadas = size_t(FilasAproximadas(db)) / FRangos.size() + 1;
+    FPartes.resize(FRangos.size());
+    FEstado.assign(FRangos.size(), 0);
+    const int cuantos = std::clamp(hilos, 1, int(FRangos.size()));
+    FHilos.reserve(size_t(cuantos));
     try {
-        LeerParte(db, rangos[0].first, rangos[0].second, aproximadas, leidas[0]);
-    } catch (...) {
-        fallo[0] = 1;
+        for (int h = 0; h < cuantos; ++h)
+            FHilos.emplace_back([this] { Trabajar(); });
+    } catch (const std::system_error&) {
+        // Fewer threads, or none: the ranges nobody takes are read by the caller.
+        std::lock_guard lock(FMutex);
+        if (FHilos.empty())
+            FParar = true;
     }
-    for (std::thread& h : hilos)
+}
+
+TLecturaEnPartes::~TLecturaEnPartes() {
+    {
+        std::lock_guard lock(FMutex);
+        FParar = true;
+    }
+    for (std::thread& h : FHilos)
         h.join();
-    if (std::find(fallo.begin(), fallo.end(), 1) != fallo.end())
-        return std::nullopt;
-    return leidas;
+}
+
+void TLecturaEnPartes::Trabajar() {
+    std::optional<Database> db;
+    for (;;) {
+        size_t i;
+        {
+            std::lock_guard lock(FMutex);
+            if (FParar || FSiguiente >= FRangos.size())
+                return;
+            i = FSiguiente++;
+        }
+        int estado = 1;
+        try {
+            if (!db)
+                db = FConexion();
+            LeerParte(*db, FRangos[i].first, FRangos[i].second, FAproximadas, FPartes[i]);
+        } catch (...) {
+            estado = 2;
+        }
+        {
+            std::lock_guard lock(FMutex);
+            FEstado[i] = estado;
+            // After a failure the caller reads the rest itself: nothing more is taken.
+            if (estado == 2)
+                FParar = true;
+        }
+        FListo.notify_all();
+    }
+}
+
+TParteDestinatarios* TLecturaEnPartes::Esperar(int i) {
+    std::unique_lock lock(FMutex);
+    // A range nobody will take any more (the threads stopped) counts as failed.
+    FListo.wait(lock,
+                [&] { return FEstado[size_t(i)] != 0 || (FParar && FSiguiente <= size_t(i)); });
+    return FEstado[size_t(i)] == 1 ? &FPartes[size_t(i)] : nullptr;
 }
 
 std::vector<TFilaCorreo> LeerFilasCorreos(Database& db) {

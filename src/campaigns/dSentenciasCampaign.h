@@ -10,12 +10,15 @@
 #include <QVariant>
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 /// The columns of table Correos, in the order the delivery log reads them.
@@ -133,15 +136,43 @@ struct TParteDestinatarios {
     std::vector<int64_t> Omitidas;
 };
 
-/// Reads the recipient rows in up to APartes ranges of rowids at once: the first range on ADb,
-/// each other one on a thread of its own with a connection that AConexion opens to the same
-/// file. ADb must be in a read transaction, so that every connection reads the file as it is
-/// then. Returns the parts in rowid order; none when a part could not be read (a lock or an
-/// error of the file), so that the caller reads the rows on ADb alone and meets the same error
-/// there.
-std::optional<std::vector<TParteDestinatarios>>
-LeerDestinatariosEnPartes(Database& ADb, int APartes,
-                          const std::function<sqlite::Database()>& AConexion);
+/// Reads the recipient rows in ranges of rowids, several at once: AHilos threads, each with a
+/// connection of its own that AConexion opens to the same file, take the ranges in order and
+/// hand them over as they are done. The caller's connection must be in a read transaction for
+/// as long as this object lives, so that every connection reads the file as it is then.
+class TLecturaEnPartes {
+public:
+    TLecturaEnPartes(Database& ADb, int AHilos, int APartes,
+                     std::function<sqlite::Database()> AConexion);
+    /// Stops the threads (a range they are reading is finished first).
+    ~TLecturaEnPartes();
+    TLecturaEnPartes(const TLecturaEnPartes&) = delete;
+    TLecturaEnPartes& operator=(const TLecturaEnPartes&) = delete;
+
+    int Partes() const { return int(FRangos.size()); }
+    /// The rowids of range i (both included).
+    int64_t Desde(int i) const { return FRangos[size_t(i)].first; }
+    int64_t Hasta(int i) const { return FRangos[size_t(i)].second; }
+    /// Waits until range i is read and returns it; null when it could not be read (a lock, an
+    /// error of the file): the caller then reads the rows from Desde(i) on itself and meets the
+    /// same error there.
+    TParteDestinatarios* Esperar(int i);
+
+private:
+    void Trabajar();
+
+    std::function<sqlite::Database()> FConexion;
+    std::vector<std::pair<int64_t, int64_t>> FRangos;
+    size_t FAproximadas = 0; ///< the rows of a range, about
+    std::vector<TParteDestinatarios> FPartes;
+    /// Per range: 0 not read yet, 1 read, 2 failed.
+    std::vector<int> FEstado;
+    size_t FSiguiente = 0;
+    bool FParar = false;
+    std::mutex FMutex;
+    std::condition_variable FListo;
+    std::vector<std::thread> FHilos;
+};
 
 /// Every recipient row with every column, for the delivery log.
 std::vector<TFilaCorreo> LeerFilasCorreos(Database& ADb);

@@ -9,6 +9,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <limits>
 #include <thread>
 #include <unistd.h>
 
@@ -18,10 +19,11 @@ using sqlite::Transaction;
 
 namespace {
 
-/// A file of at least twice this many rows is read in parts at once, one part for each this
-/// many rows, at most kPartesLectura and no more than the processor runs at once.
+/// A file of at least twice this many rows is read in ranges at once, one range for each this
+/// many rows (at most kPartesLectura), by at most kHilosLectura threads besides the caller's.
 constexpr int64_t kFilasPorParte = 12500;
-constexpr int64_t kPartesLectura = 8;
+constexpr int64_t kPartesLectura = 16;
+constexpr int64_t kHilosLectura = 7;
 
 void BorrarConDiario(const QString& archivo) {
     ::unlink(QFile::encodeName(archivo).constData());
@@ -271,49 +273,59 @@ std::vector<int64_t> TCampaign::LeerCorreos(int64_t& AVersion) {
     AVersion = sentencias::VersionDatos(db);
     const int64_t aproximadas = sentencias::FilasAproximadas(db);
     std::vector<int64_t> omitidas;
-    // A large file is read in parts at once, each by a connection of its own.
-    const int partes = int(
-        std::min<int64_t>({kPartesLectura, aproximadas / kFilasPorParte,
-                           std::max<int64_t>(1, int64_t(std::thread::hardware_concurrency()))}));
-    if (partes > 1) {
-        std::optional<std::vector<sentencias::TParteDestinatarios>> leidas =
-            sentencias::LeerDestinatariosEnPartes(db, partes,
-                                                  [this] { return FdmCampaigns.OtraConexion(); });
-        if (leidas) {
-            std::array<int, 3> porTipo{};
-            for (const sentencias::TParteDestinatarios& parte : *leidas)
-                for (size_t k = 0; k < 3; ++k)
-                    porTipo[k] += parte.PorTipo[k];
-            for (int k = 0; k < 3; ++k) {
-                TMapaCorreos& lista = Lista(TTipoDireccion(k));
-                lista.Reserve(lista.Count() + porTipo[size_t(k)]);
+    // Where the rows are still to be read on this connection, one after the other.
+    std::optional<int64_t> desde = std::numeric_limits<int64_t>::min();
+    const int64_t procesadores = std::max(1, int(std::thread::hardware_concurrency()));
+    if (procesadores > 1 && aproximadas >= 2 * kFilasPorParte) {
+        // A large file is read in ranges by other threads while this one puts the records of
+        // each range, in file order, into the lists.
+        sentencias::TLecturaEnPartes lectura(
+            db, int(std::min<int64_t>(procesadores - 1, kHilosLectura)),
+            int(std::clamp<int64_t>(aproximadas / kFilasPorParte, 2, kPartesLectura)),
+            [this] { return FdmCampaigns.OtraConexion(); });
+        desde.reset();
+        for (int i = 0; i < lectura.Partes(); ++i) {
+            sentencias::TParteDestinatarios* parte = lectura.Esperar(i);
+            if (!parte) {
+                desde = lectura.Desde(i);
+                break;
             }
-            // The addresses' hashes are known: the index slot of a record a few places ahead is
-            // fetched while the record at hand is added.
-            constexpr size_t kAdelanto = 8;
-            for (sentencias::TParteDestinatarios& parte : *leidas) {
-                const size_t n = parte.Datos.size();
-                for (size_t i = 0; i < n; ++i) {
-                    if (i + kAdelanto < n)
-                        Lista(parte.Datos[i + kAdelanto].TipoMail())
-                            .Anticipar(parte.Hashes[i + kAdelanto]);
-                    TDatosCorreo& d = parte.Datos[i];
-                    Lista(d.TipoMail()).Add(std::move(d), parte.Hashes[i]);
+            if (i == 0) {
+                // Room for as many records of each kind as the first range suggests (never
+                // more than the file's rows: the rowids may crowd into the first range).
+                for (int k = 0; k < 3; ++k) {
+                    TMapaCorreos& lista = Lista(TTipoDireccion(k));
+                    const int64_t estimadas =
+                        std::min<int64_t>(aproximadas, int64_t(parte->PorTipo[size_t(k)]) *
+                                                           lectura.Partes() * 21 / 20);
+                    lista.Reserve(lista.Count() + int(estimadas));
                 }
-                omitidas.insert(omitidas.end(), parte.Omitidas.begin(), parte.Omitidas.end());
-                parte = {};
             }
-            tr.commit();
-            return omitidas;
+            // The addresses' hashes are known: the index slot of a record a few places ahead
+            // is fetched while the record at hand is added.
+            constexpr size_t kAdelanto = 8;
+            const size_t n = parte->Datos.size();
+            for (size_t j = 0; j < n; ++j) {
+                if (j + kAdelanto < n)
+                    Lista(parte->Datos[j + kAdelanto].TipoMail())
+                        .Anticipar(parte->Hashes[j + kAdelanto]);
+                TDatosCorreo& d = parte->Datos[j];
+                Lista(d.TipoMail()).Add(std::move(d), parte->Hashes[j]);
+            }
+            omitidas.insert(omitidas.end(), parte->Omitidas.begin(), parte->Omitidas.end());
+            *parte = {};
         }
+    } else {
+        // Most recipients are To recipients: room for all rows is made in that list.
+        FRecipients.Reserve(FRecipients.Count() + int(aproximadas));
     }
-    // Most recipients are To recipients: room for all rows is made in that list.
-    FRecipients.Reserve(FRecipients.Count() + int(aproximadas));
-    sentencias::TLectorDestinatarios lector(db);
-    TDatosCorreo d;
-    while (lector.Siguiente(d))
-        Lista(d.TipoMail()).Add(std::move(d));
-    omitidas = std::move(lector.Omitidas());
+    if (desde) {
+        sentencias::TLectorDestinatarios lector(db, *desde, std::numeric_limits<int64_t>::max());
+        TDatosCorreo d;
+        while (lector.Siguiente(d))
+            Lista(d.TipoMail()).Add(std::move(d));
+        omitidas.insert(omitidas.end(), lector.Omitidas().begin(), lector.Omitidas().end());
+    }
     tr.commit();
     return omitidas;
 }

@@ -1750,20 +1750,22 @@ TEST_F(CampaignsTest, RowidsOfAnyValueLoadAndSave) {
 }
 
 // A large file is read in parts at once: the lists come out as a reading row by row makes them,
-// whatever the rowids, with rows of an unknown kind skipped and a repeated address raising where
-// it stands.
+// whatever the rowids, with rows of an unknown kind skipped, and a repeated address or a value
+// too large raising where it stands with the rows before it loaded.
 TEST_F(CampaignsTest, LargeFilesLoadAsReadRowByRow) {
     struct TCaso {
         const char* nombre;
         int64_t primero; ///< the rowid of the first row; the rest follow with gaps
         int64_t salto;   ///< the gap added after the middle row
         int repetida;    ///< the row that repeats the address of row 7, or -1
+        int enorme;      ///< the row whose name is longer than a connection reads, or -1
     };
     const TCaso casos[] = {
-        {"dense", 1, 0, -1},
-        {"negative and far apart", -9000000000000000000LL, 8000000000000000000LL, -1},
-        {"near the top of the range", 9223372036854000000LL, 0, -1},
-        {"repeated late", 1, 0, 51001},
+        {"dense", 1, 0, -1, -1},
+        {"negative and far apart", -9000000000000000000LL, 8000000000000000000LL, -1, -1},
+        {"near the top of the range", 9223372036854000000LL, 0, -1, -1},
+        {"repeated late", 1, 0, 51001, -1},
+        {"a value too large late", 1, 0, -1, 47000},
     };
     constexpr int kFilas = 60000;
     for (const TCaso& caso : casos) {
@@ -1791,18 +1793,34 @@ TEST_F(CampaignsTest, LargeFilesLoadAsReadRowByRow) {
                 st.bind(4, QString("Nombre %1").arg(i)).bind(5, QString("Empresa %1").arg(i / 6));
                 st.bind(6, i % 3 == 1 ? 1 : 0);
                 st.execute();
+                const int corte = std::max(caso.repetida, caso.enorme);
                 if (tipo > 2)
                     desconocidas.push_back(rowid);
-                else if (caso.repetida < 0 || i < caso.repetida)
+                else if (corte < 0 || i < corte)
                     esperado[size_t(tipo)].emplace_back(rowid, correo.toLower());
                 rowid += 1 + i % 5 + (i == kFilas / 2 ? caso.salto : 0);
             }
             st = Statement();
             db.exec("commit");
         }
+        if (caso.enorme >= 0) {
+            // Written by a connection without this program's limit on the size of a value.
+            TEnviadorDoble otro(archivo);
+            otro.Ejecutar(qPrintable(QString("update Correos set Nombre = printf('%.*c', 17000000, "
+                                             "'x') where Correo = 'Persona%1@Empresa%2.mx'")
+                                         .arg(caso.enorme)
+                                         .arg(caso.enorme / 6)));
+        }
         TCampaign c(&dueno, caso.nombre);
         if (caso.repetida >= 0) {
             EXPECT_THROW(c.Cargar(), ECorreoDuplicado);
+        } else if (caso.enorme >= 0) {
+            try {
+                c.Cargar();
+                ADD_FAILURE() << "the load did not fail";
+            } catch (const ECampaignError& e) {
+                EXPECT_TRUE(e.mensaje().contains("16 MiB")) << e.mensaje().toStdString();
+            }
         } else {
             ASSERT_NO_THROW(c.Cargar());
         }
@@ -1818,7 +1836,7 @@ TEST_F(CampaignsTest, LargeFilesLoadAsReadRowByRow) {
                 ASSERT_EQ(d.Status(), k == 1 ? 1 : 0);
             }
         }
-        if (caso.repetida >= 0) {
+        if (caso.repetida >= 0 || caso.enorme >= 0) {
             EXPECT_FALSE(c.Guardar());
         } else {
             const TDatosCorreo* d = c.CCList().Find("persona4@empresa0.mx");
