@@ -286,7 +286,7 @@ void LeerParte(Database& db, int64_t desde, int64_t hasta, size_t aproximadas,
 
 TLecturaEnPartes::TLecturaEnPartes(Database& db, int hilos, int partes,
                                    std::function<sqlite::Database()> conexion)
-    : FConexion(std::move(conexion)) {
+    : FDb(db), FConexion(std::move(conexion)) {
     const std::optional<int64_t> menor = RowidExtremo(db, false);
     const std::optional<int64_t> mayor = RowidExtremo(db, true);
     if (!menor || !mayor)
@@ -306,7 +306,7 @@ TLecturaEnPartes::TLecturaEnPartes(Database& db, int hilos, int partes,
     FAproximadas = size_t(FilasAproximadas(db)) / FRangos.size() + 1;
     FPartes.resize(FRangos.size());
     FEstado.assign(FRangos.size(), 0);
-    const int cuantos = std::clamp(hilos, 1, int(FRangos.size()));
+    const int cuantos = std::clamp(hilos, 0, int(FRangos.size()) - 1);
     FHilos.reserve(size_t(cuantos));
     try {
         for (int h = 0; h < cuantos; ++h)
@@ -358,6 +358,16 @@ void TLecturaEnPartes::Trabajar() {
 }
 
 TParteDestinatarios* TLecturaEnPartes::Esperar(int i) {
+    if (i == 0) {
+        try {
+            LeerParte(FDb, FRangos[0].first, FRangos[0].second, FAproximadas, FPartes[0]);
+        } catch (...) {
+            std::lock_guard lock(FMutex);
+            FParar = true;
+            return nullptr;
+        }
+        return &FPartes[0];
+    }
     std::unique_lock lock(FMutex);
     // A range nobody will take any more (the threads stopped) counts as failed.
     FListo.wait(lock,

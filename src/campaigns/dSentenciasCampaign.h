@@ -136,10 +136,11 @@ struct TParteDestinatarios {
     std::vector<int64_t> Omitidas;
 };
 
-/// Reads the recipient rows in ranges of rowids, several at once: AHilos threads, each with a
-/// connection of its own that AConexion opens to the same file, take the ranges in order and
-/// hand them over as they are done. The caller's connection must be in a read transaction for
-/// as long as this object lives, so that every connection reads the file as it is then.
+/// Reads the recipient rows in ranges of rowids, several at once: the first range on the
+/// caller's thread and connection, the others by AHilos threads, each with a connection of its
+/// own that AConexion opens to the same file, which take the ranges in order and hand them over
+/// as they are done. The caller's connection must be in a read transaction for as long as this
+/// object lives, so that every connection reads the file as it is then.
 class TLecturaEnPartes {
 public:
     TLecturaEnPartes(Database& ADb, int AHilos, int APartes,
@@ -153,21 +154,22 @@ public:
     /// The rowids of range i (both included).
     int64_t Desde(int i) const { return FRangos[size_t(i)].first; }
     int64_t Hasta(int i) const { return FRangos[size_t(i)].second; }
-    /// Waits until range i is read and returns it; null when it could not be read (a lock, an
-    /// error of the file): the caller then reads the rows from Desde(i) on itself and meets the
-    /// same error there.
+    /// Range i once it is read (the first one is read here and now); null when it could not be
+    /// read (a lock, an error of the file): the caller then reads the rows from Desde(i) on
+    /// itself and meets the same error there.
     TParteDestinatarios* Esperar(int i);
 
 private:
     void Trabajar();
 
+    Database& FDb;
     std::function<sqlite::Database()> FConexion;
     std::vector<std::pair<int64_t, int64_t>> FRangos;
     size_t FAproximadas = 0; ///< the rows of a range, about
     std::vector<TParteDestinatarios> FPartes;
     /// Per range: 0 not read yet, 1 read, 2 failed.
     std::vector<int> FEstado;
-    size_t FSiguiente = 0;
+    size_t FSiguiente = 1; ///< the next range a thread takes (the first is the caller's)
     bool FParar = false;
     std::mutex FMutex;
     std::condition_variable FListo;

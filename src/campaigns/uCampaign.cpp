@@ -20,9 +20,8 @@ using sqlite::Transaction;
 namespace {
 
 /// A file of at least twice this many rows is read in ranges at once, one range for each this
-/// many rows (at most kPartesLectura), by at most kHilosLectura threads besides the caller's.
+/// many rows, by the caller's thread and at most kHilosLectura others.
 constexpr int64_t kFilasPorParte = 12500;
-constexpr int64_t kPartesLectura = 16;
 constexpr int64_t kHilosLectura = 7;
 
 void BorrarConDiario(const QString& archivo) {
@@ -277,11 +276,14 @@ std::vector<int64_t> TCampaign::LeerCorreos(int64_t& AVersion) {
     std::optional<int64_t> desde = std::numeric_limits<int64_t>::min();
     const int64_t procesadores = std::max(1, int(std::thread::hardware_concurrency()));
     if (procesadores > 1 && aproximadas >= 2 * kFilasPorParte) {
-        // A large file is read in ranges by other threads while this one puts the records of
-        // each range, in file order, into the lists.
+        // A large file is read in ranges at once, by this thread and others; this one then puts
+        // the records of each range, in file order, into the lists. Each thread reads one range
+        // or two: the second ones while this thread puts the first ones into the lists.
+        const int64_t hilos = std::min<int64_t>(procesadores - 1, kHilosLectura);
+        const int64_t vueltas = aproximadas >= 2 * (hilos + 1) * kFilasPorParte ? 2 : 1;
         sentencias::TLecturaEnPartes lectura(
-            db, int(std::min<int64_t>(procesadores - 1, kHilosLectura)),
-            int(std::clamp<int64_t>(aproximadas / kFilasPorParte, 2, kPartesLectura)),
+            db, int(hilos),
+            int(std::clamp<int64_t>(aproximadas / kFilasPorParte, 2, (hilos + 1) * vueltas)),
             [this] { return FdmCampaigns.OtraConexion(); });
         desde.reset();
         for (int i = 0; i < lectura.Partes(); ++i) {
