@@ -533,7 +533,8 @@ TCampaign::TAsumido TCampaign::EscribirDestinatarios(sentencias::TCorreosGuardad
         // walking along.
         qsizetype cursor = 0;
         for (const TDatosCorreo& d : Lista(TTipoDireccion(k))) {
-            const int encontrada = AGuardados.Buscar(d, k);
+            // A new file has no rows to look in.
+            const int encontrada = AGuardados.Filas().empty() ? -1 : AGuardados.Buscar(d, k);
             if (encontrada < 0) {
                 despues.emplace_back(AEscritor.Insertar(TTipoDireccion(k), d), d.Status());
                 continue;
