@@ -1,11 +1,19 @@
 // bench-campaigns: a new campaign is saved, saved again after 1,000 of its recipients changed, and
-// loaded, with 10,000, 100,000 and 1,000,000 recipients. Each time is printed beside the limit
-// measured in the same run: the same rows inserted with one prepared statement in one
-// transaction into a fresh campaign file.
+// loaded and saved again unchanged, with 10,000, 100,000 and 1,000,000 recipients. Each step is
+// measured against its anchor, taken in the same run and interleaved with it (anchor, step,
+// anchor, step, ...):
 //
-// Goals: first save within twice the limit; the second save and the load within the limit.
-// Each figure is the best of several runs (and their median), the limit too. The memory that
-// the first loaded campaign holds is printed too: allocated, and added to the resident set.
+// - first save: a fresh campaign file created and the same rows inserted with one prepared
+//   statement in one transaction (goal 1.2x);
+// - saves again, after 1,000 changes and after none: the same insert without the file's
+//   creation (goal 1x);
+// - load: the file opened and one prepared select stepping every row, reading the columns the
+//   load reads (goal 1x).
+//
+// Each figure is the best of the runs and their median, each against the anchor's best and
+// median. The load average is printed at the start and end of each size, and the memory that
+// the first loaded campaign holds: allocated, added to the resident set, and the process's
+// resident set and its peak (VmHWM).
 //
 // Then recipients are removed one by one from a list of 1,000,000: the cost per recipient stays
 // the same whether 1,000 or 100,000 are removed (BENCH_QUITAR_MAX caps the largest count).
@@ -20,6 +28,7 @@
 #include <QTemporaryDir>
 
 #include <malloc.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -45,11 +54,7 @@ TMemoria Memoria() {
     TMemoria m;
     const struct mallinfo2 mi = mallinfo2();
     m.heap = double(mi.uordblks + mi.hblkhd);
-    QFile status("/proc/self/status");
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray& linea : status.readAll().split('\n'))
-            if (linea.startsWith("VmRSS:"))
-                m.residente = linea.mid(6).trimmed().split(' ').value(0).toDouble() * 1024.0;
+    m.residente = double(medicion::Memoria().rss) * 1024.0;
     return m;
 }
 
@@ -90,11 +95,15 @@ void Bind(sqlite::Statement& st, int i, const TDatosCorreo& d, TCampoCorreo c) {
     st.bind(i, v.empty() ? std::string_view("") : v);
 }
 
-double Limite(const std::vector<TDatosCorreo>& datos, const QString& archivo) {
+/// The insert anchor: a fresh campaign file created (ACreacion gets its time) and then the rows
+/// inserted with one prepared statement in one transaction (the result).
+double Insertar(const std::vector<TDatosCorreo>& datos, const QString& archivo, double& ACreacion) {
     const TEntorno entorno{};
     TdmCampaigns dm(entorno);
-    if (!dm.CrearCampaign("limite", archivo))
-        throw ECampaignError(QString("no se pudo crear %1").arg(archivo));
+    ACreacion = Ms([&] {
+        if (!dm.CrearCampaign("limite", archivo))
+            throw ECampaignError(QString("no se pudo crear %1").arg(archivo));
+    });
     sqlite::Database& db = dm.Conexion();
     return Ms([&] {
         sqlite::Transaction tr(db, sqlite::Transaction::Kind::Immediate);
@@ -121,18 +130,69 @@ double Limite(const std::vector<TDatosCorreo>& datos, const QString& archivo) {
     });
 }
 
-/// Saves, saves again and loads a campaign of ARecipients recipients ARuns times; 0 when all
-/// went well.
+/// The read anchor: the campaign file opened as a load opens it, and one prepared select
+/// stepping every row and reading the columns a load reads (the integers as integers, the texts
+/// as UTF-8). Returns the milliseconds; AFilas gets the rows read.
+double Leer(const QString& archivo, int& AFilas) {
+    size_t bytes = 0;
+    AFilas = 0;
+    const double ms = Ms([&] {
+        sqlite::OpenOptions opciones;
+        opciones.mode = sqlite::OpenMode::ReadWrite;
+        sqlite::Database db(archivo, opciones);
+        sqlite::Statement st =
+            db.prepare("select rowid, Tipo_Mail, Titulo, Razon_Comercial, Giro, Correo, "
+                       "Razon_Social, Apellido, Nombre, Puesto, Status from Correos");
+        sqlite3_stmt* s = st.handle();
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            bytes += size_t(sqlite3_column_int64(s, 0) + sqlite3_column_int64(s, 1) +
+                            sqlite3_column_int64(s, 10));
+            for (int j = 2; j < 10; ++j) {
+                const unsigned char* t = sqlite3_column_text(s, j);
+                bytes += size_t(sqlite3_column_bytes(s, j)) + (t ? 1 : 0);
+            }
+            ++AFilas;
+        }
+    });
+    if (bytes == 0)
+        AFilas = -AFilas;
+    return ms;
+}
+
+/// The times of one step over the runs.
+struct TSerie {
+    std::vector<double> ms;
+    double mejor() const { return Mejor(ms); }
+    double mediana() const { return Mediana(ms); }
+};
+
+void Linea(const char* que, const TSerie& s, const TSerie* ancla, const char* meta) {
+    if (!ancla) {
+        std::printf("  %-40s %8.1f ms  (median %8.1f ms)\n", que, s.mejor(), s.mediana());
+        return;
+    }
+    std::printf("  %-40s %8.1f ms %5.2fx  (median %8.1f ms %5.2fx)  goal %s\n", que, s.mejor(),
+                s.mejor() / ancla->mejor(), s.mediana(), s.mediana() / ancla->mediana(), meta);
+}
+
+/// Saves, changes and saves, loads and saves unchanged a campaign of ARecipients recipients
+/// ARuns times, each step beside its anchor; 0 when all went well.
 int Medir(TDueno& dueno, int ARecipients, int ARuns) {
     const std::vector<TDatosCorreo> datos = Recipients(ARecipients);
-    std::vector<double> limite, primera, segunda, carga;
+    TSerie creacionInsercion, insercion, lectura, primera, segunda, sinCambios, carga;
     TMemoria cargada;
+    const QString cargaInicio = QString::fromStdString(medicion::CargaMaquina());
     for (int run = 0; run < ARuns; ++run) {
+        // Anchor: create and insert.
         const QString archivoLimite =
             dueno.RutaCampaigns() + QString("limite %1 %2.cam").arg(ARecipients).arg(run);
-        limite.push_back(Limite(datos, archivoLimite));
+        double creacion = 0;
+        const double insertado = Insertar(datos, archivoLimite, creacion);
+        insercion.ms.push_back(insertado);
+        creacionInsercion.ms.push_back(creacion + insertado);
         QFile::remove(archivoLimite);
 
+        // The first save.
         TCampaign c(&dueno, QString::fromUtf8(rsNuevaCampaign));
         c.Nueva(dueno.NombreBase());
         c.SetAsunto(QString("Campaña %1 %2").arg(ARecipients).arg(run));
@@ -141,7 +201,7 @@ int Medir(TDueno& dueno, int ARecipients, int ARuns) {
         for (const TDatosCorreo& d : datos)
             c.Lista(d.TipoMail()).Add(d);
         bool ok = true;
-        primera.push_back(Ms([&] { ok = c.Guardar(); }));
+        primera.ms.push_back(Ms([&] { ok = c.Guardar(); }));
         if (!ok) {
             std::fprintf(stderr, "%s\n", qPrintable(c.UltimoError()));
             return 1;
@@ -171,17 +231,26 @@ int Medir(TDueno& dueno, int ARecipients, int ARuns) {
             d.SetCorreo(QString("nuevo%1@otra.com.mx").arg(i));
             para.Add(d);
         }
-        segunda.push_back(Ms([&] { ok = c.Guardar(); }));
+        // Anchor (the insert above) and the save after the changes.
+        segunda.ms.push_back(Ms([&] { ok = c.Guardar(); }));
         if (!ok) {
             std::fprintf(stderr, "%s\n", qPrintable(c.UltimoError()));
             return 1;
         }
         const QString nombre = c.NombreCampaign();
+        const QString archivo = c.ArchivoCampaign();
         c.Cerrar();
 
+        // Anchor: the read loop; then the load.
+        int filas = 0;
+        lectura.ms.push_back(Leer(archivo, filas));
+        if (filas != ARecipients) {
+            std::fprintf(stderr, "read %d rows, expected %d\n", filas, ARecipients);
+            return 1;
+        }
         TCampaign l(&dueno, nombre);
         const TMemoria antes = Memoria();
-        carga.push_back(Ms([&] { l.Cargar(); }));
+        carga.ms.push_back(Ms([&] { l.Cargar(); }));
         if (run == 0) {
             const TMemoria despues = Memoria();
             cargada.residente = despues.residente - antes.residente;
@@ -192,23 +261,33 @@ int Medir(TDueno& dueno, int ARecipients, int ARuns) {
             std::fprintf(stderr, "loaded %d recipients, expected %d\n", total, ARecipients);
             return 1;
         }
+        // The save of the loaded campaign, nothing changed.
+        sinCambios.ms.push_back(Ms([&] { ok = l.Guardar(); }));
+        if (!ok) {
+            std::fprintf(stderr, "%s\n", qPrintable(l.UltimoError()));
+            return 1;
+        }
         l.Cerrar();
         QFile::remove(l.ArchivoCampaign());
     }
 
-    // The best run shows the cost itself; the median shows what a busy machine adds.
-    const double lim = Mejor(limite);
-    std::printf("bench-campaigns: %d recipients, best and median of %d runs\n", ARecipients, ARuns);
-    auto linea = [lim](const char* que, const std::vector<double>& v, const char* meta) {
-        std::printf("  %-44s %8.1f ms  %5.2fx limit  (median %8.1f ms)%s\n", que, Mejor(v),
-                    Mejor(v) / lim, Mediana(v), meta);
-    };
-    linea("limit: one prepared insert, one transaction", limite, "");
-    linea("first save of a new campaign", primera, "  goal 2x");
-    linea("save after 1,000 changed", segunda, "  goal 1x");
-    linea("load", carga, "  goal 1x");
-    std::printf("  memory of the loaded campaign: %.1f MB allocated, %.1f MB more resident\n",
-                cargada.heap / 1e6, cargada.residente / 1e6);
+    std::printf("bench-campaigns: %d recipients, %d runs, best and median; load average %s at "
+                "the start, %s at the end\n",
+                ARecipients, ARuns, qPrintable(cargaInicio),
+                medicion::CargaMaquina().c_str());
+    Linea("anchor: create file + insert", creacionInsercion, nullptr, "");
+    Linea("anchor: insert, one transaction", insercion, nullptr, "");
+    Linea("anchor: open + read loop", lectura, nullptr, "");
+    Linea("first save (vs create + insert)", primera, &creacionInsercion, "1.2x");
+    Linea("save after 1,000 changed (vs insert)", segunda, &insercion, "1x");
+    Linea("save after none changed (vs insert)", sinCambios, &insercion, "1x");
+    Linea("load (vs read loop)", carga, &lectura, "1x");
+    std::printf("  memory of the loaded campaign: %.1f MB allocated, %.1f MB more resident; "
+                "process VmRSS %.1f MB, VmHWM %.1f MB\n",
+                cargada.heap / 1e6, cargada.residente / 1e6,
+                double(medicion::Memoria().rss) / 1024.0,
+                double(medicion::Memoria().pico) / 1024.0);
+    std::fflush(stdout);
     return 0;
 }
 
@@ -248,7 +327,7 @@ int main(int argc, char** argv) {
     for (const int n : {10000, 100000})
         if (const int r = Medir(dueno, n, 5))
             return r;
-    if (const int r = Medir(dueno, 1000000, 3))
+    if (const int r = Medir(dueno, 1000000, 5))
         return r;
 
     const std::vector<TDatosCorreo> datos = Recipients(1000000);

@@ -85,6 +85,15 @@ sqlite::Database& TdmCampaigns::Conexion() {
     return FConexion;
 }
 
+sqlite::Database TdmCampaigns::OtraConexion() const {
+    if (!FConexion.isOpen())
+        throw ECampaignError(QString::fromUtf8("El archivo de la campaña no está abierto"));
+    sqlite::OpenOptions opciones;
+    opciones.mode = sqlite::OpenMode::ReadWrite;
+    opciones.busyTimeoutMs = 0;
+    return sqlite::Database(FArchivo, opciones);
+}
+
 bool TdmCampaigns::AbrirCampaign(const QString& ANombre,
                                  std::optional<std::chrono::milliseconds> APlazo) {
     CerrarCampaign();

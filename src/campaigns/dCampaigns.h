@@ -61,6 +61,9 @@ public:
     QString Archivo() const { return FArchivo; }
     /// The connection; raises when it is closed.
     sqlite::Database& Conexion();
+    /// Another connection to the open file, to read beside this one (on another thread): opened
+    /// as this one was, except that it never waits for a lock.
+    sqlite::Database OtraConexion() const;
 
     /// How long a statement waits for a lock held by the sender program, in milliseconds.
     int TiempoEspera() const { return FTiempoEspera; }

@@ -3,6 +3,8 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 using sqlite::Database;
 using sqlite::Statement;
@@ -122,6 +124,12 @@ int64_t FilasAproximadas(Database& db) {
     return std::clamp<int64_t>(st.getInt64(0), 0, db.rowsAtMost());
 }
 
+int64_t VersionDatos(Database& db) {
+    Statement st = db.prepare("pragma data_version");
+    st.step();
+    return st.getInt64(0);
+}
+
 // ---- The campaign row
 
 std::optional<TFilaCampaign> LeerCampaign(Database& db) {
@@ -188,7 +196,10 @@ void InsertarCampaign(Database& db, const TFilaCampaign& f) {
 void ActualizarCampaign(Database& db, int64_t rowid, const TFilaCampaign& f) {
     Statement st = db.prepare("update Campaigns set UID = ?1, Fecha = ?2, Nombre_Campaign = ?3, "
                               "Asunto = ?4, Cuerpo = ?5, ReplyTo = ?6, Ejecutivos = ?7, "
-                              "Base = ?8, Adjuntos = ?9 where rowid = ?10");
+                              "Base = ?8, Adjuntos = ?9 where rowid = ?10 and not (UID is ?1 "
+                              "and Fecha is ?2 and Nombre_Campaign is ?3 and Asunto is ?4 and "
+                              "Cuerpo is ?5 and ReplyTo is ?6 and Ejecutivos is ?7 and Base is ?8 "
+                              "and Adjuntos is ?9)");
     BindCampaign(st, f);
     st.bind(10, rowid);
     st.execute();
@@ -220,13 +231,22 @@ TLectorDestinatarios::TLectorDestinatarios(Database& db)
     : FSt(db.prepare("select rowid, Tipo_Mail, Titulo, Razon_Comercial, Giro, Correo, "
                      "Razon_Social, Apellido, Nombre, Puesto, Status from Correos")) {}
 
+TLectorDestinatarios::TLectorDestinatarios(Database& db, int64_t desde, int64_t hasta)
+    : FSt(db.prepare("select rowid, Tipo_Mail, Titulo, Razon_Comercial, Giro, Correo, "
+                     "Razon_Social, Apellido, Nombre, Puesto, Status from Correos "
+                     "where rowid between ?1 and ?2")) {
+    FSt.bind(1, desde).bind(2, hasta);
+}
+
 TLectorDestinatarios::~TLectorDestinatarios() = default;
 
 bool TLectorDestinatarios::Siguiente(TDatosCorreo& d) {
     while (FSt.step()) {
         const int64_t tipo = FSt.getInt64(1);
-        if (FSt.isNull(1) || tipo < 0 || tipo > 2)
+        if (FSt.isNull(1) || tipo < 0 || tipo > 2) {
+            FOmitidas.push_back(FSt.getInt64(0));
             continue;
+        }
         d.Setrowid(FSt.getInt64(0));
         d.SetTipoMail(TTipoDireccion(tipo));
         FAlmacen.Llenar(d, Textos(FSt, 2));
@@ -235,6 +255,124 @@ bool TLectorDestinatarios::Siguiente(TDatosCorreo& d) {
         return true;
     }
     return false;
+}
+
+namespace {
+
+/// The lowest or the highest rowid (none when the table is empty), found without a scan.
+std::optional<int64_t> RowidExtremo(Database& db, bool maximo) {
+    Statement st =
+        db.prepare(maximo ? "select max(rowid) from Correos" : "select min(rowid) from Correos");
+    if (!st.step() || st.isNull(0))
+        return std::nullopt;
+    return st.getInt64(0);
+}
+
+void LeerParte(Database& db, int64_t desde, int64_t hasta, size_t aproximadas,
+               TParteDestinatarios& parte) {
+    TLectorDestinatarios lector(db, desde, hasta);
+    parte.Datos.reserve(aproximadas);
+    parte.Hashes.reserve(aproximadas);
+    TDatosCorreo d;
+    while (lector.Siguiente(d)) {
+        parte.Hashes.push_back(TMapaCorreos::Hash(d.Utf8(TCampoCorreo::Correo)));
+        ++parte.PorTipo[size_t(d.TipoMail())];
+        parte.Datos.push_back(std::move(d));
+    }
+    parte.Omitidas = std::move(lector.Omitidas());
+}
+
+} // namespace
+
+TLecturaEnPartes::TLecturaEnPartes(Database& db, int hilos, int partes,
+                                   std::function<sqlite::Database()> conexion)
+    : FDb(db), FConexion(std::move(conexion)) {
+    const std::optional<int64_t> menor = RowidExtremo(db, false);
+    const std::optional<int64_t> mayor = RowidExtremo(db, true);
+    if (!menor || !mayor)
+        return;
+    // The ranges split the rowids from the lowest to the highest evenly (in unsigned
+    // arithmetic: the two may lie at both ends of the 64-bit range).
+    const size_t n = size_t(std::max(partes, 1));
+    const uint64_t amplitud = uint64_t(*mayor) - uint64_t(*menor);
+    const uint64_t paso = amplitud / n + 1;
+    for (size_t i = 0; i < n; ++i) {
+        const uint64_t desde = uint64_t(i) * paso;
+        if (i > 0 && desde > amplitud)
+            break;
+        const uint64_t hasta = i + 1 == n || paso > amplitud - desde ? amplitud : desde + paso - 1;
+        FRangos.emplace_back(int64_t(uint64_t(*menor) + desde), int64_t(uint64_t(*menor) + hasta));
+    }
+    FAproximadas = size_t(FilasAproximadas(db)) / FRangos.size() + 1;
+    FPartes.resize(FRangos.size());
+    FEstado.assign(FRangos.size(), 0);
+    const int cuantos = std::clamp(hilos, 0, int(FRangos.size()) - 1);
+    FHilos.reserve(size_t(cuantos));
+    try {
+        for (int h = 0; h < cuantos; ++h)
+            FHilos.emplace_back([this] { Trabajar(); });
+    } catch (const std::system_error&) {
+        // Fewer threads, or none: the ranges nobody takes are read by the caller.
+        std::lock_guard lock(FMutex);
+        if (FHilos.empty())
+            FParar = true;
+    }
+}
+
+TLecturaEnPartes::~TLecturaEnPartes() {
+    {
+        std::lock_guard lock(FMutex);
+        FParar = true;
+    }
+    for (std::thread& h : FHilos)
+        h.join();
+}
+
+void TLecturaEnPartes::Trabajar() {
+    std::optional<Database> db;
+    for (;;) {
+        size_t i;
+        {
+            std::lock_guard lock(FMutex);
+            if (FParar || FSiguiente >= FRangos.size())
+                return;
+            i = FSiguiente++;
+        }
+        int estado = 1;
+        try {
+            if (!db)
+                db = FConexion();
+            LeerParte(*db, FRangos[i].first, FRangos[i].second, FAproximadas, FPartes[i]);
+        } catch (...) {
+            estado = 2;
+        }
+        {
+            std::lock_guard lock(FMutex);
+            FEstado[i] = estado;
+            // After a failure the caller reads the rest itself: nothing more is taken.
+            if (estado == 2)
+                FParar = true;
+        }
+        FListo.notify_all();
+    }
+}
+
+TParteDestinatarios* TLecturaEnPartes::Esperar(int i) {
+    if (i == 0) {
+        try {
+            LeerParte(FDb, FRangos[0].first, FRangos[0].second, FAproximadas, FPartes[0]);
+        } catch (...) {
+            std::lock_guard lock(FMutex);
+            FParar = true;
+            return nullptr;
+        }
+        return &FPartes[0];
+    }
+    std::unique_lock lock(FMutex);
+    // A range nobody will take any more (the threads stopped) counts as failed.
+    FListo.wait(lock,
+                [&] { return FEstado[size_t(i)] != 0 || (FParar && FSiguiente <= size_t(i)); });
+    return FEstado[size_t(i)] == 1 ? &FPartes[size_t(i)] : nullptr;
 }
 
 std::vector<TFilaCorreo> LeerFilasCorreos(Database& db) {

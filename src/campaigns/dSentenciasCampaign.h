@@ -10,11 +10,15 @@
 #include <QVariant>
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 /// The columns of table Correos, in the order the delivery log reads them.
@@ -74,6 +78,10 @@ using sqlite::Database;
 /// counting would read the whole table.
 int64_t FilasAproximadas(Database& ADb);
 
+/// The connection's data version: it changes when another connection (of this program or of
+/// the sender) commits a change to the file, and never for the connection's own changes.
+int64_t VersionDatos(Database& ADb);
+
 // ---- The campaign row
 
 /// The campaign row as a load reads it (all but Nombre_Campaign and ReplyTo); none when the
@@ -84,7 +92,8 @@ std::optional<TEstadoCampaign> LeerEstadoCampaign(Database& ADb);
 std::optional<int64_t> LeerStatusCampaign(Database& ADb);
 /// Inserts the campaign row, every column.
 void InsertarCampaign(Database& ADb, const TFilaCampaign& AFila);
-/// Rewrites the campaign row at ARowid, every column but Status and Fecha_Enviado.
+/// Rewrites the campaign row at ARowid, every column but Status and Fecha_Enviado, unless it
+/// holds those values already (then the file is not touched).
 void ActualizarCampaign(Database& ADb, int64_t ARowid, const TFilaCampaign& AFila);
 /// Writes the campaign row's name.
 void EscribirNombreCampaign(Database& ADb, const QString& ANombre);
@@ -100,15 +109,71 @@ void EscribirFechaEnviado(Database& ADb, const QDateTime& AFecha);
 class TLectorDestinatarios {
 public:
     explicit TLectorDestinatarios(Database& ADb);
+    /// Only the rows whose rowid lies from ADesde to AHasta (both included).
+    TLectorDestinatarios(Database& ADb, int64_t ADesde, int64_t AHasta);
     ~TLectorDestinatarios();
     TLectorDestinatarios(const TLectorDestinatarios&) = delete;
     TLectorDestinatarios& operator=(const TLectorDestinatarios&) = delete;
     /// The next row into ADatos (every field set); False after the last.
     bool Siguiente(TDatosCorreo& ADatos);
+    /// The rowids of the rows skipped so far for their kind.
+    std::vector<int64_t>& Omitidas() { return FOmitidas; }
 
 private:
     sqlite::Statement FSt;
     TAlmacenCorreos FAlmacen;
+    std::vector<int64_t> FOmitidas;
+};
+
+/// The records of the recipient rows of one range of rowids, in rowid order, and the rowids of
+/// the rows of that range skipped for their kind.
+struct TParteDestinatarios {
+    std::vector<TDatosCorreo> Datos;
+    /// Per record, the hash of its address (TMapaCorreos::Hash).
+    std::vector<uint32_t> Hashes;
+    /// The records of each kind.
+    std::array<int, 3> PorTipo{};
+    std::vector<int64_t> Omitidas;
+};
+
+/// Reads the recipient rows in ranges of rowids, several at once: the first range on the
+/// caller's thread and connection, the others by AHilos threads, each with a connection of its
+/// own that AConexion opens to the same file, which take the ranges in order and hand them over
+/// as they are done. The caller's connection must be in a read transaction for as long as this
+/// object lives, so that every connection reads the file as it is then.
+class TLecturaEnPartes {
+public:
+    TLecturaEnPartes(Database& ADb, int AHilos, int APartes,
+                     std::function<sqlite::Database()> AConexion);
+    /// Stops the threads (a range they are reading is finished first).
+    ~TLecturaEnPartes();
+    TLecturaEnPartes(const TLecturaEnPartes&) = delete;
+    TLecturaEnPartes& operator=(const TLecturaEnPartes&) = delete;
+
+    int Partes() const { return int(FRangos.size()); }
+    /// The rowids of range i (both included).
+    int64_t Desde(int i) const { return FRangos[size_t(i)].first; }
+    int64_t Hasta(int i) const { return FRangos[size_t(i)].second; }
+    /// Range i once it is read (the first one is read here and now); null when it could not be
+    /// read (a lock, an error of the file): the caller then reads the rows from Desde(i) on
+    /// itself and meets the same error there.
+    TParteDestinatarios* Esperar(int i);
+
+private:
+    void Trabajar();
+
+    Database& FDb;
+    std::function<sqlite::Database()> FConexion;
+    std::vector<std::pair<int64_t, int64_t>> FRangos;
+    size_t FAproximadas = 0; ///< the rows of a range, about
+    std::vector<TParteDestinatarios> FPartes;
+    /// Per range: 0 not read yet, 1 read, 2 failed.
+    std::vector<int> FEstado;
+    size_t FSiguiente = 1; ///< the next range a thread takes (the first is the caller's)
+    bool FParar = false;
+    std::mutex FMutex;
+    std::condition_variable FListo;
+    std::vector<std::thread> FHilos;
 };
 
 /// Every recipient row with every column, for the delivery log.

@@ -9,6 +9,8 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <limits>
+#include <thread>
 #include <unistd.h>
 
 using sqlite::Database;
@@ -16,6 +18,11 @@ using sqlite::ESQLiteError;
 using sqlite::Transaction;
 
 namespace {
+
+/// A file of at least twice this many rows is read in ranges at once, one range for each this
+/// many rows, by the caller's thread and at most kHilosLectura others.
+constexpr int64_t kFilasPorParte = 12500;
+constexpr int64_t kHilosLectura = 7;
 
 void BorrarConDiario(const QString& archivo) {
     ::unlink(QFile::encodeName(archivo).constData());
@@ -67,6 +74,19 @@ QString Mostrado(const QString& archivo) {
         QString::fromUtf8("No se pudo leer la campaña %1: el archivo no es un archivo de campaña "
                           "o está dañado. Revise el archivo o elimine la campaña. (Motivo: %2)")
             .arg(Mostrado(archivo), e.mensaje()));
+}
+
+/// The change counter in the header of the database file at archivo (none when it cannot be
+/// read): every committed change to the file moves it on.
+std::optional<uint32_t> ContadorCambios(const QString& archivo) {
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(24))
+        return std::nullopt;
+    const QByteArray b = f.read(4);
+    if (b.size() != 4)
+        return std::nullopt;
+    return (uint32_t(uint8_t(b[0])) << 24) | (uint32_t(uint8_t(b[1])) << 16) |
+           (uint32_t(uint8_t(b[2])) << 8) | uint32_t(uint8_t(b[3]));
 }
 
 /// Tells the environment's save step where a save is.
@@ -177,6 +197,8 @@ bool TCampaign::Nueva(const QString& ABase) {
     FBCCList.Clear();
     for (TMapaCorreos& m : FCargados)
         m.Clear();
+    FVersionCargada.reset();
+    FOmitidas.clear();
     FAttachments.clear();
     FBase = ABase;
     FNueva = true;
@@ -189,6 +211,8 @@ void TCampaign::CargarCabecera(std::optional<std::chrono::milliseconds> APlazo) 
         FdmCampaigns.AbrirCampaign(ArchivoCampaign(), APlazo);
         FdmCampaigns.AbrirTablas();
         FFilasLeidas = false;
+        FVersionCargada.reset();
+        FOmitidas.clear();
         LeerCabecera();
         if (APlazo)
             FdmCampaigns.Conexion().clearDeadline();
@@ -205,12 +229,22 @@ void TCampaign::CargarCabecera(std::optional<std::chrono::milliseconds> APlazo) 
 void TCampaign::Cargar() {
     CargarCabecera();
     FCargaIncompleta = true;
+    // Lists that held records before the load do not show the file as it is.
+    const bool vacias = FRecipients.isEmpty() && FCCList.isEmpty() && FBCCList.isEmpty();
+    std::optional<int64_t> version;
+    std::vector<int64_t> omitidas;
     try {
-        LeerCorreos();
+        int64_t v = 0;
+        omitidas = LeerCorreos(v);
+        version = v;
     } catch (const ESQLiteError& e) {
         RelanzarLectura(e, ArchivoCampaign());
     }
     Instantanea();
+    if (vacias) {
+        FVersionCargada = version;
+        FOmitidas = std::move(omitidas);
+    }
     FCargaIncompleta = false;
 }
 
@@ -231,14 +265,72 @@ void TCampaign::LeerCabecera() {
     FAttachments = TextoComasALista(fila->Adjuntos);
 }
 
-void TCampaign::LeerCorreos() {
+std::vector<int64_t> TCampaign::LeerCorreos(int64_t& AVersion) {
     Database& db = FdmCampaigns.Conexion();
-    // Most recipients are To recipients: room for all rows is made in that list.
-    FRecipients.Reserve(FRecipients.Count() + int(sentencias::FilasAproximadas(db)));
-    sentencias::TLectorDestinatarios lector(db);
-    TDatosCorreo d;
-    while (lector.Siguiente(d))
-        Lista(d.TipoMail()).Add(std::move(d));
+    // One read transaction: the version and every row are of the file as it is at its start,
+    // also the rows that other connections read beside this one.
+    Transaction tr(db, Transaction::Kind::Deferred);
+    AVersion = sentencias::VersionDatos(db);
+    const int64_t aproximadas = sentencias::FilasAproximadas(db);
+    std::vector<int64_t> omitidas;
+    // Where the rows are still to be read on this connection, one after the other.
+    std::optional<int64_t> desde = std::numeric_limits<int64_t>::min();
+    const int64_t procesadores = std::max(1, int(std::thread::hardware_concurrency()));
+    if (procesadores > 1 && aproximadas >= 2 * kFilasPorParte) {
+        // A large file is read in ranges at once, by this thread and others; this one then puts
+        // the records of each range, in file order, into the lists. Each thread reads one range
+        // or two: the second ones while this thread puts the first ones into the lists.
+        const int64_t hilos = std::min<int64_t>(procesadores - 1, kHilosLectura);
+        const int64_t vueltas = aproximadas >= 2 * (hilos + 1) * kFilasPorParte ? 2 : 1;
+        sentencias::TLecturaEnPartes lectura(
+            db, int(hilos),
+            int(std::clamp<int64_t>(aproximadas / kFilasPorParte, 2, (hilos + 1) * vueltas)),
+            [this] { return FdmCampaigns.OtraConexion(); });
+        desde.reset();
+        for (int i = 0; i < lectura.Partes(); ++i) {
+            sentencias::TParteDestinatarios* parte = lectura.Esperar(i);
+            if (!parte) {
+                desde = lectura.Desde(i);
+                break;
+            }
+            if (i == 0) {
+                // Room for as many records of each kind as the first range suggests (never
+                // more than the file's rows: the rowids may crowd into the first range).
+                for (int k = 0; k < 3; ++k) {
+                    TMapaCorreos& lista = Lista(TTipoDireccion(k));
+                    const int64_t estimadas =
+                        std::min<int64_t>(aproximadas, int64_t(parte->PorTipo[size_t(k)]) *
+                                                           lectura.Partes() * 21 / 20);
+                    lista.Reserve(lista.Count() + int(estimadas));
+                }
+            }
+            // The addresses' hashes are known: the index slot of a record a few places ahead
+            // is fetched while the record at hand is added.
+            constexpr size_t kAdelanto = 8;
+            const size_t n = parte->Datos.size();
+            for (size_t j = 0; j < n; ++j) {
+                if (j + kAdelanto < n)
+                    Lista(parte->Datos[j + kAdelanto].TipoMail())
+                        .Anticipar(parte->Hashes[j + kAdelanto]);
+                TDatosCorreo& d = parte->Datos[j];
+                Lista(d.TipoMail()).Add(std::move(d), parte->Hashes[j]);
+            }
+            omitidas.insert(omitidas.end(), parte->Omitidas.begin(), parte->Omitidas.end());
+            *parte = {};
+        }
+    } else {
+        // Most recipients are To recipients: room for all rows is made in that list.
+        FRecipients.Reserve(FRecipients.Count() + int(aproximadas));
+    }
+    if (desde) {
+        sentencias::TLectorDestinatarios lector(db, *desde, std::numeric_limits<int64_t>::max());
+        TDatosCorreo d;
+        while (lector.Siguiente(d))
+            Lista(d.TipoMail()).Add(std::move(d));
+        omitidas.insert(omitidas.end(), lector.Omitidas().begin(), lector.Omitidas().end());
+    }
+    tr.commit();
+    return omitidas;
 }
 
 void TCampaign::Instantanea() {
@@ -335,6 +427,8 @@ QString TCampaign::NombreLibre(int& ANumero) const {
 void TCampaign::PublicarArchivoNuevo(const QString& ATemporal, QString ANombre, int ANumero) {
     const QString carpeta = RutaCampaigns();
     FdmCampaigns.CerrarCampaign();
+    // Nobody else knows the file under its temporary name: its counter is as this save left it.
+    std::optional<uint32_t> contador = ContadorCambios(ATemporal);
     while (!TdmCampaigns::Publicar(ATemporal, carpeta + ANombre + ".cam")) {
         // Another new campaign took the name meanwhile: the next free one, into the row too.
         ++ANumero;
@@ -342,10 +436,31 @@ void TCampaign::PublicarArchivoNuevo(const QString& ATemporal, QString ANombre, 
         FdmCampaigns.AbrirCampaign(ATemporal);
         sentencias::EscribirNombreCampaign(FdmCampaigns.Conexion(), ANombre);
         FdmCampaigns.CerrarCampaign();
+        contador = ContadorCambios(ATemporal);
     }
     FNombreCampaign = ANombre;
     FNueva = false;
+    FVersionCargada.reset();
     FdmCampaigns.AbrirCampaign(ArchivoCampaign());
+    FVersionCargada = VersionSiIntacto(contador);
+}
+
+std::optional<int64_t> TCampaign::VersionSiIntacto(std::optional<uint32_t> AContador) {
+    if (!AContador)
+        return std::nullopt;
+    try {
+        Database& db = FdmCampaigns.Conexion();
+        // The read transaction holds the file still while its counter is compared.
+        Transaction tr(db, Transaction::Kind::Deferred);
+        const int64_t version = sentencias::VersionDatos(db);
+        const bool intacto = ContadorCambios(FdmCampaigns.Archivo()) == AContador;
+        tr.commit();
+        if (intacto)
+            return version;
+    } catch (const ESQLiteError&) {
+        // Not known: the next save reads the file again.
+    }
+    return std::nullopt;
 }
 
 void TCampaign::AbrirArchivoGuardado() {
@@ -357,19 +472,31 @@ void TCampaign::AbrirArchivoGuardado() {
 void TCampaign::GuardarEnArchivo(bool AArchivoNuevo, const QString& ANombre) {
     Database& db = FdmCampaigns.Conexion();
     Transaction tr(db, Transaction::Kind::Immediate);
+    // Nobody else can write until the commit: when no other connection wrote since the file was
+    // last read or written here, it holds what was loaded or saved, and the lists are compared
+    // with that copy; otherwise the rows are read again to find what the sender did.
+    const int64_t version = sentencias::VersionDatos(db);
+    const bool enMemoria = !AArchivoNuevo && FVersionCargada == version;
     const TEstadoCampaign estado = EscribirFilaCampaign(ANombre);
-    sentencias::TCorreosGuardados guardados;
-    if (!AArchivoNuevo)
-        guardados.Leer(db);
-    std::vector<std::pair<int64_t, int32_t>> despues;
+    TAsumido despues;
     {
         sentencias::TEscritorCorreos escritor(db);
-        despues = EscribirDestinatarios(guardados, escritor);
-        BorrarQuitados(guardados, escritor);
+        if (enMemoria) {
+            despues = EscribirCambios(escritor);
+        } else {
+            sentencias::TCorreosGuardados guardados;
+            if (!AArchivoNuevo)
+                guardados.Leer(db);
+            despues = EscribirDestinatarios(guardados, escritor);
+            BorrarQuitados(guardados, escritor);
+        }
     }
     Paso(FEntorno, TPasoGuardado::pgFilasEscritas, FdmCampaigns.Archivo());
     tr.commit();
     AsumirGuardado(despues, estado);
+    // Every row of an unknown kind is gone now.
+    FOmitidas.clear();
+    FVersionCargada = version;
     Paso(FEntorno, TPasoGuardado::pgConfirmado, FdmCampaigns.Archivo());
 }
 
@@ -397,17 +524,18 @@ TEstadoCampaign TCampaign::EscribirFilaCampaign(const QString& ANombre) {
     return TEstadoCampaign{db.lastInsertRowid(), int64_t(FStatus), FFechaEnviado};
 }
 
-std::vector<std::pair<int64_t, int32_t>>
-TCampaign::EscribirDestinatarios(sentencias::TCorreosGuardados& AGuardados,
-                                 sentencias::TEscritorCorreos& AEscritor) {
-    std::vector<std::pair<int64_t, int32_t>> despues;
-    despues.reserve(size_t(FRecipients.Count() + FCCList.Count() + FBCCList.Count()));
+TCampaign::TAsumido TCampaign::EscribirDestinatarios(sentencias::TCorreosGuardados& AGuardados,
+                                                     sentencias::TEscritorCorreos& AEscritor) {
+    TAsumido asumido;
     for (int k = 0; k < 3; ++k) {
+        std::vector<std::pair<int64_t, int32_t>>& despues = asumido.filas[size_t(k)];
+        despues.reserve(size_t(Lista(TTipoDireccion(k)).Count()));
         // The list is mostly in the order it had when loaded: what it was then is looked up
         // walking along.
         qsizetype cursor = 0;
         for (const TDatosCorreo& d : Lista(TTipoDireccion(k))) {
-            const int encontrada = AGuardados.Buscar(d, k);
+            // A new file has no rows to look in.
+            const int encontrada = AGuardados.Filas().empty() ? -1 : AGuardados.Buscar(d, k);
             if (encontrada < 0) {
                 despues.emplace_back(AEscritor.Insertar(TTipoDireccion(k), d), d.Status());
                 continue;
@@ -429,7 +557,48 @@ TCampaign::EscribirDestinatarios(sentencias::TCorreosGuardados& AGuardados,
             }
         }
     }
-    return despues;
+    return asumido;
+}
+
+TCampaign::TAsumido TCampaign::EscribirCambios(sentencias::TEscritorCorreos& AEscritor) {
+    TAsumido asumido;
+    for (int k = 0; k < 3; ++k) {
+        const TMapaCorreos& lista = Lista(TTipoDireccion(k));
+        const TMapaCorreos& antes = FCargados[size_t(k)];
+        if (lista.MismaCopia(antes)) {
+            asumido.intacta[size_t(k)] = true;
+            continue;
+        }
+        std::vector<std::pair<int64_t, int32_t>>& despues = asumido.filas[size_t(k)];
+        despues.reserve(size_t(lista.Count()));
+        qsizetype cursor = 0;
+        for (const TDatosCorreo& d : lista) {
+            // The row of a record is the row of its kind and address as last read or written.
+            const TDatosCorreo* s = antes.BuscarEnOrden(d.Utf8(TCampoCorreo::Correo), cursor);
+            if (!s || s->rowid() == 0) {
+                despues.emplace_back(AEscritor.Insertar(TTipoDireccion(k), d), d.Status());
+            } else if (d.CambiadoPorUsuario()) {
+                AEscritor.Reescribir(s->rowid(), d);
+                despues.emplace_back(s->rowid(), d.Status());
+            } else {
+                if (!s->MismosDatos(d))
+                    AEscritor.Actualizar(s->rowid(), d);
+                despues.emplace_back(s->rowid(), s->Status());
+            }
+        }
+    }
+    // Deleted once every list is written, as rows found in the file would be.
+    for (int k = 0; k < 3; ++k) {
+        if (asumido.intacta[size_t(k)])
+            continue;
+        const TMapaCorreos& lista = Lista(TTipoDireccion(k));
+        for (const TDatosCorreo& s : FCargados[size_t(k)])
+            if (s.rowid() != 0 && !lista.BuscarLlave(s.Utf8(TCampoCorreo::Correo)))
+                AEscritor.Borrar(s.rowid());
+    }
+    for (const int64_t rowid : FOmitidas)
+        AEscritor.Borrar(rowid);
+    return asumido;
 }
 
 void TCampaign::BorrarQuitados(sentencias::TCorreosGuardados& AGuardados,
@@ -439,22 +608,23 @@ void TCampaign::BorrarQuitados(sentencias::TCorreosGuardados& AGuardados,
             AEscritor.Borrar(fila.rowid);
 }
 
-void TCampaign::AsumirGuardado(const std::vector<std::pair<int64_t, int32_t>>& ADespues,
-                               const TEstadoCampaign& AEstado) {
+void TCampaign::AsumirGuardado(const TAsumido& ADespues, const TEstadoCampaign& AEstado) {
     // The copy of what was loaded is let go first, so that the lists are changed in place.
     for (TMapaCorreos& m : FCargados)
         m.Clear();
-    size_t i = 0;
     for (int k = 0; k < 3; ++k) {
+        if (ADespues.intacta[size_t(k)])
+            continue;
+        const std::vector<std::pair<int64_t, int32_t>>& despues = ADespues.filas[size_t(k)];
         QList<TDatosCorreo>& items = Lista(TTipoDireccion(k)).Items();
-        for (qsizetype j = 0; j < items.size(); ++j, ++i) {
+        for (qsizetype j = 0; j < items.size(); ++j) {
             const TDatosCorreo& d = items.at(j);
-            if (d.rowid() == ADespues[i].first && d.Status() == ADespues[i].second &&
-                !d.CambiadoPorUsuario())
+            const std::pair<int64_t, int32_t>& a = despues[size_t(j)];
+            if (d.rowid() == a.first && d.Status() == a.second && !d.CambiadoPorUsuario())
                 continue;
             TDatosCorreo& e = items[j];
-            e.Setrowid(ADespues[i].first);
-            e.SetStatus(ADespues[i].second);
+            e.Setrowid(a.first);
+            e.SetStatus(a.second);
             e.SetCambiadoPorUsuario(false);
         }
     }
@@ -602,21 +772,32 @@ TFilaCorreo* TCampaign::Fila(int64_t ARowID) {
 
 void TCampaign::AplicarCambio(int64_t ARowID, const std::function<void(TDatosCorreo&)>& ACambio,
                               bool AQuitar) {
-    for (int k = 0; k < 3; ++k) {
+    bool hecho = false;
+    for (int k = 0; k < 3 && !hecho; ++k) {
         TMapaCorreos& lista = Lista(TTipoDireccion(k));
         QList<TDatosCorreo>& items = lista.Items();
         for (qsizetype j = 0; j < items.size(); ++j) {
             if (items.at(j).rowid() != ARowID)
                 continue;
-            const QString correo = items.at(j).Correo();
-            if (AQuitar) {
-                lista.Remove(correo);
-                FCargados[size_t(k)].Remove(correo);
-            } else {
+            if (AQuitar)
+                lista.Remove(items.at(j).Correo());
+            else
                 ACambio(items[j]);
-                if (TDatosCorreo* s = FCargados[size_t(k)].BuscarEditable(correo))
-                    ACambio(*s);
-            }
+            hecho = true;
+            break;
+        }
+    }
+    // The copy of what the file holds follows the row itself, whatever became of its record in
+    // the lists.
+    for (TMapaCorreos& antes : FCargados) {
+        QList<TDatosCorreo>& items = antes.Items();
+        for (qsizetype j = 0; j < items.size(); ++j) {
+            if (items.at(j).rowid() != ARowID)
+                continue;
+            if (AQuitar)
+                antes.Remove(items.at(j).Correo());
+            else
+                ACambio(items[j]);
             return;
         }
     }

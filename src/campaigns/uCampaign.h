@@ -157,7 +157,9 @@ public:
 
 private:
     void LeerCabecera();
-    void LeerCorreos();
+    /// Reads the recipient rows into the lists; returns the rowids of the rows skipped, and in
+    /// AVersion the connection's data version the rows are of.
+    std::vector<int64_t> LeerCorreos(int64_t& AVersion);
     void Instantanea();
 
     // The steps of Guardar.
@@ -174,24 +176,36 @@ private:
     void PublicarArchivoNuevo(const QString& ATemporal, QString ANombre, int ANumero);
     /// Opens the file of a campaign that has one, unless it is open already.
     void AbrirArchivoGuardado();
+    /// What each record of the lists gets once a save is committed (its rowid and its status),
+    /// per list in list order; a list marked intact is the very list last loaded or saved, and
+    /// nothing of it changes.
+    struct TAsumido {
+        std::array<std::vector<std::pair<int64_t, int32_t>>, 3> filas;
+        std::array<bool, 3> intacta{};
+    };
     /// Writes everything in one transaction and, once committed, makes the records follow the
     /// file.
     void GuardarEnArchivo(bool AArchivoNuevo, const QString& ANombre);
     /// Writes the campaign row; returns what the sender program owns of it (the status and the
     /// end of sending as the file holds them, or this campaign's for a new row).
     TEstadoCampaign EscribirFilaCampaign(const QString& ANombre);
-    /// Writes the recipient rows of the lists, matched against the rows in the file; returns
-    /// what each record gets once committed (its rowid and its status), in list order.
-    std::vector<std::pair<int64_t, int32_t>>
-    EscribirDestinatarios(sentencias::TCorreosGuardados& AGuardados,
-                          sentencias::TEscritorCorreos& AEscritor);
+    /// Writes the recipient rows of the lists, matched against the rows in the file.
+    TAsumido EscribirDestinatarios(sentencias::TCorreosGuardados& AGuardados,
+                                   sentencias::TEscritorCorreos& AEscritor);
     /// Deletes the rows that no record of the lists matched.
     static void BorrarQuitados(sentencias::TCorreosGuardados& AGuardados,
                                sentencias::TEscritorCorreos& AEscritor);
+    /// The same writes when the file holds exactly what was last loaded or saved: the lists are
+    /// compared with that copy, without reading the rows again, and rows no record matches any
+    /// more are deleted.
+    TAsumido EscribirCambios(sentencias::TEscritorCorreos& AEscritor);
     /// After the commit: rowids and statuses into the records, the change marks cleared, the
-    /// sender's campaign values taken, and the snapshot of what was saved made.
-    void AsumirGuardado(const std::vector<std::pair<int64_t, int32_t>>& ADespues,
-                        const TEstadoCampaign& AEstado);
+    /// sender's campaign values taken, and the copy of what was saved made.
+    void AsumirGuardado(const TAsumido& ADespues, const TEstadoCampaign& AEstado);
+    /// The data version of the connection just opened on a published file, when the file's
+    /// change counter still is AContador (nobody wrote to it since it was written whole);
+    /// none otherwise.
+    std::optional<int64_t> VersionSiIntacto(std::optional<uint32_t> AContador);
 
     int ContarCorreos(int AStatus);
     QString RutaCampaigns() const;
@@ -225,6 +239,12 @@ private:
     std::array<TMapaCorreos, 3> FCargados{TMapaCorreos(TTipoDireccion::tdPara),
                                           TMapaCorreos(TTipoDireccion::tdCC),
                                           TMapaCorreos(TTipoDireccion::tdCCO)};
+    /// The data version of the connection at which the file held exactly the copy above (and
+    /// the rows of FOmitidas besides): a save then finds what changed in memory. None while that
+    /// is not known (the file changed since, or was never read whole).
+    std::optional<int64_t> FVersionCargada;
+    /// The rows of a kind this program does not know, skipped by the load: a save deletes them.
+    std::vector<int64_t> FOmitidas;
     std::vector<TFilaCorreo> FFilas;
     bool FFilasLeidas = false;
 };

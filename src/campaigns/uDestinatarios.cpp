@@ -450,8 +450,12 @@ void TMapaCorreos::Add(const TDatosCorreo& ADatos) {
 }
 
 void TMapaCorreos::Add(TDatosCorreo&& ADatos) {
+    const uint32_t hash = Hash(ADatos.Utf8(TCampoCorreo::Correo));
+    Add(std::move(ADatos), hash);
+}
+
+void TMapaCorreos::Add(TDatosCorreo&& ADatos, uint32_t hash) {
     const std::string_view llave = ADatos.Utf8(TCampoCorreo::Correo);
-    const uint32_t hash = Hash(llave);
     if (Slot(llave, hash) >= 0)
         throw ECorreoDuplicado(QString::fromUtf8("La dirección %1 está repetida en la lista %2")
                                    .arg(ADatos.Correo(), NombreLista(FTipo)));

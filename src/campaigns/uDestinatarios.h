@@ -174,6 +174,8 @@ public:
     /// ECorreoDuplicado when the address is already in the list.
     void Add(const TDatosCorreo& ADatos);
     void Add(TDatosCorreo&& ADatos);
+    /// The hash of an address given as its key (lower case, UTF-8), as the index keeps it.
+    static uint32_t Hash(std::string_view ALlave);
     /// Replaces the record of the same address (keeping its place), or adds it at the end.
     void AddOrSetValue(const TDatosCorreo& ADatos);
     /// Removes the record of that address; False when there was none.
@@ -207,6 +209,11 @@ private:
     /// copy of itself): the record at ACursor is tried first, and ACursor moves past the record
     /// found.
     const TDatosCorreo* BuscarEnOrden(std::string_view ALlave, qsizetype& ACursor) const;
+    /// Whether this list is AOtra's copy that neither changed since (they share their records).
+    bool MismaCopia(const TMapaCorreos& AOtra) const {
+        return FItems.isSharedWith(AOtra.FItems) && FQuitados == 0 && AOtra.FQuitados == 0 &&
+               FItems.size() == AOtra.FItems.size();
+    }
     /// The records in order, without gaps.
     QList<TDatosCorreo>& Items() {
         Compactar();
@@ -215,8 +222,16 @@ private:
     /// Closes the gaps of the removed records in one pass.
     void Compactar() const;
 
+    /// Add with the hash of the record's address already known.
+    void Add(TDatosCorreo&& ADatos, uint32_t AHash);
+    /// Asks the processor for the index slot where an address of that hash is looked up first,
+    /// ahead of an Add of it.
+    void Anticipar(uint32_t AHash) const {
+        if (!FIndice.empty())
+            __builtin_prefetch(&FIndice[AHash & (FIndice.size() - 1)]);
+    }
+
     // The index by address: open addressing in one array, without an allocation per record.
-    static uint32_t Hash(std::string_view ALlave);
     /// The slot of the record of that address, or -1.
     qsizetype Slot(std::string_view ALlave, uint32_t AHash) const;
     /// Enters the place of a record whose address is not in the index yet.
@@ -234,7 +249,7 @@ private:
     public:
         size_t size() const { return FSlots ? FSlots->size() : 0; }
         bool empty() const { return size() == 0; }
-        uint64_t operator[](size_t i) const { return (*FSlots)[i]; }
+        const uint64_t& operator[](size_t i) const { return (*FSlots)[i]; }
         /// The slots of this list alone, to be changed.
         std::vector<uint64_t>& Escribir() {
             if (!FSlots)

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <utility>
@@ -948,6 +949,156 @@ TEST_F(CampaignsTest, SaveKeepsWhatTheSenderWroteMeanwhile) {
     EXPECT_EQ(Valor(f, "select Status from Correos where Correo = 'ana@aceros.mx'").toInt(), 1);
 }
 
+/// Every row of table Correos as text, by rowid.
+std::map<int64_t, QString> FilasPorRowid(const QString& archivo) {
+    Database db(archivo);
+    std::map<int64_t, QString> filas;
+    Statement st = db.prepare("select rowid, * from Correos");
+    while (st.step()) {
+        QString texto;
+        for (int c = 1; c < st.columnCount(); ++c)
+            texto += (st.isNull(c) ? QString("<null>") : st.getText(c)) + '|';
+        filas[st.getInt64(0)] = texto;
+    }
+    return filas;
+}
+
+QByteArray Bytes(const QString& archivo) {
+    QFile f(archivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(CampaignsTest, SaveWithoutChangesLeavesTheFileAsItWas) {
+    auto g = Guardada();
+    const QString f = g->ArchivoCampaign();
+    // Right after the first save, and after a load.
+    const QByteArray escrito = Bytes(f);
+    ASSERT_TRUE(g->Guardar()) << g->UltimoError().toStdString();
+    EXPECT_EQ(Bytes(f), escrito);
+    const QString nombre = g->NombreCampaign();
+    g->Cerrar();
+    TCampaign c(&dueno, nombre);
+    c.Cargar();
+    ASSERT_TRUE(c.Guardar()) << c.UltimoError().toStdString();
+    EXPECT_EQ(Bytes(f), escrito);
+    // A change made through the campaign's own connection is what the file holds: saving
+    // afterwards writes nothing more and keeps it.
+    const std::optional<int64_t> ana = c.Find("ana@aceros.mx");
+    ASSERT_TRUE(ana);
+    ASSERT_TRUE(c.CambiarStatus(*ana, TCorreoStatus::csEnviados));
+    const QByteArray cambiado = Bytes(f);
+    ASSERT_TRUE(c.Guardar()) << c.UltimoError().toStdString();
+    EXPECT_EQ(Bytes(f), cambiado);
+    EXPECT_EQ(c.Recipients().Find("ana@aceros.mx")->Status(), 1);
+    c.Cerrar();
+
+    // A row of a kind this program does not know is still deleted by a save.
+    {
+        TEnviadorDoble otro(f);
+        otro.Ejecutar("insert into Correos (Tipo_Mail, Correo, Status) values (7, 'x@y.mx', 0)");
+    }
+    TCampaign l(&dueno, nombre);
+    l.Cargar();
+    ASSERT_TRUE(l.Guardar()) << l.UltimoError().toStdString();
+    EXPECT_EQ(Valor(f, "select count(*) from Correos").toInt(), 4);
+    EXPECT_EQ(Valor(f, "select count(*) from Correos where Tipo_Mail = 7").toInt(), 0);
+}
+
+TEST_F(CampaignsTest, SaveAfterEditsChangesExactlyThoseRows) {
+    // Once on the campaign just saved first, once on the campaign loaded again.
+    for (const bool recargada : {false, true}) {
+        SCOPED_TRACE(recargada ? "loaded" : "first saved");
+        auto g = std::make_unique<TCampaign>(&dueno, QString::fromUtf8(rsNuevaCampaign));
+        g->Nueva(dueno.NombreBase());
+        g->SetNombreCampaign(recargada ? "Recargada" : "Primera");
+        for (int i = 0; i < 60; ++i)
+            g->Lista(TTipoDireccion(i % 3)).Add(Correo(QString("p%1@aceros.mx").arg(i)));
+        ASSERT_TRUE(g->Guardar()) << g->UltimoError().toStdString();
+        const QString f = g->ArchivoCampaign();
+        std::unique_ptr<TCampaign> c = std::move(g);
+        if (recargada) {
+            const QString nombre = c->NombreCampaign();
+            c->Cerrar();
+            c = std::make_unique<TCampaign>(&dueno, nombre);
+            c->Cargar();
+        }
+        const std::map<int64_t, QString> antes = FilasPorRowid(f);
+        auto rowid = [&](TTipoDireccion t, const QString& correo) {
+            return c->Lista(t).Find(correo)->rowid();
+        };
+        // An edited trade name, a recipient edited to be sent again, one removed, one added.
+        TDatosCorreo editado = *c->Recipients().Find("p3@aceros.mx");
+        editado.SetRazonComercial("Aceros Nuevos");
+        c->Recipients().AddOrSetValue(editado);
+        TDatosCorreo reenviado = *c->CCList().Find("p4@aceros.mx");
+        reenviado.SetStatus(TCorreoStatus::csPorEnviar);
+        reenviado.SetCambiadoPorUsuario(true);
+        c->CCList().AddOrSetValue(reenviado);
+        const int64_t quitado = rowid(TTipoDireccion::tdCCO, "p5@aceros.mx");
+        c->BCCList().Remove("p5@aceros.mx");
+        c->BCCList().Add(Correo("nuevo@aceros.mx"));
+        ASSERT_TRUE(c->Guardar()) << c->UltimoError().toStdString();
+        const std::map<int64_t, QString> despues = FilasPorRowid(f);
+
+        const int64_t r3 = rowid(TTipoDireccion::tdPara, "p3@aceros.mx");
+        const int64_t nuevo = rowid(TTipoDireccion::tdCCO, "nuevo@aceros.mx");
+        EXPECT_EQ(despues.size(), antes.size());
+        EXPECT_EQ(despues.count(quitado), 0u);
+        ASSERT_EQ(despues.count(nuevo), 1u);
+        EXPECT_EQ(antes.count(nuevo), 0u);
+        for (const auto& [r, fila] : antes) {
+            if (r != quitado && r != r3) {
+                EXPECT_EQ(despues.at(r), fila) << "rowid " << r;
+            }
+        }
+        EXPECT_NE(despues.at(r3), antes.at(r3));
+        EXPECT_EQ(Valor(f, "select Razon_Comercial from Correos where Correo = 'p3@aceros.mx'")
+                      .toString(),
+                  "Aceros Nuevos");
+        EXPECT_FALSE(c->CCList().Find("p4@aceros.mx")->CambiadoPorUsuario());
+
+        // The sender marks two recipients; the user edits one of them and sends another again.
+        {
+            TEnviadorDoble enviador(f);
+            ASSERT_EQ(enviador.MarcarEnviado("p6@aceros.mx", 0, "2024-03-05 14:30:08.000"), 1);
+            ASSERT_EQ(enviador.MarcarEnviado("p9@aceros.mx", 0, "2024-03-05 14:31:00.000"), 1);
+            ASSERT_EQ(enviador.MarcarEnviado("p7@aceros.mx", 1, "2024-03-05 14:32:00.000"), 1);
+        }
+        const std::map<int64_t, QString> marcadas = FilasPorRowid(f);
+        TDatosCorreo p9 = *c->Recipients().Find("p9@aceros.mx");
+        p9.SetPuesto("Dirección");
+        c->Recipients().AddOrSetValue(p9);
+        TDatosCorreo p7 = *c->CCList().Find("p7@aceros.mx");
+        p7.SetCambiadoPorUsuario(true);
+        c->CCList().AddOrSetValue(p7);
+        ASSERT_TRUE(c->Guardar()) << c->UltimoError().toStdString();
+        const int64_t r6 = rowid(TTipoDireccion::tdPara, "p6@aceros.mx");
+        EXPECT_EQ(FilasPorRowid(f).at(r6), marcadas.at(r6));
+        EXPECT_EQ(Valor(f, "select Status from Correos where Correo = 'p9@aceros.mx'").toInt(), 1);
+        EXPECT_EQ(Valor(f, "select Puesto from Correos where Correo = 'p9@aceros.mx'").toString(),
+                  "Dirección");
+        EXPECT_EQ(Valor(f, "select Status from Correos where Correo = 'p7@aceros.mx'").toInt(), 0);
+        EXPECT_FALSE(
+            Valor(f, "select FechaEnvio from Correos where Correo = 'p7@aceros.mx'").isValid());
+        EXPECT_EQ(c->Recipients().Find("p6@aceros.mx")->Status(), 1);
+        EXPECT_EQ(c->Recipients().Find("p9@aceros.mx")->Status(), 1);
+
+        // The sender writes again after that save: the next save, with nothing changed here,
+        // keeps it and the records follow the file.
+        {
+            TEnviadorDoble enviador(f);
+            ASSERT_EQ(enviador.MarcarError("p12@aceros.mx", 0, "2024-03-05 14:33:00.000", "550", 7,
+                                           "Sin buzón"),
+                      1);
+        }
+        const std::map<int64_t, QString> ultimas = FilasPorRowid(f);
+        ASSERT_TRUE(c->Guardar()) << c->UltimoError().toStdString();
+        EXPECT_EQ(FilasPorRowid(f), ultimas);
+        EXPECT_EQ(c->Recipients().Find("p12@aceros.mx")->Status(), 2);
+        EXPECT_EQ(Valor(f, "select count(*) from Correos").toInt(), 60);
+    }
+}
+
 TEST_F(CampaignsTest, RebuiltListsFindTheirRowsByKindAndAddress) {
     auto g = Guardada();
     const QString nombre = g->NombreCampaign();
@@ -1588,6 +1739,112 @@ TEST_F(CampaignsTest, RowidsOfAnyValueLoadAndSave) {
         c.Recipients().Add(Correo("carla@vidrios.mx", "Carla"));
         EXPECT_TRUE(c.Guardar()) << c.UltimoError().toStdString();
         EXPECT_EQ(c.TotalCorreos(), 3);
+        c.Cerrar();
+        ASSERT_TRUE(QFile::remove(archivo));
+    }
+}
+
+// A large file is read in parts at once: the lists come out as a reading row by row makes them,
+// whatever the rowids, with rows of an unknown kind skipped, and a repeated address or a value
+// too large raising where it stands with the rows before it loaded.
+TEST_F(CampaignsTest, LargeFilesLoadAsReadRowByRow) {
+    struct TCaso {
+        const char* nombre;
+        int64_t primero; ///< the rowid of the first row; the rest follow with gaps
+        int64_t salto;   ///< the gap added after the middle row
+        int repetida;    ///< the row that repeats the address of row 7, or -1
+        int enorme;      ///< the row whose name is longer than a connection reads, or -1
+    };
+    const TCaso casos[] = {
+        {"dense", 1, 0, -1, -1},
+        {"negative and far apart", -9000000000000000000LL, 8000000000000000000LL, -1, -1},
+        {"near the top of the range", 9223372036854000000LL, 0, -1, -1},
+        {"repeated late", 1, 0, 51001, -1},
+        {"a value too large late", 1, 0, -1, 47000},
+    };
+    constexpr int kFilas = 60000;
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        auto g = Guardada(caso.nombre);
+        g->Cerrar();
+        const QString archivo = g->ArchivoCampaign();
+        // What reading row by row gives, per kind in rowid order.
+        std::array<std::vector<std::pair<int64_t, QString>>, 3> esperado;
+        std::vector<int64_t> desconocidas;
+        {
+            Database db(archivo);
+            db.exec("begin");
+            db.exec("delete from Correos");
+            Statement st = db.prepare("insert into Correos (rowid, Tipo_Mail, Correo, Nombre, "
+                                      "Razon_Social, Status) values (?1, ?2, ?3, ?4, ?5, ?6)");
+            int64_t rowid = caso.primero;
+            for (int i = 0; i < kFilas; ++i) {
+                const int tipo = i % 97 == 5 ? 9 : i % 3;
+                const QString correo = i == caso.repetida
+                                           ? QString("Persona7@Empresa1.mx")
+                                           : QString("Persona%1@Empresa%2.mx").arg(i).arg(i / 6);
+                st.reset();
+                st.bind(1, rowid).bind(2, tipo).bind(3, correo);
+                st.bind(4, QString("Nombre %1").arg(i)).bind(5, QString("Empresa %1").arg(i / 6));
+                st.bind(6, i % 3 == 1 ? 1 : 0);
+                st.execute();
+                const int corte = std::max(caso.repetida, caso.enorme);
+                if (tipo > 2)
+                    desconocidas.push_back(rowid);
+                else if (corte < 0 || i < corte)
+                    esperado[size_t(tipo)].emplace_back(rowid, correo.toLower());
+                rowid += 1 + i % 5 + (i == kFilas / 2 ? caso.salto : 0);
+            }
+            st = Statement();
+            db.exec("commit");
+        }
+        if (caso.enorme >= 0) {
+            // Written by a connection without this program's limit on the size of a value.
+            TEnviadorDoble otro(archivo);
+            otro.Ejecutar(qPrintable(QString("update Correos set Nombre = printf('%.*c', 17000000, "
+                                             "'x') where Correo = 'Persona%1@Empresa%2.mx'")
+                                         .arg(caso.enorme)
+                                         .arg(caso.enorme / 6)));
+        }
+        TCampaign c(&dueno, caso.nombre);
+        if (caso.repetida >= 0) {
+            EXPECT_THROW(c.Cargar(), ECorreoDuplicado);
+        } else if (caso.enorme >= 0) {
+            try {
+                c.Cargar();
+                ADD_FAILURE() << "the load did not fail";
+            } catch (const ECampaignError& e) {
+                EXPECT_TRUE(e.mensaje().contains("16 MiB")) << e.mensaje().toStdString();
+            }
+        } else {
+            ASSERT_NO_THROW(c.Cargar());
+        }
+        for (int k = 0; k < 3; ++k) {
+            const TMapaCorreos& lista = c.Lista(TTipoDireccion(k));
+            ASSERT_EQ(size_t(lista.Count()), esperado[size_t(k)].size()) << "kind " << k;
+            int i = 0;
+            for (const TDatosCorreo& d : lista) {
+                const auto& [rowid, correo] = esperado[size_t(k)][size_t(i++)];
+                ASSERT_EQ(d.rowid(), rowid) << "kind " << k << ", record " << i;
+                ASSERT_EQ(d.Correo(), correo);
+                ASSERT_EQ(d.TipoMail(), TTipoDireccion(k));
+                ASSERT_EQ(d.Status(), k == 1 ? 1 : 0);
+            }
+        }
+        if (caso.repetida >= 0 || caso.enorme >= 0) {
+            EXPECT_FALSE(c.Guardar());
+        } else {
+            const TDatosCorreo* d = c.CCList().Find("persona4@empresa0.mx");
+            ASSERT_TRUE(d);
+            EXPECT_EQ(d->Nombre(), "Nombre 4");
+            EXPECT_EQ(d->RazonSocial(), "Empresa 0");
+            // The save deletes the rows of an unknown kind and nothing else.
+            ASSERT_TRUE(c.Guardar()) << c.UltimoError().toStdString();
+            EXPECT_EQ(Valor(archivo, "select count(*) from Correos").toInt(),
+                      kFilas - int(desconocidas.size()));
+            EXPECT_EQ(Valor(archivo, "select count(*) from Correos where Tipo_Mail > 2").toInt(),
+                      0);
+        }
         c.Cerrar();
         ASSERT_TRUE(QFile::remove(archivo));
     }
