@@ -422,6 +422,10 @@ void TdmBase::ReleerEmpresa(int64_t ARowid) {
     EnBase([&] { FTablaEmpresas.ReleerFila(FConexion, ARowid); });
 }
 
+void TdmBase::ReleerEmpresas(std::span<const int64_t> ARowids) {
+    EnBase([&] { FTablaEmpresas.ReleerFilas(FConexion, ARowids); });
+}
+
 QString TdmBase::Version() const {
     TOlvixFileVersion v(QCoreApplication::applicationFilePath());
     return QStringLiteral("v") + v.Version();

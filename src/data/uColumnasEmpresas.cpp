@@ -191,13 +191,25 @@ TColumnasEmpresas::TCampos TColumnasEmpresas::CambiarFila(size_t fila, const TFi
 }
 
 void TColumnasEmpresas::QuitarFila(size_t fila) {
-    for (const TColumnaTexto& c : FTextos)
-        FBytesTexto -= c.Celda(fila).size();
+    QuitarFilas({fila});
+}
+
+void TColumnasEmpresas::QuitarFilas(const std::vector<size_t>& quitar) {
+    if (quitar.empty())
+        return;
+    for (const size_t fila : quitar)
+        for (const TColumnaTexto& c : FTextos)
+            FBytesTexto -= c.Celda(fila).size();
     std::vector<int> filas;
-    filas.reserve(FRowids.size());
-    for (size_t f = 0; f < FRowids.size(); ++f)
-        if (f != fila)
-            filas.push_back(int(f));
+    filas.reserve(FRowids.size() - std::min(FRowids.size(), quitar.size()));
+    size_t q = 0;
+    for (size_t f = 0; f < FRowids.size(); ++f) {
+        if (q < quitar.size() && quitar[q] == f) {
+            ++q;
+            continue;
+        }
+        filas.push_back(int(f));
+    }
     Reconstruir(filas);
 }
 

@@ -48,6 +48,8 @@ public:
     TCampos CambiarFila(size_t fila, const TFilaEmpresa& origen);
     /// Removes a row.
     void QuitarFila(size_t fila);
+    /// Removes the rows `filas` (ascending, each once) in one pass.
+    void QuitarFilas(const std::vector<size_t>& filas);
     /// Rebuilds every column with the rows `filas` (row numbers of this set) in that order.
     void Reconstruir(const std::vector<int>& filas);
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -148,6 +149,16 @@ public:
     /// source shows a different change, everything is re-read as by `Refrescar` and the answer
     /// is false. The given source rows are mapped as by `Refrescar`.
     bool RefrescarFila(int64_t rowid, std::initializer_list<int*> filas = {});
+
+    /// After some rows changed or were removed (found by their rowids; the other rows keep
+    /// their rowids and their order), updates the built caches, the filter, the sorted order and
+    /// the groups for those rows in one pass, with the same result as `Refrescar`. A cache is
+    /// touched only where its field's version moved (or the source gives none), and a changed
+    /// cache whose update would cost more than building it again is dropped and built again.
+    /// When the source shows a different change (a row inserted, another row gone, rows
+    /// reordered), everything is re-read as by `Refrescar` and the answer is false. The given
+    /// source rows are mapped as by `Refrescar`.
+    bool RefrescarFilas(std::span<const int64_t> rowids, std::initializer_list<int*> filas = {});
 
     // ---- background building of the column caches ----
     /// Sources below this many rows are cached on demand only (building is quick).
