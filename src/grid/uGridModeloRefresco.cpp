@@ -558,7 +558,7 @@ bool TGridModelo::RefrescarFilas(std::span<const int64_t> rowids,
             mover = mover || !sinCambio[size_t(nv.columna)];
             cs.push_back(c);
         }
-        if (mover && (!completo || cambiadas.size() > size_t(nuevas) / 8)) {
+        if (mover && !completo) {
             MarcarOrden();
         } else if (mover) {
             auto menor = [&](int32_t a, int32_t b) {
