@@ -200,17 +200,30 @@ void TColumnasEmpresas::QuitarFilas(const std::vector<size_t>& quitar) {
     for (const size_t fila : quitar)
         for (const TColumnaTexto& c : FTextos)
             FBytesTexto -= c.Celda(fila).size();
-    std::vector<int> filas;
-    filas.reserve(FRowids.size() - std::min(FRowids.size(), quitar.size()));
-    size_t q = 0;
-    for (size_t f = 0; f < FRowids.size(); ++f) {
-        if (q < quitar.size() && quitar[q] == f) {
-            ++q;
-            continue;
+    // Every per-row vector keeps the rows that stay, in place.
+    auto compactar = [&](auto& v) {
+        size_t w = quitar.front(), q = 0;
+        for (size_t f = quitar.front(); f < v.size(); ++f) {
+            if (q < quitar.size() && quitar[q] == f) {
+                ++q;
+                continue;
+            }
+            v[w++] = v[f];
         }
-        filas.push_back(int(f));
-    }
-    Reconstruir(filas);
+        v.resize(w);
+    };
+    compactar(FRowids);
+    for (auto& v : FEnteros)
+        compactar(v);
+    for (auto& v : FEnterosNulos)
+        compactar(v);
+    for (auto& v : FBooleanos)
+        compactar(v);
+    // The texts move to a new arena, so that the pages of the rows that went are given back.
+    auto arena = std::make_unique<TArena>();
+    for (auto& col : FTextos)
+        col.Quitar(quitar, *arena);
+    FArena = std::move(arena);
 }
 
 void TColumnasEmpresas::Reconstruir(const std::vector<int>& filas) {

@@ -304,6 +304,8 @@ bool TTablaEmpresas::ReleerFilas(sqlite::Database& db, std::span<const int64_t> 
     pedidos.erase(std::unique(pedidos.begin(), pedidos.end()), pedidos.end());
     const int64_t rowidActual = FActual >= 0 ? Rowid(FActual) : 0;
     sqlite::Statement st = db.prepare("select ROWID, *\nfrom Empresas\nwhere rowid = ?1");
+    // The result columns are matched to the fields once; each step brings the next row.
+    const detail::TFilaEmpresa leida(st);
     detail::TColumnasEmpresas::TCampos cambiados;
     std::vector<size_t> quitar;
     std::vector<int64_t> nuevos;
@@ -318,7 +320,7 @@ bool TTablaEmpresas::ReleerFilas(sqlite::Database& db, std::span<const int64_t> 
         } else if (!existe) {
             quitar.push_back(size_t(fila));
         } else {
-            cambiados |= FColumnas->CambiarFila(size_t(fila), detail::TFilaEmpresa(st));
+            cambiados |= FColumnas->CambiarFila(size_t(fila), leida);
         }
     }
     for (size_t i = 0; i < cambiados.size(); ++i)
