@@ -352,22 +352,36 @@ void TColumnaTexto::Quitar(const std::vector<size_t>& filas, TArena& destino) {
             }
             size_t escritas = std::min(enteras, t.paginas.size()) * kFilasPagina;
             const char* p = nullptr;
+            // Cells that stay next to one another are copied together.
+            const char* tramo = nullptr;
+            auto copiar = [&] {
+                if (tramo)
+                    d.abierta.append(tramo, size_t(p - tramo));
+                tramo = nullptr;
+            };
             for (size_t local = escritas; local < t.filas; ++local) {
-                if (local % kFilasPagina == 0 || !p)
+                if (local % kFilasPagina == 0 || !p) {
+                    copiar();
                     p = Saltar(Inicio(t, local / kFilasPagina), local % kFilasPagina);
+                }
                 const char* celda = p;
                 uint64_t codigo;
-                p = leerVarint(p, codigo);
-                if (codigo)
-                    p += codigo - 1;
-                if (sale(local))
+                const char* resto = leerVarint(p, codigo);
+                if (sale(local)) {
+                    copiar();
+                    p = codigo ? resto + (codigo - 1) : resto;
                     continue;
-                d.abierta.append(celda, size_t(p - celda));
+                }
+                if (!tramo)
+                    tramo = celda;
+                p = codigo ? resto + (codigo - 1) : resto;
                 if (++escritas % kFilasPagina == 0) {
+                    copiar();
                     d.paginas.push_back(destino.Agregar(d.abierta.data(), d.abierta.size()));
                     d.abierta.clear();
                 }
             }
+            copiar();
         }
         total += d.filas;
         tramos.push_back(std::move(d));
@@ -375,6 +389,14 @@ void TColumnaTexto::Quitar(const std::vector<size_t>& filas, TArena& destino) {
     FTramos.swap(tramos);
     FFilas = total;
     FArena = &destino;
+}
+
+void TColumnaTexto::Reubicar(TArena& arena, uint32_t desplazamiento) {
+    for (TTramo& t : FTramos)
+        if (!t.distintos)
+            for (TArena::TPosicion& p : t.paginas)
+                p.bloque += desplazamiento;
+    FArena = &arena;
 }
 
 void TColumnaTexto::Anexar(TColumnaTexto&& otra, uint32_t desplazamiento) {

@@ -10,6 +10,31 @@
 #include <thread>
 
 namespace detail {
+namespace {
+
+/// Calls f(k) for every k below n, on several threads when `AParalelo` (on this one alone when
+/// no thread can be had).
+template <class F> void EnHilos(size_t n, bool AParalelo, F f) {
+    const unsigned hilos = std::min<unsigned>(std::thread::hardware_concurrency(), 8);
+    std::atomic<size_t> siguiente{0};
+    if (AParalelo && hilos > 1) {
+        std::vector<std::thread> trabajo;
+        try {
+            for (unsigned h = 0; h < hilos; ++h)
+                trabajo.emplace_back([&] {
+                    for (size_t k; (k = siguiente.fetch_add(1)) < n;)
+                        f(k);
+                });
+        } catch (const std::system_error&) {
+        }
+        for (auto& t : trabajo)
+            t.join();
+    }
+    for (size_t k; (k = siguiente.fetch_add(1)) < n;)
+        f(k);
+}
+
+} // namespace
 
 TColumnasEmpresas::TColumnasEmpresas() {
     int textos = 0, enteros = 0, booleanos = 0;
@@ -78,29 +103,10 @@ void TColumnasEmpresas::Compactar() {
 
 void TColumnasEmpresas::Comprimir(bool AParalelo) {
     std::vector<uint8_t> cambio(FTextos.size(), 0);
-    auto comprimir = [&](size_t k) { cambio[k] = FTextos[k].Comprimir(); };
     // A large data set compresses its columns on several threads (a part being read in the
     // background is one thread already).
-    const unsigned hilos = std::min<unsigned>(std::thread::hardware_concurrency(), 8);
-    if (AParalelo && FRowids.size() >= 20000 && hilos > 1) {
-        std::atomic<size_t> siguiente{0};
-        std::vector<std::thread> trabajo;
-        try {
-            for (unsigned h = 0; h < hilos; ++h)
-                trabajo.emplace_back([&] {
-                    for (size_t k; (k = siguiente.fetch_add(1)) < FTextos.size();)
-                        comprimir(k);
-                });
-        } catch (const std::system_error&) {
-        }
-        for (auto& t : trabajo)
-            t.join();
-        for (size_t k; (k = siguiente.fetch_add(1)) < FTextos.size();)
-            comprimir(k);
-    } else {
-        for (size_t k = 0; k < FTextos.size(); ++k)
-            comprimir(k);
-    }
+    EnHilos(FTextos.size(), AParalelo && FRowids.size() >= kFilasHilos,
+            [&](size_t k) { cambio[k] = FTextos[k].Comprimir(); });
     if (std::none_of(cambio.begin(), cambio.end(), [](uint8_t c) { return c != 0; }))
         return;
     // The pages of the columns that changed form are no longer used: the others move to a new
@@ -219,10 +225,18 @@ void TColumnasEmpresas::QuitarFilas(const std::vector<size_t>& quitar) {
         compactar(v);
     for (auto& v : FBooleanos)
         compactar(v);
-    // The texts move to a new arena, so that the pages of the rows that went are given back.
+    // The texts move to a new arena, so that the pages of the rows that went are given back;
+    // a large data set pages its columns again on several threads, each into an arena of its
+    // own, which the new one then adopts.
+    std::vector<std::unique_ptr<TArena>> propias(FTextos.size());
+    EnHilos(FTextos.size(), FRowids.size() >= kFilasHilos, [&](size_t k) {
+        propias[k] = std::make_unique<TArena>();
+        FTextos[k].Quitar(quitar, *propias[k]);
+        propias[k]->Recortar();
+    });
     auto arena = std::make_unique<TArena>();
-    for (auto& col : FTextos)
-        col.Quitar(quitar, *arena);
+    for (size_t k = 0; k < FTextos.size(); ++k)
+        FTextos[k].Reubicar(*arena, arena->Adoptar(*propias[k]));
     FArena = std::move(arena);
 }
 

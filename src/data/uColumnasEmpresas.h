@@ -19,6 +19,8 @@ class TFilaEmpresa;
 class TColumnasEmpresas {
 public:
     using TCampos = std::bitset<CamposEmpresa.size()>;
+    /// Data sets of this many rows use several threads to compress or remove rows.
+    static constexpr size_t kFilasHilos = 20000;
 
     TColumnasEmpresas();
     TColumnasEmpresas(const TColumnasEmpresas&) = delete;

@@ -500,6 +500,39 @@ bool TGridModelo::RefrescarFilas(std::span<const int64_t> rowids,
             sinCambio[size_t(col)] = 0;
             continue;
         }
+        if (!cambio && bajas) {
+            // Only rows left: samples that stay move with their rows, and an entry whose sample
+            // (its first row) left takes the next row holding it, found after that place.
+            std::vector<uint8_t> busca(c->Entradas(), 0);
+            size_t faltan = 0;
+            int32_t desde = -1;
+            for (int32_t i = 0; i < viejas; ++i)
+                if (mapa[size_t(i)] < 0) {
+                    if (desde < 0)
+                        desde = i;
+                    const uint32_t e = c->ids[size_t(i)];
+                    if (c->muestra[e] == i && !busca[e]) {
+                        busca[e] = 1;
+                        ++faltan;
+                    }
+                }
+            for (size_t e = 0; e < c->Entradas(); ++e)
+                if (busca[e])
+                    c->muestra[e] = -1;
+                else if (c->muestra[e] >= 0)
+                    c->muestra[e] = mapa[size_t(c->muestra[e])];
+            compactar(c->ids);
+            // The rows before the first that left are the same rows.
+            for (size_t r = size_t(std::max(desde, 0)); faltan > 0 && r < c->ids.size(); ++r) {
+                const uint32_t e = c->ids[r];
+                if (busca[e]) {
+                    busca[e] = 0;
+                    c->muestra[e] = int32_t(r);
+                    --faltan;
+                }
+            }
+            continue;
+        }
         compactar(c->ids);
         if (!cambio && !bajas)
             continue;

@@ -401,6 +401,34 @@ TEST_P(TablaTest, VariasEmpresasReleidasDeUnaVez) {
     EXPECT_EQ(t.BytesTexto(), 0u);
 }
 
+// A large data set removes rows on several threads, each column paged again into an arena of
+// its own: afterwards it holds exactly what a fresh reading holds, and takes further changes.
+TEST_P(TablaTest, BajasDeUnConjuntoGrande) {
+    db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 20500) "
+            "insert into Empresas (rowid, RAZON_SOCIAL, COLONIA, ESTADO, OBSERVACIONES, "
+            "Calificacion) select i, 'Empresa ' || i, case i % 3 when 0 then 'Centro' "
+            "else 'Roma' end, null, case when i % 97 = 0 then substr(printf('%.500c', 'x'), 1, "
+            "i % 500) end, i % 6 from n");
+    t.Abrir(db);
+    std::vector<int64_t> bajas;
+    for (int64_t r = 1; r <= 20500; r += 37)
+        bajas.push_back(r);
+    bajas.push_back(20500);
+    db.exec("delete from Empresas where rowid % 37 = 1 or rowid = 20500");
+    EXPECT_TRUE(t.ReleerFilas(db, bajas));
+    db.exec("update Empresas set COLONIA = 'Obrera' where rowid = 2");
+    EXPECT_TRUE(t.ReleerFilas(db, std::vector<int64_t>{2, 3}));
+    TTablaEmpresas fresca(entorno);
+    fresca.Abrir(db);
+    ASSERT_EQ(t.Count(), fresca.Count());
+    EXPECT_EQ(t.BytesTexto(), fresca.BytesTexto());
+    for (int f = 0; f < t.Count(); ++f) {
+        ASSERT_EQ(t.Rowid(f), fresca.Rowid(f));
+        for (int c = 1; c < TTablaEmpresas::kCampos; ++c)
+            ASSERT_EQ(t.Texto(f, c), fresca.Texto(f, c)) << f << " " << c;
+    }
+}
+
 TEST_P(TablaTest, LaFilaActualSigueASuEmpresa) {
     for (int i = 1; i <= 5; ++i)
         db.exec("insert into Empresas (RAZON_SOCIAL) values ('E" + std::to_string(i) + "')");
