@@ -5,7 +5,8 @@
 // by state, so that the changed rows move. Each step is interleaved with its anchor, the full
 // reading of the companies and the grid (what these commands did before): A, B, A, B..., with the
 // minimum and the median of each, the load average before and after, and the resident and peak
-// resident memory.
+// resident memory. For the ratings, the same change written to the database alone is measured
+// too, after each B: the part of the step that is SQLite's.
 #include "Medicion.h"
 #include "common/uEntorno.h"
 #include "common/uMyMessage.h"
@@ -81,6 +82,8 @@ struct TPaso {
     const char* nombre;
     int cuantas;
     std::function<void(int)> clic; // run k
+    // The same change written to the database alone (no reading again), to tell the two apart.
+    std::function<void(int, const std::vector<int64_t>&)> base;
 };
 
 } // namespace
@@ -137,7 +140,10 @@ int main(int argc, char** argv) {
             EsperarCaches(g);
 
             const TPaso pasos[] = {
-                {"calificar 100", 100, [&](int k) { v.SelectorCalificacion().Elegir(1 + k % 5); }},
+                {"calificar 100", 100, [&](int k) { v.SelectorCalificacion().Elegir(1 + k % 5); },
+                 [&](int k, const std::vector<int64_t>& r) {
+                     dmMain->Empresas().CalificarEmpresas(r, 1 + (k + 1) % 5);
+                 }},
                 {"colorear 100", 100,
                  [&](int k) { v.SelectorColor().Elegir(k % 2 ? QColor(255, 0, 0) : QColor(0, 0, 255)); }},
                 {"eliminar 100", 100,
@@ -146,12 +152,15 @@ int main(int argc, char** argv) {
                      v.Accion(QStringLiteral("Eliminar"))->trigger();
                  }},
                 {"calificar 10,000", 10000,
-                 [&](int k) { v.SelectorCalificacion().Elegir(1 + (k + 2) % 5); }},
+                 [&](int k) { v.SelectorCalificacion().Elegir(1 + (k + 2) % 5); },
+                 [&](int k, const std::vector<int64_t>& r) {
+                     dmMain->Empresas().CalificarEmpresas(r, 1 + (k + 3) % 5);
+                 }},
             };
             std::printf("%s: %d empresas (carga media antes: %s)\n", argv[i], empresas,
                         cargaAntes.c_str());
             for (const TPaso& p : pasos) {
-                std::vector<double> paso, ancla;
+                std::vector<double> paso, ancla, base;
                 for (int k = 0; k < kRepeticiones; ++k) {
                     // A: the full reading of the companies and the grid.
                     ancla.push_back(medicion::Ms([&] {
@@ -170,11 +179,20 @@ int main(int argc, char** argv) {
                         g.viewport()->repaint();
                     }));
                     EsperarCaches(g);
+                    // C: the database alone (the next A reads the companies again).
+                    if (p.base) {
+                        const std::vector<int64_t> r = g.RowidsSeleccionados();
+                        base.push_back(medicion::Ms([&] { p.base(k, r); }));
+                    }
                 }
                 std::printf("  %-18s min %8.1f ms  mediana %8.1f ms   | ancla (lectura completa) "
                             "min %8.1f ms  mediana %8.1f ms\n",
                             p.nombre, medicion::Mejor(paso), medicion::Mediana(paso),
                             medicion::Mejor(ancla), medicion::Mediana(ancla));
+                if (!base.empty())
+                    std::printf("  %-18s (de ello, la escritura en la base sola: min %.1f ms, "
+                                "mediana %.1f ms)\n",
+                                "", medicion::Mejor(base), medicion::Mediana(base));
                 std::fflush(stdout);
             }
             std::printf("  carga media después: %s; memoria residente %ld MiB (VmHWM %ld MiB)\n",
