@@ -145,7 +145,9 @@ int main(int argc, char** argv) {
                      dmMain->Empresas().CalificarEmpresas(r, 1 + (k + 1) % 5);
                  }},
                 {"colorear 100", 100,
-                 [&](int k) { v.SelectorColor().Elegir(k % 2 ? QColor(255, 0, 0) : QColor(0, 0, 255)); }},
+                 [&](int k) {
+                     v.SelectorColor().Elegir(k % 2 ? QColor(255, 0, 0) : QColor(0, 0, 255));
+                 }},
                 {"eliminar 100", 100,
                  [&](int) {
                      guion.Responder(mb::IdYes);

@@ -336,8 +336,8 @@ void TColumnaTexto::Quitar(const std::vector<size_t>& filas, TArena& destino) {
                 size_t w = 0;
                 for (size_t local = 0; local < t.filas; ++local)
                     if (!sale(local))
-                        std::memcpy(d.ids.data() + (w++) * d.ancho,
-                                    t.ids.data() + local * t.ancho, t.ancho);
+                        std::memcpy(d.ids.data() + (w++) * d.ancho, t.ids.data() + local * t.ancho,
+                                    t.ancho);
             }
         } else {
             d.paginas.reserve(d.filas / kFilasPagina + 1);

@@ -167,16 +167,16 @@ public:
     /// built yet: those of the sort and group columns, of the columns with a filter-row filter
     /// and, while a find text is set, of the columns it is searched in; a step that needs a column
     /// still being built waits for that column only, and builds itself the columns no thread has
-    /// started. Does nothing between `AntesDeCambiarFuente` and the next `SetFuente`, `Refrescar`
-    /// or `RefrescarFila`.
+    /// started. Does nothing between `AntesDeCambiarFuente` and the next `SetFuente`, `Refrescar`,
+    /// `RefrescarFila` or `RefrescarFilas`.
     void IniciarCalentamiento();
     /// Stops the background building and waits for its threads; finished caches are kept.
     void DetenerCalentamiento();
     /// True while background building is under way (some column not finished).
     bool Calentando() const;
-    /// Must be called before the source's data changes (then `Refrescar` or `RefrescarFila`
-    /// after the change): stops the background building and waits for its threads, and no
-    /// background building starts again until `SetFuente`, `Refrescar` or `RefrescarFila`.
+    /// Must be called before the source's data changes (then `Refrescar`, `RefrescarFila` or
+    /// `RefrescarFilas` after the change): stops the background building and waits for its
+    /// threads, and no background building starts again until `SetFuente` or one of those.
     void AntesDeCambiarFuente();
 
     /// Folded text of a cell (for tests and highlighting).

@@ -381,9 +381,11 @@ TEST(ColumnaTexto, QuitarFilasDeVariosTramos) {
     const Caso casos[] = {
         {"la primera", [](size_t f, size_t) { return f == 0; }},
         {"la última", [](size_t f, size_t n) { return f == n - 1; }},
-        {"bordes de página", [](size_t f, size_t) { return f % kPagina == 0 || f % kPagina == 31; }},
+        {"bordes de página",
+         [](size_t f, size_t) { return f % kPagina == 0 || f % kPagina == 31; }},
         {"una de cada tres", [](size_t f, size_t) { return f % 3 == 1; }},
-        {"un tramo entero", [](size_t f, size_t) { return f >= 3 * kPagina + 4 && f < 7 * kPagina + 4; }},
+        {"un tramo entero",
+         [](size_t f, size_t) { return f >= 3 * kPagina + 4 && f < 7 * kPagina + 4; }},
         {"casi todas", [](size_t f, size_t) { return f != 5; }},
         {"todas", [](size_t, size_t) { return true; }},
         {"ninguna", [](size_t, size_t) { return false; }},
@@ -395,8 +397,9 @@ TEST(ColumnaTexto, QuitarFilasDeVariosTramos) {
         c.SetArena(vieja.get());
         Celdas ref;
         for (size_t i = 0; i < 3 * kPagina + 4; ++i)
-            agregar(c, ref, i % 9 == 2 ? std::nullopt
-                                       : std::optional<std::string>("Calle " + std::to_string(i)));
+            agregar(c, ref,
+                    i % 9 == 2 ? std::nullopt
+                               : std::optional<std::string>("Calle " + std::to_string(i)));
         for (const size_t filas : {size_t(4 * kPagina), size_t(0), size_t(kPagina + 5)}) {
             const bool repetidos = filas == 4 * kPagina;
             TArena otra;

@@ -325,10 +325,8 @@ TEST_P(TablaTest, VariasEmpresasReleidasDeUnaVez) {
         bool bajaActual;
     };
     const Caso casos[] = {
-        {"solo color", 40, 0, 0, false},
-        {"solo bajas", 0, 60, 0, false},
-        {"baja de la actual", 0, 5, 0, true},
-        {"cambios, bajas y una nueva", 30, 20, 1, false},
+        {"solo color", 40, 0, 0, false},         {"solo bajas", 0, 60, 0, false},
+        {"baja de la actual", 0, 5, 0, true},    {"cambios, bajas y una nueva", 30, 20, 1, false},
         {"sin nada que cambie", 0, 0, 0, false},
     };
     for (const Caso& c : casos) {
@@ -368,7 +366,7 @@ TEST_P(TablaTest, VariasEmpresasReleidasDeUnaVez) {
             ref[r] = f;
             pedidos.push_back(r);
         }
-        pedidos.push_back(99999); // no such company
+        pedidos.push_back(99999);           // no such company
         pedidos.push_back(pedidos.front()); // twice
         const uint64_t razon = t.VersionCampo(ce::RazonSocial);
         const uint64_t color = t.VersionCampo(ce::Color);

@@ -513,9 +513,14 @@ std::function<void(TFuenteMemoria&)> Ambos(std::function<void(TFuenteMemoria&)> 
 }
 
 const TVistaDe kVistas[] = {
-    {"ordenada por calificación", [](TGridModelo& m) { m.SetOrden({{cCalificacion, true}}); }},
+    {"ordenada por calificación",
+     [](TGridModelo& m) {
+         m.SetOrden({{cCalificacion, true}});
+     }},
     {"ordenada por estado y nombre",
-     [](TGridModelo& m) { m.SetOrden({{cEstado, false}, {cNombre, true}}); }},
+     [](TGridModelo& m) {
+         m.SetOrden({{cEstado, false}, {cNombre, true}});
+     }},
     {"agrupada por estado",
      [](TGridModelo& m) {
          m.SetGrupos({{cEstado, false}});
