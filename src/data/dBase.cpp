@@ -11,8 +11,10 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -172,8 +174,11 @@ bool TEmpresas::ActualizarEnBase(const char* ASql,
     sqlite::Statement st = db.prepare(ASql);
     ABind(st);
     int cambios = 0;
+    // In rowid order the rows are met page after page: few pages are read and written again.
+    std::vector<int64_t> rowids(ARowids.begin(), ARowids.end());
+    std::sort(rowids.begin(), rowids.end());
     sqlite::Transaction tr(db);
-    for (const int64_t rowid : ARowids) {
+    for (const int64_t rowid : rowids) {
         st.bind(2, rowid);
         st.execute();
         cambios += db.changes();
@@ -421,6 +426,10 @@ bool TdmBase::EjecutarConsulta(const QString& AConsulta) {
 
 void TdmBase::ReleerEmpresa(int64_t ARowid) {
     EnBase([&] { FTablaEmpresas.ReleerFila(FConexion, ARowid); });
+}
+
+void TdmBase::ReleerEmpresas(std::span<const int64_t> ARowids) {
+    EnBase([&] { FTablaEmpresas.ReleerFilas(FConexion, ARowids); });
 }
 
 QString TdmBase::Version() const {

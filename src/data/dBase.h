@@ -141,6 +141,9 @@ public:
     bool EjecutarConsulta(const QString& AConsulta);
     /// Reads one company of the data set again (after an edit outside it).
     void ReleerEmpresa(int64_t ARowid);
+    /// Reads the companies `ARowids` again after a change made to them alone (see
+    /// `TTablaEmpresas::ReleerFilas`).
+    void ReleerEmpresas(std::span<const int64_t> ARowids);
     /// The open database could only be opened for reading (the file or its folder cannot be
     /// written): every change fails.
     bool SoloLectura() const { return FSoloLectura; }

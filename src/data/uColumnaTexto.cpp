@@ -293,6 +293,106 @@ void TColumnaTexto::Cambiar(size_t fila, std::string_view valor, bool nulo) {
         t.abierta = std::move(pag);
 }
 
+void TColumnaTexto::Quitar(const std::vector<size_t>& filas, TArena& destino) {
+    std::vector<TTramo> tramos;
+    tramos.reserve(FTramos.size());
+    size_t q = 0, total = 0;
+    for (TTramo& t : FTramos) {
+        const size_t fin = t.base + t.filas;
+        const size_t desde = q;
+        while (q < filas.size() && filas[q] < fin)
+            ++q;
+        // Whether the run's row `local` goes.
+        size_t siguiente = desde;
+        auto sale = [&](size_t local) {
+            if (siguiente < q && filas[siguiente] == t.base + local) {
+                ++siguiente;
+                return true;
+            }
+            return false;
+        };
+        TTramo d;
+        d.base = total;
+        d.filas = t.filas - (q - desde);
+        d.muestra = t.muestra;
+        if (d.filas == 0)
+            continue;
+        if (t.distintos) {
+            d.distintos = true;
+            d.ancho = t.ancho;
+            d.valores = std::move(t.valores);
+            d.inicio = std::move(t.inicio);
+            d.tabla = std::move(t.tabla);
+            if (q == desde) {
+                d.ids = std::move(t.ids);
+            } else {
+                d.ids.resize(d.filas * d.ancho);
+                size_t w = 0;
+                for (size_t local = 0; local < t.filas; ++local)
+                    if (!sale(local))
+                        std::memcpy(d.ids.data() + (w++) * d.ancho, t.ids.data() + local * t.ancho,
+                                    t.ancho);
+            }
+        } else {
+            d.paginas.reserve(d.filas / kFilasPagina + 1);
+            // The pages before the first row that goes are copied whole; from there on the
+            // cells move up and are paged again.
+            const size_t primera = q == desde ? t.filas : filas[desde] - t.base;
+            const size_t enteras = primera / kFilasPagina;
+            for (size_t pg = 0; pg < enteras && pg < t.paginas.size(); ++pg) {
+                const char* inicio = Inicio(t, pg);
+                d.paginas.push_back(
+                    destino.Agregar(inicio, size_t(Saltar(inicio, kFilasPagina) - inicio)));
+            }
+            size_t escritas = std::min(enteras, t.paginas.size()) * kFilasPagina;
+            const char* p = nullptr;
+            // Cells that stay next to one another are copied together.
+            const char* tramo = nullptr;
+            auto copiar = [&] {
+                if (tramo)
+                    d.abierta.append(tramo, size_t(p - tramo));
+                tramo = nullptr;
+            };
+            for (size_t local = escritas; local < t.filas; ++local) {
+                if (local % kFilasPagina == 0 || !p) {
+                    copiar();
+                    p = Saltar(Inicio(t, local / kFilasPagina), local % kFilasPagina);
+                }
+                const char* celda = p;
+                uint64_t codigo;
+                const char* resto = leerVarint(p, codigo);
+                if (sale(local)) {
+                    copiar();
+                    p = codigo ? resto + (codigo - 1) : resto;
+                    continue;
+                }
+                if (!tramo)
+                    tramo = celda;
+                p = codigo ? resto + (codigo - 1) : resto;
+                if (++escritas % kFilasPagina == 0) {
+                    copiar();
+                    d.paginas.push_back(destino.Agregar(d.abierta.data(), d.abierta.size()));
+                    d.abierta.clear();
+                }
+            }
+            copiar();
+        }
+        total += d.filas;
+        tramos.push_back(std::move(d));
+    }
+    FTramos.swap(tramos);
+    FFilas = total;
+    FArena = &destino;
+}
+
+void TColumnaTexto::Reubicar(TArena& arena, uint32_t desplazamiento) {
+    for (TTramo& t : FTramos)
+        if (!t.distintos)
+            for (TArena::TPosicion& p : t.paginas)
+                p.bloque += desplazamiento;
+    FArena = &arena;
+}
+
 void TColumnaTexto::Anexar(TColumnaTexto&& otra, uint32_t desplazamiento) {
     if (!FTramos.empty() && FTramos.back().filas == 0)
         FTramos.pop_back();

@@ -74,6 +74,12 @@ public:
     void Anexar(TColumnaTexto&& otra, uint32_t desplazamiento);
     /// Replaces the cell of a row (a full page is written anew into the arena).
     void Cambiar(size_t fila, std::string_view valor, bool nulo);
+    /// Removes the rows `filas` (ascending, each once), writing the pages into another arena
+    /// (the column then uses that one); each run keeps its form.
+    void Quitar(const std::vector<size_t>& filas, TArena& destino);
+    /// The column's arena was adopted by `arena` from block `desplazamiento` on: the column then
+    /// uses that one.
+    void Reubicar(TArena& arena, uint32_t desplazamiento);
     /// Keeps each paged run whose values repeat much as distinct values; returns true when some
     /// run was changed (its pages are then left unused in the arena: see `CopiarPaginas`).
     bool Comprimir();

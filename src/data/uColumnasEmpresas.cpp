@@ -4,10 +4,24 @@
 #include "platform/uEjecutor.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 namespace detail {
+namespace {
+
+/// Calls f(k) for every k below n: on the runner's threads for a large data set, on this one
+/// otherwise.
+template <class F> void PorColumna(size_t n, TEjecutor* AEjecutor, bool AGrande, F f) {
+    if (AEjecutor && AGrande)
+        AEjecutor->Ejecutar(int(n), [&](int k) { f(size_t(k)); }, AEjecutor->Hilos(8));
+    else
+        for (size_t k = 0; k < n; ++k)
+            f(k);
+}
+
+} // namespace
 
 TColumnasEmpresas::TColumnasEmpresas() {
     int textos = 0, enteros = 0, booleanos = 0;
@@ -76,15 +90,10 @@ void TColumnasEmpresas::Compactar() {
 
 void TColumnasEmpresas::Comprimir(TEjecutor* AEjecutor) {
     std::vector<uint8_t> cambio(FTextos.size(), 0);
-    auto comprimir = [&](size_t k) { cambio[k] = FTextos[k].Comprimir(); };
     // A large data set compresses its columns on several threads (a part being read in the
     // background is one thread already).
-    if (AEjecutor && FRowids.size() >= 20000)
-        AEjecutor->Ejecutar(
-            int(FTextos.size()), [&](int k) { comprimir(size_t(k)); }, AEjecutor->Hilos(8));
-    else
-        for (size_t k = 0; k < FTextos.size(); ++k)
-            comprimir(k);
+    PorColumna(FTextos.size(), AEjecutor, FRowids.size() >= kFilasHilos,
+               [&](size_t k) { cambio[k] = FTextos[k].Comprimir(); });
     if (std::none_of(cambio.begin(), cambio.end(), [](uint8_t c) { return c != 0; }))
         return;
     // The pages of the columns that changed form are no longer used: the others move to a new
@@ -187,14 +196,47 @@ TColumnasEmpresas::TCampos TColumnasEmpresas::CambiarFila(size_t fila, const TFi
 }
 
 void TColumnasEmpresas::QuitarFila(size_t fila, TEjecutor& AEjecutor) {
-    for (const TColumnaTexto& c : FTextos)
-        FBytesTexto -= c.Celda(fila).size();
-    std::vector<int> filas;
-    filas.reserve(FRowids.size());
-    for (size_t f = 0; f < FRowids.size(); ++f)
-        if (f != fila)
-            filas.push_back(int(f));
-    Reconstruir(filas, AEjecutor);
+    QuitarFilas({fila}, AEjecutor);
+}
+
+void TColumnasEmpresas::QuitarFilas(const std::vector<size_t>& quitar, TEjecutor& AEjecutor) {
+    if (quitar.empty())
+        return;
+    for (const size_t fila : quitar)
+        for (const TColumnaTexto& c : FTextos)
+            FBytesTexto -= c.Celda(fila).size();
+    // Every per-row vector keeps the rows that stay, in place.
+    auto compactar = [&](auto& v) {
+        size_t w = quitar.front(), q = 0;
+        for (size_t f = quitar.front(); f < v.size(); ++f) {
+            if (q < quitar.size() && quitar[q] == f) {
+                ++q;
+                continue;
+            }
+            v[w++] = v[f];
+        }
+        v.resize(w);
+    };
+    compactar(FRowids);
+    for (auto& v : FEnteros)
+        compactar(v);
+    for (auto& v : FEnterosNulos)
+        compactar(v);
+    for (auto& v : FBooleanos)
+        compactar(v);
+    // The texts move to a new arena, so that the pages of the rows that went are given back;
+    // a large data set pages its columns again on several threads, each into an arena of its
+    // own, which the new one then adopts.
+    std::vector<std::unique_ptr<TArena>> propias(FTextos.size());
+    PorColumna(FTextos.size(), &AEjecutor, FRowids.size() >= kFilasHilos, [&](size_t k) {
+        propias[k] = std::make_unique<TArena>();
+        FTextos[k].Quitar(quitar, *propias[k]);
+        propias[k]->Recortar();
+    });
+    auto arena = std::make_unique<TArena>();
+    for (size_t k = 0; k < FTextos.size(); ++k)
+        FTextos[k].Reubicar(*arena, arena->Adoptar(*propias[k]));
+    FArena = std::move(arena);
 }
 
 void TColumnasEmpresas::Reconstruir(const std::vector<int>& filas, TEjecutor& AEjecutor) {

@@ -21,6 +21,8 @@ class TFilaEmpresa;
 class TColumnasEmpresas {
 public:
     using TCampos = std::bitset<CamposEmpresa.size()>;
+    /// Data sets of this many rows use several threads to compress or remove rows.
+    static constexpr size_t kFilasHilos = 20000;
 
     TColumnasEmpresas();
     TColumnasEmpresas(const TColumnasEmpresas&) = delete;
@@ -50,6 +52,8 @@ public:
     TCampos CambiarFila(size_t fila, const TFilaEmpresa& origen);
     /// Removes a row.
     void QuitarFila(size_t fila, TEjecutor& AEjecutor);
+    /// Removes the rows `filas` (ascending, each once) in one pass.
+    void QuitarFilas(const std::vector<size_t>& filas, TEjecutor& AEjecutor);
     /// Rebuilds every column with the rows `filas` (row numbers of this set) in that order.
     void Reconstruir(const std::vector<int>& filas, TEjecutor& AEjecutor);
 

@@ -299,6 +299,62 @@ QVariant TTablaEmpresas::Valor(int fila, int campo) const {
     return {};
 }
 
+bool TTablaEmpresas::ReleerFilas(sqlite::Database& db, std::span<const int64_t> rowids) {
+    TerminarCarga();
+    if (!FAbierta)
+        return false;
+    if (FAntesDeCambiar)
+        FAntesDeCambiar();
+    std::vector<int64_t> pedidos(rowids.begin(), rowids.end());
+    std::sort(pedidos.begin(), pedidos.end());
+    pedidos.erase(std::unique(pedidos.begin(), pedidos.end()), pedidos.end());
+    const int64_t rowidActual = FActual >= 0 ? Rowid(FActual) : 0;
+    sqlite::Statement st = db.prepare("select ROWID, *\nfrom Empresas\nwhere rowid = ?1");
+    // The result columns are matched to the fields once; each step brings the next row.
+    const detail::TFilaEmpresa leida(st);
+    detail::TColumnasEmpresas::TCampos cambiados;
+    std::vector<size_t> quitar;
+    std::vector<int64_t> nuevos;
+    for (const int64_t rowid : pedidos) {
+        const int fila = FilaDeRowid(rowid);
+        st.reset();
+        st.bind(1, rowid);
+        const bool existe = st.step();
+        if (fila < 0) {
+            if (existe)
+                nuevos.push_back(rowid);
+        } else if (!existe) {
+            quitar.push_back(size_t(fila));
+        } else {
+            cambiados |= FColumnas->CambiarFila(size_t(fila), leida);
+        }
+    }
+    for (size_t i = 0; i < cambiados.size(); ++i)
+        if (cambiados[i])
+            FVersiones[i] = ++ultimaVersion;
+    if (!quitar.empty()) {
+        // The rows were found in rowid order: their rows ascend.
+        FColumnas->QuitarFilas(quitar, FEntorno.EjecutorEnUso());
+        NuevasVersiones();
+        if (rowidActual) {
+            const int f = FilaDeRowid(rowidActual);
+            if (f >= 0) {
+                FActual = f;
+            } else {
+                // The current company left: the row that took its place, or the last one.
+                const std::vector<int64_t>& quedan = FColumnas->Rowids();
+                const auto it = std::lower_bound(quedan.begin(), quedan.end(), rowidActual);
+                FActual = Count() == 0 ? -1 : std::min(int(it - quedan.begin()), Count() - 1);
+            }
+        }
+        if (Count() == 0)
+            FActual = -1;
+    }
+    for (const int64_t rowid : nuevos)
+        ReleerFila(db, rowid);
+    return cambiados.any() || !quitar.empty() || !nuevos.empty();
+}
+
 TCambioFila TTablaEmpresas::ReleerFila(sqlite::Database& db, int64_t rowid, int* fila) {
     // A row is read again only into the whole data set.
     TerminarCarga();

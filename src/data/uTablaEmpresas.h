@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace sqlite {
@@ -108,6 +109,13 @@ public:
     /// inserts it at its rowid's place when it is new, or removes it when it no longer exists.
     /// Returns what happened; `fila` gets the row it now has (or had, when removed).
     TCambioFila ReleerFila(sqlite::Database& db, int64_t rowid, int* fila = nullptr);
+    /// Reads the companies `rowids` again after a change outside the data set made to them
+    /// alone, in one pass: each row still in the database is updated in place, those no longer
+    /// there leave the data set together, and a company the data set did not hold is inserted
+    /// as by `ReleerFila`. Only the fields whose cells changed get a new version (every field
+    /// when rows left or came). The current row keeps its company while it exists. Returns
+    /// true when something changed.
+    bool ReleerFilas(sqlite::Database& db, std::span<const int64_t> rowids);
 
     /// Called at the start of every change of the data set (Abrir, Cerrar, ReleerFila, the rows
     /// of a background reading taken by TerminarCarga), before

@@ -16,6 +16,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -151,6 +152,16 @@ public:
     /// is false. The given source rows are mapped as by `Refrescar`.
     bool RefrescarFila(int64_t rowid, std::initializer_list<int*> filas = {});
 
+    /// After some rows changed or were removed (found by their rowids; the other rows keep
+    /// their rowids and their order), updates the built caches, the filter, the sorted order and
+    /// the groups for those rows in one pass, with the same result as `Refrescar`. A cache is
+    /// touched only where its field's version moved (or the source gives none), and a changed
+    /// cache whose update would cost more than building it again is dropped and built again.
+    /// When the source shows a different change (a row inserted, another row gone, rows
+    /// reordered), everything is re-read as by `Refrescar` and the answer is false. The given
+    /// source rows are mapped as by `Refrescar`.
+    bool RefrescarFilas(std::span<const int64_t> rowids, std::initializer_list<int*> filas = {});
+
     // ---- background building of the column caches ----
     /// Sources below this many rows are cached on demand only (building is quick).
     static constexpr int kFilasCalentamiento = 20000;
@@ -158,16 +169,16 @@ public:
     /// built yet: those of the sort and group columns, of the columns with a filter-row filter
     /// and, while a find text is set, of the columns it is searched in; a step that needs a column
     /// still being built waits for that column only, and builds itself the columns no thread has
-    /// started. Does nothing between `AntesDeCambiarFuente` and the next `SetFuente`, `Refrescar`
-    /// or `RefrescarFila`.
+    /// started. Does nothing between `AntesDeCambiarFuente` and the next `SetFuente`, `Refrescar`,
+    /// `RefrescarFila` or `RefrescarFilas`.
     void IniciarCalentamiento();
     /// Stops the background building and waits for its threads; finished caches are kept.
     void DetenerCalentamiento();
     /// True while background building is under way (some column not finished).
     bool Calentando() const;
-    /// Must be called before the source's data changes (then `Refrescar` or `RefrescarFila`
-    /// after the change): stops the background building and waits for its threads, and no
-    /// background building starts again until `SetFuente`, `Refrescar` or `RefrescarFila`.
+    /// Must be called before the source's data changes (then `Refrescar`, `RefrescarFila` or
+    /// `RefrescarFilas` after the change): stops the background building and waits for its
+    /// threads, and no background building starts again until `SetFuente` or one of those.
     void AntesDeCambiarFuente();
 
     /// Folded text of a cell (for tests and highlighting).

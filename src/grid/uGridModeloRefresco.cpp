@@ -371,3 +371,250 @@ bool TGridModelo::RefrescarFila(int64_t rowid, std::initializer_list<int*> filas
     FVistaSucia = true;
     return true;
 }
+
+bool TGridModelo::RefrescarFilas(std::span<const int64_t> rowids,
+                                 std::initializer_list<int*> filas) {
+    if (rowids.size() == 1)
+        return RefrescarFila(rowids[0], filas);
+    DetenerCalentamiento();
+    FFuenteEnCambio = false;
+    FAnteriores.clear();
+    FOrdenReutilizable = false;
+    const int nuevas = FFuente ? FFuente->Filas() : 0;
+    const int viejas = int(FRowidFila.size());
+    std::vector<int64_t> dados(rowids.begin(), rowids.end());
+    std::sort(dados.begin(), dados.end());
+    dados.erase(std::unique(dados.begin(), dados.end()), dados.end());
+    auto esDado = [&](int64_t r) { return std::binary_search(dados.begin(), dados.end(), r); };
+    std::vector<int64_t>& ids = FRowidsNuevos; // kept between calls: no fresh memory each time
+    Reservar(ids, size_t(nuevas));
+    ids.resize(size_t(nuevas));
+    for (int r = 0; r < nuevas; ++r)
+        ids[size_t(r)] = FFuente->Rowid(r);
+
+    // The new rows must be the old ones less some of the given rows, in the same order: each
+    // old row gets its new row (-1 when it left).
+    std::vector<int32_t> mapa;
+    bool bajas = false;
+    {
+        int j = 0;
+        bool otro = nuevas > viejas;
+        for (int i = 0; i < viejas && !otro; ++i) {
+            if (j < nuevas && FRowidFila[size_t(i)] == ids[size_t(j)]) {
+                if (bajas)
+                    mapa[size_t(i)] = j;
+                ++j;
+            } else if (esDado(FRowidFila[size_t(i)])) {
+                if (!bajas) {
+                    bajas = true;
+                    mapa.resize(size_t(viejas));
+                    std::iota(mapa.begin(), mapa.begin() + i, 0);
+                }
+                mapa[size_t(i)] = -1;
+            } else {
+                otro = true;
+            }
+        }
+        if (otro || j != nuevas) {
+            Refrescar(filas);
+            return false;
+        }
+    }
+    // The given rows still there, ascending (rows that ascended before still do).
+    std::vector<int32_t> cambiadas;
+    if (!FRowidsCrecientes) {
+        for (int r = 0; r < nuevas; ++r)
+            if (esDado(ids[size_t(r)]))
+                cambiadas.push_back(r);
+    } else {
+        for (const int64_t rowid : dados) {
+            const auto it = std::lower_bound(ids.begin(), ids.end(), rowid);
+            if (it != ids.end() && *it == rowid)
+                cambiadas.push_back(int32_t(it - ids.begin()));
+        }
+    }
+    if (!bajas && cambiadas.empty())
+        return true;
+    auto nuevaDe = [&](int32_t r) { return bajas ? mapa[size_t(r)] : r; };
+    // Keeps the entries of a per-row vector whose rows stay.
+    auto compactar = [&](auto& v) {
+        if (!bajas)
+            return;
+        size_t w = 0;
+        for (size_t i = 0; i < v.size(); ++i)
+            if (mapa[i] >= 0)
+                v[w++] = v[i];
+        v.resize(w);
+    };
+    // Maps a list of rows, leaving out those that left.
+    auto remapear = [&](std::vector<int32_t>& v) {
+        if (!bajas)
+            return;
+        size_t w = 0;
+        for (const int32_t r : v)
+            if (mapa[size_t(r)] >= 0)
+                v[w++] = mapa[size_t(r)];
+        v.resize(w);
+    };
+
+    // The given rows, the rowids and the selection.
+    for (int* f : filas)
+        if (f && *f >= 0)
+            *f = *f < viejas ? nuevaDe(*f) : -1;
+    FRowidFila.swap(ids);
+    if (bajas) {
+        FRowids.clear();
+        FRowidsCrecientes =
+            std::is_sorted(FRowidFila.begin(), FRowidFila.end()) &&
+            std::adjacent_find(FRowidFila.begin(), FRowidFila.end()) == FRowidFila.end();
+        if (FSel.size() == size_t(viejas))
+            compactar(FSel);
+        else
+            FSel.assign(size_t(nuevas), 0);
+    }
+    std::vector<uint8_t> esCambiada;
+    if (!cambiadas.empty()) {
+        esCambiada.assign(size_t(nuevas), 0);
+        for (const int32_t r : cambiadas)
+            esCambiada[size_t(r)] = 1;
+    }
+
+    // The built caches. A cache whose field did not change keeps its entries; one that changed
+    // gets the entries of the changed rows, looked up among its entries (each lookup walks
+    // them), or is built again when that costs less.
+    constexpr size_t kPasosCache = size_t(1) << 23;
+    bool quitada = false;
+    std::vector<uint8_t> sinCambio(FCaches.size(), 1);
+    for (int col = 0; col < int(FCaches.size()); ++col) {
+        std::unique_ptr<TCache>& p = FCaches[size_t(col)];
+        TCache* c = p.get();
+        if (!c || !c->lista)
+            continue;
+        c->igual = false;
+        const uint64_t version = FFuente->VersionCampo(c->campo);
+        const bool cambio = !cambiadas.empty() && (version == 0 || version != c->version);
+        c->version = version;
+        if (cambio && cambiadas.size() * (c->Entradas() + 1) > kPasosCache) {
+            p.reset();
+            quitada = true;
+            sinCambio[size_t(col)] = 0;
+            continue;
+        }
+        if (!cambio && bajas) {
+            // Only rows left: samples that stay move with their rows, and an entry whose sample
+            // (its first row) left takes the next row holding it, found after that place.
+            std::vector<uint8_t> busca(c->Entradas(), 0);
+            size_t faltan = 0;
+            int32_t desde = -1;
+            for (int32_t i = 0; i < viejas; ++i)
+                if (mapa[size_t(i)] < 0) {
+                    if (desde < 0)
+                        desde = i;
+                    const uint32_t e = c->ids[size_t(i)];
+                    if (c->muestra[e] == i && !busca[e]) {
+                        busca[e] = 1;
+                        ++faltan;
+                    }
+                }
+            for (size_t e = 0; e < c->Entradas(); ++e)
+                if (busca[e])
+                    c->muestra[e] = -1;
+                else if (c->muestra[e] >= 0)
+                    c->muestra[e] = mapa[size_t(c->muestra[e])];
+            compactar(c->ids);
+            // The rows before the first that left are the same rows.
+            for (size_t r = size_t(std::max(desde, 0)); faltan > 0 && r < c->ids.size(); ++r) {
+                const uint32_t e = c->ids[r];
+                if (busca[e]) {
+                    busca[e] = 0;
+                    c->muestra[e] = int32_t(r);
+                    --faltan;
+                }
+            }
+            continue;
+        }
+        compactar(c->ids);
+        if (!cambio && !bajas)
+            continue;
+        sinCambio[size_t(col)] = !cambio;
+        // Every entry's sample becomes its first row, the changed rows left out.
+        std::fill(c->muestra.begin(), c->muestra.end(), -1);
+        for (size_t r = 0; r < c->ids.size(); ++r) {
+            int32_t& m = c->muestra[c->ids[r]];
+            if (m < 0 && !(cambio && esCambiada[r]))
+                m = int32_t(r);
+        }
+        if (!cambio)
+            continue;
+        for (const int32_t k : cambiadas) {
+            const uint32_t id = EntradaDeFila(col, *c, k);
+            c->ids[size_t(k)] = id;
+            if (c->muestra[id] < 0 || c->muestra[id] > k)
+                c->muestra[id] = k;
+        }
+    }
+    if (quitada) {
+        FFiltroValido = false;
+        MarcarFiltro();
+        MarcarOrden();
+        FVistaSucia = true;
+        return true;
+    }
+
+    // The filter: the changed rows are tested against the criteria of the last pass, so that a
+    // later pass may still start from its result.
+    if (FFiltroValido && FFiltroActivo && FPasa.size() == size_t(viejas)) {
+        compactar(FPasa);
+        for (const int32_t k : cambiadas)
+            FPasa[size_t(k)] = PasaFiltroAnterior(k);
+        FPasan.clear();
+        for (int r = 0; r < nuevas; ++r)
+            if (FPasa[size_t(r)])
+                FPasan.push_back(r);
+    } else if (!FFiltroActivo && !FFiltroSucio && FPasa.size() == size_t(viejas)) {
+        compactar(FPasa);
+    } else {
+        FFiltroValido = false;
+        MarcarFiltro();
+    }
+
+    // The sorted order: rows that left go; when a sorted or grouped column changed, the changed
+    // rows leave their places and are merged back in.
+    if (!FOrdenSucio && FOrdenFilas.size() == size_t(viejas)) {
+        remapear(FOrdenFilas);
+        const QVector<TGridNivel> niveles = NivelesOrden();
+        std::vector<const TCache*> cs;
+        bool mover = false, completo = true;
+        for (const auto& nv : niveles) {
+            const TCache* c = FCaches[size_t(nv.columna)].get();
+            completo = completo && c && c->lista && c->rango.size() == c->Entradas();
+            mover = mover || !sinCambio[size_t(nv.columna)];
+            cs.push_back(c);
+        }
+        if (mover && !completo) {
+            MarcarOrden();
+        } else if (mover) {
+            auto menor = [&](int32_t a, int32_t b) {
+                for (int l = 0; l < niveles.size(); ++l) {
+                    const TCache& c = *cs[size_t(l)];
+                    const uint32_t ra = c.rango[c.ids[size_t(a)]], rb = c.rango[c.ids[size_t(b)]];
+                    if (ra != rb)
+                        return niveles[l].descendente ? ra > rb : ra < rb;
+                }
+                return a < b;
+            };
+            std::vector<int32_t> movidas = cambiadas;
+            std::sort(movidas.begin(), movidas.end(), menor);
+            FOrdenFilas.erase(std::remove_if(FOrdenFilas.begin(), FOrdenFilas.end(),
+                                             [&](int32_t r) { return esCambiada[size_t(r)] != 0; }),
+                              FOrdenFilas.end());
+            const size_t quedan = FOrdenFilas.size();
+            FOrdenFilas.insert(FOrdenFilas.end(), movidas.begin(), movidas.end());
+            std::inplace_merge(FOrdenFilas.begin(), FOrdenFilas.begin() + ptrdiff_t(quedan),
+                               FOrdenFilas.end(), menor);
+        }
+    } else
+        MarcarOrden();
+    FVistaSucia = true;
+    return true;
+}

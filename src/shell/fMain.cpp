@@ -636,6 +636,10 @@ void TfrmMain::RefrescarEmpresas(std::optional<int64_t> ARowid) {
     FSeleccion->RefrescarEmpresas(ARowid);
 }
 
+void TfrmMain::ReleerEmpresas(std::span<const int64_t> ARowids) {
+    FSeleccion->ReleerEmpresas(ARowids);
+}
+
 void TfrmMain::grdCorreosDBBTVSelectionChanged() {
     MostrarSeleccion();
     Habilitar(FDatos.BaseActiva() && Seleccionados() > 0);

@@ -100,6 +100,7 @@ public:
     /// the data set) keeping the current company and the selected positions: the rows at the
     /// kept positions are selected again, whichever companies they now show.
     void RefrescarEmpresas(std::optional<int64_t> ARowid = std::nullopt) override;
+    void ReleerEmpresas(std::span<const int64_t> ARowids) override;
 
     /// The action of a command by its caption ("Agregar", "Salir", "&Actualizar Tarvex
     /// Mailing", ...); nullptr for an unknown caption.

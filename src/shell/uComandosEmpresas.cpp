@@ -52,8 +52,14 @@ void TComandosEmpresas::Eliminar() {
                                QStringLiteral("Eliminar empresas"), mb::Confirm) == mb::IdYes) {
             TCursorOcupado cursor(FDatos.MyScreen);
             const std::vector<int64_t> rowids = FVentana.RowidsSeleccionados();
-            FDatos.Empresas().Eliminar(rowids);
-            FVentana.RefrescarEmpresas();
+            try {
+                FDatos.Empresas().Eliminar(rowids);
+            } catch (...) {
+                // The deletions made before the failure stay: those companies leave the grid.
+                FVentana.ReleerEmpresas(rowids);
+                throw;
+            }
+            FVentana.ReleerEmpresas(rowids);
         }
         FVentana.ActualizarGUI();
     } catch (const std::exception& e) {
@@ -93,7 +99,7 @@ void TComandosEmpresas::CambiarSeleccion(
     } barra(FVentana);
     const std::vector<int64_t> rowids = FVentana.RowidsSeleccionados();
     if (ACambio(rowids))
-        FVentana.RefrescarEmpresas();
+        FVentana.ReleerEmpresas(rowids);
 }
 
 void TComandosEmpresas::Calificar(int ACalificacion) {

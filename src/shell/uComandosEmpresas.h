@@ -38,7 +38,7 @@ public:
 
 private:
     /// Runs a rating or colour change on the selected companies with the busy cursor and the
-    /// moving progress bar; refreshes when a company changed.
+    /// moving progress bar; reads those companies again when one changed.
     void CambiarSeleccion(const std::function<bool(std::span<const int64_t>)>& ACambio);
 
     TdmMain& FDatos;

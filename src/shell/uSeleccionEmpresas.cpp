@@ -107,3 +107,16 @@ void TSeleccionEmpresas::RefrescarEmpresas(std::optional<int64_t> ARowid) {
     }
     RestaurarSeleccion();
 }
+
+void TSeleccionEmpresas::ReleerEmpresas(std::span<const int64_t> ARowids) {
+    GuardarSeleccion();
+    FGrid.AntesDeCambiarFuente();
+    try {
+        FDatos.ReleerEmpresas(ARowids);
+        FGrid.RefrescarFilas(ARowids);
+    } catch (...) {
+        FGrid.Refrescar();
+        throw;
+    }
+    RestaurarSeleccion();
+}

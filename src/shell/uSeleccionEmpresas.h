@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 class TdmBase;
@@ -42,6 +43,9 @@ public:
     /// Reads the companies again (only the company `ARowid` when given, after an edit outside
     /// the data set) keeping the current company; the grid keeps the selection by rowid.
     void RefrescarEmpresas(std::optional<int64_t> ARowid);
+    /// Reads again only the companies `ARowids` after a change made to them alone (updated or
+    /// deleted), keeping the current company; the grid keeps the selection by rowid.
+    void ReleerEmpresas(std::span<const int64_t> ARowids);
 
 private:
     /// Makes a company current without changing the selection.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 class QWidget;
@@ -51,6 +52,9 @@ public:
     /// Reads the companies again (only `ARowid` when given), keeping the current company and the
     /// selected positions.
     virtual void RefrescarEmpresas(std::optional<int64_t> ARowid = std::nullopt) = 0;
+    /// Reads again only the companies `ARowids` after a change made to them alone (updated or
+    /// deleted), keeping the current company and the selection by rowid.
+    virtual void ReleerEmpresas(std::span<const int64_t> ARowids) = 0;
     /// Makes the company current and adds it to the selection.
     virtual void SeleccionarEmpresa(int64_t ARowid) = 0;
     /// Adds the current row to the selection.

@@ -101,6 +101,8 @@ bool EliminarCorreos(QWidget* AVentana, TdmBase& ADm, const TServiciosTransfer& 
     // The library gets the database that is actually open.
     if (!CambiarEmailStatus(ADm.Entorno(), AVentana, ADm.RutaBaseActiva(), QString()))
         return false;
+    // The library answers only whether some address was disabled, not in which companies: they
+    // are all read again.
     ADm.AbrirEmpresas(true);
     if (AServicios.actualizarGUI)
         AServicios.actualizarGUI();

@@ -289,6 +289,14 @@ void TGridBandas::RefrescarFila(int64_t rowid) {
     TrasRefrescar();
 }
 
+void TGridBandas::RefrescarFilas(std::span<const int64_t> rowids) {
+    int fila = FActualFila;
+    FModelo.RefrescarFilas(rowids, {&fila});
+    FActualFila = fila;
+    CalentarCaches();
+    TrasRefrescar();
+}
+
 void TGridBandas::TrasRefrescar() {
     Recalcular();
     if (FActualFila < 0 && FModelo.FilasVista() > 0 && !ActualEsGrupo())

@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <span>
 #include <vector>
 
 class QLineEdit;
@@ -56,9 +57,12 @@ public:
     /// their rowids and order): the filter, sort and groups are updated for that row alone, with
     /// the same result as `Refrescar`. A source that changed otherwise is re-read whole.
     void RefrescarFila(int64_t rowid);
+    /// Re-reads the rows of these rowids after they changed or were removed (the other rows
+    /// keeping their rowids and order), in one pass, with the same result as `Refrescar`.
+    void RefrescarFilas(std::span<const int64_t> rowids);
     /// The owner MUST call this before it changes the source's data (rows inserted, updated,
-    /// removed or reloaded), and `Refrescar` or `RefrescarFila` after the change: the grid
-    /// reads the columns in background threads after `SetFuente` and after each refresh, and
+    /// removed or reloaded), and `Refrescar`, `RefrescarFila` or `RefrescarFilas` after it: the
+    /// grid reads the columns in background threads after `SetFuente` and after each refresh, and
     /// this stops them and waits for them (cheap when they are done). Until the refresh nothing
     /// of the grid reads the source again.
     void AntesDeCambiarFuente();

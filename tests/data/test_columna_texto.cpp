@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -367,4 +368,70 @@ TEST(ColumnaTexto, LasPaginasCopiadasNoNecesitanLaArenaAnterior) {
     c.Cambiar(2, "Calle cambiada", false);
     ref[2] = "Calle cambiada";
     comprobar(c, ref, "en la arena nueva");
+}
+
+// Rows removed from a column of several runs (paged ones with open pages, a distinct-value one,
+// an empty one): every other cell keeps its value and its order, each run keeps its form, the
+// pages no longer need the old arena, and the column goes on taking rows and changes.
+TEST(ColumnaTexto, QuitarFilasDeVariosTramos) {
+    struct Caso {
+        const char* nombre;
+        std::function<bool(size_t fila, size_t filas)> sale;
+    };
+    const Caso casos[] = {
+        {"la primera", [](size_t f, size_t) { return f == 0; }},
+        {"la última", [](size_t f, size_t n) { return f == n - 1; }},
+        {"bordes de página",
+         [](size_t f, size_t) { return f % kPagina == 0 || f % kPagina == 31; }},
+        {"una de cada tres", [](size_t f, size_t) { return f % 3 == 1; }},
+        {"un tramo entero",
+         [](size_t f, size_t) { return f >= 3 * kPagina + 4 && f < 7 * kPagina + 4; }},
+        {"casi todas", [](size_t f, size_t) { return f != 5; }},
+        {"todas", [](size_t, size_t) { return true; }},
+        {"ninguna", [](size_t, size_t) { return false; }},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        auto vieja = std::make_unique<TArena>();
+        TColumnaTexto c;
+        c.SetArena(vieja.get());
+        Celdas ref;
+        for (size_t i = 0; i < 3 * kPagina + 4; ++i)
+            agregar(c, ref,
+                    i % 9 == 2 ? std::nullopt
+                               : std::optional<std::string>("Calle " + std::to_string(i)));
+        for (const size_t filas : {size_t(4 * kPagina), size_t(0), size_t(kPagina + 5)}) {
+            const bool repetidos = filas == 4 * kPagina;
+            TArena otra;
+            TColumnaTexto p;
+            p.SetArena(&otra);
+            for (size_t i = 0; i < filas; ++i)
+                agregar(p, ref,
+                        repetidos ? std::string(i % 3 ? "Centro" : "")
+                                  : "Parte " + std::to_string(i) + std::string(i % 4, 'x'));
+            if (repetidos) {
+                ASSERT_TRUE(p.Comprimir());
+            }
+            c.Anexar(std::move(p), vieja->Adoptar(otra));
+        }
+        ASSERT_TRUE(c.TieneValoresDistintos());
+        std::vector<size_t> quitar;
+        Celdas quedan;
+        for (size_t f = 0; f < ref.size(); ++f) {
+            if (k.sale(f, ref.size()))
+                quitar.push_back(f);
+            else
+                quedan.push_back(ref[f]);
+        }
+        TArena nueva;
+        c.Quitar(quitar, nueva);
+        vieja.reset();
+        comprobar(c, quedan, "quitadas");
+        agregar(c, quedan, "Obrera");
+        for (size_t i = 0; i < kPagina + 1; ++i)
+            agregar(c, quedan, "Nueva " + std::to_string(i));
+        c.Cambiar(0, "Cambiada", false);
+        quedan[0] = "Cambiada";
+        comprobar(c, quedan, "después");
+    }
 }

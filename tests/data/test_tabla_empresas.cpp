@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -21,6 +22,7 @@
 #include <optional>
 #include <random>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -376,6 +378,121 @@ TEST_P(TablaTest, CadaCeldaDespuesDeLeerYDeReleerFilas) {
             if (v)
                 bytes += v->size();
     EXPECT_EQ(t.BytesTexto(), bytes);
+}
+
+// A set of companies read again at once (as after a rating, a colour or a deletion of the
+// selection) leaves every cell as a fresh reading would; the fields whose cells did not change
+// keep their versions, and the current row stays with its company, or goes to the row after it.
+TEST_P(TablaTest, VariasEmpresasReleidasDeUnaVez) {
+    std::mt19937 rng(11);
+    std::map<int64_t, Fila> ref = llenar(db, rng, 1200);
+    t.Abrir(db);
+    struct Caso {
+        const char* nombre;
+        int cambios, bajas, altas;
+        bool bajaActual;
+    };
+    const Caso casos[] = {
+        {"solo color", 40, 0, 0, false},         {"solo bajas", 0, 60, 0, false},
+        {"baja de la actual", 0, 5, 0, true},    {"cambios, bajas y una nueva", 30, 20, 1, false},
+        {"sin nada que cambie", 0, 0, 0, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        std::vector<int64_t> pedidos;
+        auto alAzar = [&] {
+            for (;;) {
+                const int64_t r = std::next(ref.begin(), long(rng() % ref.size()))->first;
+                if (std::find(pedidos.begin(), pedidos.end(), r) == pedidos.end())
+                    return r;
+            }
+        };
+        for (int i = 0; i < c.cambios; ++i) {
+            const int64_t r = alAzar();
+            const Fila cambio{{ce::Color, textoAzar(rng, ce::Color)}};
+            escribir(db, r, cambio, false);
+            ref[r][ce::Color] = cambio.at(ce::Color);
+            pedidos.push_back(r);
+        }
+        t.SetActual(int(rng() % size_t(t.Count())));
+        const int64_t actual = t.Rowid(t.Actual());
+        int64_t siguiente = 0; // the company after the current one that stays
+        for (int i = 0; i < c.bajas; ++i) {
+            const int64_t r = i == 0 && c.bajaActual ? actual : alAzar();
+            db.exec("delete from Empresas where rowid = " + std::to_string(r));
+            ref.erase(r);
+            pedidos.push_back(r);
+        }
+        if (c.bajaActual) {
+            const auto it = ref.upper_bound(actual);
+            siguiente = it == ref.end() ? ref.rbegin()->first : it->first;
+        }
+        for (int i = 0; i < c.altas; ++i) {
+            Fila f{{ce::RazonSocial, std::string("Nueva")}};
+            const int64_t r = 2 * int64_t(rng() % 1200) + 1; // between two companies
+            escribir(db, r, f, true);
+            ref[r] = f;
+            pedidos.push_back(r);
+        }
+        pedidos.push_back(99999);           // no such company
+        pedidos.push_back(pedidos.front()); // twice
+        const uint64_t razon = t.VersionCampo(ce::RazonSocial);
+        const uint64_t color = t.VersionCampo(ce::Color);
+        int avisos = 0;
+        t.SetAntesDeCambiar([&] { ++avisos; });
+        const bool cambio = t.ReleerFilas(db, pedidos);
+        t.SetAntesDeCambiar({});
+        EXPECT_EQ(cambio, c.cambios + c.bajas + c.altas > 0);
+        EXPECT_GE(avisos, 1);
+        comparar(t, ref);
+        if (c.bajas == 0 && c.altas == 0) {
+            EXPECT_EQ(t.VersionCampo(ce::RazonSocial), razon);
+            if (c.cambios > 0) {
+                EXPECT_NE(t.VersionCampo(ce::Color), color);
+            }
+        } else {
+            EXPECT_NE(t.VersionCampo(ce::RazonSocial), razon);
+        }
+        ASSERT_GE(t.Actual(), 0);
+        EXPECT_EQ(t.Rowid(t.Actual()), c.bajaActual ? siguiente : actual);
+    }
+    // Every company gone at once: the data set is empty and has no current row.
+    std::vector<int64_t> todas;
+    for (const auto& [r, f] : ref)
+        todas.push_back(r);
+    db.exec("delete from Empresas");
+    EXPECT_TRUE(t.ReleerFilas(db, todas));
+    EXPECT_EQ(t.Count(), 0);
+    EXPECT_EQ(t.Actual(), -1);
+    EXPECT_EQ(t.BytesTexto(), 0u);
+}
+
+// A large data set removes rows on several threads, each column paged again into an arena of
+// its own: afterwards it holds exactly what a fresh reading holds, and takes further changes.
+TEST_P(TablaTest, BajasDeUnConjuntoGrande) {
+    db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 20500) "
+            "insert into Empresas (rowid, RAZON_SOCIAL, COLONIA, ESTADO, OBSERVACIONES, "
+            "Calificacion) select i, 'Empresa ' || i, case i % 3 when 0 then 'Centro' "
+            "else 'Roma' end, null, case when i % 97 = 0 then substr(printf('%.500c', 'x'), 1, "
+            "i % 500) end, i % 6 from n");
+    t.Abrir(db);
+    std::vector<int64_t> bajas;
+    for (int64_t r = 1; r <= 20500; r += 37)
+        bajas.push_back(r);
+    bajas.push_back(20500);
+    db.exec("delete from Empresas where rowid % 37 = 1 or rowid = 20500");
+    EXPECT_TRUE(t.ReleerFilas(db, bajas));
+    db.exec("update Empresas set COLONIA = 'Obrera' where rowid = 2");
+    EXPECT_TRUE(t.ReleerFilas(db, std::vector<int64_t>{2, 3}));
+    TTablaEmpresas fresca(entorno);
+    fresca.Abrir(db);
+    ASSERT_EQ(t.Count(), fresca.Count());
+    EXPECT_EQ(t.BytesTexto(), fresca.BytesTexto());
+    for (int f = 0; f < t.Count(); ++f) {
+        ASSERT_EQ(t.Rowid(f), fresca.Rowid(f));
+        for (int c = 1; c < TTablaEmpresas::kCampos; ++c)
+            ASSERT_EQ(t.Texto(f, c), fresca.Texto(f, c)) << f << " " << c;
+    }
 }
 
 TEST_P(TablaTest, LaFilaActualSigueASuEmpresa) {

@@ -21,6 +21,10 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 using namespace empresastest;
 using testsupport::TGuionModal;
 
@@ -286,6 +290,151 @@ TEST_F(EmpresasTest, EliminarQueFallaConservaLoBorrado) {
     EXPECT_EQ(Valor(2, "RAZON_SOCIAL"), QVariant("B"));
     EXPECT_EQ(Valor(3, "RAZON_SOCIAL"), QVariant("C"));
     EXPECT_FALSE(dm->fdcMain().inTransaction());
+    // and it leaves the grid; the others stay, still selected
+    EXPECT_EQ(dm->fdqEmpresas().FilaDeRowid(1), -1);
+    EXPECT_EQ(Grid().Modelo().FilasVista(), 2);
+    EXPECT_EQ(Grid().RowidsSeleccionados(), (std::vector<int64_t>{2, 3}));
+}
+
+namespace {
+
+const char* const kOcho =
+    "delete from Empresas;"
+    "insert into Empresas (rowid, RAZON_SOCIAL, ESTADO, Calificacion, Color) values "
+    "(1, 'Acme', 'Jalisco', 3, null), (2, 'Beta', 'Sonora', 1, ''), "
+    "(3, 'Gama', 'Jalisco', 5, '255'), (4, 'Delta', 'Oaxaca', 0, null), "
+    "(5, 'Alfa', 'Sonora', 2, null), (6, 'Zeta', 'Jalisco', 4, null), "
+    "(7, 'Eta', null, 1, null), (8, 'Álamo', 'Yucatán', 3, null)";
+
+} // namespace
+
+// Rating, colour and delete read again only the companies they change: the window then shows
+// exactly what the same change followed by a full reading of the companies shows (rows, groups,
+// order, filter, selection, current company, status bar), whatever the view is sorted, grouped
+// or filtered by.
+TEST_F(EmpresasTest, ComandosSobreLaSeleccionMuestranLoQueUnRefrescoCompleto) {
+    TfrmMain& v = Abrir(kOcho);
+    TGridModelo& m = Grid().Modelo();
+    auto columna = [&](int campo) { return m.IndiceColumna(CamposEmpresa[size_t(campo)].nombre); };
+    struct TVista {
+        const char* nombre;
+        std::function<void()> configurar;
+    };
+    const TVista vistas[] = {
+        {"ordenada por calificación", [&] { Grid().OrdenarPor(columna(ce::Calificacion)); }},
+        {"agrupada por calificación",
+         [&] {
+             Grid().Agrupar(columna(ce::Calificacion));
+             Grid().ExpandirTodo(true);
+         }},
+        {"agrupada por estado y color, ordenada",
+         [&] {
+             Grid().Agrupar(columna(ce::Estado));
+             Grid().Agrupar(columna(ce::Color));
+             Grid().OrdenarPor(columna(ce::RazonSocial));
+             Grid().ExpandirTodo(true);
+         }},
+        {"filtrada por estado", [&] { Grid().SetFiltroColumna(columna(ce::Estado), "jal"); }},
+        {"con texto de búsqueda", [&] { Grid().SetTextoBusqueda("a"); }},
+    };
+    struct TComando {
+        const char* nombre;
+        std::vector<int64_t> seleccion;
+        int64_t actual;
+        std::function<void()> comando; // what a click runs
+        // the same change made directly to the selected companies
+        std::function<void(const std::vector<int64_t>&)> cambio;
+        bool actualiza; // the command ends refreshing the whole window
+    };
+    auto preguntaSi = [&](const char* accion) {
+        return [&, accion] {
+            guion.Responder(mb::IdYes);
+            v.Accion(accion)->trigger();
+        };
+    };
+    const TComando comandos[] = {
+        {"calificar",
+         {1, 4, 7},
+         4,
+         [&] { v.SelectorCalificacion().Elegir(5); },
+         [&](const std::vector<int64_t>& r) { dm->Empresas().CalificarEmpresas(r, 5); },
+         false},
+        {"quitar calificación",
+         {3, 6},
+         1,
+         [&] { v.Accion("Quitar calificación")->trigger(); },
+         [&](const std::vector<int64_t>& r) { dm->Empresas().CalificarEmpresas(r, 0); },
+         false},
+        {"colorear",
+         {2, 5, 7},
+         5,
+         [&] { v.SelectorColor().Elegir(QColor(255, 0, 0)); },
+         [&](const std::vector<int64_t>& r) { dm->Empresas().CambiarColor("255", r); },
+         false},
+        {"eliminar grupos de uno y la actual",
+         {4, 8},
+         4,
+         preguntaSi("Eliminar"),
+         [&](const std::vector<int64_t>& r) { dm->Empresas().Eliminar(r); },
+         true},
+        {"eliminar seleccionadas",
+         {1, 3, 6},
+         3,
+         preguntaSi("Eliminar"),
+         [&](const std::vector<int64_t>& r) { dm->Empresas().Eliminar(r); },
+         true},
+    };
+    // What the window shows.
+    auto estado = [&] {
+        std::vector<std::string> r;
+        for (int f = 0; f < m.FilasVista(); ++f)
+            r.push_back(m.EsGrupo(f) ? "G " + m.TextoGrupo(f).toStdString()
+                                     : std::to_string(m.Fuente()->Rowid(m.FilaFuente(f))));
+        int64_t actual = 0;
+        r.push_back("actual " + std::to_string(Grid().RowidActual(actual) ? actual : -1));
+        for (int64_t s : Grid().RowidsSeleccionados())
+            r.push_back("seleccionada " + std::to_string(s));
+        for (auto panel : {TStatusBarPaneles::pnSeleccionadas, TStatusBarPaneles::pnFiltradas,
+                           TStatusBarPaneles::pnTotalEmpresas})
+            r.push_back(v.BarraEstado().Texto(panel).toStdString());
+        return r;
+    };
+    for (const auto& vista : vistas)
+        for (const auto& c : comandos) {
+            SCOPED_TRACE(std::string(vista.nombre) + " / " + c.nombre);
+            auto preparar = [&] {
+                dm->fdcMain().exec(kOcho);
+                v.RefrescarEmpresas();
+                Grid().LimpiarGrupos();
+                Grid().SetOrden({});
+                Grid().LimpiarFiltros();
+                vista.configurar();
+                // a company the view hides can be neither current nor acted on
+                Grid().IrARowid(c.actual);
+                Seleccionar(c.seleccion);
+            };
+            preparar();
+            if (Grid().RowidsSeleccionados().empty())
+                continue; // the view hides the whole selection: the command is not offered
+            c.comando();
+            const auto porFilas = estado();
+            // the rows the grid shows are the data set's, which holds what the database holds
+            for (int f = 0; f < dm->fdqEmpresas().Count(); ++f) {
+                const int64_t rowid = dm->fdqEmpresas().Rowid(f);
+                EXPECT_EQ(dm->fdqEmpresas().Texto(f, ce::Calificacion),
+                          Valor(rowid, "Calificacion").toString());
+                EXPECT_EQ(dm->fdqEmpresas().Texto(f, ce::Color), Valor(rowid, "Color").toString());
+            }
+            EXPECT_EQ(dm->fdqEmpresas().Count(), Cuenta());
+            preparar();
+            c.cambio(Grid().RowidsSeleccionados());
+            v.RefrescarEmpresas();
+            if (c.actualiza)
+                v.ActualizarGUI();
+            EXPECT_EQ(porFilas, estado());
+        }
+    EXPECT_EQ(dm->MyScreen.CursorVisible(), TCursorPantalla::Normal);
+    EXPECT_FALSE(v.Progress()->Visible());
 }
 
 TEST_F(EmpresasTest, WhatsAppDeLaEmpresaActual) {

@@ -446,6 +446,280 @@ TEST(RefrescoDeUnaFila, OtroCambioReleeTodo) {
     EXPECT_EQ(Mostradas(m), (V{16, 13, 14, 15}));
 }
 
+namespace {
+
+// The memory source with a version per field, moved as the company data set moves it: a field
+// whose cells changed gets a new version, and every field does when rows came or left. Without
+// versions it answers 0, as a source that keeps none.
+class TFuenteVersionada : public TFuenteMemoria {
+public:
+    bool conVersiones = true;
+    std::vector<uint64_t> versiones = std::vector<uint64_t>(8, 1);
+    uint64_t siguiente = 2;
+
+    uint64_t VersionCampo(int campo) const override {
+        return conVersiones ? versiones[size_t(campo)] : 0;
+    }
+    void Cambiar(const std::function<void(TFuenteMemoria&)>& cambio) {
+        const auto filasAntes = filas;
+        const auto rowidsAntes = rowids;
+        cambio(*this);
+        for (int c = 0; c < int(versiones.size()); ++c) {
+            bool distinto = rowids != rowidsAntes;
+            for (int r = 0; !distinto && r < filas.size(); ++r)
+                distinto = filas[r].value(c) != filasAntes[r].value(c);
+            if (distinto)
+                versiones[size_t(c)] = siguiente++;
+        }
+    }
+};
+
+// A view whose sort, groups, filter or find text may be on the column that changes.
+struct TVistaDe {
+    const char* nombre;
+    std::function<void(TGridModelo&)> configurar;
+};
+
+// A change of some companies and the rowids handed to the refresh.
+struct TCambioVarias {
+    const char* nombre;
+    std::function<void(TFuenteMemoria&)> aplicar;
+    V rowids;
+};
+
+std::function<void(TFuenteMemoria&)> Poner(V rowids, int campo, QVariant v) {
+    return [=](TFuenteMemoria& f) {
+        for (int64_t r : rowids)
+            f.filas[Indice(f, r)][campo] = v;
+    };
+}
+
+std::function<void(TFuenteMemoria&)> Quitar(V rowids) {
+    return [=](TFuenteMemoria& f) {
+        for (int64_t r : rowids) {
+            const int i = Indice(f, r);
+            f.filas.removeAt(i);
+            f.rowids.removeAt(i);
+        }
+    };
+}
+
+std::function<void(TFuenteMemoria&)> Ambos(std::function<void(TFuenteMemoria&)> a,
+                                           std::function<void(TFuenteMemoria&)> b) {
+    return [=](TFuenteMemoria& f) {
+        a(f);
+        b(f);
+    };
+}
+
+const TVistaDe kVistas[] = {
+    {"ordenada por calificación",
+     [](TGridModelo& m) {
+         m.SetOrden({{cCalificacion, true}});
+     }},
+    {"ordenada por estado y nombre",
+     [](TGridModelo& m) {
+         m.SetOrden({{cEstado, false}, {cNombre, true}});
+     }},
+    {"agrupada por estado",
+     [](TGridModelo& m) {
+         m.SetGrupos({{cEstado, false}});
+         m.SetOrden({{cNombre, false}});
+         m.ExpandirTodo(true);
+     }},
+    {"agrupada por calificación, contraída",
+     [](TGridModelo& m) {
+         m.SetGrupos({{cCalificacion, true}});
+         m.ExpandirTodo(false);
+     }},
+    {"filtrada por estado", [](TGridModelo& m) { m.SetFiltroColumna(cEstado, "j"); }},
+    {"filtrada por casilla",
+     [](TGridModelo& m) { m.SetFiltroCasilla(cExportador, TGridFiltroCasilla::Marcado); }},
+    {"búsqueda", [](TGridModelo& m) { m.SetTextoBusqueda("al"); }},
+    {"búsqueda, agrupada y ordenada",
+     [](TGridModelo& m) {
+         m.SetTextoBusqueda("a");
+         m.SetGrupos({{cEstado, false}});
+         m.SetOrden({{cCalificacion, false}});
+         m.ExpandirTodo(true);
+     }},
+    {"sin nada", [](TGridModelo&) {}},
+};
+
+const TCambioVarias kCambiosVarias[] = {
+    {"calificación de varias", Poner({11, 13, 14}, cCalificacion, qint64(5)), {11, 13, 14}},
+    {"calificación quitada", Poner({12, 15}, cCalificacion, qint64(0)), {12, 15}},
+    {"color de varias", Poner({11, 12, 16}, cColor, "#FF0000"), {11, 12, 16}},
+    {"estado de varias", Poner({11, 13, 16}, cEstado, "Sonora"), {11, 13, 16}},
+    {"estado nuevo y a nulo",
+     Ambos(Poner({12}, cEstado, "Yucatán"), Poner({15}, cEstado, QVariant())),
+     {12, 15}},
+    {"nombres que salen y entran en la búsqueda",
+     Ambos(Poner({11}, cNombre, "Zapata"), Poner({14}, cNombre, "Alcázar Hermanos")),
+     {11, 14}},
+    {"casilla de varias", Poner({11, 14, 13}, cExportador, false), {11, 13, 14}},
+    {"bajas seleccionadas", Quitar({12, 14}), {12, 14}},
+    {"baja de la actual y otra", Quitar({14, 15}), {14, 15}},
+    {"bajas de grupos de uno", Quitar({14, 16}), {14, 16}},
+    {"bajas y cambios", Ambos(Quitar({11}), Poner({13}, cEstado, "Sonora")), {11, 13}},
+    {"todas", Quitar({11, 12, 13, 14, 15, 16}), {11, 12, 13, 14, 15, 16}},
+    {"rowids ajenos y repetidos", Poner({13}, cCalificacion, qint64(4)), {13, 999, 13}},
+    {"sin cambio", [](TFuenteMemoria&) {}, {12, 15}},
+};
+
+} // namespace
+
+// Refreshing a set of rows in one pass must leave the view exactly as a full refresh would: the
+// same rows in the same order, the same groups and counts, the same filter and selection, the
+// current row mapped the same way, and later changes, searches and sorts that start from its
+// state must agree too. With and without field versions (a cache of an unchanged field is kept).
+TEST(RefrescoDeVariasFilas, DaLoMismoQueUnRefrescoCompleto) {
+    for (const bool versiones : {true, false})
+        for (const auto& vista : kVistas)
+            for (const auto& cambio : kCambiosVarias) {
+                SCOPED_TRACE(std::string(versiones ? "con versiones / " : "sin versiones / ") +
+                             vista.nombre + " / " + cambio.nombre);
+                TFuenteVersionada fuente;
+                fuente.conVersiones = versiones;
+                Llenar(fuente);
+                auto preparar = [&](TGridModelo& m) {
+                    m.SetColumnas(Bandas(), Columnas());
+                    m.SetFuente(&fuente);
+                    vista.configurar(m);
+                    m.SeleccionarRowids({12, 14, 16});
+                };
+                TGridModelo varias, completo;
+                for (TGridModelo* m : {&varias, &completo}) {
+                    preparar(*m);
+                    Vista(*m); // the state before the change is computed
+                }
+                varias.IniciarCalentamiento();
+                varias.AntesDeCambiarFuente();
+                fuente.Cambiar(cambio.aplicar);
+                int actual = 3, actualCompleto = 3; // rowid 14
+                EXPECT_TRUE(varias.RefrescarFilas(cambio.rowids, {&actual}));
+                completo.Refrescar({&actualCompleto});
+                TGridModelo nuevo;
+                preparar(nuevo);
+                const auto esperado = Vista(nuevo);
+                EXPECT_EQ(Vista(varias), esperado);
+                EXPECT_EQ(Vista(completo), esperado);
+                EXPECT_EQ(actual, actualCompleto);
+                EXPECT_EQ(varias.RowidsSeleccionados(), nuevo.RowidsSeleccionados());
+                EXPECT_EQ(varias.FilaDeRowid(15), nuevo.FilaDeRowid(15));
+
+                // A second change from the state the first one left.
+                V quedan;
+                for (int64_t r : {11, 12, 13, 15})
+                    if (Indice(fuente, r) >= 0)
+                        quedan.push_back(r);
+                varias.AntesDeCambiarFuente();
+                fuente.Cambiar(Ambos(Poner(quedan, cCalificacion, qint64(2)),
+                                     Poner(quedan, cEstado, "Jalisco")));
+                EXPECT_TRUE(varias.RefrescarFilas(quedan));
+                nuevo.Refrescar();
+                EXPECT_EQ(Vista(varias), Vista(nuevo));
+
+                // Searches that narrow or widen from the refreshed state, and another sort.
+                for (const char* t : {"al", "alv", "", "g"}) {
+                    for (TGridModelo* m : {&varias, &nuevo})
+                        m->SetTextoBusqueda(t);
+                    EXPECT_EQ(Vista(varias), Vista(nuevo)) << t;
+                }
+                for (TGridModelo* m : {&varias, &nuevo}) {
+                    m->SetOrden({{cNombre, true}});
+                    m->LimpiarGrupos();
+                }
+                EXPECT_EQ(Vista(varias), Vista(nuevo));
+            }
+}
+
+// Many rows of a large source: a changed column with many distinct values is built again rather
+// than updated row by row, and many changed rows of a sorted column sort again; a few hundred
+// are merged into the order. Either way the view is the one a fresh model shows.
+TEST(RefrescoDeVariasFilas, MuchasFilasDeUnaFuenteGrande) {
+    struct Caso {
+        const char* nombre;
+        int campo;
+        int cada; // every how many rows one changes
+    };
+    const Caso casos[] = {
+        {"todos los nombres", cNombre, 1},
+        {"un nombre de cada siete", cNombre, 7},
+        {"una calificación de cada diez", cCalificacion, 10},
+        {"todas las calificaciones", cCalificacion, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TFuenteVersionada fuente;
+        LlenarGrande(fuente, 3000, 5);
+        auto preparar = [&](TGridModelo& m) {
+            m.SetColumnas(Bandas(), Columnas());
+            m.SetFuente(&fuente);
+            m.SetTextoBusqueda("gárcia");
+            m.SetGrupos({{cEstado, false}});
+            m.SetOrden({{c.campo, true}});
+            m.ExpandirTodo(true);
+            m.SeleccionarRowids({1, 2, 3, 500, 2999});
+        };
+        TGridModelo varias;
+        preparar(varias);
+        Vista(varias);
+        V rowids;
+        for (int i = 0; i < fuente.Filas(); i += c.cada)
+            rowids.push_back(fuente.rowids[i]);
+        varias.AntesDeCambiarFuente();
+        fuente.Cambiar([&](TFuenteMemoria& f) {
+            for (int64_t r : rowids) {
+                QVariant& v = f.filas[Indice(f, r)][c.campo];
+                v = c.campo == cNombre ? QVariant(QStringLiteral("Otra %1 Gárcia").arg(r % 97))
+                                       : QVariant(qint64((v.toLongLong() + r) % 6));
+            }
+        });
+        EXPECT_TRUE(varias.RefrescarFilas(rowids));
+        TGridModelo nuevo;
+        preparar(nuevo);
+        EXPECT_EQ(Vista(varias), Vista(nuevo));
+    }
+}
+
+// A row inserted among the changes, or a row gone that was not given, is no change of the given
+// rows alone: everything is read again, with the result of a full refresh.
+TEST(RefrescoDeVariasFilas, OtroCambioReleeTodo) {
+    const TCambioVarias cambios[] = {
+        {"alta entre los cambios",
+         Ambos(Poner({13}, cEstado, "Sonora"),
+               [](TFuenteMemoria& f) {
+                   f.filas.insert(1, {"Galería Alba", "Campeche", qint64(90), false, qint64(1),
+                                      QVariant(), QVariant()});
+                   f.rowids.insert(1, 31);
+               }),
+         {13, 31}},
+        {"baja de una fila no dada", Quitar({12, 15}), {12}},
+    };
+    for (const auto& cambio : cambios) {
+        SCOPED_TRACE(cambio.nombre);
+        TFuenteVersionada fuente;
+        Llenar(fuente);
+        TGridModelo m;
+        m.SetColumnas(Bandas(), Columnas());
+        m.SetFuente(&fuente);
+        m.SetOrden({{cEstado, false}});
+        m.SeleccionarRowids({15, 16});
+        Vista(m);
+        fuente.Cambiar(cambio.aplicar);
+        int actual = 5; // rowid 16
+        EXPECT_FALSE(m.RefrescarFilas(cambio.rowids, {&actual}));
+        EXPECT_EQ(fuente.rowids[actual], 16);
+        TGridModelo nuevo;
+        nuevo.SetColumnas(Bandas(), Columnas());
+        nuevo.SetFuente(&fuente);
+        nuevo.SetOrden({{cEstado, false}});
+        nuevo.SeleccionarRowids({15, 16});
+        EXPECT_EQ(Vista(m), Vista(nuevo));
+    }
+}
+
 TEST(RefrescoCompleto, SinCambiosConservaOrdenYConCambiosReordena) {
     TFuenteMemoria fuente;
     Llenar(fuente);
