@@ -58,8 +58,3 @@ void TCursorPrograma::Aplicar() {
         FOverride = true;
     }
 }
-
-std::shared_ptr<TCursorPrograma> CursorSinEntorno() {
-    static const std::shared_ptr<TCursorPrograma> cursor = std::make_shared<TCursorPrograma>();
-    return cursor;
-}

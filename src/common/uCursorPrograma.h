@@ -29,8 +29,3 @@ private:
     std::vector<std::pair<const void*, TCursorPantalla>> FPeticiones;
     bool FOverride = false;
 };
-
-/// The cursor state of the screen objects of units that have no environment to take it from.
-/// main() gives this one to the program's environment, so that every screen of the program
-/// shares one state.
-std::shared_ptr<TCursorPrograma> CursorSinEntorno();

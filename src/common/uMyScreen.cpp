@@ -14,9 +14,7 @@ void procesar() {
 } // namespace
 
 TMyScreen::TMyScreen(const TEntorno& AEntorno)
-    : FPrograma(AEntorno.Cursor ? AEntorno.Cursor : CursorSinEntorno()) {}
-
-TMyScreen::TMyScreen() : FPrograma(CursorSinEntorno()) {}
+    : FPrograma(AEntorno.Cursor ? AEntorno.Cursor : std::make_shared<TCursorPrograma>()) {}
 
 TMyScreen::~TMyScreen() {
     if (FCursor != TCursorPantalla::Normal)

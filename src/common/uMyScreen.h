@@ -12,10 +12,8 @@ struct TEntorno;
 class TMyScreen {
 public:
     /// A screen of the program whose environment is `AEntorno`: it shares that environment's
-    /// cursor state (CursorSinEntorno() when the environment has none) and keeps it alive.
+    /// cursor state (a state of its own when the environment has none) and keeps it alive.
     explicit TMyScreen(const TEntorno& AEntorno);
-    /// A screen of CursorSinEntorno(), for a unit that has no environment yet.
-    TMyScreen();
     ~TMyScreen();
     TMyScreen(const TMyScreen&) = delete;
     TMyScreen& operator=(const TMyScreen&) = delete;

@@ -76,7 +76,7 @@ void TfraHTMLEditor::Proteger(const std::function<void()>& AComando) {
 // ---- construction -------------------------------------------------------------------------------
 
 TfraHTMLEditor::TfraHTMLEditor(const TEntorno& AEntorno, QWidget* AOwner)
-    : QWidget(AOwner), FEntorno(AEntorno) {
+    : QWidget(AOwner), FEntorno(AEntorno), FPantalla(AEntorno) {
     setObjectName(QStringLiteral("fraHTMLEditor"));
     FPantalla.SetProcesarMensajes(false);
     setStyleSheet(HojaDeEstiloHTMLEditor());

@@ -28,8 +28,6 @@ int main(int argc, char** argv) {
     TPresentadorMensajesQt presentador;
     TEntorno entorno;
     entorno.Presentador = &presentador;
-    // The screens of units built without the environment share the program's cursor state.
-    entorno.Cursor = CursorSinEntorno();
     // The message editors open during the run, which show the errors that reach the event loop.
     TRegistroEditores editores;
     entorno.Editores = &editores;

@@ -106,20 +106,16 @@ TEST(MyScreen, UnaPantallaQueSeVaRetiraSuPeticion) {
     // The screen kept the state alive past its environment and withdrew its request.
     EXPECT_EQ(estado->Visible(), TCursorPantalla::Normal);
 
-    // An environment without a state of its own gives its screens the shared one.
+    // A screen of an environment without a state keeps one of its own.
     TEntorno sinEstado;
     sinEstado.Cursor.reset();
     TMyScreen d(sinEstado);
-    TMyScreen e;
     d.SetProcesarMensajes(false);
-    e.SetProcesarMensajes(false);
     d.Reloj();
-    EXPECT_EQ(CursorSinEntorno()->Visible(), TCursorPantalla::Reloj);
-    e.AppStart();
-    EXPECT_EQ(d.CursorVisible(), TCursorPantalla::AppStart);
-    e.Normal();
+    EXPECT_EQ(d.CursorVisible(), TCursorPantalla::Reloj);
+    EXPECT_EQ(estado->Visible(), TCursorPantalla::Normal);
     d.Normal();
-    EXPECT_EQ(CursorSinEntorno()->Visible(), TCursorPantalla::Normal);
+    EXPECT_EQ(d.CursorVisible(), TCursorPantalla::Normal);
 }
 
 TEST(CursorOcupado, VuelveAlCursorAnteriorAunConExcepcion) {
