@@ -17,6 +17,25 @@
 
 using namespace gridmodelo;
 
+namespace {
+
+/// The order of the sort levels `niveles` over rows, by the ranks of their caches `cs` (one per
+/// level, built), the row number last.
+template <class TCacheNivel>
+auto MenorPorRango(const QVector<TGridNivel>& niveles, const std::vector<const TCacheNivel*>& cs) {
+    return [&niveles, &cs](int32_t a, int32_t b) {
+        for (int l = 0; l < niveles.size(); ++l) {
+            const TCacheNivel& c = *cs[size_t(l)];
+            const uint32_t ra = c.rango[c.ids[size_t(a)]], rb = c.rango[c.ids[size_t(b)]];
+            if (ra != rb)
+                return niveles[l].descendente ? ra > rb : ra < rb;
+        }
+        return a < b;
+    };
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- refresh
 
 void TGridModelo::Refrescar(std::initializer_list<int*> filas) {
@@ -353,15 +372,7 @@ bool TGridModelo::RefrescarFila(int64_t rowid, std::initializer_list<int*> filas
             std::vector<const TCache*> cs;
             for (const auto& nv : niveles)
                 cs.push_back(FCaches[size_t(nv.columna)].get());
-            auto menor = [&](int32_t a, int32_t b) {
-                for (int l = 0; l < niveles.size(); ++l) {
-                    const TCache& c = *cs[size_t(l)];
-                    const uint32_t ra = c.rango[c.ids[size_t(a)]], rb = c.rango[c.ids[size_t(b)]];
-                    if (ra != rb)
-                        return niveles[l].descendente ? ra > rb : ra < rb;
-                }
-                return a < b;
-            };
+            const auto menor = MenorPorRango(niveles, cs);
             FOrdenFilas.insert(
                 std::lower_bound(FOrdenFilas.begin(), FOrdenFilas.end(), int32_t(k), menor),
                 int32_t(k));
@@ -594,15 +605,7 @@ bool TGridModelo::RefrescarFilas(std::span<const int64_t> rowids,
         if (mover && !completo) {
             MarcarOrden();
         } else if (mover) {
-            auto menor = [&](int32_t a, int32_t b) {
-                for (int l = 0; l < niveles.size(); ++l) {
-                    const TCache& c = *cs[size_t(l)];
-                    const uint32_t ra = c.rango[c.ids[size_t(a)]], rb = c.rango[c.ids[size_t(b)]];
-                    if (ra != rb)
-                        return niveles[l].descendente ? ra > rb : ra < rb;
-                }
-                return a < b;
-            };
+            const auto menor = MenorPorRango(niveles, cs);
             std::vector<int32_t> movidas = cambiadas;
             std::sort(movidas.begin(), movidas.end(), menor);
             FOrdenFilas.erase(std::remove_if(FOrdenFilas.begin(), FOrdenFilas.end(),
