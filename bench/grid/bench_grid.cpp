@@ -2,12 +2,15 @@
 // with 60 columns: find-panel typing, a filter-row filter, sorting, grouping, select all, the
 // paint of one screen, the first keystroke after opening (with and without the background
 // building of the column caches), the refresh of one changed, inserted or removed row against
-// the full refresh, and the memory of the process. Prints each figure in milliseconds.
+// the full refresh, and the memory of the process (VmRSS beside its peak VmHWM). Prints each
+// figure in milliseconds and the machine's load average before and after. The grid alone, over
+// a source in memory: what the main window does with a real directory, on a real display, is
+// measured by bench-ventana.
+#include "Medicion.h"
 #include "widgets/uGridBandas.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -351,14 +354,9 @@ double Ms(QElapsedTimer& t) {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-long MemoriaKb() {
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith("VmRSS:"))
-            return l.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
+void Memoria(const char* nombre) {
+    const medicion::TMemoria m = medicion::Memoria();
+    std::printf("  %-52s %9.1f MB  (VmHWM %.1f MB)\n", nombre, m.rss / 1024.0, m.pico / 1024.0);
 }
 
 void Paso(const char* nombre, double ms, double meta) {
@@ -402,8 +400,7 @@ void Medir(int n) {
             std::this_thread::sleep_for(std::chrono::milliseconds(n <= 100000 ? 300 : 1000));
             for (int i = 0; i < 600 && g.Modelo().Calentando(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            std::printf("  %-52s %9.1f MB\n", "process memory after opening and building",
-                        MemoriaKb() / 1024.0);
+            Memoria("process memory after opening and building");
         }
         t.restart();
         g.SetTextoBusqueda("g");
@@ -415,8 +412,7 @@ void Medir(int n) {
             // Whatever the search left to build in the background is built first.
             for (int i = 0; i < 600 && g.Modelo().Calentando(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            std::printf("  %-52s %9.1f MB\n", "process memory after one search",
-                        MemoriaKb() / 1024.0);
+            Memoria("process memory after one search");
             t.restart();
             g.SetTextoBusqueda("ga");
             Paso("second keystroke, once built", Ms(t), meta);
@@ -577,7 +573,7 @@ void Medir(int n) {
     grid.Modelo().FilasVista();
     Paso("one row changed, no field versions: full Refrescar", Ms(t), meta);
     fuente.conVersiones = true;
-    std::printf("  %-52s %9.1f MB\n", "process memory (VmRSS)", MemoriaKb() / 1024.0);
+    Memoria("process memory (VmRSS)");
     (void)ids;
 }
 
@@ -591,7 +587,9 @@ int main(int argc, char** argv) {
     std::vector<int> tamanos = {100000, 1000000};
     if (argc > 1)
         tamanos = {std::atoi(argv[1])};
+    std::printf("load average at the start: %s\n", medicion::CargaMaquina().c_str());
     for (int n : tamanos)
         Medir(n);
+    std::printf("\nload average at the end: %s\n", medicion::CargaMaquina().c_str());
     return 0;
 }
