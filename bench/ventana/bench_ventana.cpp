@@ -680,14 +680,23 @@ int HijoMemoria(TAplicacionBench&, const QString& archivo, bool bare) {
     }
     const long pico = CampoStatusKiB("VmHWM");
     const long despues = CampoStatusKiB("VmRSS");
-    std::printf("memoria %ld %ld %ld %d\n", antes, pico, despues, reiniciado ? 1 : 0);
+    // Then the rating of one company, as the ribbon's star applies it: the peak it adds.
+    long picoCalificar = pico;
+    if (!bare) {
+        prog.v->Grid().SeleccionarRowids({dmMain->fdqEmpresas().Rowid(0)});
+        prog.v->SelectorCalificacion().Elegir(3);
+        prog.v->Grid().viewport()->repaint();
+        picoCalificar = CampoStatusKiB("VmHWM");
+    }
+    std::printf("memoria %ld %ld %ld %d %ld\n", antes, pico, despues, reiniciado ? 1 : 0,
+                picoCalificar);
     std::fflush(stdout);
     return 0;
 }
 
 void Memoria(const QString& programa, const QString& archivo, int veces) {
     struct TMuestra {
-        long antes = -1, pico = -1, despues = -1;
+        long antes = -1, pico = -1, despues = -1, picoCalificar = -1;
         bool reiniciado = false;
     };
     auto correr = [&](bool bare) {
@@ -706,11 +715,13 @@ void Memoria(const QString& programa, const QString& archivo, int veces) {
                     m.pico = c[2].toLong();
                     m.despues = c[3].toLong();
                     m.reiniciado = c[4] == "1";
+                    if (c.size() >= 6)
+                        m.picoCalificar = c[5].toLong();
                 }
             }
         return m;
     };
-    std::vector<double> picoB, rssB, crecB, picoA;
+    std::vector<double> picoB, rssB, crecB, picoA, picoCal;
     bool reiniciado = true;
     for (int r = 0; r < veces; ++r) {
         const TMuestra a = correr(true), b = correr(false);
@@ -723,6 +734,7 @@ void Memoria(const QString& programa, const QString& archivo, int veces) {
         picoB.push_back(double(b.pico) / 1024);
         rssB.push_back(double(b.despues) / 1024);
         crecB.push_back(double(b.pico - b.antes) / 1024);
+        picoCal.push_back(double(b.picoCalificar) / 1024);
     }
     const double archivoMiB = double(QFileInfo(archivo).size()) / (1024 * 1024);
     std::printf("  5. memoria al abrir (un proceso por carga%s):\n",
@@ -735,6 +747,10 @@ void Memoria(const QString& programa, const QString& archivo, int veces) {
                 "archivo %.1f MiB: proporcion %.2f del archivo\n",
                 medicion::Mejor(crecB), medicion::Mediana(crecB), medicion::Mediana(rssB),
                 archivoMiB, medicion::Mediana(crecB) / archivoMiB);
+    std::printf("     VmHWM después de calificar una empresa %.0f MiB (mediana %.0f): proporcion "
+                "%.2f del archivo\n",
+                medicion::Mejor(picoCal), medicion::Mediana(picoCal),
+                medicion::Mediana(picoCal) / archivoMiB);
     std::fflush(stdout);
 }
 
