@@ -534,8 +534,8 @@ TEST_F(EmpresasTest, VentanaDeBusqueda) {
     Mostrar(v);
     v.Backstage().ClosePopup();
     v.Accion("Buscar")->trigger();
-    ASSERT_NE(frmBuscar, nullptr);
-    TfrmBuscar& b = *frmBuscar;
+    ASSERT_EQ(v.findChildren<TfrmBuscar*>().size(), 1);
+    TfrmBuscar& b = *v.findChild<TfrmBuscar*>();
     auto* txtBuscar = b.findChild<QLineEdit*>("txtBuscar");
     auto* cmbCampo = b.findChild<QComboBox*>("cmbCampo");
     auto* btnBuscar = b.findChild<QPushButton*>("btnBuscar");
@@ -577,7 +577,7 @@ TEST_F(EmpresasTest, VentanaDeBusqueda) {
     EXPECT_FALSE(b.isVisible());
     EXPECT_FALSE(v.Accion("Buscar")->isChecked());
     v.Accion("Buscar")->trigger();
-    EXPECT_EQ(frmBuscar, &b);
+    EXPECT_EQ(v.findChildren<TfrmBuscar*>(), QList<TfrmBuscar*>{&b});
     EXPECT_TRUE(b.isVisible());
     v.Accion("Buscar")->trigger();
     EXPECT_FALSE(b.isVisible());
