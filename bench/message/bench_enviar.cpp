@@ -159,8 +159,7 @@ int main(int argc, char** argv) {
         v.AbridorEditorCorreo() = [&](const TPersonaSeleccionados* personas,
                                       const TMapaCorreos* d) -> QWidget* {
             destinatarios = d ? d->Count() : 0;
-            editor =
-                ShowMailEditor(entorno, &dm, personas, d, v.Sesion().PropietarioCampaigns());
+            editor = ShowMailEditor(entorno, &dm, personas, d, v.Sesion().PropietarioCampaigns());
             return editor;
         };
         v.resize(1280, 800);

@@ -174,9 +174,8 @@ int main(int argc, char** argv) {
             g.Agrupar(estado);
             g.SetTextoBusqueda(QStringLiteral("a"));
             m.FilasVista();
-            dm.fdcMain().exec(
-                "update Empresas set COLONIA = 'Centro Histórico' where rowid = " +
-                std::to_string(rowid));
+            dm.fdcMain().exec("update Empresas set COLONIA = 'Centro Histórico' where rowid = " +
+                              std::to_string(rowid));
             g.AntesDeCambiarFuente();
             dm.ReleerEmpresa(rowid);
             const double refrescar = Medir([&] {

@@ -546,7 +546,8 @@ void TBanco::Eliminar() {
         X.Sincronizar();
         Esperar(30);
         const std::vector<char> antes = X.Captura(Region());
-        FApp.Vigilar(G.viewport(), [this, quedan] { return P.dm->fdqEmpresas().Count() == quedan; });
+        FApp.Vigilar(G.viewport(),
+                     [this, quedan] { return P.dm->fdqEmpresas().Count() == quedan; });
         QElapsedTimer t;
         t.start();
         X.Boton(1, true);
