@@ -181,9 +181,7 @@ QString TfrmMain::ArchivoDisposicion() const {
 }
 
 void TfrmMain::RestaurarDisposicion() {
-    FRestaurandoDiseno = true;
     const bool leido = grdCorreos->RestaurarDiseno(ArchivoDisposicion());
-    FRestaurandoDiseno = false;
     // A missing file leaves the layout as it is; a damaged one as well, and is logged.
     if (!leido && !grdCorreos->UltimoError().isEmpty())
         quil::quilLog().LogError(grdCorreos->UltimoError().toStdString());
@@ -259,7 +257,7 @@ void TfrmMain::MostrarBase() {
                       FDatos.BaseActiva() ? titulo : QString::fromUtf8(kNoHayBase));
     rsbMain->SetTexto(TStatusBarPaneles::pnTotalEmpresas, FDatos.Empresas().TotalTexto());
     rsbMain->SetTexto(TStatusBarPaneles::pnSeleccionadas, SeleccionadosTexto());
-    rsbMain->SetTexto(TStatusBarPaneles::pnFiltradas, QStringLiteral("0"));
+    MostrarFiltradas(grdCorreos->FilasFiltradas());
 }
 
 void TfrmMain::ActualizarGUI() {
@@ -639,8 +637,10 @@ void TfrmMain::grdCorreosDBBTVDataControllerFilterChanged(int AFilas) {
     // The commands act on the selected companies that pass the filter: the selection text and
     // the enabled commands follow it.
     grdCorreosDBBTVSelectionChanged();
-    if (FRestaurandoDiseno)
-        return;
+    MostrarFiltradas(AFilas);
+}
+
+void TfrmMain::MostrarFiltradas(int AFilas) {
     rsbMain->SetTexto(TStatusBarPaneles::pnFiltradas,
                       grdCorreos->HayFiltro() ? QLocale().toString(AFilas) : QStringLiteral("0"));
 }

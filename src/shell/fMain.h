@@ -173,6 +173,9 @@ private:
     void grdCorreosDBBTVDataControllerFilterChanged(int AFilas);
     /// Panel 2 := SeleccionadosTexto.
     void MostrarSeleccion();
+    /// Panel 3: the `AFilas` companies that pass the filter row and the find text, "0" without
+    /// a filter.
+    void MostrarFiltradas(int AFilas);
 
     // ---- what the command units ask of the window
     QWidget* Ventana() override { return this; }
@@ -209,8 +212,6 @@ private:
     TVigiaCargaEmpresas* FVigiaCarga = nullptr;
     /// The find window, a child of this one, created on first use.
     QPointer<TfrmBuscar> FBuscar;
-    // Restoring the layout tells the grid's filter again; panel 3 is not changed by that.
-    bool FRestaurandoDiseno = false;
     bool FPrimeraVez = true;
     bool FMostrada = false;
     // Commands running (their dialogs and busy cursors let events in) and a close asked for
