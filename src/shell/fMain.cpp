@@ -257,7 +257,8 @@ void TfrmMain::MostrarBase() {
                       FDatos.BaseActiva() ? titulo : QString::fromUtf8(kNoHayBase));
     rsbMain->SetTexto(TStatusBarPaneles::pnTotalEmpresas, FDatos.Empresas().TotalTexto());
     rsbMain->SetTexto(TStatusBarPaneles::pnSeleccionadas, SeleccionadosTexto());
-    MostrarFiltradas(grdCorreos->FilasFiltradas());
+    // Without a filter the panel says 0: the grid need not count its rows for it.
+    MostrarFiltradas(grdCorreos->HayFiltro() ? grdCorreos->FilasFiltradas() : 0);
 }
 
 void TfrmMain::ActualizarGUI() {
