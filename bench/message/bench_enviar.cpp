@@ -25,7 +25,6 @@
 #include "shell/uComandoCorreo.h"
 #include "shell/uComandosBase.h"
 #include "shell/uCorreoEmpresas.h"
-#include "shell/uPrograma.h"
 #include "widgets/uGridBandas.h"
 
 #include <QApplication>
@@ -146,10 +145,8 @@ int main(int argc, char** argv) {
     int fallas = 0;
     {
         TdmMain dm(entorno);
-        dmMain = &dm;
         dm.SetNotificador(&notificador);
-        TfrmMain v(entorno);
-        frmMain = &v;
+        TfrmMain v(dm, entorno);
         // The chooser answers "all six executives"; the clock starts at its answer.
         Reloj::time_point respuesta;
         entorno.Compania.seleccionarPersonas = [&](QWidget*, int, uint8_t& p) {
@@ -162,8 +159,7 @@ int main(int argc, char** argv) {
         v.AbridorEditorCorreo() = [&](const TPersonaSeleccionados* personas,
                                       const TMapaCorreos* d) -> QWidget* {
             destinatarios = d ? d->Count() : 0;
-            editor =
-                ShowMailEditor(entorno, dmMain, personas, d, v.Sesion().PropietarioCampaigns());
+            editor = ShowMailEditor(entorno, &dm, personas, d, v.Sesion().PropietarioCampaigns());
             return editor;
         };
         v.resize(1280, 800);
@@ -260,9 +256,7 @@ int main(int argc, char** argv) {
                     Mejor(enviar) - Mejor(guardar), Mediana(enviar) - Mediana(guardar));
         std::fflush(stdout);
         v.ComandosBase().Cerrar();
-        frmMain = nullptr;
     }
-    dmMain = nullptr;
     quil::doneGlobalLog();
     return fallas == 0 ? 0 : 1;
 }

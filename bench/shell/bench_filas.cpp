@@ -15,7 +15,6 @@
 #include "logging/uquilLogAuto.h"
 #include "shell/fMain.h"
 #include "shell/uComandosBase.h"
-#include "shell/uPrograma.h"
 #include "widgets/uGridBandas.h"
 #include "widgets/uRibbonEditores.h"
 
@@ -60,8 +59,8 @@ std::string CargaMedia() {
 }
 
 /// Lets the grid finish the caches it builds in the background (not part of a step).
-void EsperarCaches(TGridBandas& g) {
-    while (g.Modelo().Calentando() || dmMain->CargandoEmpresas()) {
+void EsperarCaches(TGridBandas& g, const TdmMain& dm) {
+    while (g.Modelo().Calentando() || dm.CargandoEmpresas()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         usleep(2000);
     }
@@ -109,9 +108,7 @@ int main(int argc, char** argv) {
     entorno.Presentador = &guion;
     {
         TdmMain dm(entorno);
-        dmMain = &dm;
-        TfrmMain v(entorno);
-        frmMain = &v;
+        TfrmMain v(dm, entorno);
         v.resize(1280, 800);
         v.show();
         QCoreApplication::processEvents();
@@ -130,19 +127,19 @@ int main(int argc, char** argv) {
             }
             TGridBandas& g = v.Grid();
             TGridModelo& m = g.Modelo();
-            EsperarCaches(g);
+            EsperarCaches(g, dm);
             const std::string cargaAntes = CargaMedia();
-            const int empresas = dmMain->fdqEmpresas().Count();
+            const int empresas = dm.fdqEmpresas().Count();
             g.Agrupar(m.IndiceColumna(QStringLiteral("ESTADO")));
             g.OrdenarPor(m.IndiceColumna(QStringLiteral("Calificacion")));
             g.ExpandirTodo(true);
             g.viewport()->repaint();
-            EsperarCaches(g);
+            EsperarCaches(g, dm);
 
             const TPaso pasos[] = {
                 {"calificar 100", 100, [&](int k) { v.SelectorCalificacion().Elegir(1 + k % 5); },
                  [&](int k, const std::vector<int64_t>& r) {
-                     dmMain->Empresas().CalificarEmpresas(r, 1 + (k + 1) % 5);
+                     dm.Empresas().CalificarEmpresas(r, 1 + (k + 1) % 5);
                  }},
                 {"colorear 100", 100,
                  [&](int k) {
@@ -158,7 +155,7 @@ int main(int argc, char** argv) {
                 {"calificar 10,000", 10000,
                  [&](int k) { v.SelectorCalificacion().Elegir(1 + (k + 2) % 5); },
                  [&](int k, const std::vector<int64_t>& r) {
-                     dmMain->Empresas().CalificarEmpresas(r, 1 + (k + 3) % 5);
+                     dm.Empresas().CalificarEmpresas(r, 1 + (k + 3) % 5);
                  }},
             };
             std::printf("%s: %d empresas (carga media antes: %s)\n", argv[i], empresas,
@@ -172,7 +169,7 @@ int main(int argc, char** argv) {
                         m.FilasVista();
                         g.viewport()->repaint();
                     }));
-                    EsperarCaches(g);
+                    EsperarCaches(g, dm);
                     // B: the command on a selection made beforehand.
                     g.LimpiarSeleccion();
                     g.SeleccionarRowids(Repartidas(g, p.cuantas, k * 7));
@@ -182,7 +179,7 @@ int main(int argc, char** argv) {
                         m.FilasVista();
                         g.viewport()->repaint();
                     }));
-                    EsperarCaches(g);
+                    EsperarCaches(g, dm);
                     // C: the database alone (the next A reads the companies again).
                     if (p.base) {
                         const std::vector<int64_t> r = g.RowidsSeleccionados();
@@ -206,9 +203,7 @@ int main(int argc, char** argv) {
             g.SetOrden({});
             v.ComandosBase().Cerrar();
         }
-        frmMain = nullptr;
     }
-    dmMain = nullptr;
     quil::doneGlobalLog();
     return 0;
 }

@@ -18,7 +18,6 @@
 #include "shell/uComandoCorreo.h"
 #include "shell/uComandosBase.h"
 #include "shell/uCorreoEmpresas.h"
-#include "shell/uPrograma.h"
 #include "widgets/uGridBandas.h"
 #include "widgets/uStatusBarPaneles.h"
 
@@ -80,9 +79,7 @@ int main(int argc, char** argv) {
     entorno.Carpetas = {app, docs};
     {
         TdmMain dm(entorno);
-        dmMain = &dm;
-        TfrmMain v(entorno);
-        frmMain = &v;
+        TfrmMain v(dm, entorno);
         entorno.Compania.seleccionarPersonas = [](QWidget*, int, uint8_t& p) {
             p = 0x3F;
             return true;
@@ -121,12 +118,12 @@ int main(int argc, char** argv) {
             const double abrir = Ms(t0);
             // the total in the status bar, then every company (read in the background)
             double total = -1;
-            while (dmMain->CargandoEmpresas() || total < 0) {
-                if (total < 0 && dmMain->Empresas().Total() >= 0) {
+            while (dm.CargandoEmpresas() || total < 0) {
+                if (total < 0 && dm.Empresas().Total() >= 0) {
                     v.BarraEstado().repaint();
                     total = Ms(t0);
                 }
-                if (!dmMain->CargandoEmpresas())
+                if (!dm.CargandoEmpresas())
                     break;
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             }
@@ -158,7 +155,7 @@ int main(int argc, char** argv) {
                 const std::vector<int> filas = g.FilasSeleccionadas();
                 TMapaCorreos mapa(TTipoDireccion::tdPara);
                 armar = Medir([&] {
-                    ConstruirDestinatarios(dmMain->fdqEmpresas(), filas, {1, 2, 3, 4, 5, 6}, mapa);
+                    ConstruirDestinatarios(dm.fdqEmpresas(), filas, {1, 2, 3, 4, 5, 6}, mapa);
                 });
             }
             // "Editar" of one company: that row alone is read again
@@ -177,11 +174,10 @@ int main(int argc, char** argv) {
             g.Agrupar(estado);
             g.SetTextoBusqueda(QStringLiteral("a"));
             m.FilasVista();
-            dmMain->fdcMain().exec(
-                "update Empresas set COLONIA = 'Centro Histórico' where rowid = " +
-                std::to_string(rowid));
+            dm.fdcMain().exec("update Empresas set COLONIA = 'Centro Histórico' where rowid = " +
+                              std::to_string(rowid));
             g.AntesDeCambiarFuente();
-            dmMain->ReleerEmpresa(rowid);
+            dm.ReleerEmpresa(rowid);
             const double refrescar = Medir([&] {
                 g.Refrescar();
                 m.FilasVista();
@@ -200,7 +196,7 @@ int main(int argc, char** argv) {
             // background building of the columns just begun)
             v.ComandosBase().Cerrar();
             v.ComandosBase().Abrir(archivo);
-            while (dmMain->CargandoEmpresas())
+            while (dm.CargandoEmpresas())
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             const double tecla = Medir([&] {
                 g.SetTextoBusqueda(QStringLiteral("a"));
@@ -233,7 +229,7 @@ int main(int argc, char** argv) {
                     v.ComandosBase().Abrir(archivo);
                     g.viewport()->repaint();
                 }));
-                while (dmMain->CargandoEmpresas())
+                while (dm.CargandoEmpresas())
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
                 const medicion::TMemoria mem = medicion::Memoria();
                 picos.push_back(double(mem.pico) / 1024);
@@ -299,9 +295,7 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             v.ComandosBase().Cerrar();
         }
-        frmMain = nullptr;
     }
-    dmMain = nullptr;
     quil::doneGlobalLog();
     return 0;
 }

@@ -27,7 +27,6 @@
 #include "shell/fMain.h"
 #include "shell/uAplicacion.h"
 #include "shell/uComandosBase.h"
-#include "shell/uPrograma.h"
 #include "widgets/uBackstage.h"
 #include "widgets/uGridBandas.h"
 #include "widgets/uRibbonEditores.h"
@@ -147,9 +146,7 @@ struct TPrograma {
         SetPresentadorMensajes(&presentador);
         entorno.Presentador = &presentador;
         dm.emplace(entorno);
-        dmMain = &*dm;
-        v.emplace(entorno);
-        frmMain = &*v;
+        v.emplace(*dm, entorno);
         v->move(0, 0);
         v->resize(1280, 800);
         v->show();
@@ -157,9 +154,7 @@ struct TPrograma {
     }
     ~TPrograma() {
         v.reset();
-        frmMain = nullptr;
         dm.reset();
-        dmMain = nullptr;
         SetPresentadorMensajes(nullptr);
     }
     /// A copy of the database in the scratch folder (the steps change companies).
@@ -290,7 +285,7 @@ private:
     }
 
     void Abierta() {
-        EsperarQue([] { return !dmMain->CargandoEmpresas(); }, 600000);
+        EsperarQue([this] { return !P.dm->CargandoEmpresas(); }, 600000);
         EsperarQue([this] { return !G.Modelo().Calentando(); }, 600000);
         Esperar(50);
     }
@@ -299,7 +294,7 @@ private:
         V.ComandosBase().Cerrar();
         Esperar(20);
         V.ComandosBase().Abrir(FCopia);
-        EsperarQue([] { return !dmMain->CargandoEmpresas(); }, 600000);
+        EsperarQue([this] { return !P.dm->CargandoEmpresas(); }, 600000);
         Esperar(50);
     }
 
@@ -421,7 +416,7 @@ void TBanco::Abrir(const QString& archivo, int empresas) {
             return;
         }
         primera.b.push_back(Terminar(t, &antes, &primera));
-        EsperarQue([] { return !dmMain->CargandoEmpresas(); }, 600000);
+        EsperarQue([this] { return !P.dm->CargandoEmpresas(); }, 600000);
         todas.push_back(double(t.nsecsElapsed()) / 1e6);
         Esperar(30);
     }
@@ -440,8 +435,8 @@ void TBanco::Calificar() {
     }
     ClicFila(0, false);
     const int64_t rowid = RowidActual();
-    auto calificacion = [rowid] {
-        const TTablaEmpresas& t = dmMain->fdqEmpresas();
+    auto calificacion = [this, rowid] {
+        const TTablaEmpresas& t = P.dm->fdqEmpresas();
         const int fila = t.FilaDeRowid(rowid);
         return fila < 0 ? -1 : int(t.Entero(fila, ce::Calificacion).value_or(0));
     };
@@ -483,8 +478,8 @@ void TBanco::Colorear() {
         return;
     }
     const int64_t rowid = RowidActual();
-    auto color = [rowid] {
-        const TTablaEmpresas& t = dmMain->fdqEmpresas();
+    auto color = [this, rowid] {
+        const TTablaEmpresas& t = P.dm->fdqEmpresas();
         const int fila = t.FilaDeRowid(rowid);
         return fila < 0 ? std::string() : std::string(t.TextoUtf8(fila, ce::Color));
     };
@@ -546,12 +541,13 @@ void TBanco::Eliminar() {
             std::printf("  (se seleccionaron %d empresas en lugar de 5)\n",
                         G.CuentaSeleccionadas());
         }
-        const int quedan = dmMain->fdqEmpresas().Count() - G.CuentaSeleccionadas();
+        const int quedan = P.dm->fdqEmpresas().Count() - G.CuentaSeleccionadas();
         X.Mover(boton->mapToGlobal(boton->rect().center()));
         X.Sincronizar();
         Esperar(30);
         const std::vector<char> antes = X.Captura(Region());
-        FApp.Vigilar(G.viewport(), [quedan] { return dmMain->fdqEmpresas().Count() == quedan; });
+        FApp.Vigilar(G.viewport(),
+                     [this, quedan] { return P.dm->fdqEmpresas().Count() == quedan; });
         QElapsedTimer t;
         t.start();
         X.Boton(1, true);
@@ -674,7 +670,7 @@ int HijoMemoria(TAplicacionBench&, const QString& archivo, bool bare) {
         medicion::LeerComoTexto(db);
     } else {
         prog.v->ComandosBase().Abrir(copia);
-        EsperarQue([] { return !dmMain->CargandoEmpresas(); }, 600000);
+        EsperarQue([&] { return !prog.dm->CargandoEmpresas(); }, 600000);
         EsperarQue([&] { return !prog.v->Grid().Modelo().Calentando(); }, 600000);
         prog.v->Grid().viewport()->repaint();
     }

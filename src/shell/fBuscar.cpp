@@ -14,8 +14,6 @@
 
 #include <algorithm>
 
-TfrmBuscar* frmBuscar = nullptr;
-
 TfrmBuscar::TfrmBuscar(const TEntorno& AEntorno, QWidget* AOwner, TGridBandas& AGrid,
                        std::function<void()> ABeep)
     : QDialog(AOwner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |

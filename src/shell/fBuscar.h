@@ -53,6 +53,3 @@ private:
     TMyScreen FPantalla;
     bool FCentrada = false;
 };
-
-/// The find window of the main window (created on first use).
-extern TfrmBuscar* frmBuscar;

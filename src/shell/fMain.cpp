@@ -26,7 +26,6 @@
 #include "shell/uComandosTransferencia.h"
 #include "shell/uEditoresAbiertos.h"
 #include "shell/uGridEmpresas.h"
-#include "shell/uPrograma.h"
 #include "shell/uSeleccionEmpresas.h"
 #include "widgets/uBackstage.h"
 #include "widgets/uEscritorio.h"
@@ -44,9 +43,6 @@
 #include <QMenu>
 #include <QTimer>
 
-TdmMain* dmMain = nullptr;
-TfrmMain* frmMain = nullptr;
-
 namespace {
 
 constexpr int kAnchoDiseno = 1008;
@@ -58,8 +54,8 @@ const char* const kNoHayBase = "No hay base abierta";
 // ---------------------------------------------------------------------------------------------
 // Construction
 
-TfrmMain::TfrmMain(const TEntorno& AEntorno, QWidget* AOwner)
-    : QMainWindow(AOwner), FEntorno(AEntorno), FDatos(*dmMain) {
+TfrmMain::TfrmMain(TdmMain& ADatos, const TEntorno& AEntorno, QWidget* AOwner)
+    : QMainWindow(AOwner), FEntorno(AEntorno), FDatos(ADatos) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Tarvex Mailing"));
     setFont(QFont(QStringLiteral("Segoe UI"), 9));
@@ -171,25 +167,21 @@ TfrmMain::~TfrmMain() {
     fraCampaigns->SetCampaigns(nullptr);
     fraPlantillas->SetPlantillas(nullptr);
     fraFirmas->SetFirmas(nullptr);
-    if (frmMain == this)
-        frmMain = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Placement and layout (files of the user)
 
-QString TfrmMain::ArchivoColocacion() {
-    return dmMain->RutaDocumentos() + QStringLiteral("Tarvex.dat");
+QString TfrmMain::ArchivoColocacion() const {
+    return FDatos.RutaDocumentos() + QStringLiteral("Tarvex.dat");
 }
 
-QString TfrmMain::ArchivoDisposicion() {
-    return dmMain->RutaDocumentos() + QStringLiteral("empresas.dat");
+QString TfrmMain::ArchivoDisposicion() const {
+    return FDatos.RutaDocumentos() + QStringLiteral("empresas.dat");
 }
 
 void TfrmMain::RestaurarDisposicion() {
-    FRestaurandoDiseno = true;
     const bool leido = grdCorreos->RestaurarDiseno(ArchivoDisposicion());
-    FRestaurandoDiseno = false;
     // A missing file leaves the layout as it is; a damaged one as well, and is logged.
     if (!leido && !grdCorreos->UltimoError().isEmpty())
         quil::quilLog().LogError(grdCorreos->UltimoError().toStdString());
@@ -265,7 +257,8 @@ void TfrmMain::MostrarBase() {
                       FDatos.BaseActiva() ? titulo : QString::fromUtf8(kNoHayBase));
     rsbMain->SetTexto(TStatusBarPaneles::pnTotalEmpresas, FDatos.Empresas().TotalTexto());
     rsbMain->SetTexto(TStatusBarPaneles::pnSeleccionadas, SeleccionadosTexto());
-    rsbMain->SetTexto(TStatusBarPaneles::pnFiltradas, QStringLiteral("0"));
+    // Without a filter the panel says 0: the grid need not count its rows for it.
+    MostrarFiltradas(grdCorreos->HayFiltro() ? grdCorreos->FilasFiltradas() : 0);
 }
 
 void TfrmMain::ActualizarGUI() {
@@ -458,14 +451,10 @@ void TfrmMain::EstadoBase(bool AAbierta) {
 }
 
 bool TfrmMain::PedirBaseNueva(TDatosBase& ABase) {
-    auto dialogo = std::make_unique<TfrmNuevaBase>(FEntorno, this);
-    frmNuevaBase = dialogo.get();
+    auto dialogo = std::make_unique<TfrmNuevaBase>(FDatos, FEntorno, this);
     struct TAlSalir {
         TfrmMain* main;
-        ~TAlSalir() {
-            main->rbvMain->ClosePopup();
-            frmNuevaBase = nullptr;
-        }
+        ~TAlSalir() { main->rbvMain->ClosePopup(); }
     } alSalir{this};
     if (escritorio::EjecutarModal(FEntorno, *dialogo) != QDialog::Accepted)
         return false;
@@ -649,8 +638,10 @@ void TfrmMain::grdCorreosDBBTVDataControllerFilterChanged(int AFilas) {
     // The commands act on the selected companies that pass the filter: the selection text and
     // the enabled commands follow it.
     grdCorreosDBBTVSelectionChanged();
-    if (FRestaurandoDiseno)
-        return;
+    MostrarFiltradas(AFilas);
+}
+
+void TfrmMain::MostrarFiltradas(int AFilas) {
     rsbMain->SetTexto(TStatusBarPaneles::pnFiltradas,
                       grdCorreos->HayFiltro() ? QLocale().toString(AFilas) : QStringLiteral("0"));
 }
@@ -659,17 +650,16 @@ void TfrmMain::grdCorreosDBBTVDataControllerFilterChanged(int AFilas) {
 
 void TfrmMain::lbtBuscarClick(bool ABajo) {
     if (!ABajo) {
-        if (frmBuscar)
-            frmBuscar->hide();
+        if (FBuscar)
+            FBuscar->hide();
         return;
     }
-    if (!frmBuscar) {
-        frmBuscar = new TfrmBuscar(FEntorno, this, *grdCorreos,
-                                   [this] { escritorio::Sonar(FEntorno, TSonido::Asterisco); });
-        connect(frmBuscar, &TfrmBuscar::Cerrado, this, [this] { lbtBuscar->setChecked(false); });
-        connect(frmBuscar, &QObject::destroyed, this, [] { frmBuscar = nullptr; });
+    if (!FBuscar) {
+        FBuscar = new TfrmBuscar(FEntorno, this, *grdCorreos,
+                                 [this] { escritorio::Sonar(FEntorno, TSonido::Asterisco); });
+        connect(FBuscar, &TfrmBuscar::Cerrado, this, [this] { lbtBuscar->setChecked(false); });
     }
-    frmBuscar->Mostrar();
+    FBuscar->Mostrar();
 }
 
 void TfrmMain::bbtBusquedaRapidaClick(bool ABajo) {

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -23,7 +24,9 @@ class TComandosBase;
 class TComandosCuentas;
 class TComandosEmpresas;
 class TComandosTransferencia;
+class TdmMain;
 class TEditoresAbiertos;
+class TfrmBuscar;
 class TVigiaCargaEmpresas;
 class TFuenteEmpresas;
 class TMyProgress;
@@ -50,9 +53,9 @@ public:
     using TAbrirEditorCorreo =
         std::function<QWidget*(const TPersonaSeleccionados*, const TMapaCorreos*)>;
 
-    /// The window over the program's data module (dmMain, which outlives it), reaching the
-    /// outside through `AEntorno` (which outlives it too).
-    explicit TfrmMain(const TEntorno& AEntorno, QWidget* AOwner = nullptr);
+    /// The window over the program's data module `ADatos`, reaching the outside through
+    /// `AEntorno` (both outlive it).
+    TfrmMain(TdmMain& ADatos, const TEntorno& AEntorno, QWidget* AOwner = nullptr);
     ~TfrmMain() override;
 
     /// How the mail command opens its message editor; the window's own opener until replaced
@@ -120,8 +123,8 @@ public:
     TRatingAction& SelectorCalificacion() const { return *ratCalificacion; }
 
     /// "Tarvex.dat" and "empresas.dat" in the documents base folder.
-    static QString ArchivoColocacion();
-    static QString ArchivoDisposicion();
+    QString ArchivoColocacion() const;
+    QString ArchivoDisposicion() const;
     /// The warning shown while message editors are open.
     static QString TextoEditoresAbiertos();
 
@@ -170,6 +173,9 @@ private:
     void grdCorreosDBBTVDataControllerFilterChanged(int AFilas);
     /// Panel 2 := SeleccionadosTexto.
     void MostrarSeleccion();
+    /// Panel 3: the `AFilas` companies that pass the filter row and the find text, "0" without
+    /// a filter.
+    void MostrarFiltradas(int AFilas);
 
     // ---- what the command units ask of the window
     QWidget* Ventana() override { return this; }
@@ -204,8 +210,8 @@ private:
     std::unique_ptr<TOlxUpdater> FUpdater;
     TMyProgress* FProgress = nullptr;
     TVigiaCargaEmpresas* FVigiaCarga = nullptr;
-    // Restoring the layout tells the grid's filter again; panel 3 is not changed by that.
-    bool FRestaurandoDiseno = false;
+    /// The find window, a child of this one, created on first use.
+    QPointer<TfrmBuscar> FBuscar;
     bool FPrimeraVez = true;
     bool FMostrada = false;
     // Commands running (their dialogs and busy cursors let events in) and a close asked for

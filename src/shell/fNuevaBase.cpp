@@ -2,8 +2,7 @@
 
 #include "common/uNombres.h"
 #include "common/uUtilerias.h"
-#include "data/dMain.h"
-#include "shell/uPrograma.h"
+#include "data/dBase.h"
 #include "widgets/uEstilo.h"
 #include "widgets/uPaginas.h"
 
@@ -14,12 +13,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TfrmNuevaBase* frmNuevaBase = nullptr;
-
-TfrmNuevaBase::TfrmNuevaBase(const TEntorno& AEntorno, QWidget* AOwner)
+TfrmNuevaBase::TfrmNuevaBase(TdmBase& ADatos, const TEntorno& AEntorno, QWidget* AOwner)
     : QDialog(AOwner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      FBaseNueva(std::make_unique<TDatosBase>(dmMain)), FPantalla(AEntorno) {
+      FBaseNueva(std::make_unique<TDatosBase>(&ADatos)), FPantalla(AEntorno) {
     setWindowTitle(QStringLiteral("Nueva base de datos"));
     setFont(QFont(QStringLiteral("Segoe UI"), 9));
     estilo::FondoBlanco(this);

@@ -11,13 +11,15 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TdmBase;
 struct TEntorno;
 
 class TfrmNuevaBase : public QDialog {
     Q_OBJECT
 public:
-    /// The dialog; its busy cursor is one of `AEntorno`'s (which outlives it).
-    explicit TfrmNuevaBase(const TEntorno& AEntorno, QWidget* AOwner = nullptr);
+    /// The dialog for a new database of `ADatos`; its busy cursor is one of `AEntorno`'s (both
+    /// outlive it).
+    TfrmNuevaBase(TdmBase& ADatos, const TEntorno& AEntorno, QWidget* AOwner = nullptr);
     ~TfrmNuevaBase() override;
 
     /// The new database (its name and full path).
@@ -37,6 +39,3 @@ private:
     /// The hourglass while the name is checked.
     TMyScreen FPantalla;
 };
-
-/// The new-database dialog while it is open.
-extern TfrmNuevaBase* frmNuevaBase;

@@ -1,7 +1,6 @@
 #include "shell/fPresentacion.h"
 
-#include "data/dMain.h"
-#include "shell/uPrograma.h"
+#include "data/dBase.h"
 #include "widgets/uEstilo.h"
 #include "widgets/uPaginas.h"
 
@@ -16,8 +15,6 @@
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
-
-TfrmPresentacion* frmPresentacion = nullptr;
 
 namespace {
 
@@ -162,7 +159,7 @@ QImage TfrmPresentacion::ImagenPresentacion() {
     return imagen;
 }
 
-TfrmPresentacion::TfrmPresentacion(QWidget* AOwner)
+TfrmPresentacion::TfrmPresentacion(const TdmBase& ADatos, QWidget* AOwner)
     : QWidget(AOwner, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setWindowTitle(QStringLiteral("Tarvex Mailing"));
     setFixedSize(kAncho, kAlto);
@@ -180,7 +177,7 @@ TfrmPresentacion::TfrmPresentacion(QWidget* AOwner)
     QPalette palVersion = lblVersion->palette();
     palVersion.setColor(QPalette::WindowText, estilo::TextoTenue());
     lblVersion->setPalette(palVersion);
-    lblVersion->setText(dmMain->Version());
+    lblVersion->setText(ADatos.Version());
     // auto-sized, its right edge stays where it was placed
     lblVersion->adjustSize();
     lblVersion->move(kVersionDerecha - lblVersion->width(), kVersionArriba);

@@ -4,12 +4,13 @@
 #include <QImage>
 #include <QWidget>
 
+class TdmBase;
+
 class TfrmPresentacion : public QWidget {
     Q_OBJECT
 public:
-    /// Reads the program version from the data module (raises when the program file carries
-    /// none).
-    explicit TfrmPresentacion(QWidget* AOwner = nullptr);
+    /// Reads the program version from `ADatos` (raises when the program file carries none).
+    explicit TfrmPresentacion(const TdmBase& ADatos, QWidget* AOwner = nullptr);
 
     /// Shows the window, waits until the desktop has put it on the screen and paints it at once.
     void Mostrar();
@@ -17,6 +18,3 @@ public:
     /// The splash picture, 640 × 420.
     static QImage ImagenPresentacion();
 };
-
-/// The splash of the start-up, alive only while the program starts.
-extern TfrmPresentacion* frmPresentacion;

@@ -9,7 +9,6 @@
 #include "shell/fMain.h"
 #include "shell/fPresentacion.h"
 #include "shell/uAplicacion.h"
-#include "shell/uPrograma.h"
 #include "shell/uSenales.h"
 #include "widgets/uPresentadorMensajes.h"
 
@@ -61,23 +60,17 @@ int main(int argc, char** argv) {
         }
 
         dm = std::make_unique<TdmMain>(entorno);
-        dmMain = dm.get();
         dm->SetProgresoScript(&progreso);
 
-        frm = std::make_unique<TfrmMain>(entorno);
-        frmMain = frm.get();
+        frm = std::make_unique<TfrmMain>(*dm, entorno);
         QObject::connect(instancia.get(), &TInstanciaUnica::OtraInstancia, frm.get(),
                          [f = frm.get()](const QStringList&) { f->TraerAlFrente(); });
         TSenalesTerminacion senales([f = frm.get()] { f->close(); });
 
         // The splash stays as painted for two seconds: nothing else runs meanwhile.
         {
-            auto splash = std::make_unique<TfrmPresentacion>();
-            frmPresentacion = splash.get();
-            struct TLiberar {
-                ~TLiberar() { frmPresentacion = nullptr; }
-            } liberar;
-            splash->Mostrar();
+            TfrmPresentacion splash(*dm);
+            splash.Mostrar();
             QThread::msleep(2000);
         }
 
@@ -91,10 +84,8 @@ int main(int argc, char** argv) {
         salida = kSalidaErrorInicio;
     }
     frm.reset();
-    frmMain = nullptr;
     if (dm)
         dm->SetProgresoScript(nullptr);
-    dmMain = nullptr;
     dm.reset();
     instancia.reset();
     SetPresentadorMensajes(nullptr);

@@ -534,8 +534,8 @@ TEST_F(EmpresasTest, VentanaDeBusqueda) {
     Mostrar(v);
     v.Backstage().ClosePopup();
     v.Accion("Buscar")->trigger();
-    ASSERT_NE(frmBuscar, nullptr);
-    TfrmBuscar& b = *frmBuscar;
+    ASSERT_EQ(v.findChildren<TfrmBuscar*>().size(), 1);
+    TfrmBuscar& b = *v.findChild<TfrmBuscar*>();
     auto* txtBuscar = b.findChild<QLineEdit*>("txtBuscar");
     auto* cmbCampo = b.findChild<QComboBox*>("cmbCampo");
     auto* btnBuscar = b.findChild<QPushButton*>("btnBuscar");
@@ -577,7 +577,7 @@ TEST_F(EmpresasTest, VentanaDeBusqueda) {
     EXPECT_FALSE(b.isVisible());
     EXPECT_FALSE(v.Accion("Buscar")->isChecked());
     v.Accion("Buscar")->trigger();
-    EXPECT_EQ(frmBuscar, &b);
+    EXPECT_EQ(v.findChildren<TfrmBuscar*>(), QList<TfrmBuscar*>{&b});
     EXPECT_TRUE(b.isVisible());
     v.Accion("Buscar")->trigger();
     EXPECT_FALSE(b.isVisible());
@@ -603,11 +603,11 @@ TEST_F(EmpresasTest, InterruptoresDeLaCuadricula) {
     EXPECT_TRUE(v.Accion("Filtro")->isChecked());
     EXPECT_TRUE(v.Accion("Agrupar")->isChecked());
 
-    // panel 3: the rows that pass the filter, "0" without one and after a refresh
+    // panel 3: the rows that pass the filter, after a refresh too, and "0" without one
     Grid().SetFiltroColumna(Grid().Modelo().IndiceColumna("RAZON_SOCIAL"), "ac");
     EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnFiltradas), "2");
     v.ActualizarGUI();
-    EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnFiltradas), "0");
+    EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnFiltradas), "2");
     v.Accion("Quitar filtros")->trigger();
     EXPECT_FALSE(Grid().HayFiltro());
     EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnFiltradas), "0");
@@ -623,6 +623,71 @@ TEST_F(EmpresasTest, InterruptoresDeLaCuadricula) {
     EXPECT_FALSE(Grid().CajaGruposVisible());
     v.Accion("Búsqueda rápida")->trigger();
     EXPECT_FALSE(Grid().PanelBusquedaVisible());
+}
+
+// Under the filter row or a find text, panel 3 shows after every command the companies the grid
+// shows: the text the filter gave it, less the companies the command removed.
+TEST_F(EmpresasTest, PanelDeFiltradasTrasCadaComando) {
+    const char* const kSeis = "delete from Empresas;"
+                              "insert into Empresas (rowid, RAZON_SOCIAL) values (1, 'Acme'), "
+                              "(2, 'Beta'), (3, 'Acero'), (4, 'Delta'), (5, 'Acme 2'), "
+                              "(6, 'Acuario')";
+    TfrmMain& v = Abrir(kSeis);
+    const int razon = Grid().Modelo().IndiceColumna("RAZON_SOCIAL");
+    auto panel = [&] {
+        return v.BarraEstado().Texto(TStatusBarPaneles::pnFiltradas).toStdString();
+    };
+    struct TFiltro {
+        const char* nombre;
+        std::function<void()> aplicar;
+        int filas; // the companies that pass it
+    };
+    const TFiltro filtros[] = {
+        {"fila de filtro", [&] { Grid().SetFiltroColumna(razon, "ac"); }, 4},
+        {"texto de búsqueda", [&] { Grid().SetTextoBusqueda("me"); }, 2},
+    };
+    struct TComando {
+        const char* nombre;
+        std::function<void()> ejecutar;
+        int quitadas; // the companies it deletes
+    };
+    const TComando comandos[] = {
+        {"calificar", [&] { v.SelectorCalificacion().Elegir(4); }, 0},
+        {"quitar calificación", [&] { v.Accion("Quitar calificación")->trigger(); }, 0},
+        {"colorear", [&] { v.SelectorColor().Elegir(QColor(255, 0, 0)); }, 0},
+        {"eliminar",
+         [&] {
+             guion.Responder(mb::IdYes);
+             v.Accion("Eliminar")->trigger();
+         },
+         1},
+        {"eliminar respondido No",
+         [&] {
+             guion.Responder(mb::IdNo);
+             v.Accion("Eliminar")->trigger();
+         },
+         0},
+        {"actualizar", [&] { v.Accion("Actualizar")->trigger(); }, 0},
+    };
+    for (const TFiltro& f : filtros)
+        for (const TComando& c : comandos) {
+            SCOPED_TRACE(std::string(f.nombre) + " / " + c.nombre);
+            dm->fdcMain().exec(kSeis);
+            v.RefrescarEmpresas();
+            Grid().LimpiarFiltros();
+            f.aplicar();
+            ASSERT_EQ(panel(), QLocale().toString(f.filas).toStdString());
+            Seleccionar({1});
+            ASSERT_EQ(Grid().RowidsSeleccionados(), (std::vector<int64_t>{1}));
+            c.ejecutar();
+            EXPECT_EQ(Grid().FilasFiltradas(), f.filas - c.quitadas);
+            EXPECT_EQ(panel(), QLocale().toString(f.filas - c.quitadas).toStdString());
+        }
+    // without a filter the panel says 0 again
+    Grid().LimpiarFiltros();
+    EXPECT_EQ(panel(), "0");
+    v.Accion("Actualizar")->trigger();
+    EXPECT_EQ(panel(), "0");
 }
 
 TEST_F(EmpresasTest, MenuContextualEnSuOrden) {

@@ -184,7 +184,7 @@ TEST_F(EmpresasTest, CorreoAbreElEditorDeMensajes) {
     // the real message editor
     v.AbridorEditorCorreo() = [this, &v](const TPersonaSeleccionados* p,
                                          const TMapaCorreos* d) -> QWidget* {
-        return ShowMailEditor(entorno, dmMain, p, d, v.Sesion().PropietarioCampaigns());
+        return ShowMailEditor(entorno, dm.get(), p, d, v.Sesion().PropietarioCampaigns());
     };
     Seleccionar({1, 4});
     personas.Assign(TPersonas(0b000101));

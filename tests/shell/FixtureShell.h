@@ -15,7 +15,6 @@
 #include "shell/uComandosBase.h"
 #include "shell/uComandosEmpresas.h"
 #include "shell/uComandosTransferencia.h"
-#include "shell/uPrograma.h"
 #include "widgets/uRibbon.h"
 
 #include "CarpetasPrueba.h"
@@ -45,19 +44,16 @@ protected:
             dir, {"tarvex.sql", "update.sql", "campaigns.sql", "cxsp.ini", "version.dat"}, docs,
             app, entorno));
         dm = std::make_unique<TdmMain>(entorno);
-        dmMain = dm.get();
     }
 
     void TearDown() override {
         CerrarVentana();
-        dmMain = nullptr;
         dm.reset();
     }
 
     /// Creates the main window with its outside effects recorded.
     TfrmMain& Ventana() {
-        frm = std::make_unique<TfrmMain>(entorno);
-        frmMain = frm.get();
+        frm = std::make_unique<TfrmMain>(*dm, entorno);
         TEscritorio& s = entorno.Escritorio;
         s.elegirArchivo = [this](QWidget*, const TDialogoArchivo& d) {
             dialogos << QStringList{d.titulo, d.carpeta, d.filtro, d.extension,
@@ -89,10 +85,7 @@ protected:
         return nullptr;
     }
 
-    void CerrarVentana() {
-        frm.reset();
-        frmMain = nullptr;
-    }
+    void CerrarVentana() { frm.reset(); }
 
     /// The documents base folder.
     QString Base() const { return docs + "/Olvix/Tarvex/"; }

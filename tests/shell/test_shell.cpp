@@ -600,7 +600,7 @@ TEST_F(ShellTest, ArchivoQueNoEsBaseDejaLaVentanaSinBase) {
 TEST_F(ShellTest, NombreDeLaNuevaBase) {
     NuevaBase("Existente");
     Ventana();
-    TfrmNuevaBase d(entorno, frm.get());
+    TfrmNuevaBase d(*dm, entorno, frm.get());
     auto* bedNombre = d.findChild<QLineEdit*>("bedNombre");
     auto* lblNombreBase = d.findChild<QLabel*>("lblNombreBase");
     auto* btnCrear = d.findChild<QPushButton*>("btnCrear");
@@ -644,9 +644,9 @@ TEST_F(ShellTest, NombreDeLaNuevaBase) {
 TEST_F(ShellTest, NuevaBaseCreadaYAbierta) {
     TfrmMain& v = Ventana();
     Mostrar(v);
-    modal = [](QDialog& d) {
+    modal = [&v](QDialog& d) {
         auto& nb = static_cast<TfrmNuevaBase&>(d);
-        EXPECT_EQ(frmNuevaBase, &nb);
+        EXPECT_EQ(nb.parentWidget(), &v);
         nb.findChild<QLineEdit*>("bedNombre")->setText("Prospectos");
         EXPECT_TRUE(nb.findChild<QPushButton*>("btnCrear")->isEnabled());
         return int(QDialog::Accepted);
@@ -659,7 +659,7 @@ TEST_F(ShellTest, NuevaBaseCreadaYAbierta) {
     EXPECT_TRUE(dm->fdqEmpresas().Abierta());
     EXPECT_GE(dm->memBases().BuscarRuta(Base() + "Prospectos.sdb"), 0);
     EXPECT_FALSE(v.Backstage().EstaAbierto());
-    EXPECT_EQ(frmNuevaBase, nullptr);
+    EXPECT_TRUE(v.findChildren<TfrmNuevaBase*>().isEmpty());
     RevisarComandos(v, Estado::ConBase);
     EXPECT_TRUE(guion.Cajas().empty());
 }

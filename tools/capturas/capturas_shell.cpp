@@ -49,7 +49,7 @@ TEST_F(ShellTest, Programa) {
         dm->AgregarBaseReciente(Base() + QString::fromUtf8(n) + ".sdb");
 
     {
-        TfrmPresentacion splash;
+        TfrmPresentacion splash(*dm);
         splash.Mostrar();
         ASSERT_TRUE(Captura(&splash, "presentacion"));
     }
