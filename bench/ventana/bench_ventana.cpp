@@ -679,7 +679,7 @@ int HijoMemoria(TAplicacionBench&, const QString& archivo, bool bare) {
     // Then the rating of one company, as the ribbon's star applies it: the peak it adds.
     long picoCalificar = pico;
     if (!bare) {
-        prog.v->Grid().SeleccionarRowids({dmMain->fdqEmpresas().Rowid(0)});
+        prog.v->Grid().SeleccionarRowids({prog.dm->fdqEmpresas().Rowid(0)});
         prog.v->SelectorCalificacion().Elegir(3);
         prog.v->Grid().viewport()->repaint();
         picoCalificar = CampoStatusKiB("VmHWM");
