@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
     TPresentadorGuion guion; // no box may wait for a user
     TEntorno entorno;
     entorno.Carpetas = {app, docs};
+    entorno.Presentador = &guion;
     {
         TdmMain dm(entorno);
         dmMain = &dm;

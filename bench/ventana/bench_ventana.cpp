@@ -144,7 +144,6 @@ struct TPrograma {
         entorno.Carpetas = {app, docs};
         for (const char* f : {"tarvex.sql", "update.sql", "cxsp.ini", "version.dat"})
             QFile::copy(QStringLiteral(TARVEX_DIST_DIR "/") + f, app + f);
-        SetPresentadorMensajes(&presentador);
         entorno.Presentador = &presentador;
         dm.emplace(entorno);
         dmMain = &*dm;
@@ -160,7 +159,6 @@ struct TPrograma {
         frmMain = nullptr;
         dm.reset();
         dmMain = nullptr;
-        SetPresentadorMensajes(nullptr);
     }
     /// A copy of the database in the scratch folder (the steps change companies).
     QString Copia(const QString& archivo) {
