@@ -39,7 +39,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(TARVEX_VERSION_STRING));
     QGuiApplication::setDesktopFileName(QStringLiteral("tarvex"));
 
-    SetPresentadorMensajes(&presentador);
     TProgresoDialogo progreso;
 
     int salida = 0;
@@ -55,10 +54,8 @@ int main(int argc, char** argv) {
         instancia = std::make_unique<TInstanciaUnica>(QStringLiteral("tarvex"));
         const std::optional<int> fin =
             SalidaSegunInstancia(entorno, instancia->Iniciar(QCoreApplication::arguments()));
-        if (fin) {
-            SetPresentadorMensajes(nullptr);
+        if (fin)
             return *fin;
-        }
 
         dm = std::make_unique<TdmMain>(entorno);
         dmMain = dm.get();
@@ -97,6 +94,5 @@ int main(int argc, char** argv) {
     dmMain = nullptr;
     dm.reset();
     instancia.reset();
-    SetPresentadorMensajes(nullptr);
     return salida;
 }
