@@ -54,17 +54,9 @@ TClaseHTML ClaseFirma() {
 }
 
 bool EditarHTML(const TClaseHTML& clase, QWidget* ventana, QString& nombre) {
-    // The editor frame shows its own errors through the message boxes of this library's copy of
-    // the program code, which has no presenter of its own: real boxes for the time of the call.
+    // The outside of the editor for the time of the call: real message boxes for the errors the
+    // frame shows, and a registry of its own for the frame, which exists only during the call.
     TPresentadorMensajesQt presentador;
-    IPresentadorMensajes* anterior = PresentadorMensajes();
-    SetPresentadorMensajes(&presentador);
-    struct TRestaurar {
-        IPresentadorMensajes* p;
-        ~TRestaurar() { SetPresentadorMensajes(p); }
-    } restaurar{anterior};
-    // The outside of the editor for the time of the call: those boxes, and a registry of its
-    // own for the frame, which exists only during the call.
     TRegistroEditores editores;
     TEntorno entorno;
     entorno.Presentador = &presentador;

@@ -65,7 +65,7 @@ void GuardarBuena() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     apoyofuzz::IniciarQt(false);
     static TSinCajas sinCajas;
-    SetPresentadorMensajes(&sinCajas);
+    Dueno().entorno.Presentador = &sinCajas;
     Dueno().entorno.Carpetas = {apoyofuzz::CarpetaPrograma(),
                                 apoyofuzz::Carpeta() + QStringLiteral("/Documents")};
     QDir().mkpath(Dueno().RutaCampaigns());

@@ -25,8 +25,10 @@ public:
 
 /// Made once and kept to the end of the process, as the program keeps its own.
 TdmMain& Modulo() {
+    static TSinCajas sinCajas;
     static TEntorno* entorno = [] {
         auto* e = new TEntorno;
+        e->Presentador = &sinCajas;
         e->Carpetas = {apoyofuzz::CarpetaPrograma(),
                        apoyofuzz::Carpeta() + QStringLiteral("/Documents")};
         return e;
@@ -39,8 +41,6 @@ TdmMain& Modulo() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     apoyofuzz::IniciarQt(false);
-    static TSinCajas sinCajas;
-    SetPresentadorMensajes(&sinCajas);
     Modulo();
     return 0;
 }

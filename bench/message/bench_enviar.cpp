@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
     TEntorno entorno;
     entorno.Editores = &editores;
     entorno.Carpetas = {app, docs};
+    entorno.Presentador = &guion;
     TNotificadorMudo notificador;
     int fallas = 0;
     {

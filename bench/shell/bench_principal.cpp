@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
     TPresentadorGuion guion; // no box may wait for a user
     TEntorno entorno;
     entorno.Carpetas = {app, docs};
+    entorno.Presentador = &guion;
     {
         TdmMain dm(entorno);
         TfrmMain v(dm, entorno);

@@ -143,7 +143,6 @@ struct TPrograma {
         entorno.Carpetas = {app, docs};
         for (const char* f : {"tarvex.sql", "update.sql", "cxsp.ini", "version.dat"})
             QFile::copy(QStringLiteral(TARVEX_DIST_DIR "/") + f, app + f);
-        SetPresentadorMensajes(&presentador);
         entorno.Presentador = &presentador;
         dm.emplace(entorno);
         v.emplace(*dm, entorno);
@@ -155,7 +154,6 @@ struct TPrograma {
     ~TPrograma() {
         v.reset();
         dm.reset();
-        SetPresentadorMensajes(nullptr);
     }
     /// A copy of the database in the scratch folder (the steps change companies).
     QString Copia(const QString& archivo) {

@@ -141,8 +141,8 @@ struct TEntorno {
 
     // --- Message boxes ---
     /// Where the message boxes of the units built with this environment go (not owned; main()
-    /// gives the Qt presenter, a test its scripted one); null: the installed presenter
-    /// (PresentadorMensajes()).
+    /// gives the Qt presenter, a test its scripted one); null: the console presenter, which writes
+    /// each box to the standard error output and answers with its default button.
     IPresentadorMensajes* Presentador = nullptr;
 
     // --- The desktop ---

@@ -23,7 +23,6 @@ public:
 };
 
 TPresentadorConsola gConsola;
-IPresentadorMensajes* gPresentador = nullptr;
 
 } // namespace
 
@@ -89,23 +88,6 @@ TCajaMensaje DecodificarCaja(const QString& texto, const QString& titulo, int fl
     return c;
 }
 
-void SetPresentadorMensajes(IPresentadorMensajes* presentador) {
-    gPresentador = presentador;
-}
-
-IPresentadorMensajes* PresentadorMensajes() {
-    return gPresentador ? gPresentador : &gConsola;
-}
-
-TPresentadorGuion::TPresentadorGuion() : FAnterior(gPresentador) {
-    gPresentador = this;
-}
-
-TPresentadorGuion::~TPresentadorGuion() {
-    if (gPresentador == this)
-        gPresentador = FAnterior;
-}
-
 int TPresentadorGuion::Mostrar(const TCajaMensaje& caja) {
     FCajas.push_back(caja);
     if (FRespuestas.empty())
@@ -123,9 +105,9 @@ QString TituloAplicacion() {
 }
 
 IPresentadorMensajes& TMyMessage::Presentador() const {
-    if (FEntorno && FEntorno->Presentador)
+    if (FEntorno->Presentador)
         return *FEntorno->Presentador;
-    return *PresentadorMensajes();
+    return gConsola;
 }
 
 int TMyMessage::ShowMsg(const QString& AMsg, const QString& ACaption, int ABotones) const {

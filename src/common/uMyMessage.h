@@ -1,8 +1,8 @@
 #pragma once
 // The message boxes of the program. Every message, error and confirmation goes through
-// TMyMessage, which hands a decoded box to its environment's presenter (the installed one when it
-// has none): the real one shows a QMessageBox; tests give TPresentadorGuion, which records every
-// box and answers from a queue.
+// TMyMessage, which hands a decoded box to its environment's presenter (the console presenter
+// when it has none): the real one shows a QMessageBox; tests give TPresentadorGuion, which
+// records every box and answers from a queue.
 #include "common/uFormato.h"
 
 #include <QString>
@@ -85,17 +85,10 @@ public:
     virtual int Mostrar(const TCajaMensaje& caja) = 0;
 };
 
-/// Installs the presenter (not owned); null goes back to the console presenter, which writes the
-/// box to the standard error output and answers with its default button.
-void SetPresentadorMensajes(IPresentadorMensajes* presentador);
-IPresentadorMensajes* PresentadorMensajes();
-
 /// A presenter that records every box and answers from a queue (the default button when the
-/// queue is empty). Installs itself while it lives.
+/// queue is empty). It sees the boxes of the units whose environment has it as its presenter.
 class TPresentadorGuion : public IPresentadorMensajes {
 public:
-    TPresentadorGuion();
-    ~TPresentadorGuion() override;
     int Mostrar(const TCajaMensaje& caja) override;
 
     void Responder(int resultado) { FRespuestas.push_back(resultado); }
@@ -106,7 +99,6 @@ public:
     }
 
 private:
-    IPresentadorMensajes* FAnterior;
     std::deque<int> FRespuestas;
     std::vector<TCajaMensaje> FCajas;
 };
@@ -117,10 +109,9 @@ QString TituloAplicacion();
 /// The one way the program shows message boxes.
 class TMyMessage {
 public:
-    /// Boxes go to the installed presenter.
-    TMyMessage() = default;
-    /// Boxes go to the environment's presenter (read at each box; the installed one while it has
-    /// none). The environment outlives this object.
+    /// Boxes go to the environment's presenter, read at each box; while the environment has
+    /// none, to the console presenter, which writes the box to the standard error output and
+    /// answers with its default button. The environment outlives this object.
     explicit TMyMessage(const TEntorno& AEntorno) : FEntorno(&AEntorno) {}
 
     /// Shows `AMsg` captioned `ACaption` with the given flags; returns the pressed button.
@@ -149,5 +140,5 @@ private:
     /// The presenter the next box goes to.
     IPresentadorMensajes& Presentador() const;
 
-    const TEntorno* FEntorno = nullptr;
+    const TEntorno* FEntorno;
 };

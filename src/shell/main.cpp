@@ -38,7 +38,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(TARVEX_VERSION_STRING));
     QGuiApplication::setDesktopFileName(QStringLiteral("tarvex"));
 
-    SetPresentadorMensajes(&presentador);
     TProgresoDialogo progreso;
 
     int salida = 0;
@@ -54,10 +53,8 @@ int main(int argc, char** argv) {
         instancia = std::make_unique<TInstanciaUnica>(QStringLiteral("tarvex"));
         const std::optional<int> fin =
             SalidaSegunInstancia(entorno, instancia->Iniciar(QCoreApplication::arguments()));
-        if (fin) {
-            SetPresentadorMensajes(nullptr);
+        if (fin)
             return *fin;
-        }
 
         dm = std::make_unique<TdmMain>(entorno);
         dm->SetProgresoScript(&progreso);
@@ -88,6 +85,5 @@ int main(int argc, char** argv) {
         dm->SetProgresoScript(nullptr);
     dm.reset();
     instancia.reset();
-    SetPresentadorMensajes(nullptr);
     return salida;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The real message boxes (QMessageBox) and the progress dialog of long steps (QProgressDialog).
-// main() installs both: the presenter in its environment and with SetPresentadorMensajes, and
-// dmMain->SetProgresoScript(&progreso).
+// main() gives the presenter to its environment (and the companion library to the environment of
+// each editor call) and the progress dialog to dmMain->SetProgresoScript(&progreso).
 #include "common/uMyMessage.h"
 #include "common/uProgreso.h"
 

@@ -1,6 +1,8 @@
 // Message boxes: flag decoding, the scripted presenter, error and exception texts, formats.
 #include "common/uMyMessage.h"
 
+#include "EntornoPrueba.h"
+
 #include "common/uEntorno.h"
 
 #include "platform/uExcepcion.h"
@@ -8,6 +10,9 @@
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -76,7 +81,8 @@ class MensajesTest : public ::testing::Test {
 protected:
     void SetUp() override { QGuiApplication::setApplicationDisplayName("Tarvex Mailing"); }
     TPresentadorGuion guion;
-    TMyMessage msg;
+    const TEntorno entorno = testsupport::EntornoCon(guion);
+    const TMyMessage msg{entorno};
 };
 
 TEST_F(MensajesTest, ConfirmacionDevuelveElBotonPulsado) {
@@ -185,36 +191,36 @@ TEST(Formato, LecturaDeLosMensajes) {
         EXPECT_THROW(Formato(formato, valores), EFormatoError) << formato;
 }
 
-TEST(PresentadorGuion, SeInstalaMientrasVive) {
-    IPresentadorMensajes* antes = PresentadorMensajes();
-    {
-        TPresentadorGuion g;
-        EXPECT_EQ(PresentadorMensajes(), &g);
-    }
-    EXPECT_EQ(PresentadorMensajes(), antes);
-}
-
-// A message built with an environment shows its boxes on the environment's presenter, read at
-// each box; while the environment has none they go to the installed one.
+// A message shows its boxes on its environment's presenter, read at each box; while the
+// environment has none they go to the console: the box on the standard error output, answered
+// with its default button, nothing waiting for a user.
 TEST(PresentadorGuion, ElDelEntornoRecibeLasCajas) {
-    TPresentadorGuion instalado; // installs itself: the one a message without presenter reaches
     TEntorno entorno;
     const TMyMessage msg(entorno);
 
-    msg.ShowMsgError(QStringLiteral("sin presentador"));
-    ASSERT_EQ(instalado.Cajas().size(), 1u);
+    testing::internal::CaptureStderr();
+    const int sinPresentador =
+        msg.ShowMsg(QStringLiteral("¿Borrar todo?"), QStringLiteral("Confirmar"), mb::Confirm);
+    msg.ShowMsgDetalle(QStringLiteral("Faltan"), QStringLiteral("uno\r\ndos"),
+                       QStringLiteral("Lista"), mb::YesNo);
+    const std::string consola = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(sinPresentador, mb::IdNo); // the default button of the confirmation
+    EXPECT_NE(consola.find("[Confirmar] ¿Borrar todo?\n"), std::string::npos) << consola;
+    EXPECT_NE(consola.find("[Lista] Faltan\nuno\r\ndos\n"), std::string::npos) << consola;
 
-    TPresentadorGuion propio; // now the installed one too: the environment must win over it
-    entorno.Presentador = &instalado;
-    propio.Responder(mb::IdNo);
-    instalado.Responder(mb::IdYes);
+    TPresentadorGuion primero, segundo;
+    entorno.Presentador = &primero;
+    primero.Responder(mb::IdYes);
     EXPECT_EQ(msg.ShowMsg(QStringLiteral("¿Seguir?"), QStringLiteral("t"), mb::Confirm), mb::IdYes);
-    ASSERT_EQ(instalado.Cajas().size(), 2u);
-    EXPECT_EQ(instalado.Cajas()[1].texto, QStringLiteral("¿Seguir?"));
-    EXPECT_TRUE(propio.Cajas().empty());
+    ASSERT_EQ(primero.Cajas().size(), 1u);
+    EXPECT_EQ(primero.Cajas()[0].texto, QStringLiteral("¿Seguir?"));
+    EXPECT_EQ(primero.Cajas()[0].botones, (std::vector<int>{mb::IdYes, mb::IdNo}));
 
-    // A message without environment keeps the installed presenter.
-    TMyMessage().ShowMsgError(QStringLiteral("instalado"));
-    ASSERT_EQ(propio.Cajas().size(), 1u);
-    EXPECT_EQ(propio.Cajas()[0].texto, QStringLiteral("instalado"));
+    // The presenter changed after the message was built gets the next box.
+    entorno.Presentador = &segundo;
+    msg.ShowMsgError(QStringLiteral("después"));
+    EXPECT_EQ(primero.Cajas().size(), 1u);
+    ASSERT_EQ(segundo.Cajas().size(), 1u);
+    EXPECT_EQ(segundo.Cajas()[0].texto, QStringLiteral("después"));
+    EXPECT_EQ(segundo.Cajas()[0].flags, mb::Error);
 }

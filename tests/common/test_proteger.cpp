@@ -2,6 +2,8 @@
 // kind of exception a command may raise.
 #include "common/uProteger.h"
 
+#include "EntornoPrueba.h"
+
 #include "logging/uquilLogMgr.h"
 #include "logging_test_support.h"
 #include "platform/uExcepcion.h"
@@ -26,6 +28,7 @@ const QString kContexto = QStringLiteral("No se pudo guardar la campaña.");
 struct GuardaTest : ::testing::Test {
     testlog::TRecordingWriter* escritor = nullptr;
     TPresentadorGuion presentador;
+    const TEntorno entorno = testsupport::EntornoCon(presentador);
 
     void SetUp() override {
         auto log = std::make_unique<quil::TquilLog>(quil::llInfo, quil::TLogTopic{0});
@@ -76,7 +79,7 @@ TEST_F(GuardaTest, UnaPoliticaParaCadaExcepcion) {
         const std::size_t antes = escritor->Count();
 
         // Through the error box of the program.
-        EXPECT_EQ(EjecutarProtegido(kContexto, caso.comando, TMyMessage()), caso.termina);
+        EXPECT_EQ(EjecutarProtegido(kContexto, caso.comando, TMyMessage(entorno)), caso.termina);
         std::vector<std::string> registrado;
         for (std::size_t i = antes; i < escritor->Count(); ++i)
             registrado.push_back(escritor->Texts()[i]);
@@ -123,8 +126,9 @@ TEST_F(GuardaTest, UnaFallaAlMostrarNoSaleDelGuardia) {
 TEST(GuardaSinLog, SinLogDelProgramaTambienMuestra) {
     // Before the start-up set-up there is no log; the user is told all the same.
     TPresentadorGuion presentador;
+    const TEntorno entorno = testsupport::EntornoCon(presentador);
     EXPECT_FALSE(EjecutarProtegido(
-        kContexto, [] { throw 1; }, TMyMessage()));
+        kContexto, [] { throw 1; }, TMyMessage(entorno)));
     ASSERT_EQ(presentador.Cajas().size(), 1u);
     EXPECT_TRUE(presentador.Cajas()[0].texto.startsWith(kContexto));
 }
