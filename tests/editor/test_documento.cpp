@@ -1,6 +1,7 @@
 // The HTML document without widgets: decoding, the picture store, which pictures a loaded file
 // may bring in, the files a save writes, emptiness, and the editing commands on a document.
 #include "ayuda.h"
+#include "Crecimiento.h"
 #include "editor/uComandosHTML.h"
 #include "editor/uDocumentoHTML.h"
 #include "editor/uFondosHTML.h"
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -85,23 +85,6 @@ TEST(AlmacenImagenes, ClavesYAlias) {
     EXPECT_EQ(a.Extension(a.Agregar("foto.jpeg", Imagen(Qt::green, 4, 4, "JPG"))), "jpg");
 }
 
-namespace {
-
-/// The best of three runs, in milliseconds.
-template <class F>
-double Mejor(F f) {
-    double mejor = 1e300;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        mejor = std::min(mejor, double(t.nsecsElapsed()) / 1e6);
-    }
-    return mejor;
-}
-
-} // namespace
-
 TEST(AlmacenImagenes, MuchasImagenesDelMismoNombreEnTiempoLineal) {
     // Pictures of one name and different bytes get the numbered keys in order, and each key is
     // looked at once: five times the pictures take about five times as long.
@@ -117,9 +100,8 @@ TEST(AlmacenImagenes, MuchasImagenesDelMismoNombreEnTiempoLineal) {
         EXPECT_EQ(a.Agregar("logo-3.png", "otros"), "logo-3-2.png");
         EXPECT_EQ(a.Cantidad(), n + 1);
     };
-    const double t1 = Mejor([&] { agregar(2000); });
-    const double t5 = Mejor([&] { agregar(10000); });
-    EXPECT_LT(t5, 12 * std::max(t1, 1.0)) << t1 << " ms, " << t5 << " ms";
+    const double veces = testsupport::Crecimiento([&] { agregar(2000); }, [&] { agregar(10000); });
+    EXPECT_LT(veces, 12) << "five times the input took " << veces << " times as long";
 
     // A second key that takes other bytes (a save renames pictures) is seen by the next picture.
     TAlmacenImagenes a;
@@ -145,13 +127,13 @@ TEST(NombresImagenes, MuchasImagenesEnTiempoLineal) {
     };
     const auto poco = documento(5000);
     const auto mucho = documento(25000);
-    QStringList nombres;
-    const double t1 = Mejor([&] { nombres = NombresImagenes(*poco); });
+    QStringList nombres = NombresImagenes(*poco);
     EXPECT_EQ(nombres.size(), 2500);
     EXPECT_EQ(nombres.value(1), QString(256, 'a') + "1");
-    const double t5 = Mejor([&] { nombres = NombresImagenes(*mucho); });
-    EXPECT_EQ(nombres.size(), 12500);
-    EXPECT_LT(t5, 12 * std::max(t1, 1.0)) << t1 << " ms, " << t5 << " ms";
+    EXPECT_EQ(NombresImagenes(*mucho).size(), 12500);
+    const double veces = testsupport::Crecimiento([&] { nombres = NombresImagenes(*poco); },
+                                                  [&] { nombres = NombresImagenes(*mucho); });
+    EXPECT_LT(veces, 12) << "five times the input took " << veces << " times as long";
 }
 
 TEST(CargarDocumentoHTML, ParrafosOcultosEnTiempoLineal) {
@@ -171,9 +153,8 @@ TEST(CargarDocumentoHTML, ParrafosOcultosEnTiempoLineal) {
         CargarDocumentoHTML(doc, almacen, h, QString());
         EXPECT_EQ(doc.toPlainText(), "Visible");
     };
-    const double t1 = Mejor([&] { cargar(poco); });
-    const double t5 = Mejor([&] { cargar(mucho); });
-    EXPECT_LT(t5, 12 * std::max(t1, 1.0)) << t1 << " ms, " << t5 << " ms";
+    const double veces = testsupport::Crecimiento([&] { cargar(poco); }, [&] { cargar(mucho); });
+    EXPECT_LT(veces, 12) << "five times the input took " << veces << " times as long";
 }
 
 TEST(CargarDocumentoHTML, CeldasConFondoEnTiempoLineal) {
@@ -198,9 +179,8 @@ TEST(CargarDocumentoHTML, CeldasConFondoEnTiempoLineal) {
                   QString("f%1.png").arg(n - 1));
         ExportarHTML(doc);
     };
-    const double t1 = Mejor([&] { cargar(poco, 1000); });
-    const double t5 = Mejor([&] { cargar(mucho, 5000); });
-    EXPECT_LT(t5, 12 * std::max(t1, 1.0)) << t1 << " ms, " << t5 << " ms";
+    const double veces = testsupport::Crecimiento([&] { cargar(poco, 1000); }, [&] { cargar(mucho, 5000); });
+    EXPECT_LT(veces, 12) << "five times the input took " << veces << " times as long";
 }
 
 TEST(CargarDocumentoHTML, ImagenesRechazadasEnTiempoLineal) {
@@ -223,9 +203,8 @@ TEST(CargarDocumentoHTML, ImagenesRechazadasEnTiempoLineal) {
         EXPECT_TRUE(NombresImagenes(doc).isEmpty());
         EXPECT_EQ(almacen.Cantidad(), 0);
     };
-    const double t1 = Mejor([&] { cargar(poco, 5000); });
-    const double t5 = Mejor([&] { cargar(mucho, 25000); });
-    EXPECT_LT(t5, 12 * std::max(t1, 1.0)) << t1 << " ms, " << t5 << " ms";
+    const double veces = testsupport::Crecimiento([&] { cargar(poco, 5000); }, [&] { cargar(mucho, 25000); });
+    EXPECT_LT(veces, 12) << "five times the input took " << veces << " times as long";
 }
 
 // Which picture references of a loaded file are read: data: URLs and relative paths that stay

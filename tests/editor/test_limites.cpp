@@ -2,6 +2,7 @@
 // hidden elements it drops, and every way such HTML comes into the editor (a file, a signature,
 // the source pane, pasting), each refused with its reason while the open document stays.
 #include "EntornoPrueba.h"
+#include "Crecimiento.h"
 #include "PartesEditor.h"
 #include "Hijos.h"
 #include "ayuda.h"
@@ -17,7 +18,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -318,17 +318,6 @@ QString ParrafosOcultos(int n) {
     return Repetir("<p style=\"display:none\">x", n - 1, "", "") + "<p>Visible";
 }
 
-/// The best of three runs, in milliseconds.
-template <class F> double Mejor(F f) {
-    double mejor = 1e300;
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        mejor = std::min(mejor, double(t.nsecsElapsed()) / 1e6);
-    }
-    return mejor;
-}
 
 } // namespace
 
@@ -338,12 +327,12 @@ TEST(QuitarOcultos, ParrafosOcultosSinCierreEnTiempoLineal) {
     const QString poco = ParrafosOcultos(10000);
     const QString mucho = ParrafosOcultos(50000);
     ASSERT_TRUE(RevisarHTML(mucho).Aceptable());
+    EXPECT_EQ(QuitarOcultos(poco), "<p>Visible");
+    EXPECT_EQ(QuitarOcultos(mucho), "<p>Visible");
     QString resultado;
-    const double t1 = Mejor([&] { resultado = QuitarOcultos(poco); });
-    EXPECT_EQ(resultado, "<p>Visible");
-    const double t5 = Mejor([&] { resultado = QuitarOcultos(mucho); });
-    EXPECT_EQ(resultado, "<p>Visible");
-    EXPECT_LT(t5, 12 * std::max(t1, 1.0)) << t1 << " ms, " << t5 << " ms";
+    const double veces = testsupport::Crecimiento([&] { resultado = QuitarOcultos(poco); },
+                                                  [&] { resultado = QuitarOcultos(mucho); });
+    EXPECT_LT(veces, 12) << "five times the input took " << veces << " times as long";
 }
 
 TEST(QuitarFondosDeTablas, UnFondoPorCadaTablaQueElMotorHace) {
