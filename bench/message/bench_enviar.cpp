@@ -143,10 +143,10 @@ int main(int argc, char** argv) {
     entorno.Carpetas = {app, docs};
     entorno.Presentador = &guion;
     TNotificadorMudo notificador;
+    entorno.Notificador = &notificador;
     int fallas = 0;
     {
         TdmMain dm(entorno);
-        dm.SetNotificador(&notificador);
         TfrmMain v(dm, entorno);
         // The chooser answers "all six executives"; the clock starts at its answer.
         Reloj::time_point respuesta;

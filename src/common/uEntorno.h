@@ -35,6 +35,7 @@ using TAlGuardarCampaign = std::function<void(TPasoGuardado APaso, const QString
 /// Receives one line for every campaign file the campaign list skipped.
 using TRegistroCampaigns = std::function<void(const QString& ALinea)>;
 
+class INotificador;
 class IPresentadorMensajes;
 class QColor;
 class QDialog;
@@ -147,6 +148,9 @@ struct TEntorno {
 
     // --- The desktop ---
     TEscritorio Escritorio;
+    /// Where the desktop notifications go (not owned); null: the session's notification service
+    /// over D-Bus.
+    INotificador* Notificador = nullptr;
 
     // --- The HTML editors ---
     /// The open HTML editor frames, to which errors no handler caught are routed (not owned;

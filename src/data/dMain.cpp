@@ -263,8 +263,8 @@ void TdmMain::AgregarBaseReciente(const QString& ABase) {
 // Notifications
 
 INotificador& TdmMain::Notificador() {
-    if (FNotificadorExterno)
-        return *FNotificadorExterno;
+    if (Entorno().Notificador)
+        return *Entorno().Notificador;
     if (!FNotificador)
         FNotificador = std::make_unique<TNotificadorDBus>();
     return *FNotificador;

@@ -74,8 +74,6 @@ public:
 
     /// The progress dialog of the creation script (not owned; none shows nothing).
     void SetProgresoScript(IProgreso* AProgreso) { FProgreso = AProgreso; }
-    /// Replaces the notification service (not owned; null goes back to the session's).
-    void SetNotificador(INotificador* ANotificador) { FNotificadorExterno = ANotificador; }
 
 signals:
     /// The recent list changed (tiles showing it refresh).
@@ -95,6 +93,5 @@ private:
     TTablaBusqueda FGiros{"GIROS"};
     TTablaBusqueda FTiposEmpresa{"TIPOS_EMPRESA"};
     IProgreso* FProgreso = nullptr;
-    INotificador* FNotificadorExterno = nullptr;
     std::unique_ptr<INotificador> FNotificador;
 };

@@ -705,8 +705,8 @@ TEST_F(DMainTest, EmpresaDeOpciones) {
 
 TEST_F(DMainTest, NotificacionConServicio) {
     NotificadorFalso n;
+    entorno.Notificador = &n;
     TdmMain& m = Crear();
-    m.SetNotificador(&n);
     guion.Limpiar();
     m.MostrarNotificacion("Aviso", QString::fromUtf8("La campaña esta lista para ser enviada"));
     const QDateTime despues = QDateTime::currentDateTime().addSecs(3600);

@@ -95,8 +95,8 @@ protected:
         QGuiApplication::setApplicationDisplayName("Tarvex Mailing");
         ASSERT_TRUE(
             testsupport::PrepararCarpetas(dir, {"campaigns.sql", "cxsp.ini"}, docs, app, entorno));
+        entorno.Notificador = &notificador;
         dm = std::make_unique<TdmMain>(entorno);
-        dm->SetNotificador(&notificador);
         entorno.Escritorio.sonido = [](TSonido) {};
         // The attachment dialog answers from `elegidos`; any other file dialog is the real one.
         entorno.Escritorio.elegirArchivo = [this](QWidget* padre, const TDialogoArchivo& d) {
