@@ -3,6 +3,7 @@
 // was loaded with one recipient added. Whatever the bytes, the load ends (read, or refused with
 // the program's own error) without taking more than the size limit of one value at a time.
 #include "ApoyoFuzz.h"
+#include "DuenoFuzz.h"
 
 #include "campaigns/uCampaigns.h"
 #include "common/uMyMessage.h"
@@ -16,22 +17,8 @@
 
 namespace {
 
-class TDueno : public TCampaignsOwner {
-public:
-    QString RutaCampaigns() const override { return entorno.Carpetas.Campaigns(); }
-    QString NombreBase() const override { return QStringLiteral("Clientes.sdb"); }
-    bool EditarCampaign(TDatosCampaign&) override { return false; }
-    const TEntorno& Entorno() const override { return entorno; }
-    TEntorno entorno;
-};
-
-class TSinCajas : public IPresentadorMensajes {
-public:
-    int Mostrar(const TCajaMensaje& caja) override { return caja.predeterminado; }
-};
-
-TDueno& Dueno() {
-    static TDueno dueno;
+apoyofuzz::TDuenoFuzz& Dueno() {
+    static apoyofuzz::TDuenoFuzz dueno;
     return dueno;
 }
 
@@ -39,12 +26,7 @@ TDueno& Dueno() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     apoyofuzz::IniciarQt(false);
-    static TSinCajas sinCajas;
-    Dueno().entorno.Presentador = &sinCajas;
-    Dueno().entorno.Carpetas = {apoyofuzz::CarpetaPrograma(),
-                                apoyofuzz::Carpeta() + QStringLiteral("/Documents")};
-    QDir().mkpath(Dueno().RutaCampaigns());
-    Dueno().entorno.TiempoEsperaCampaigns = 0;
+    Dueno();
     return 0;
 }
 

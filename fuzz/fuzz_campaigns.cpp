@@ -2,6 +2,7 @@
 // fuzzed file: whatever the fuzzed file is, the list ends, and the good campaign is listed with
 // its row as saved.
 #include "ApoyoFuzz.h"
+#include "DuenoFuzz.h"
 
 #include "campaigns/uCampaigns.h"
 #include "common/uMyMessage.h"
@@ -17,28 +18,14 @@
 
 namespace {
 
-class TDueno : public TCampaignsOwner {
-public:
-    QString RutaCampaigns() const override { return entorno.Carpetas.Campaigns(); }
-    QString NombreBase() const override { return QStringLiteral("Clientes.sdb"); }
-    bool EditarCampaign(TDatosCampaign&) override { return false; }
-    const TEntorno& Entorno() const override { return entorno; }
-    TEntorno entorno;
-};
-
-class TSinCajas : public IPresentadorMensajes {
-public:
-    int Mostrar(const TCajaMensaje& caja) override { return caja.predeterminado; }
-};
-
 /// The list's lines about skipped files in the current input.
 QStringList& Registro() {
     static QStringList registro;
     return registro;
 }
 
-TDueno& Dueno() {
-    static TDueno dueno;
+apoyofuzz::TDuenoFuzz& Dueno() {
+    static apoyofuzz::TDuenoFuzz dueno;
     return dueno;
 }
 
@@ -64,12 +51,7 @@ void GuardarBuena() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     apoyofuzz::IniciarQt(false);
-    static TSinCajas sinCajas;
-    Dueno().entorno.Presentador = &sinCajas;
-    Dueno().entorno.Carpetas = {apoyofuzz::CarpetaPrograma(),
-                                apoyofuzz::Carpeta() + QStringLiteral("/Documents")};
-    QDir().mkpath(Dueno().RutaCampaigns());
-    Dueno().entorno.TiempoEsperaCampaigns = 0;
+    Dueno();
     Dueno().entorno.RegistroCampaigns = [](const QString& linea) { Registro() << linea; };
     GuardarBuena();
     return 0;

@@ -3,6 +3,7 @@
 // reading finished), then every company read field by field. Whatever the bytes, the open ends
 // (open, or refused with the program's own error).
 #include "ApoyoFuzz.h"
+#include "EntornoFuzz.h"
 #include "common/uEntorno.h"
 
 #include "common/uMyMessage.h"
@@ -18,19 +19,11 @@
 
 namespace {
 
-class TSinCajas : public IPresentadorMensajes {
-public:
-    int Mostrar(const TCajaMensaje& caja) override { return caja.predeterminado; }
-};
-
 /// Made once and kept to the end of the process, as the program keeps its own.
 TdmMain& Modulo() {
-    static TSinCajas sinCajas;
     static TEntorno* entorno = [] {
         auto* e = new TEntorno;
-        e->Presentador = &sinCajas;
-        e->Carpetas = {apoyofuzz::CarpetaPrograma(),
-                       apoyofuzz::Carpeta() + QStringLiteral("/Documents")};
+        apoyofuzz::PrepararEntorno(*e);
         return e;
     }();
     static TdmMain* dm = new TdmMain(*entorno);
