@@ -165,6 +165,10 @@ std::unique_ptr<TCargaTabla> TCargaTabla::Iniciar(TEjecutor& AEjecutor, const QS
                     if (!contado)
                         c->FContados.fetch_add(1);
                 }
+                // What the task freed (its connection's cache, the own arenas of the runs
+                // once decided, the scratch of the compression) goes back to the system now
+                // rather than staying resident in this thread's heap beside the others' parts.
+                malloc_trim(0);
                 if (c->FPendientes.fetch_sub(1) == 1) {
                     std::lock_guard<std::mutex> g(c->FAviso);
                     if (!c->FCancelar.load() && c->FAlTerminar)

@@ -41,8 +41,11 @@ inline const char* leerVarint(const char* p, uint64_t& v) {
 
 // Blocks grow from 256 KiB to 4 MiB, in small pages: a huge page would keep the unused end of
 // the last block of every part being read resident.
-constexpr size_t kBloqueMinimo = size_t(1) << 18;
+constexpr size_t kBloqueMinimo = TArena::kBloqueMinimo;
 constexpr size_t kBloqueMaximo = size_t(1) << 22;
+// The own arena of a run still deciding its form starts small: every text column of every part
+// being read has one.
+constexpr size_t kBloquePropio = size_t(1) << 14;
 
 TArena::~TArena() {
     Limpiar();
@@ -57,7 +60,7 @@ void TArena::Limpiar() {
 TArena::TPosicion TArena::Agregar(const char* datos, size_t largo) {
     if (FBloques.empty() || FBloques.back().capacidad - FBloques.back().usado < largo) {
         const size_t anterior = FBloques.empty() ? 0 : FBloques.back().capacidad;
-        size_t capacidad = std::clamp(anterior * 4, kBloqueMinimo, kBloqueMaximo);
+        size_t capacidad = std::clamp(anterior * 4, FMinimo, kBloqueMaximo);
         capacidad = std::max(capacidad, largo);
         TBloque b;
         b.datos = static_cast<char*>(std::malloc(capacidad));
@@ -193,13 +196,52 @@ void TColumnaTexto::Agregar(const char* datos, size_t largo, bool nulo) {
         t.abierta.append(datos, largo);
     ++FFilas;
     if (++t.filas % kFilasPagina == 0) {
-        t.paginas.push_back(FArena->Agregar(t.abierta.data(), t.abierta.size()));
+        // A run's first page opens its own arena while the run has yet to decide its form.
+        if (t.paginas.empty() && t.muestra < 0 && !t.propia)
+            t.propia = std::make_unique<TArena>(kBloquePropio);
+        t.paginas.push_back(ArenaDe(t).Agregar(t.abierta.data(), t.abierta.size()));
         t.abierta.clear();
+        if ((t.filas == kMuestra && t.muestra < 0) || t.filas == t.revision)
+            Decidir(t);
+    }
+}
+
+void TColumnaTexto::Decidir(TTramo& t) {
+    if (t.muestra < 0) {
         // The first rows tell whether the values repeat much: then the run takes the
         // distinct-value form now, and its later rows never fill pages.
-        if (t.filas == kMuestra && t.muestra < 0)
-            t.muestra = int(Convertir(t, kMuestra / 2, kMuestra / 8));
+        t.muestra = int(Convertir(t, kMuestra / 2, kMuestra / 8));
+        if (t.distintos)
+            return;
+        if (t.muestra > int(kMuestra / 2)) {
+            // Many values: the run stays paged.
+            Asentar(t);
+            return;
+        }
+        t.revision = 2 * kMuestra;
+        return;
     }
+    // Values that repeat somewhat: the rows so far are looked at as `Comprimir` looks at a
+    // whole run, each time their number doubles, so that a run that takes the form does so
+    // before writing most of its pages.
+    Convertir(t, t.filas / 4, t.filas / 4);
+    if (!t.distintos)
+        t.revision *= 2;
+}
+
+void TColumnaTexto::Asentar() {
+    for (TTramo& t : FTramos)
+        Asentar(t);
+}
+
+void TColumnaTexto::Asentar(TTramo& t) {
+    if (!t.propia)
+        return;
+    for (TArena::TPosicion& p : t.paginas) {
+        const char* inicio = t.propia->Datos(p);
+        p = FArena->Agregar(inicio, LargoPagina(inicio));
+    }
+    t.propia.reset();
 }
 
 const TColumnaTexto::TTramo& TColumnaTexto::TramoDe(size_t fila) const {
@@ -288,7 +330,7 @@ void TColumnaTexto::Cambiar(size_t fila, std::string_view valor, bool nulo) {
             pag.append(c);
     }
     if (pagina < t.paginas.size())
-        t.paginas[pagina] = FArena->Agregar(pag.data(), pag.size());
+        t.paginas[pagina] = ArenaDe(t).Agregar(pag.data(), pag.size());
     else
         t.abierta = std::move(pag);
 }
@@ -387,7 +429,7 @@ void TColumnaTexto::Quitar(const std::vector<size_t>& filas, TArena& destino) {
 
 void TColumnaTexto::Reubicar(TArena& arena, uint32_t desplazamiento) {
     for (TTramo& t : FTramos)
-        if (!t.distintos)
+        if (!t.distintos && !t.propia)
             for (TArena::TPosicion& p : t.paginas)
                 p.bloque += desplazamiento;
     FArena = &arena;
@@ -399,7 +441,8 @@ void TColumnaTexto::Anexar(TColumnaTexto&& otra, uint32_t desplazamiento) {
     for (TTramo& t : otra.FTramos) {
         if (t.filas == 0)
             continue;
-        if (!t.distintos)
+        // A run with an arena of its own keeps it.
+        if (!t.distintos && !t.propia)
             for (TArena::TPosicion& p : t.paginas)
                 p.bloque += desplazamiento;
         t.base = FFilas;
@@ -441,17 +484,21 @@ size_t TColumnaTexto::Convertir(TTramo& t, size_t maximo, size_t tomarHasta) con
     return distintos;
 }
 
-bool TColumnaTexto::Comprimir() {
+bool TColumnaTexto::Comprimir(bool* sinUso) {
     // A run is kept as distinct values when they are few (a quarter of its rows at most) and
     // the form is smaller by a third. A run whose first rows already showed many distinct
     // values is not looked at again.
-    bool alguno = false;
+    bool alguno = false, sueltas = false;
     for (TTramo& t : FTramos) {
-        if (t.distintos || t.filas < size_t(kFilasPagina) || t.muestra > int(kMuestra / 2))
-            continue;
-        Convertir(t, t.filas / 4, t.filas / 4);
-        alguno = alguno || t.distintos;
+        if (!t.distintos && t.filas >= size_t(kFilasPagina) && t.muestra <= int(kMuestra / 2)) {
+            const bool compartidas = !t.propia && !t.paginas.empty();
+            Convertir(t, t.filas / 4, t.filas / 4);
+            alguno = alguno || t.distintos;
+            sueltas = sueltas || (t.distintos && compartidas);
+        }
     }
+    if (sinUso)
+        *sinUso = sueltas;
     return alguno;
 }
 
@@ -460,9 +507,10 @@ void TColumnaTexto::CopiarPaginas(TArena& destino) {
         if (t.distintos)
             continue;
         for (TArena::TPosicion& p : t.paginas) {
-            const char* inicio = FArena->Datos(p);
+            const char* inicio = ArenaDe(t).Datos(p);
             p = destino.Agregar(inicio, LargoPagina(inicio));
         }
+        t.propia.reset();
     }
     FArena = &destino;
 }
@@ -475,7 +523,8 @@ size_t TColumnaTexto::BytesReservados() const {
     size_t n = FTramos.capacity() * sizeof(TTramo);
     for (const TTramo& t : FTramos)
         n += t.paginas.capacity() * sizeof(TArena::TPosicion) + t.abierta.capacity() +
-             t.ids.capacity() + t.valores.capacity() + t.inicio.capacity() * sizeof(uint32_t);
+             t.ids.capacity() + t.valores.capacity() + t.inicio.capacity() * sizeof(uint32_t) +
+             (t.propia ? t.propia->BytesReservados() : 0);
     return n;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,12 @@ public:
         uint32_t bloque;
         uint32_t offset;
     };
+    /// The first block of an arena, unless given.
+    static constexpr size_t kBloqueMinimo = size_t(1) << 18;
+
     TArena() = default;
+    /// An arena whose first block is `bloqueMinimo` bytes (the blocks still grow to 4 MiB).
+    explicit TArena(size_t bloqueMinimo) : FMinimo(bloqueMinimo) {}
     ~TArena();
     TArena(const TArena&) = delete;
     TArena& operator=(const TArena&) = delete;
@@ -46,6 +52,7 @@ private:
         size_t usado = 0;
     };
     std::vector<TBloque> FBloques;
+    size_t FMinimo = kBloqueMinimo;
 };
 
 /// The cells of one text column: pages of 32 cells, each cell a varint (0 for NULL, otherwise
@@ -53,7 +60,9 @@ private:
 /// filled stays in the column until it is full. A column read in several parts keeps each part
 /// as a run of its own (the pages count from the run's first row). A run whose values repeat
 /// much (states, business lines, job titles) can be kept instead as a list of its distinct
-/// values and, per row, the number of its value in one, two or four bytes.
+/// values and, per row, the number of its value in one, two or four bytes. Until a run has
+/// decided its form its pages are in a small arena of its own, so that taking the distinct-value
+/// form gives them back at once and leaves nothing unused in the shared arena.
 class TColumnaTexto {
 public:
     static constexpr int kFilasPagina = 32;
@@ -81,8 +90,14 @@ public:
     /// uses that one.
     void Reubicar(TArena& arena, uint32_t desplazamiento);
     /// Keeps each paged run whose values repeat much as distinct values; returns true when some
-    /// run was changed (its pages are then left unused in the arena: see `CopiarPaginas`).
-    bool Comprimir();
+    /// run was changed. Sets `*sinUso` (when given) to whether pages are now left unused in the
+    /// column's arena (see `CopiarPaginas`): those of a run that changed after its pages went
+    /// there, not those of a run that still had an arena of its own.
+    bool Comprimir(bool* sinUso = nullptr);
+    /// Moves the pages of the runs that still have an arena of their own into the column's
+    /// (after `Comprimir`, when the reading is over). Columns sharing an arena do this one at a
+    /// time.
+    void Asentar();
     /// Copies the pages still in use into another arena (the column then uses that one).
     void CopiarPaginas(TArena& destino);
     /// Hands the place of each full page still in use (those of the paged runs) to `f`, which
@@ -90,7 +105,7 @@ public:
     /// column is then given that arena with SetArena.
     template <class F> void PorCadaPaginaEnUso(F&& f) {
         for (TTramo& t : FTramos)
-            if (!t.distintos)
+            if (!t.distintos && !t.propia)
                 for (TArena::TPosicion& p : t.paginas)
                     f(p);
     }
@@ -120,6 +135,12 @@ private:
         std::vector<uint32_t> tabla;
         /// Distinct values among the first rows of a paged run, once looked at (-1: not yet).
         int muestra = -1;
+        /// The run's own arena while it has not decided its form (null: its pages are in the
+        /// column's arena).
+        std::unique_ptr<TArena> propia;
+        /// A paged run whose first rows repeated somewhat is looked at again when it has this
+        /// many rows (0: never), and again each time its rows double.
+        size_t revision = 0;
 
         uint32_t Id(size_t local) const {
             switch (ancho) {
@@ -151,9 +172,16 @@ private:
     /// Past `k` cells of a page.
     static const char* Saltar(const char* p, size_t k);
     static std::string_view CeldaPaginada(const char* p, size_t k, bool* nulo);
+    /// Takes the distinct-value form early when the run's first rows (or, looked at again, its
+    /// rows so far) repeat much; otherwise its pages move to the shared arena once it is plain
+    /// that the run stays paged.
+    void Decidir(TTramo& t);
+    /// Moves the pages of a run from its own arena to the column's (nothing when it has none).
+    void Asentar(TTramo& t);
     const TTramo& TramoDe(size_t fila) const;
+    TArena& ArenaDe(const TTramo& t) const { return t.propia ? *t.propia : *FArena; }
     const char* Inicio(const TTramo& t, size_t pagina) const {
-        return pagina < t.paginas.size() ? FArena->Datos(t.paginas[pagina]) : t.abierta.data();
+        return pagina < t.paginas.size() ? ArenaDe(t).Datos(t.paginas[pagina]) : t.abierta.data();
     }
 
     TArena* FArena = nullptr;

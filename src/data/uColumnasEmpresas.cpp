@@ -15,7 +15,8 @@ namespace {
 /// otherwise.
 template <class F> void PorColumna(size_t n, TEjecutor* AEjecutor, bool AGrande, F f) {
     if (AEjecutor && AGrande)
-        AEjecutor->Ejecutar(int(n), [&](int k) { f(size_t(k)); }, AEjecutor->Hilos(8));
+        AEjecutor->Ejecutar(
+            int(n), [&](int k) { f(size_t(k)); }, AEjecutor->Hilos(8));
     else
         for (size_t k = 0; k < n; ++k)
             f(k);
@@ -91,14 +92,27 @@ void TColumnasEmpresas::Compactar() {
 void TColumnasEmpresas::Comprimir(TEjecutor* AEjecutor) {
     std::vector<uint8_t> cambio(FTextos.size(), 0);
     // A large data set compresses its columns on several threads (a part being read in the
-    // background is one thread already).
-    PorColumna(FTextos.size(), AEjecutor, FRowids.size() >= kFilasHilos,
-               [&](size_t k) { cambio[k] = FTextos[k].Comprimir(); });
-    if (std::none_of(cambio.begin(), cambio.end(), [](uint8_t c) { return c != 0; }))
+    // background is one thread already). A run that changed form while its pages were still in
+    // its own arena gave them back with it.
+    PorColumna(FTextos.size(), AEjecutor, FRowids.size() >= kFilasHilos, [&](size_t k) {
+        bool sinUso = false;
+        FTextos[k].Comprimir(&sinUso);
+        cambio[k] = sinUso;
+    });
+    // The runs that stay paged and still have an arena of their own move their pages into the
+    // shared one, one column after another (the arena takes no two writers), after the pages
+    // already there have moved (so that none is copied twice).
+    auto asentar = [&] {
+        for (auto& c : FTextos)
+            c.Asentar();
+    };
+    if (std::none_of(cambio.begin(), cambio.end(), [](uint8_t c) { return c != 0; })) {
+        asentar();
         return;
-    // The pages of the columns that changed form are no longer used: the others move to a new
-    // arena one old block at a time, each old block given back as soon as its pages are out, so
-    // that the pages in use are never held twice.
+    }
+    // Some columns left pages unused in the shared arena: the pages in use move to a new arena
+    // one old block at a time, each old block given back as soon as its pages are out, so that
+    // the pages in use are never held twice.
     std::vector<std::vector<TArena::TPosicion*>> porBloque(FArena->Bloques());
     for (auto& c : FTextos)
         c.PorCadaPaginaEnUso([&](TArena::TPosicion& p) { porBloque[p.bloque].push_back(&p); });
@@ -114,6 +128,7 @@ void TColumnasEmpresas::Comprimir(TEjecutor* AEjecutor) {
     for (auto& c : FTextos)
         c.SetArena(arena.get());
     FArena = std::move(arena);
+    asentar();
 }
 
 size_t TColumnasEmpresas::BytesReservados() const {

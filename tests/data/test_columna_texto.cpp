@@ -316,17 +316,23 @@ TEST(ColumnaTexto, LaMuestraDeLasPrimerasFilasDecide) {
     struct Caso {
         const char* nombre;
         size_t distintosAlInicio; ///< distinct values among the first `muestra` rows
-        bool alLeer;              ///< takes the distinct-value form on its first rows
+        size_t despues;           ///< rows after those
+        bool repetidosDespues;    ///< the later rows repeat one value (else each is new)
+        bool alLeer;              ///< takes the distinct-value form while being read
         bool alComprimir;         ///< takes it when asked after reading
     };
     const Caso casos[] = {
         // Few values: decided on the first rows.
-        {"pocos", 8, true, true},
-        // More than the first rows allow, but few enough for the whole run.
-        {"medianos", 500, false, true},
+        {"pocos", 8, 4 * muestra, true, true, true},
+        // More than the first rows allow, but few enough once the rows have doubled.
+        {"medianos", 500, 4 * muestra, true, true, true},
+        // The same, read to an end before the rows double: decided after reading.
+        {"medianos, cortos", 500, muestra / 2, true, false, true},
+        // Somewhat repeated at first, then every value new: looked at again, never taken.
+        {"medianos, luego distintos", 500, 4 * muestra, false, false, false},
         // Many among the first rows: the run is not looked at again, however much the rest
         // repeats.
-        {"muchos", muestra, false, false},
+        {"muchos", muestra, 4 * muestra, true, false, false},
     };
     for (const Caso& k : casos) {
         TArena arena;
@@ -335,12 +341,84 @@ TEST(ColumnaTexto, LaMuestraDeLasPrimerasFilasDecide) {
         Celdas ref;
         for (size_t i = 0; i < muestra; ++i)
             agregar(c, ref, "Giro " + std::to_string(i % k.distintosAlInicio));
-        for (size_t i = 0; i < 4 * muestra; ++i)
-            agregar(c, ref, std::string("Giro 0"));
+        for (size_t i = 0; i < k.despues; ++i)
+            agregar(c, ref,
+                    k.repetidosDespues ? std::string("Giro 0") : "Nuevo " + std::to_string(i));
         EXPECT_EQ(c.TieneValoresDistintos(), k.alLeer) << k.nombre;
         EXPECT_EQ(c.Comprimir(), k.alComprimir && !k.alLeer) << k.nombre;
         EXPECT_EQ(c.TieneValoresDistintos(), k.alComprimir) << k.nombre;
+        c.Asentar();
         comprobar(c, ref, k.nombre);
+    }
+}
+
+TEST(ColumnaTexto, UnTramoSinDecidirNoDejaPaginasEnLaArenaCompartida) {
+    const size_t muestra = TColumnaTexto::kMuestra;
+    // Runs that take the distinct-value form while being read (on their first rows, or when
+    // looked at again) never write to the shared arena.
+    {
+        TArena arena;
+        TColumnaTexto pocos, medianos;
+        pocos.SetArena(&arena);
+        medianos.SetArena(&arena);
+        Celdas refPocos, refMedianos;
+        for (size_t i = 0; i < 3 * muestra; ++i) {
+            agregar(pocos, refPocos, std::string(i % 3 ? "Jalisco" : "Sonora"));
+            agregar(medianos, refMedianos, "Colonia " + std::to_string(i % 500));
+        }
+        EXPECT_TRUE(pocos.TieneValoresDistintos());
+        EXPECT_TRUE(medianos.TieneValoresDistintos());
+        EXPECT_EQ(arena.Bloques(), 0u);
+        bool sinUso = true;
+        EXPECT_FALSE(medianos.Comprimir(&sinUso));
+        EXPECT_FALSE(sinUso);
+        comprobar(pocos, refPocos, "pocos");
+        comprobar(medianos, refMedianos, "medianos");
+    }
+    // A run of many values moves its pages there once its first rows show it stays paged; a
+    // short one when it is settled after reading.
+    {
+        TArena arena;
+        TColumnaTexto unica, corta;
+        unica.SetArena(&arena);
+        corta.SetArena(&arena);
+        Celdas refUnica, refCorta;
+        for (size_t i = 0; i < muestra - 1; ++i)
+            agregar(unica, refUnica, "Calle " + std::to_string(i));
+        EXPECT_EQ(arena.Bloques(), 0u);
+        for (size_t i = 0; i < kPagina + 3; ++i)
+            agregar(unica, refUnica, "Avenida " + std::to_string(i));
+        EXPECT_GT(arena.Bloques(), 0u);
+        const size_t usado = arena.BytesReservados();
+        for (size_t i = 0; i < 3 * kPagina; ++i)
+            agregar(corta, refCorta, "Empresa " + std::to_string(i));
+        bool sinUso = true;
+        EXPECT_FALSE(corta.Comprimir(&sinUso));
+        EXPECT_FALSE(sinUso);
+        EXPECT_EQ(arena.BytesReservados(), usado);
+        corta.Asentar();
+        unica.Asentar();
+        comprobar(unica, refUnica, "unica");
+        comprobar(corta, refCorta, "corta");
+    }
+    // A run whose pages are in the shared arena already (written anew when rows were removed)
+    // leaves them unused there when it changes form.
+    {
+        TArena arena;
+        TColumnaTexto c;
+        c.SetArena(&arena);
+        Celdas ref;
+        for (size_t i = 0; i < 8 * kPagina; ++i)
+            agregar(c, ref, std::string(i % 2 ? "Centro" : "Obrera"));
+        TArena nueva;
+        c.Quitar({0}, nueva);
+        ref.erase(ref.begin());
+        bool sinUso = false;
+        EXPECT_TRUE(c.Comprimir(&sinUso));
+        EXPECT_TRUE(sinUso);
+        TArena copia;
+        c.CopiarPaginas(copia);
+        comprobar(c, ref, "quitada y comprimida");
     }
 }
 
