@@ -7,6 +7,7 @@
 // minimum and the median of each, the load average before and after, and the resident and peak
 // resident memory. For the ratings, the same change written to the database alone is measured
 // too, after each B: the part of the step that is SQLite's.
+#include "CarpetasBench.h"
 #include "Medicion.h"
 #include "common/uEntorno.h"
 #include "common/uMyMessage.h"
@@ -97,14 +98,9 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Mexico));
     quil::initGlobalLog(false);
     QTemporaryDir dir;
-    const QString docs = dir.filePath("Documents"), app = dir.filePath("app") + "/";
-    QDir().mkpath(docs);
-    QDir().mkpath(app);
-    for (const char* f : {"tarvex.sql", "update.sql", "cxsp.ini", "version.dat"})
-        QFile::copy(QStringLiteral(TARVEX_DIST_DIR "/") + f, app + f);
     TPresentadorGuion guion; // the deletion's question is answered Yes
     TEntorno entorno;
-    entorno.Carpetas = {app, docs};
+    entorno.Carpetas = medicion::CarpetasPrograma(dir);
     entorno.Presentador = &guion;
     {
         TdmMain dm(entorno);

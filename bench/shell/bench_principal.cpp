@@ -7,6 +7,7 @@
 // program opens): opening until the first screen with the peak memory (VmHWM) of the reading, the
 // first keystroke once every company arrived and a group by Estado, as min and median, with the
 // load average of the machine.
+#include "CarpetasBench.h"
 #include "LimiteCarga.h"
 #include "Medicion.h"
 #include "common/uEntorno.h"
@@ -69,14 +70,9 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Mexico));
     quil::initGlobalLog(false);
     QTemporaryDir dir;
-    const QString docs = dir.filePath("Documents"), app = dir.filePath("app") + "/";
-    QDir().mkpath(docs);
-    QDir().mkpath(app);
-    for (const char* f : {"tarvex.sql", "update.sql", "cxsp.ini", "version.dat"})
-        QFile::copy(QStringLiteral(TARVEX_DIST_DIR "/") + f, app + f);
     TPresentadorGuion guion; // no box may wait for a user
     TEntorno entorno;
-    entorno.Carpetas = {app, docs};
+    entorno.Carpetas = medicion::CarpetasPrograma(dir);
     entorno.Presentador = &guion;
     {
         TdmMain dm(entorno);

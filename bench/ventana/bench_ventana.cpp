@@ -16,6 +16,7 @@
 // their best and their median with the ratio B/A.
 #include "EntradaX.h"
 #include "LimiteCarga.h"
+#include "CarpetasBench.h"
 #include "Medicion.h"
 #include "common/uEntorno.h"
 #include "common/uMyMessage.h"
@@ -137,12 +138,7 @@ struct TPrograma {
     std::optional<TfrmMain> v;
 
     TPrograma() {
-        const QString docs = dir.filePath("Documents"), app = dir.filePath("app") + "/";
-        QDir().mkpath(docs);
-        QDir().mkpath(app);
-        entorno.Carpetas = {app, docs};
-        for (const char* f : {"tarvex.sql", "update.sql", "cxsp.ini", "version.dat"})
-            QFile::copy(QStringLiteral(TARVEX_DIST_DIR "/") + f, app + f);
+        entorno.Carpetas = medicion::CarpetasPrograma(dir);
         entorno.Presentador = &presentador;
         dm.emplace(entorno);
         v.emplace(*dm, entorno);
