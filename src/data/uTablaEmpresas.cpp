@@ -7,8 +7,11 @@
 #include "data/uFilaEmpresa.h"
 #include "platform/uSQLite.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <vector>
 
 namespace {
@@ -297,6 +300,54 @@ QVariant TTablaEmpresas::Valor(int fila, int campo) const {
     }
     }
     return {};
+}
+
+std::optional<std::vector<int64_t>>
+TTablaEmpresas::BooleanosDistintos(sqlite::Database& db, std::span<const int> campos) const {
+    if (!FAbierta || FCarga)
+        return std::nullopt;
+    std::string sql = "select rowid";
+    for (int campo : campos) {
+        if (CamposEmpresa[size_t(campo)].tipo != TTipoCampo::Booleano)
+            return std::nullopt;
+        sql += ", ";
+        sql += CamposEmpresa[size_t(campo)].nombre;
+    }
+    sql += "\nfrom Empresas\norder by rowid";
+    sqlite::Statement st = db.prepare(sql);
+    sqlite3_stmt* s = st.handle();
+    const std::vector<int64_t>& rowids = FColumnas->Rowids();
+    const int columnas = int(campos.size());
+    std::vector<int64_t> distintas;
+    size_t fila = 0;
+    while (st.step()) {
+        if (fila >= rowids.size() || sqlite3_column_int64(s, 0) != rowids[fila])
+            return std::nullopt;
+        for (int j = 0; j < columnas; ++j) {
+            // Stored as the data set holds it: 0 false, 1 true, 2 NULL. The program writes
+            // integers; anything else goes through the rule of stored values.
+            uint8_t leido = 2;
+            switch (sqlite3_column_type(s, j + 1)) {
+            case SQLITE_INTEGER:
+                leido = sqlite3_column_int64(s, j + 1) != 0 ? 1 : 0;
+                break;
+            case SQLITE_NULL:
+                break;
+            default:
+                if (const auto b = detail::BooleanoAlmacenado(s, j + 1))
+                    leido = *b ? 1 : 0;
+                break;
+            }
+            if (leido != FColumnas->Booleano(fila, campos[size_t(j)])) {
+                distintas.push_back(rowids[fila]);
+                break;
+            }
+        }
+        ++fila;
+    }
+    if (fila != rowids.size())
+        return std::nullopt;
+    return distintas;
 }
 
 bool TTablaEmpresas::ReleerFilas(sqlite::Database& db, std::span<const int64_t> rowids) {
