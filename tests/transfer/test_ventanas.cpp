@@ -629,8 +629,9 @@ TEST_F(VentanasTest, DisablingAddressesReadsAgainOnlyTheCompaniesItChanged) {
          "update Empresas set EJECUTIVO_EMAIL_STATUS_3 = 1 where rowid = 3",
          {},
          false},
-        {"true written as another number", "update Empresas set EJECUTIVO_EMAIL_STATUS_1 = 5 "
-                                           "where rowid = 2",
+        {"true written as another number",
+         "update Empresas set EJECUTIVO_EMAIL_STATUS_1 = 5 "
+         "where rowid = 2",
          {},
          false},
         {"a company deleted meanwhile",
@@ -647,51 +648,60 @@ TEST_F(VentanasTest, DisablingAddressesReadsAgainOnlyTheCompaniesItChanged) {
          "insert into Empresas (rowid, RAZON_SOCIAL) values (20, 'Otra')",
          {},
          true},
+        {"the first company deleted", "delete from Empresas where rowid = 1", {}, true},
+        {"the last company deleted", "delete from Empresas where rowid = 8", {}, true},
+        {"every company deleted", "delete from Empresas", {}, true},
     };
-    for (const TCaso& c : casos) {
-        SCOPED_TRACE(c.nombre);
-        dm->fdcMain().exec("delete from Empresas");
-        for (int i = 1; i <= 8; ++i)
-            dm->fdcMain().exec(
-                QString("insert into Empresas (rowid, RAZON_SOCIAL, EJECUTIVO_EMAIL_STATUS_1, "
-                        "EJECUTIVO_EMAIL_STATUS_2, EJECUTIVO_EMAIL_STATUS_3, "
-                        "EJECUTIVO_EMAIL_STATUS_6) values (%1, 'Empresa %1', %2, 1, %3, 1)")
-                    .arg(i)
-                    .arg(i == 4 ? "NULL" : "1")
-                    .arg(i == 3 ? "'true'" : "0")
-                    .toStdString());
-        dm->AbrirEmpresas(false);
-        TServiciosTransfer s = Servicios();
-        std::vector<int64_t> releidas;
-        s.releerEmpresas = [&](std::span<const int64_t> rowids) {
-            releidas.assign(rowids.begin(), rowids.end());
-            pasos << QString("releer cajas %1").arg(guion.Cajas().size());
-            dm->ReleerEmpresas(rowids);
-        };
-        const QString ruta = dm->RutaBaseActiva();
-        entorno.Compania.cambiarEmailStatus = [&](QWidget*, const QString& base, const QString&) {
-            sqlite::Database propia(base);
-            propia.exec(c.cambio);
-            return true;
-        };
-        pasos.clear();
-        guion.Limpiar();
-        EXPECT_TRUE(EliminarCorreos(nullptr, *dm, s));
-        EXPECT_EQ(releidas, c.releidas);
-        QStringList esperados;
-        if (!c.releidas.empty())
-            esperados << "releer cajas 0";
-        if (c.completa)
-            esperados << QString("gui %1 cajas 0").arg(dm->Empresas().Total());
-        EXPECT_EQ(pasos, esperados);
-        ASSERT_EQ(guion.Cajas().size(), 1u);
-        EXPECT_EQ(guion.Cajas()[0].texto, "Los correos han sido deshabilitados");
+    // One connection for a small directory; a large one is compared in ranges of rowids on
+    // several connections at once (here from two companies on).
+    for (const int filasParalelo : {20000, 2})
+        for (const TCaso& c : casos) {
+            SCOPED_TRACE(c.nombre);
+            SCOPED_TRACE(filasParalelo);
+            entorno.FilasParalelo = filasParalelo;
+            dm->fdcMain().exec("delete from Empresas");
+            for (int i = 1; i <= 8; ++i)
+                dm->fdcMain().exec(
+                    QString("insert into Empresas (rowid, RAZON_SOCIAL, EJECUTIVO_EMAIL_STATUS_1, "
+                            "EJECUTIVO_EMAIL_STATUS_2, EJECUTIVO_EMAIL_STATUS_3, "
+                            "EJECUTIVO_EMAIL_STATUS_6) values (%1, 'Empresa %1', %2, 1, %3, 1)")
+                        .arg(i)
+                        .arg(i == 4 ? "NULL" : "1")
+                        .arg(i == 3 ? "'true'" : "0")
+                        .toStdString());
+            dm->AbrirEmpresas(false);
+            TServiciosTransfer s = Servicios();
+            std::vector<int64_t> releidas;
+            s.releerEmpresas = [&](std::span<const int64_t> rowids) {
+                releidas.assign(rowids.begin(), rowids.end());
+                pasos << QString("releer cajas %1").arg(guion.Cajas().size());
+                dm->ReleerEmpresas(rowids);
+            };
+            const QString ruta = dm->RutaBaseActiva();
+            entorno.Compania.cambiarEmailStatus = [&](QWidget*, const QString& base,
+                                                      const QString&) {
+                sqlite::Database propia(base);
+                propia.exec(c.cambio);
+                return true;
+            };
+            pasos.clear();
+            guion.Limpiar();
+            EXPECT_TRUE(EliminarCorreos(nullptr, *dm, s));
+            EXPECT_EQ(releidas, c.releidas);
+            QStringList esperados;
+            if (!c.releidas.empty())
+                esperados << "releer cajas 0";
+            if (c.completa)
+                esperados << QString("gui %1 cajas 0").arg(dm->Empresas().Total());
+            EXPECT_EQ(pasos, esperados);
+            ASSERT_EQ(guion.Cajas().size(), 1u);
+            EXPECT_EQ(guion.Cajas()[0].texto, "Los correos han sido deshabilitados");
 
-        TTablaEmpresas completa(entorno);
-        completa.Abrir(dm->fdcMain());
-        EXPECT_EQ(Celdas(dm->fdqEmpresas()), Celdas(completa));
-        EXPECT_EQ(ruta, dm->RutaBaseActiva());
-    }
+            TTablaEmpresas completa(entorno);
+            completa.Abrir(dm->fdcMain());
+            EXPECT_EQ(Celdas(dm->fdqEmpresas()), Celdas(completa));
+            EXPECT_EQ(ruta, dm->RutaBaseActiva());
+        }
 }
 
 // While the companies are still being read in the background the data set cannot be compared
@@ -735,6 +745,6 @@ TEST_F(VentanasTest, DisablingAddressesWhileLoadingOrWithoutAWindow) {
     gui = 0;
     EXPECT_TRUE(EliminarCorreos(nullptr, *dm, s));
     EXPECT_EQ(gui, 0);
-    EXPECT_TRUE(dm->fdqEmpresas().EsNulo(dm->fdqEmpresas().FilaDeRowid(7),
-                                         ce::EjecutivoEmailStatus(1)));
+    EXPECT_TRUE(
+        dm->fdqEmpresas().EsNulo(dm->fdqEmpresas().FilaDeRowid(7), ce::EjecutivoEmailStatus(1)));
 }
