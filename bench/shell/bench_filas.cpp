@@ -153,8 +153,11 @@ int main(int argc, char** argv) {
                     std::string sql =
                         "update Empresas set EJECUTIVO_EMAIL_STATUS_1 = "
                         "(coalesce(EJECUTIVO_EMAIL_STATUS_1, 1) = 0) where rowid in (";
-                    for (size_t j = 0; j < r.size(); ++j)
-                        sql += (j ? "," : "") + std::to_string(r[j]);
+                    for (size_t j = 0; j < r.size(); ++j) {
+                        if (j)
+                            sql += ',';
+                        sql += std::to_string(r[j]);
+                    }
                     propia.exec(sql + ")");
                 }));
                 return true;
@@ -219,22 +222,29 @@ int main(int argc, char** argv) {
                         base.push_back(medicion::Ms([&] { p.base(k, r); }));
                     }
                 }
-                std::printf("  %-18s min %8.1f ms  mediana %8.1f ms   | ancla (lectura completa) "
+                std::printf("  %-20s min %8.1f ms  mediana %8.1f ms   | ancla (lectura completa) "
                             "min %8.1f ms  mediana %8.1f ms\n",
                             p.nombre, medicion::Mejor(paso), medicion::Mediana(paso),
                             medicion::Mejor(ancla), medicion::Mediana(ancla));
                 if (!base.empty())
-                    std::printf("  %-18s (de ello, la escritura en la base sola: min %.1f ms, "
+                    std::printf("  %-20s (de ello, la escritura en la base sola: min %.1f ms, "
                                 "mediana %.1f ms)\n",
                                 "", medicion::Mejor(base), medicion::Mediana(base));
                 if (!biblioteca.empty() && biblioteca.size() == paso.size()) {
                     std::vector<double> refresco;
                     for (size_t j = 0; j < paso.size(); ++j)
                         refresco.push_back(paso[j] - biblioteca[j]);
-                    std::printf("  %-18s (de ello, la biblioteca: min %.1f ms, mediana %.1f ms; "
-                                "el refresco tras ella: min %.1f ms, mediana %.1f ms)\n",
+                    // The comparison of the statuses alone (nothing differs any more).
+                    std::vector<double> comparacion;
+                    for (int k = 0; k < kRepeticiones; ++k)
+                        comparacion.push_back(
+                            medicion::Ms([&] { dmMain->EmpresasConEstadoCorreoCambiado(); }));
+                    std::printf("  %-20s (de ello, la biblioteca: min %.1f ms, mediana %.1f ms; "
+                                "el refresco tras ella: min %.1f ms, mediana %.1f ms; la "
+                                "comparación de los estados sola: min %.1f ms, mediana %.1f ms)\n",
                                 "", medicion::Mejor(biblioteca), medicion::Mediana(biblioteca),
-                                medicion::Mejor(refresco), medicion::Mediana(refresco));
+                                medicion::Mejor(refresco), medicion::Mediana(refresco),
+                                medicion::Mejor(comparacion), medicion::Mediana(comparacion));
                 }
                 std::fflush(stdout);
             }
