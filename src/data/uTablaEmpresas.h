@@ -119,10 +119,11 @@ public:
     bool ReleerFilas(sqlite::Database& db, std::span<const int64_t> rowids);
     /// After a change outside the data set that can only have touched the Boolean fields
     /// `campos`: reads those columns alone of every company, in rowid order, and returns the
-    /// rowids (ascending) whose cells differ from the data set's. nullopt when the database no
-    /// longer holds the data set's companies (one added or removed), when rows are still being
-    /// read in the background or the data set is closed: only reading everything again tells
-    /// then. Changes nothing; raises the data layer's errors.
+    /// rowids (ascending) whose cells differ from the data set's. A directory of FilasParalelo
+    /// rows or more is read in ranges of rowids on several read-only connections at once.
+    /// nullopt when the database no longer holds the data set's companies (one added or
+    /// removed), when rows are still being read in the background or the data set is closed:
+    /// only reading everything again tells then. Changes nothing; raises the data layer's errors.
     std::optional<std::vector<int64_t>> BooleanosDistintos(sqlite::Database& db,
                                                            std::span<const int> campos) const;
 
