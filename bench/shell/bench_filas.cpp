@@ -1,12 +1,14 @@
 // bench-filas FILE...: the commands that change the selected companies, over each company
 // database (made by gen-directory), in the main window shown offscreen. Each step is what a click
 // runs, until the grid has painted the result: a rating, a colour and a deletion of 100 companies
-// spread over the directory, and a rating of 10,000. The view is sorted by the rating and grouped
-// by state, so that the changed rows move. Each step is interleaved with its anchor, the full
-// reading of the companies and the grid (what these commands did before): A, B, A, B..., with the
-// minimum and the median of each, the load average before and after, and the resident and peak
-// resident memory. For the ratings, the same change written to the database alone is measured
-// too, after each B: the part of the step that is SQLite's.
+// spread over the directory, a rating of 10,000, and "Eliminar correos" with the companion
+// library played by a function that flips an e-mail status of 100 spread companies through its
+// own connection (its own time is measured apart, to give the refresh after it returns). The view
+// is sorted by the rating and grouped by state, so that the changed rows move. Each step is
+// interleaved with its anchor, the full reading of the companies and the grid (what these commands
+// did before): A, B, A, B..., with the minimum and the median of each, the load average before and
+// after, and the resident and peak resident memory. For the ratings, the same change written to the
+// database alone is measured too, after each B: the part of the step that is SQLite's.
 #include "CarpetasBench.h"
 #include "Medicion.h"
 #include "common/uEntorno.h"
@@ -14,6 +16,7 @@
 #include "common/uRutas.h"
 #include "data/dMain.h"
 #include "logging/uquilLogAuto.h"
+#include "platform/uSQLite.h"
 #include "shell/fMain.h"
 #include "shell/uComandosBase.h"
 #include "widgets/uGridBandas.h"
@@ -132,17 +135,39 @@ int main(int argc, char** argv) {
             g.viewport()->repaint();
             EsperarCaches(g, dm);
 
+            // The companion library's call: the selected companies' first address status is
+            // flipped on a connection of its own.
+            std::vector<double> biblioteca;
+            entorno.Compania.cambiarEmailStatus = [&](QWidget*, const QString& base,
+                                                      const QString&) {
+                const std::vector<int64_t> r = g.RowidsSeleccionados();
+                biblioteca.push_back(medicion::Ms([&] {
+                    sqlite::Database propia(base);
+                    std::string sql =
+                        "update Empresas set EJECUTIVO_EMAIL_STATUS_1 = "
+                        "(coalesce(EJECUTIVO_EMAIL_STATUS_1, 1) = 0) where rowid in (";
+                    for (size_t j = 0; j < r.size(); ++j) {
+                        if (j)
+                            sql += ',';
+                        sql += std::to_string(r[j]);
+                    }
+                    propia.exec(sql + ")");
+                }));
+                return true;
+            };
             const TPaso pasos[] = {
                 {"calificar 100", 100, [&](int k) { v.SelectorCalificacion().Elegir(1 + k % 5); },
                  [&](int k, const std::vector<int64_t>& r) {
                      dm.Empresas().CalificarEmpresas(r, 1 + (k + 1) % 5);
                  }},
-                {"colorear 100", 100,
+                {"colorear 100",
+                 100,
                  [&](int k) {
                      v.SelectorColor().Elegir(k % 2 ? QColor(255, 0, 0) : QColor(0, 0, 255));
                  },
                  {}},
-                {"eliminar 100", 100,
+                {"eliminar 100",
+                 100,
                  [&](int) {
                      guion.Responder(mb::IdYes);
                      v.Accion(QStringLiteral("Eliminar"))->trigger();
@@ -153,11 +178,19 @@ int main(int argc, char** argv) {
                  [&](int k, const std::vector<int64_t>& r) {
                      dm.Empresas().CalificarEmpresas(r, 1 + (k + 3) % 5);
                  }},
+                {"eliminar correos 100",
+                 100,
+                 [&](int) {
+                     guion.Limpiar();
+                     v.Accion(QStringLiteral("Eliminar correos"))->trigger();
+                 },
+                 {}},
             };
             std::printf("%s: %d empresas (carga media antes: %s)\n", argv[i], empresas,
                         cargaAntes.c_str());
             for (const TPaso& p : pasos) {
                 std::vector<double> paso, ancla, base;
+                biblioteca.clear();
                 for (int k = 0; k < kRepeticiones; ++k) {
                     // A: the full reading of the companies and the grid.
                     ancla.push_back(medicion::Ms([&] {
@@ -182,14 +215,30 @@ int main(int argc, char** argv) {
                         base.push_back(medicion::Ms([&] { p.base(k, r); }));
                     }
                 }
-                std::printf("  %-18s min %8.1f ms  mediana %8.1f ms   | ancla (lectura completa) "
+                std::printf("  %-20s min %8.1f ms  mediana %8.1f ms   | ancla (lectura completa) "
                             "min %8.1f ms  mediana %8.1f ms\n",
                             p.nombre, medicion::Mejor(paso), medicion::Mediana(paso),
                             medicion::Mejor(ancla), medicion::Mediana(ancla));
                 if (!base.empty())
-                    std::printf("  %-18s (de ello, la escritura en la base sola: min %.1f ms, "
+                    std::printf("  %-20s (de ello, la escritura en la base sola: min %.1f ms, "
                                 "mediana %.1f ms)\n",
                                 "", medicion::Mejor(base), medicion::Mediana(base));
+                if (!biblioteca.empty() && biblioteca.size() == paso.size()) {
+                    std::vector<double> refresco;
+                    for (size_t j = 0; j < paso.size(); ++j)
+                        refresco.push_back(paso[j] - biblioteca[j]);
+                    // The comparison of the statuses alone (nothing differs any more).
+                    std::vector<double> comparacion;
+                    for (int k = 0; k < kRepeticiones; ++k)
+                        comparacion.push_back(
+                            medicion::Ms([&] { dm.EmpresasConEstadoCorreoCambiado(); }));
+                    std::printf("  %-20s (de ello, la biblioteca: min %.1f ms, mediana %.1f ms; "
+                                "el refresco tras ella: min %.1f ms, mediana %.1f ms; la "
+                                "comparación de los estados sola: min %.1f ms, mediana %.1f ms)\n",
+                                "", medicion::Mejor(biblioteca), medicion::Mediana(biblioteca),
+                                medicion::Mejor(refresco), medicion::Mediana(refresco),
+                                medicion::Mejor(comparacion), medicion::Mediana(comparacion));
+                }
                 std::fflush(stdout);
             }
             std::printf("  carga media después: %s; memoria residente %ld MiB (VmHWM %ld MiB)\n",

@@ -12,6 +12,7 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -430,6 +431,20 @@ void TdmBase::ReleerEmpresa(int64_t ARowid) {
 
 void TdmBase::ReleerEmpresas(std::span<const int64_t> ARowids) {
     EnBase([&] { FTablaEmpresas.ReleerFilas(FConexion, ARowids); });
+}
+
+std::optional<std::vector<int64_t>> TdmBase::EmpresasConEstadoCorreoCambiado() {
+    if (!FConexion.isOpen())
+        return std::nullopt;
+    static constexpr std::array<int, 6> estados{
+        ce::EjecutivoEmailStatus(1), ce::EjecutivoEmailStatus(2), ce::EjecutivoEmailStatus(3),
+        ce::EjecutivoEmailStatus(4), ce::EjecutivoEmailStatus(5), ce::EjecutivoEmailStatus(6)};
+    try {
+        return FTablaEmpresas.BooleanosDistintos(FConexion, estados);
+    } catch (const std::exception&) {
+        // Whatever kept the columns from being read, the full reading reports it itself.
+        return std::nullopt;
+    }
 }
 
 QString TdmBase::Version() const {

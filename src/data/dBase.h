@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -144,6 +145,12 @@ public:
     /// Reads the companies `ARowids` again after a change made to them alone (see
     /// `TTablaEmpresas::ReleerFilas`).
     void ReleerEmpresas(std::span<const int64_t> ARowids);
+    /// After a change outside the program that can only have touched the executives' e-mail
+    /// status columns: the companies whose statuses in the database differ from the data set's
+    /// (ascending rowids), by one read of those columns. nullopt when only reading every company
+    /// again can tell: no database open, companies added or removed meanwhile, companies still
+    /// being read in the background, or the read failed.
+    std::optional<std::vector<int64_t>> EmpresasConEstadoCorreoCambiado();
     /// The open database could only be opened for reading (the file or its folder cannot be
     /// written): every change fails.
     bool SoloLectura() const { return FSoloLectura; }

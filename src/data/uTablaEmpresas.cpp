@@ -5,10 +5,14 @@
 #include "data/uCargaTabla.h"
 #include "data/uColumnasEmpresas.h"
 #include "data/uFilaEmpresa.h"
+#include "platform/uEjecutor.h"
 #include "platform/uSQLite.h"
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <vector>
 
 namespace {
@@ -297,6 +301,104 @@ QVariant TTablaEmpresas::Valor(int fila, int campo) const {
     }
     }
     return {};
+}
+
+namespace {
+
+// Steps `st` (the rowid, then the Boolean fields `campos`, in rowid order) alongside the data
+// set's rows [desde, hasta) and adds to `distintas` the rowids whose cells differ. False when the
+// rows read are not exactly those rows.
+bool CompararBooleanos(sqlite::Statement& st, const detail::TColumnasEmpresas& columnas,
+                       std::span<const int> campos, size_t desde, size_t hasta,
+                       std::vector<int64_t>& distintas) {
+    sqlite3_stmt* s = st.handle();
+    const std::vector<int64_t>& rowids = columnas.Rowids();
+    const int n = int(campos.size());
+    size_t fila = desde;
+    while (st.step()) {
+        if (fila >= hasta || sqlite3_column_int64(s, 0) != rowids[fila])
+            return false;
+        for (int j = 0; j < n; ++j) {
+            // As the data set holds it: 0 false, 1 true, 2 NULL. The program writes integers;
+            // anything else goes through the rule of stored values.
+            uint8_t leido = 2;
+            switch (sqlite3_column_type(s, j + 1)) {
+            case SQLITE_INTEGER:
+                leido = sqlite3_column_int64(s, j + 1) != 0 ? 1 : 0;
+                break;
+            case SQLITE_NULL:
+                break;
+            default:
+                if (const auto b = detail::BooleanoAlmacenado(s, j + 1))
+                    leido = *b ? 1 : 0;
+                break;
+            }
+            if (leido != columnas.Booleano(fila, campos[size_t(j)])) {
+                distintas.push_back(rowids[fila]);
+                break;
+            }
+        }
+        ++fila;
+    }
+    return fila == hasta;
+}
+
+} // namespace
+
+std::optional<std::vector<int64_t>>
+TTablaEmpresas::BooleanosDistintos(sqlite::Database& db, std::span<const int> campos) const {
+    if (!FAbierta || FCarga)
+        return std::nullopt;
+    std::string columnas = "select rowid";
+    for (int campo : campos) {
+        if (CamposEmpresa[size_t(campo)].tipo != TTipoCampo::Booleano)
+            return std::nullopt;
+        columnas += ", ";
+        columnas += CamposEmpresa[size_t(campo)].nombre;
+    }
+    columnas += "\nfrom Empresas\n";
+    const std::vector<int64_t>& rowids = FColumnas->Rowids();
+    TEjecutor& ejecutor = FEntorno.EjecutorEnUso();
+    const detail::TRangos rangos = detail::Rangos(db, FEntorno.FilasParalelo, ejecutor);
+    if (rangos.empty()) {
+        sqlite::Statement st = db.prepare(columnas + "order by rowid");
+        std::vector<int64_t> distintas;
+        if (!CompararBooleanos(st, *FColumnas, campos, 0, rowids.size(), distintas))
+            return std::nullopt;
+        return distintas;
+    }
+    // A large directory: each range of rowids on a read-only connection of its own, at once.
+    // The ranges cover the database's rowids from the smallest to the largest; a company of the
+    // data set outside them is one the database no longer holds.
+    if (!rowids.empty() &&
+        (rowids.front() < rangos.front().first || rowids.back() > rangos.back().second))
+        return std::nullopt;
+    const QString ruta = db.path();
+    const std::string sql = columnas + "where rowid between ?1 and ?2\norder by rowid";
+    std::vector<std::vector<int64_t>> partes(rangos.size());
+    std::vector<char> iguales(rangos.size(), 0);
+    ejecutor.Ejecutar(int(rangos.size()), [&](int k) {
+        const size_t i = size_t(k);
+        sqlite::OpenOptions opciones;
+        opciones.mode = sqlite::OpenMode::ReadOnly;
+        sqlite::Database propia(ruta, opciones);
+        propia.exec("pragma cache_size = -256");
+        sqlite::Statement st = propia.prepare(sql);
+        st.bind(1, rangos[i].first);
+        st.bind(2, rangos[i].second);
+        const size_t desde = size_t(
+            std::lower_bound(rowids.begin(), rowids.end(), rangos[i].first) - rowids.begin());
+        const size_t hasta = size_t(
+            std::upper_bound(rowids.begin(), rowids.end(), rangos[i].second) - rowids.begin());
+        iguales[i] = CompararBooleanos(st, *FColumnas, campos, desde, hasta, partes[i]);
+    });
+    std::vector<int64_t> distintas;
+    for (size_t i = 0; i < rangos.size(); ++i) {
+        if (!iguales[i])
+            return std::nullopt;
+        distintas.insert(distintas.end(), partes[i].begin(), partes[i].end());
+    }
+    return distintas;
 }
 
 bool TTablaEmpresas::ReleerFilas(sqlite::Database& db, std::span<const int64_t> rowids) {

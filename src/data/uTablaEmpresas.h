@@ -19,6 +19,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace sqlite {
 class Database;
@@ -116,6 +117,15 @@ public:
     /// when rows left or came). The current row keeps its company while it exists. Returns
     /// true when something changed.
     bool ReleerFilas(sqlite::Database& db, std::span<const int64_t> rowids);
+    /// After a change outside the data set that can only have touched the Boolean fields
+    /// `campos`: reads those columns alone of every company, in rowid order, and returns the
+    /// rowids (ascending) whose cells differ from the data set's. A directory of FilasParalelo
+    /// rows or more is read in ranges of rowids on several read-only connections at once.
+    /// nullopt when the database no longer holds the data set's companies (one added or
+    /// removed), when rows are still being read in the background or the data set is closed:
+    /// only reading everything again tells then. Changes nothing; raises the data layer's errors.
+    std::optional<std::vector<int64_t>> BooleanosDistintos(sqlite::Database& db,
+                                                           std::span<const int> campos) const;
 
     /// Called at the start of every change of the data set (Abrir, Cerrar, ReleerFila, the rows
     /// of a background reading taken by TerminarCarga), before

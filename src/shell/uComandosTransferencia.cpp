@@ -12,6 +12,9 @@ TComandosTransferencia::TComandosTransferencia(TdmBase& ADatos, TSesion& ASesion
       FServicios(ServiciosTransfer()) {
     FServicios.habilitar = std::move(AHabilitar);
     FServicios.actualizarGUI = [this] { FVentana.ActualizarGUI(); };
+    FServicios.releerEmpresas = [this](std::span<const int64_t> rowids) {
+        FVentana.ReleerEmpresas(rowids);
+    };
     FServicios.progreso = FBarra.get();
 }
 

@@ -101,11 +101,28 @@ bool EliminarCorreos(QWidget* AVentana, TdmBase& ADm, const TServiciosTransfer& 
     // The library gets the database that is actually open.
     if (!CambiarEmailStatus(ADm.Entorno(), AVentana, ADm.RutaBaseActiva(), QString()))
         return false;
-    // The library answers only whether some address was disabled, not in which companies: they
-    // are all read again.
-    ADm.AbrirEmpresas(true);
-    if (AServicios.actualizarGUI)
-        AServicios.actualizarGUI();
+    // The library answers only whether some address was disabled, not in which companies: the
+    // statuses held are compared with the database's, and only the companies that differ are
+    // read again. When that cannot tell, every company is.
+    bool releidas = false;
+    if (const auto cambiadas = ADm.EmpresasConEstadoCorreoCambiado()) {
+        try {
+            if (!cambiadas->empty()) {
+                if (AServicios.releerEmpresas)
+                    AServicios.releerEmpresas(*cambiadas);
+                else
+                    ADm.ReleerEmpresas(*cambiadas);
+            }
+            releidas = true;
+        } catch (const std::exception&) {
+            // The full reading below says what is wrong, if something still is.
+        }
+    }
+    if (!releidas) {
+        ADm.AbrirEmpresas(true);
+        if (AServicios.actualizarGUI)
+            AServicios.actualizarGUI();
+    }
     ADm.msg.ShowMsg(QString::fromUtf8("Los correos han sido deshabilitados"),
                     QString::fromUtf8("Eliminar correos"), mb::Information);
     return true;

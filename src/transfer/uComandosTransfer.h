@@ -31,6 +31,9 @@ struct TServiciosTransfer {
     std::function<void(bool habilitado)> habilitar;
     /// Refreshes the main window after the companies were read again.
     std::function<void()> actualizarGUI;
+    /// Reads again only the companies given, after a change made to them alone, with the rows
+    /// the window shows of them; when empty, only the data set reads them.
+    std::function<void(std::span<const int64_t> rowids)> releerEmpresas;
     /// The main window's progress indicator (not owned; may be null).
     IProgreso* progreso = nullptr;
 };
@@ -50,8 +53,9 @@ bool ImportarEmpresas(QWidget* AVentana, TdmBase& ADm, TImportador& AImportador,
                       const TServiciosTransfer& AServicios);
 
 /// "Eliminar correos": the companion library on the open database; when it changed addresses,
-/// the data set is read again, the window refreshed and "Los correos han sido deshabilitados"
-/// shown. True then.
+/// the companies whose e-mail statuses changed are read again (every company, and the window
+/// refreshed, when companies came or left meanwhile, the data set was still being read, or the
+/// statuses could not be compared) and "Los correos han sido deshabilitados" shown. True then.
 bool EliminarCorreos(QWidget* AVentana, TdmBase& ADm, const TServiciosTransfer& AServicios);
 
 /// The main window's progress indicator seen as the progress of a long step.

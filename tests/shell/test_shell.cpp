@@ -880,6 +880,125 @@ TEST_F(ShellTest, PaginasDeLibrosYEliminarCorreos) {
     EXPECT_EQ(guion.Cajas()[0].texto, "Los correos han sido deshabilitados");
 }
 
+// "Eliminar correos" with the view sorted by one e-mail status and filtered by another: the
+// library changes statuses on its own connection, the window reads again only those companies,
+// and the grid, the selection and the data set are what a full reading gives. Nothing changed:
+// nothing read; a company deleted meanwhile: everything read again.
+TEST_F(ShellTest, EliminarCorreosReleeSoloLasEmpresasCambiadas) {
+    struct TCaso {
+        const char* nombre;
+        const char* cambio;
+        std::vector<int64_t> releidas;
+        int filas;     // companies afterwards
+        int filtradas; // of them, those the filter shows
+    };
+    const TCaso casos[] = {
+        {"statuses of two executives",
+         "update Empresas set EJECUTIVO_EMAIL_STATUS_1 = 0 where rowid in (2, 7);"
+         "update Empresas set EJECUTIVO_EMAIL_STATUS_2 = 0 where rowid = 5",
+         {2, 5, 7},
+         12,
+         10},
+        {"nothing changed",
+         "update Empresas set EJECUTIVO_EMAIL_STATUS_1 = 0 where rowid = 3",
+         {},
+         12,
+         11},
+        {"a company deleted meanwhile",
+         "update Empresas set EJECUTIVO_EMAIL_STATUS_1 = 0 where rowid = 4;"
+         "delete from Empresas where rowid = 9",
+         {},
+         11,
+         10},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString ruta = NuevaBase(QStringLiteral("Correos"), 12);
+        {
+            sqlite::Database db(ruta);
+            // Status 1 false on every third company, status 2 false on rowid 11.
+            db.exec("update Empresas set EJECUTIVO_EMAIL_STATUS_1 = (rowid % 3 <> 0), "
+                    "EJECUTIVO_EMAIL_STATUS_2 = (rowid <> 11)");
+        }
+        TfrmMain& v = Ventana();
+        ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+        TGridBandas& g = v.Grid();
+        TGridModelo& m = g.Modelo();
+        const int estado1 = m.IndiceColumna(QStringLiteral("EJECUTIVO_EMAIL_STATUS_1"));
+        const int estado2 = m.IndiceColumna(QStringLiteral("EJECUTIVO_EMAIL_STATUS_2"));
+        const int razon = m.IndiceColumna(QStringLiteral("RAZON_SOCIAL"));
+        ASSERT_GE(estado1, 0);
+        ASSERT_GE(estado2, 0);
+        g.OrdenarPor(estado1);
+        g.OrdenarPor(razon, true);
+        g.SetFilaFiltroVisible(true);
+        g.SetFiltroCasilla(estado2, TGridFiltroCasilla::Marcado);
+        g.LimpiarSeleccion();
+        ASSERT_EQ(g.SeleccionarRowids({2, 6, 10}), 3);
+        g.IrARowid(7);
+
+        TServiciosTransfer& s = v.ComandosTransferencia().Servicios();
+        std::vector<int64_t> releidas;
+        int veces = 0;
+        const auto releer = s.releerEmpresas;
+        ASSERT_TRUE(releer);
+        s.releerEmpresas = [&](std::span<const int64_t> rowids) {
+            ++veces;
+            releidas.assign(rowids.begin(), rowids.end());
+            releer(rowids);
+        };
+        entorno.Compania.cambiarEmailStatus = [&](QWidget*, const QString& base, const QString&) {
+            sqlite::Database propia(base);
+            propia.exec(c.cambio);
+            return true;
+        };
+        // What the window shows: the rowids in shown order, the selection, the current company
+        // and every cell of the data set.
+        const auto vista = [&] {
+            QStringList r;
+            for (int i = 0; i < m.FilasVista(); ++i) {
+                const int fila = m.FilaFuente(i);
+                const TTablaEmpresas& t = dm->fdqEmpresas();
+                r << (fila < 0 ? QStringLiteral("grupo")
+                               : QString::number(m.Fuente()->Rowid(fila)) + ' ' +
+                                     t.Texto(fila, ce::EjecutivoEmailStatus(1)) + ' ' +
+                                     t.Texto(fila, ce::EjecutivoEmailStatus(2)));
+            }
+            std::vector<int64_t> sel = g.RowidsSeleccionados();
+            std::sort(sel.begin(), sel.end());
+            for (int64_t rowid : sel)
+                r << QStringLiteral("sel %1").arg(rowid);
+            int64_t actual = -1;
+            g.RowidActual(actual);
+            r << QStringLiteral("actual %1").arg(actual);
+            r << QString::number(g.FilasFiltradas());
+            const TTablaEmpresas& t = dm->fdqEmpresas();
+            for (int fila = 0; fila < t.Count(); ++fila)
+                for (int campo = 0; campo < TTablaEmpresas::kCampos; ++campo)
+                    r << t.Texto(fila, campo);
+            return r;
+        };
+
+        guion.Limpiar();
+        v.Accion(QStringLiteral("Eliminar correos"))->trigger();
+        EXPECT_EQ(veces, c.releidas.empty() ? 0 : 1);
+        EXPECT_EQ(releidas, c.releidas);
+        ASSERT_EQ(guion.Cajas().size(), 1u);
+        EXPECT_EQ(guion.Cajas()[0].texto, "Los correos han sido deshabilitados");
+        EXPECT_EQ(dm->fdqEmpresas().Count(), c.filas);
+        EXPECT_EQ(g.FilasFiltradas(), c.filtradas);
+        const std::string tras = vista().join('\n').toStdString();
+        v.RefrescarEmpresas();
+        EXPECT_EQ(tras, vista().join('\n').toStdString())
+            << "the same as reading every company again";
+
+        CerrarVentana();
+        dm->CerrarBase();
+        QFile::remove(ruta);
+        guion.Limpiar();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The selection across changes of the company data set
 

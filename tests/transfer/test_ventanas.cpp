@@ -542,10 +542,12 @@ TEST_F(VentanasTest, DisablingAddressesRefreshesBeforeItsMessage) {
     EXPECT_EQ(pasos, QStringList{"correos " + dm->RutaBaseActiva() + "|"});
     EXPECT_TRUE(guion.Cajas().empty());
 
+    // The library said it disabled addresses but no status differs from the data set's: there
+    // is nothing to read again, and the message still comes.
     pasos.clear();
     respuestaCorreos = true;
     EXPECT_TRUE(EliminarCorreos(nullptr, *dm, s));
-    EXPECT_EQ(pasos, (QStringList{"correos " + dm->RutaBaseActiva() + "|", "gui 0 cajas 0"}));
+    EXPECT_EQ(pasos, QStringList{"correos " + dm->RutaBaseActiva() + "|"});
     ASSERT_EQ(guion.Cajas().size(), 1u);
     EXPECT_EQ(guion.Cajas()[0].texto, "Los correos han sido deshabilitados");
     EXPECT_EQ(guion.Cajas()[0].titulo, "Eliminar correos");
@@ -560,6 +562,11 @@ TEST_F(VentanasTest, DisablingAddressesThroughTheCompanionLibrary) {
     TServiciosTransfer s = ServiciosTransfer();
     int refrescos = 0;
     s.actualizarGUI = [&] { ++refrescos; };
+    std::vector<int64_t> releidas;
+    s.releerEmpresas = [&](std::span<const int64_t> rowids) {
+        releidas.assign(rowids.begin(), rowids.end());
+        dm->ReleerEmpresas(rowids);
+    };
     {
         testsupport::TGuionModal guionModal;
         guionModal.Dialogo("frmCambiarEmailStatus", [](QDialog* d) {
@@ -569,11 +576,175 @@ TEST_F(VentanasTest, DisablingAddressesThroughTheCompanionLibrary) {
         guionModal.Caja(); // the library's own count
         EXPECT_TRUE(EliminarCorreos(nullptr, *dm, s));
     }
-    EXPECT_EQ(refrescos, 1);
+    EXPECT_EQ(releidas, std::vector<int64_t>{1}) << "only the company it changed";
+    EXPECT_EQ(refrescos, 0);
     const int fila = dm->fdqEmpresas().FilaDeRowid(1);
     EXPECT_EQ(dm->fdqEmpresas().Booleano(fila, ce::EjecutivoEmailStatus(1)),
               std::optional<bool>(false))
         << "the data set shows the change";
     ASSERT_EQ(guion.Cajas().size(), 1u);
     EXPECT_EQ(guion.Cajas()[0].texto, "Los correos han sido deshabilitados");
+}
+
+namespace {
+
+/// Every cell of the data set as text, row by row (the rowid first).
+QStringList Celdas(const TTablaEmpresas& t) {
+    QStringList r;
+    for (int fila = 0; fila < t.Count(); ++fila) {
+        QStringList c;
+        for (int campo = 0; campo < TTablaEmpresas::kCampos; ++campo)
+            c << (t.EsNulo(fila, campo) ? QStringLiteral("<null>") : t.Texto(fila, campo));
+        r << c.join('|');
+    }
+    return r;
+}
+
+} // namespace
+
+// The library changes statuses through its own connection and says only that it changed
+// something: the companies whose statuses now differ are read again, alone and before the
+// message; a company added or removed meanwhile, or a data set still being read, makes every
+// company read again. Either way the data set ends as a full reading of the database.
+TEST_F(VentanasTest, DisablingAddressesReadsAgainOnlyTheCompaniesItChanged) {
+    struct TCaso {
+        const char* nombre;
+        const char* cambio;            // what the library does on its own connection
+        std::vector<int64_t> releidas; // read again alone
+        bool completa;                 // every company read again
+    };
+    const TCaso casos[] = {
+        {"statuses of several executives",
+         "update Empresas set EJECUTIVO_EMAIL_STATUS_2 = 0 where rowid in (2, 5);"
+         "update Empresas set EJECUTIVO_EMAIL_STATUS_6 = 0 where rowid = 7",
+         {2, 5, 7},
+         false},
+        {"a NULL status set, a text status left as it reads",
+         "update Empresas set EJECUTIVO_EMAIL_STATUS_1 = 0 where rowid = 4;"
+         "update Empresas set EJECUTIVO_EMAIL_STATUS_3 = 'TRUE' where rowid = 3",
+         {4},
+         false},
+        {"already disabled, or the same value written another way",
+         "update Empresas set EJECUTIVO_EMAIL_STATUS_3 = 0 where rowid = 1;"
+         "update Empresas set EJECUTIVO_EMAIL_STATUS_3 = 1 where rowid = 3",
+         {},
+         false},
+        {"true written as another number",
+         "update Empresas set EJECUTIVO_EMAIL_STATUS_1 = 5 "
+         "where rowid = 2",
+         {},
+         false},
+        {"a company deleted meanwhile",
+         "update Empresas set EJECUTIVO_EMAIL_STATUS_2 = 0 where rowid = 2;"
+         "delete from Empresas where rowid = 8",
+         {},
+         true},
+        {"a company added meanwhile",
+         "insert into Empresas (RAZON_SOCIAL, EJECUTIVO_EMAIL_STATUS_1) values ('Nueva', 1)",
+         {},
+         true},
+        {"the same count, another company",
+         "delete from Empresas where rowid = 3;"
+         "insert into Empresas (rowid, RAZON_SOCIAL) values (20, 'Otra')",
+         {},
+         true},
+        {"the first company deleted", "delete from Empresas where rowid = 1", {}, true},
+        {"the last company deleted", "delete from Empresas where rowid = 8", {}, true},
+        {"every company deleted", "delete from Empresas", {}, true},
+    };
+    // One connection for a small directory; a large one is compared in ranges of rowids on
+    // several connections at once (here from two companies on).
+    for (const int filasParalelo : {20000, 2})
+        for (const TCaso& c : casos) {
+            SCOPED_TRACE(c.nombre);
+            SCOPED_TRACE(filasParalelo);
+            entorno.FilasParalelo = filasParalelo;
+            dm->fdcMain().exec("delete from Empresas");
+            for (int i = 1; i <= 8; ++i)
+                dm->fdcMain().exec(
+                    QString("insert into Empresas (rowid, RAZON_SOCIAL, EJECUTIVO_EMAIL_STATUS_1, "
+                            "EJECUTIVO_EMAIL_STATUS_2, EJECUTIVO_EMAIL_STATUS_3, "
+                            "EJECUTIVO_EMAIL_STATUS_6) values (%1, 'Empresa %1', %2, 1, %3, 1)")
+                        .arg(i)
+                        .arg(i == 4 ? "NULL" : "1")
+                        .arg(i == 3 ? "'true'" : "0")
+                        .toStdString());
+            dm->AbrirEmpresas(false);
+            TServiciosTransfer s = Servicios();
+            std::vector<int64_t> releidas;
+            s.releerEmpresas = [&](std::span<const int64_t> rowids) {
+                releidas.assign(rowids.begin(), rowids.end());
+                pasos << QString("releer cajas %1").arg(guion.Cajas().size());
+                dm->ReleerEmpresas(rowids);
+            };
+            const QString ruta = dm->RutaBaseActiva();
+            entorno.Compania.cambiarEmailStatus = [&](QWidget*, const QString& base,
+                                                      const QString&) {
+                sqlite::Database propia(base);
+                propia.exec(c.cambio);
+                return true;
+            };
+            pasos.clear();
+            guion.Limpiar();
+            EXPECT_TRUE(EliminarCorreos(nullptr, *dm, s));
+            EXPECT_EQ(releidas, c.releidas);
+            QStringList esperados;
+            if (!c.releidas.empty())
+                esperados << "releer cajas 0";
+            if (c.completa)
+                esperados << QString("gui %1 cajas 0").arg(dm->Empresas().Total());
+            EXPECT_EQ(pasos, esperados);
+            ASSERT_EQ(guion.Cajas().size(), 1u);
+            EXPECT_EQ(guion.Cajas()[0].texto, "Los correos han sido deshabilitados");
+
+            TTablaEmpresas completa(entorno);
+            completa.Abrir(dm->fdcMain());
+            EXPECT_EQ(Celdas(dm->fdqEmpresas()), Celdas(completa));
+            EXPECT_EQ(ruta, dm->RutaBaseActiva());
+        }
+}
+
+// While the companies are still being read in the background the data set cannot be compared
+// with the database: every company is read again. Without a per-row refresh of a window the
+// data set reads the changed companies itself.
+TEST_F(VentanasTest, DisablingAddressesWhileLoadingOrWithoutAWindow) {
+    dm->fdcMain().exec("begin");
+    for (int i = 1; i <= TdmBase::kFilasPrimeraPantalla + 100; ++i)
+        dm->fdcMain().exec(QString("insert into Empresas (RAZON_SOCIAL, "
+                                   "EJECUTIVO_EMAIL_STATUS_1) values ('Empresa %1', 1)")
+                               .arg(i)
+                               .toStdString());
+    dm->fdcMain().exec("commit");
+    entorno.Compania.cambiarEmailStatus = [](QWidget*, const QString& base, const QString&) {
+        sqlite::Database propia(base);
+        propia.exec("update Empresas set EJECUTIVO_EMAIL_STATUS_1 = 0 where rowid in (3, 250)");
+        return true;
+    };
+    int releer = 0, gui = 0;
+    TServiciosTransfer s;
+    s.releerEmpresas = [&](std::span<const int64_t>) { ++releer; };
+    s.actualizarGUI = [&] { ++gui; };
+
+    dm->AbrirEmpresas(false, true);
+    ASSERT_TRUE(dm->CargandoEmpresas());
+    EXPECT_TRUE(EliminarCorreos(nullptr, *dm, s));
+    EXPECT_EQ(releer, 0);
+    EXPECT_EQ(gui, 1);
+    dm->TerminarCargaEmpresas();
+    const int fila = dm->fdqEmpresas().FilaDeRowid(250);
+    ASSERT_GE(fila, 0);
+    EXPECT_EQ(dm->fdqEmpresas().Booleano(fila, ce::EjecutivoEmailStatus(1)),
+              std::optional<bool>(false));
+
+    entorno.Compania.cambiarEmailStatus = [](QWidget*, const QString& base, const QString&) {
+        sqlite::Database propia(base);
+        propia.exec("update Empresas set EJECUTIVO_EMAIL_STATUS_1 = NULL where rowid = 7");
+        return true;
+    };
+    s.releerEmpresas = nullptr;
+    gui = 0;
+    EXPECT_TRUE(EliminarCorreos(nullptr, *dm, s));
+    EXPECT_EQ(gui, 0);
+    EXPECT_TRUE(
+        dm->fdqEmpresas().EsNulo(dm->fdqEmpresas().FilaDeRowid(7), ce::EjecutivoEmailStatus(1)));
 }
