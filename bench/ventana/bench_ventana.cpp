@@ -265,6 +265,19 @@ private:
         return double(t.nsecsElapsed()) / 1e6;
     }
 
+    /// A click of the first button where the pointer is, timed until the grid has painted with
+    /// `hecho` true and the screen read back differs from before the click.
+    double ClicHasta(std::function<bool()> hecho, TSerie& serie) {
+        const std::vector<char> antes = X.Captura(Region());
+        FApp.Vigilar(G.viewport(), std::move(hecho));
+        QElapsedTimer t;
+        t.start();
+        X.Boton(1, true);
+        X.Boton(1, false);
+        X.Sincronizar();
+        return Terminar(t, &antes, &serie);
+    }
+
     /// The anchor of the commands: the whole window painted again with nothing changed.
     double Repintar() {
         Esperar(30);
@@ -451,14 +464,7 @@ void TBanco::Calificar() {
         X.Mover(puntoEstrella(k));
         X.Sincronizar();
         Esperar(30);
-        const std::vector<char> antes = X.Captura(Region());
-        FApp.Vigilar(G.viewport(), [&] { return calificacion() == k; });
-        QElapsedTimer t;
-        t.start();
-        X.Boton(1, true);
-        X.Boton(1, false);
-        X.Sincronizar();
-        s.b.push_back(Terminar(t, &antes, &s));
+        s.b.push_back(ClicHasta([&] { return calificacion() == k; }, s));
     }
     Imprimir(s, "repintar");
 }
@@ -508,14 +514,7 @@ void TBanco::Colorear() {
         X.Mover(paleta->mapToGlobal(paleta->actionGeometry(accion).center()));
         X.Sincronizar();
         Esperar(40);
-        const std::vector<char> antes = X.Captura(Region());
-        FApp.Vigilar(G.viewport(), [&] { return color() == texto && !paleta->isVisible(); });
-        QElapsedTimer t;
-        t.start();
-        X.Boton(1, true);
-        X.Boton(1, false);
-        X.Sincronizar();
-        s.b.push_back(Terminar(t, &antes, &s));
+        s.b.push_back(ClicHasta([&] { return color() == texto && !paleta->isVisible(); }, s));
     }
     Imprimir(s, "repintar");
 }
@@ -539,15 +538,8 @@ void TBanco::Eliminar() {
         X.Mover(boton->mapToGlobal(boton->rect().center()));
         X.Sincronizar();
         Esperar(30);
-        const std::vector<char> antes = X.Captura(Region());
-        FApp.Vigilar(G.viewport(),
-                     [this, quedan] { return P.dm->fdqEmpresas().Count() == quedan; });
-        QElapsedTimer t;
-        t.start();
-        X.Boton(1, true);
-        X.Boton(1, false);
-        X.Sincronizar();
-        s.b.push_back(Terminar(t, &antes, &s));
+        s.b.push_back(
+            ClicHasta([this, quedan] { return P.dm->fdqEmpresas().Count() == quedan; }, s));
     }
     Imprimir(s, "repintar");
 }
