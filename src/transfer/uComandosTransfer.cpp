@@ -8,29 +8,23 @@
 #include "transfer/fImportar.h"
 #include "transfer/uExportar.h"
 #include "transfer/uImportador.h"
+#include "widgets/uEscritorio.h"
 #include "widgets/uMyProgress.h"
 
-#include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QUrl>
+
+TDialogoArchivo DialogoExportar() {
+    TDialogoArchivo d;
+    d.objeto = QStringLiteral("fsdExportar");
+    d.guardar = true;
+    d.titulo = QString::fromUtf8("Exportar a Microsoft Excel");
+    d.filtro = QString::fromUtf8("Libro de Microsoft Excel (*.xlsx)");
+    d.extension = QStringLiteral("xlsx");
+    return d;
+}
 
 TServiciosTransfer ServiciosTransfer() {
     TServiciosTransfer s;
-    s.elegirArchivoExportar = [](QWidget* v) {
-        QFileDialog d(v, QString::fromUtf8("Exportar a Microsoft Excel"));
-        d.setAcceptMode(QFileDialog::AcceptSave);
-        d.setFileMode(QFileDialog::AnyFile);
-        d.setNameFilter(QString::fromUtf8("Libro de Microsoft Excel (*.xlsx)"));
-        d.setDefaultSuffix(QStringLiteral("xlsx"));
-        d.setOption(QFileDialog::DontConfirmOverwrite, false);
-        return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty()
-                   ? d.selectedFiles().constFirst()
-                   : QString();
-    };
-    s.abrirArchivo = [](const QString& archivo) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(archivo));
-    };
     s.dialogoImportar = [](QWidget* v, TdmImportar& d) { return TfrmImportar::Ejecutar(v, d); };
     return s;
 }
@@ -59,7 +53,7 @@ bool ExportarEmpresas(QWidget* AVentana, TdmBase& ADm, std::span<const int64_t> 
 
     if (!SeleccionarPersonas(ADm.Entorno(), AVentana, 2, personas))
         return false;
-    const QString archivo = AServicios.elegirArchivoExportar(AVentana);
+    const QString archivo = escritorio::ElegirArchivo(ADm.Entorno(), AVentana, DialogoExportar());
     if (archivo.isEmpty())
         return false;
     // The save dialog asked about the name the user gave; when the workbook goes under another
@@ -76,8 +70,8 @@ bool ExportarEmpresas(QWidget* AVentana, TdmBase& ADm, std::span<const int64_t> 
     frmExportar.SetTotal(int(ARowids.size()));
     frmExportar.SetPersonas(personas);
     if (frmExportar.Exportar(ADm.fdqEmpresas(), ARowids)) {
-        if (AServicios.abrirArchivo)
-            AServicios.abrirArchivo(frmExportar.FileName()); // its result does not matter
+        // Its result does not matter.
+        escritorio::AbrirArchivo(ADm.Entorno(), frmExportar.FileName());
         return true;
     }
     ADm.msg.ShowMsgError(QString::fromUtf8("Ocurrió un problema al exportar: %s%s"),

@@ -2,6 +2,7 @@
 // The main window's commands on workbooks and addresses, callable without the window: the export
 // of the selected companies, the import, and "Eliminar correos" (the companion library disables
 // e-mail addresses of the open database).
+#include "common/uEntorno.h"
 #include "common/uProgreso.h"
 #include "data/uGral.h"
 
@@ -17,14 +18,11 @@ class TdmImportar;
 class TImportador;
 class TMyProgress;
 
-/// What the commands do outside themselves; the defaults are the real ones, tests replace them.
-/// The companion library's calls (the chooser of executives, the command that disables
-/// addresses) are the data module's environment's.
+/// What the commands need of the window that runs them; the import window is the real one
+/// unless a test gives another. The desktop (the export's save dialog, opening the written
+/// workbook) and the companion library's calls (the chooser of executives, the command that
+/// disables addresses) are the data module's environment's.
 struct TServiciosTransfer {
-    /// The save dialog of the export: the chosen file, or an empty text when cancelled.
-    std::function<QString(QWidget* ventana)> elegirArchivoExportar;
-    /// Opens a written workbook with the desktop's program for it.
-    std::function<bool(const QString& archivo)> abrirArchivo;
     /// The import window over the import; true when it wrote companies.
     std::function<bool(QWidget* ventana, TdmImportar& importar)> dialogoImportar;
     /// Disables (false) and enables again (true) the company grid and the ribbon.
@@ -38,9 +36,12 @@ struct TServiciosTransfer {
     IProgreso* progreso = nullptr;
 };
 
-/// The real services (companion library, file dialogs, the desktop); habilitar, actualizarGUI
-/// and progreso are left for the caller.
+/// The real import window; habilitar, actualizarGUI, releerEmpresas and progreso are left for
+/// the caller.
 TServiciosTransfer ServiciosTransfer();
+
+/// The export's save dialog, as the environment's desktop is asked for it.
+TDialogoArchivo DialogoExportar();
 
 /// "Exportar": `ARowids` are the selected data rows of the grid in grid order. With none, the
 /// error box "Seleccione las empresas a exportar". True when a workbook was written (and opened).

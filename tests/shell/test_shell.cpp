@@ -835,7 +835,6 @@ TEST_F(ShellTest, PaginasDeLibrosYEliminarCorreos) {
     TfrmMain& v = Ventana();
     Mostrar(v);
     ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
-    TServiciosTransfer& s = v.ComandosTransferencia().Servicios();
     int elecciones = 0;
     entorno.Compania.seleccionarPersonas = [&](QWidget*, int maximo, uint8_t&) {
         ++elecciones;
@@ -843,9 +842,12 @@ TEST_F(ShellTest, PaginasDeLibrosYEliminarCorreos) {
         return true;
     };
     const QString libro = dir.filePath("empresas.xlsx");
-    s.elegirArchivoExportar = [&](QWidget*) { return libro; };
+    entorno.Escritorio.elegirArchivo = [&](QWidget*, const TDialogoArchivo& d) {
+        EXPECT_EQ(d.objeto, DialogoExportar().objeto);
+        return libro;
+    };
     QStringList abiertosLibro;
-    s.abrirArchivo = [&](const QString& archivo) {
+    entorno.Escritorio.abrirArchivo = [&](const QString& archivo) {
         abiertosLibro << archivo;
         return true;
     };

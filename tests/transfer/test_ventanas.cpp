@@ -91,11 +91,13 @@ protected:
             return respuestaCorreos;
         };
         TServiciosTransfer s;
-        s.elegirArchivoExportar = [this](QWidget*) {
+        entorno.Escritorio.elegirArchivo = [this](QWidget*, const TDialogoArchivo& d) {
             pasos << "guardar";
+            EXPECT_TRUE(d.guardar);
+            EXPECT_EQ(d.extension, "xlsx");
             return archivo;
         };
-        s.abrirArchivo = [this](const QString& a) {
+        entorno.Escritorio.abrirArchivo = [this](const QString& a) {
             pasos << "abrir " + QFileInfo(a).fileName();
             return true;
         };
