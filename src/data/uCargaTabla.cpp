@@ -2,9 +2,9 @@
 
 #include "data/uColumnasEmpresas.h"
 #include "data/uFilaEmpresa.h"
+#include "platform/uMemoria.h"
 #include "platform/uSQLite.h"
 
-#include <malloc.h>
 
 #include <algorithm>
 #include <climits>
@@ -168,7 +168,7 @@ std::unique_ptr<TCargaTabla> TCargaTabla::Iniciar(TEjecutor& AEjecutor, const QS
                 // What the task freed (its connection's cache, the own arenas of the runs
                 // once decided, the scratch of the compression) goes back to the system now
                 // rather than staying resident in this thread's heap beside the others' parts.
-                malloc_trim(0);
+                DevolverMemoria();
                 if (c->FPendientes.fetch_sub(1) == 1) {
                     std::lock_guard<std::mutex> g(c->FAviso);
                     if (!c->FCancelar.load() && c->FAlTerminar)
@@ -222,7 +222,7 @@ void TCargaTabla::Tomar(TColumnasEmpresas& destino) {
     }
     destino.Compactar();
     // The reading threads' scratch goes back to the system.
-    malloc_trim(0);
+    DevolverMemoria();
 }
 
 } // namespace detail

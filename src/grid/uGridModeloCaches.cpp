@@ -15,17 +15,9 @@
 #include <climits>
 #include <numeric>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 using namespace gridmodelo;
 
-void gridmodelo::DevolverMemoria() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
 
 // ---------------------------------------------------------------- column caches
 

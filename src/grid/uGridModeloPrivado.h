@@ -3,6 +3,7 @@
 // background building of the caches, and small helpers of the filter, sort and groups.
 #include "uGridModelo.h"
 #include "uGridTexto.h"
+#include "platform/uMemoria.h"
 
 #include <QByteArray>
 #include <QString>
@@ -62,9 +63,6 @@ inline uint32_t Huella(std::string_view v) {
     const uint64_t h = std::hash<std::string_view>()(v);
     return uint32_t(h ^ (h >> 32));
 }
-
-// Returns to the system the memory freed after building or dropping caches.
-void DevolverMemoria();
 
 // Gives a vector built by appending the room of `kHolgura` more, no more.
 template <class V> void Ajustar(V& v) {
@@ -259,7 +257,7 @@ struct TGridModelo::TCalentamiento {
         }
         // The last thread to finish hands the building's scratch memory back.
         if (activos.fetch_sub(1) == 1)
-            gridmodelo::DevolverMemoria();
+            ::DevolverMemoria();
     }
     void Esperar(size_t i) {
         std::unique_lock<std::mutex> g(m);
