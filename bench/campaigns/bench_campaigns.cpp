@@ -273,8 +273,7 @@ int Medir(TDueno& dueno, int ARecipients, int ARuns) {
 
     std::printf("bench-campaigns: %d recipients, %d runs, best and median; load average %s at "
                 "the start, %s at the end\n",
-                ARecipients, ARuns, qPrintable(cargaInicio),
-                medicion::CargaMaquina().c_str());
+                ARecipients, ARuns, qPrintable(cargaInicio), medicion::CargaMaquina().c_str());
     Linea("anchor: create file + insert", creacionInsercion, nullptr, "");
     Linea("anchor: insert, one transaction", insercion, nullptr, "");
     Linea("anchor: open + read loop", lectura, nullptr, "");

@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
             auto t = std::make_unique<TTablaEmpresas>(entorno);
             const double ms = medirMemoria(picosFondo, [&] {
                 return medicion::Ms([&] {
-                    primeraPantalla.push_back(medicion::Ms(
-                        [&] { t->AbrirEnSegundoPlano(db, kPrimeraPantalla, [] {}); }));
+                    primeraPantalla.push_back(
+                        medicion::Ms([&] { t->AbrirEnSegundoPlano(db, kPrimeraPantalla, [] {}); }));
                     t->TerminarCarga();
                 });
             });

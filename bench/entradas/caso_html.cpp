@@ -43,18 +43,22 @@ void AbrirPlantilla(const QString& carpeta) {
     if (!editor.CargarHTML(carpeta + QStringLiteral("/plantilla.html")))
         throw std::runtime_error(editor.TextoEstado(1).toStdString());
     QApplication::processEvents();
-    editor.findChild<QTextEdit*>(QStringLiteral("red"))->document()->documentLayout()->documentSize();
+    editor.findChild<QTextEdit*>(QStringLiteral("red"))
+        ->document()
+        ->documentLayout()
+        ->documentSize();
 }
 
-#define TARVEX_CASO_HTML(nombre, html)                                                           \
-    TARVEX_CASO_ENTRADA(                                                                         \
+#define TARVEX_CASO_HTML(nombre, html)                                                             \
+    TARVEX_CASO_ENTRADA(                                                                           \
         nombre, [](const QString& carpeta) { Escribir(carpeta, html); }, AbrirPlantilla)
 
 // 1.25 MB of paragraphs hidden by their style and never closed: each ends where the next one
 // starts. The hidden-element pass once rescanned to the end for each one.
 TARVEX_CASO_HTML("html-50000-parrafos-ocultos", Repetir("<p style=\"display:none\">x", 50000));
 // The most paragraphs the editor takes.
-TARVEX_CASO_HTML("html-50000-parrafos", Repetir("<p>Un parrafo de texto <b>con negrita</b>.", 25000));
+TARVEX_CASO_HTML("html-50000-parrafos",
+                 Repetir("<p>Un parrafo de texto <b>con negrita</b>.", 25000));
 // A table grid: one wide row and many narrow rows make rows times columns cells.
 TARVEX_CASO_HTML("html-rejilla-300x300",
                  "<table><tr>" + Repetir("<td>x", 300) + Repetir("<tr><td>y", 299) + "</table>");
@@ -68,9 +72,9 @@ TARVEX_CASO_HTML("html-css-10000-reglas-10000-elementos", [] {
     return "<style>" + css + "</style>" + Repetir("<p class=a>x</p>", 10000);
 }());
 // Layout doubles with every table level.
-TARVEX_CASO_HTML("html-12-tablas-1250-parrafos",
-                 Repetir("<table><tr><td>", 12) + Repetir("<p>x</p>", 1250) +
-                     Repetir("</td></tr></table>", 12));
+TARVEX_CASO_HTML("html-12-tablas-1250-parrafos", Repetir("<table><tr><td>", 12) +
+                                                     Repetir("<p>x</p>", 1250) +
+                                                     Repetir("</td></tr></table>", 12));
 // Pictures of one paragraph, each placed after all before it.
 TARVEX_CASO_HTML("html-4000-imagenes-un-parrafo", "<p>" + Repetir("<img src=\"i.png\">", 4000));
 // A word without a break opportunity, broken into lines.

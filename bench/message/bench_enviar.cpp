@@ -185,11 +185,13 @@ int main(int argc, char** argv) {
         for (int run = 0; run < kRuns; ++run) {
             guion.Limpiar();
             v.ComandoCorreo().Ejecutar();
-            const bool mostrado = editor && Esperar([&] {
-                                      return editor->isVisible() && editor->windowHandle() &&
-                                             editor->windowHandle()->isExposed() &&
-                                             editor->findChild<TfraDestinatarios*>(QStringLiteral("fraPara"))->Count() == destinatarios;
-                                  });
+            const bool mostrado =
+                editor && Esperar([&] {
+                    return editor->isVisible() && editor->windowHandle() &&
+                           editor->windowHandle()->isExposed() &&
+                           editor->findChild<TfraDestinatarios*>(QStringLiteral("fraPara"))
+                                   ->Count() == destinatarios;
+                });
             QCoreApplication::processEvents(); // its first paint
             abrir.push_back(Ms(respuesta));
             if (!mostrado) {
@@ -202,7 +204,8 @@ int main(int argc, char** argv) {
             const QString asunto = QString("Oferta del mes %1").arg(run + 1);
             const QString cam = dm.RutaCampaigns() + asunto + ".cam";
             Asunto(*editor, asunto);
-            editor->findChild<TfraHTMLEditor*>(QStringLiteral("fraHTMLEditor"))->SetHTML(QString::fromUtf8(kCuerpo));
+            editor->findChild<TfraHTMLEditor*>(QStringLiteral("fraHTMLEditor"))
+                ->SetHTML(QString::fromUtf8(kCuerpo));
             const int avisos = notificador.avisos;
             auto* btnEnviar = editor->findChild<QToolButton*>(QStringLiteral("btnEnviar"));
             const auto t0 = Reloj::now();

@@ -18,8 +18,7 @@ inline TCarpetas CarpetasPrograma(const QTemporaryDir& ADir) {
     QDir().mkpath(docs);
     QDir().mkpath(app);
     for (const char* f : {"tarvex.sql", "update.sql", "cxsp.ini", "version.dat"})
-        QFile::copy(QStringLiteral(TARVEX_DIST_DIR "/") + QLatin1String(f),
-                    app + QLatin1String(f));
+        QFile::copy(QStringLiteral(TARVEX_DIST_DIR "/") + QLatin1String(f), app + QLatin1String(f));
     return {app, docs};
 }
 

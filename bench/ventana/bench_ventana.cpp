@@ -14,9 +14,9 @@
 // grid's viewport has painted the result and the screen read back from the server shows it.
 // Runs of the step (B) and of its anchor (A) alternate, A B A B..., and both are reported by
 // their best and their median with the ratio B/A.
+#include "CarpetasBench.h"
 #include "EntradaX.h"
 #include "LimiteCarga.h"
-#include "CarpetasBench.h"
 #include "Medicion.h"
 #include "common/uEntorno.h"
 #include "common/uMyMessage.h"

@@ -277,4 +277,3 @@ int TCampaign::TotalCorreosEnviados() {
 int TCampaign::TotalCorreosError() {
     return ContarCorreos(2);
 }
-

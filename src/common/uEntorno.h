@@ -65,8 +65,7 @@ struct TEscritorio {
     /// The file chosen in the dialog described, or an empty text when cancelled.
     std::function<QString(QWidget* padre, const TDialogoArchivo& dialogo)> elegirArchivo;
     /// The chosen colour, or an invalid colour when cancelled.
-    std::function<QColor(QWidget* padre, const QColor& inicial, const QString& titulo)>
-        elegirColor;
+    std::function<QColor(QWidget* padre, const QColor& inicial, const QString& titulo)> elegirColor;
     /// The rows and columns of a new table, chosen in the table dialog (which starts from the
     /// values given); false when cancelled.
     std::function<bool(QWidget* padre, int& filas, int& columnas)> elegirTabla;

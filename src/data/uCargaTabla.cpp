@@ -5,7 +5,6 @@
 #include "platform/uMemoria.h"
 #include "platform/uSQLite.h"
 
-
 #include <algorithm>
 #include <climits>
 #include <system_error>

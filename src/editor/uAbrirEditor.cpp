@@ -4,8 +4,7 @@
 
 #include <memory>
 
-bool ShowEditor(const TEntorno& AEntorno, TdmBase* ADataModule, TCampaign& ACampaign,
-                bool AModal) {
+bool ShowEditor(const TEntorno& AEntorno, TdmBase* ADataModule, TCampaign& ACampaign, bool AModal) {
     auto editor = std::make_unique<TfrmEditarMail>(AEntorno, ADataModule, ACampaign.Owner());
     if (!ACampaign.EsNueva()) {
         editor->Campaign().SetNombreCampaign(ACampaign.NombreCampaign());

@@ -27,8 +27,7 @@ class TPersonaSeleccionados;
 /// true when the window was closed by a successful save, and frees it. Not modal: shows it and
 /// returns false; the window then frees itself when it closes. Raises what loading the campaign
 /// file raises (the window is freed). The window works with `AEntorno`, which outlives it.
-bool ShowEditor(const TEntorno& AEntorno, TdmBase* ADataModule, TCampaign& ACampaign,
-                bool AModal);
+bool ShowEditor(const TEntorno& AEntorno, TdmBase* ADataModule, TCampaign& ACampaign, bool AModal);
 
 /// Opens a message editor for a new campaign, not modal and in front, with the executives
 /// APersonas (when given) and every recipient of ARecipients (when given) in its To list, in

@@ -15,9 +15,7 @@
 #include <climits>
 #include <numeric>
 
-
 using namespace gridmodelo;
-
 
 // ---------------------------------------------------------------- column caches
 

@@ -1,9 +1,9 @@
 #pragma once
 // What the model's units share and nobody outside the grid uses: the per-column caches, the
 // background building of the caches, and small helpers of the filter, sort and groups.
+#include "platform/uMemoria.h"
 #include "uGridModelo.h"
 #include "uGridTexto.h"
-#include "platform/uMemoria.h"
 
 #include <QByteArray>
 #include <QString>

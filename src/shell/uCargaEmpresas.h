@@ -1,7 +1,7 @@
 #pragma once
 // A directory larger than its first screen of companies arrives in the background after it:
-// while it does, the status bar shows the total as soon as it is counted and a bar with the companies
-// read so far; the commands that need every company wait for them with the busy cursor.
+// while it does, the status bar shows the total as soon as it is counted and a bar with the
+// companies read so far; the commands that need every company wait for them with the busy cursor.
 #include <QObject>
 #include <QString>
 #include <QTimer>

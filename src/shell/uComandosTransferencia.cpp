@@ -8,8 +8,7 @@ TComandosTransferencia::TComandosTransferencia(TdmBase& ADatos, TSesion& ASesion
                                                IVentanaComandos& AVentana, TMyProgress* AProgress,
                                                std::function<void(bool)> AHabilitar)
     : FDatos(ADatos), FSesion(ASesion), FVentana(AVentana),
-      FBarra(std::make_unique<TProgresoBarra>(AProgress)),
-      FServicios(ServiciosTransfer()) {
+      FBarra(std::make_unique<TProgresoBarra>(AProgress)), FServicios(ServiciosTransfer()) {
     FServicios.habilitar = std::move(AHabilitar);
     FServicios.actualizarGUI = [this] { FVentana.ActualizarGUI(); };
     FServicios.releerEmpresas = [this](std::span<const int64_t> rowids) {

@@ -301,8 +301,8 @@ TEST_P(TablaTest, LasPaginasSobrevivenALaCompresionDeOtraColumna) {
             // be kept once early, few in the whole column and in each part read on its own.
             f[ce::Colonia] =
                 "Colonia " + std::to_string((r - 1) / 500 * 100 + r % 100) + " de la ciudad";
-            f[ce::Observaciones] = std::string(size_t(300 + r % 200), char('a' + r % 26)) +
-                                   std::to_string(r);
+            f[ce::Observaciones] =
+                std::string(size_t(300 + r % 200), char('a' + r % 26)) + std::to_string(r);
             escribir(db, r, f, true);
             ref[r] = f;
         }

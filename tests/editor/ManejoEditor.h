@@ -1,8 +1,8 @@
 #pragma once
 // Driving the HTML editor frame from a test as a user does: focus coming and going, and a
 // selection or caret put in its document.
-#include "editor/fHTMLEditor.h"
 #include "PartesEditor.h"
+#include "editor/fHTMLEditor.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,7 +1,7 @@
 // The HTML document without widgets: decoding, the picture store, which pictures a loaded file
 // may bring in, the files a save writes, emptiness, and the editing commands on a document.
-#include "ayuda.h"
 #include "Crecimiento.h"
+#include "ayuda.h"
 #include "editor/uComandosHTML.h"
 #include "editor/uDocumentoHTML.h"
 #include "editor/uFondosHTML.h"
@@ -179,7 +179,8 @@ TEST(CargarDocumentoHTML, CeldasConFondoEnTiempoLineal) {
                   QString("f%1.png").arg(n - 1));
         ExportarHTML(doc);
     };
-    const double veces = testsupport::Crecimiento([&] { cargar(poco, 1000); }, [&] { cargar(mucho, 5000); });
+    const double veces =
+        testsupport::Crecimiento([&] { cargar(poco, 1000); }, [&] { cargar(mucho, 5000); });
     EXPECT_LT(veces, 12) << "five times the input took " << veces << " times as long";
 }
 
@@ -203,7 +204,8 @@ TEST(CargarDocumentoHTML, ImagenesRechazadasEnTiempoLineal) {
         EXPECT_TRUE(NombresImagenes(doc).isEmpty());
         EXPECT_EQ(almacen.Cantidad(), 0);
     };
-    const double veces = testsupport::Crecimiento([&] { cargar(poco, 5000); }, [&] { cargar(mucho, 25000); });
+    const double veces =
+        testsupport::Crecimiento([&] { cargar(poco, 5000); }, [&] { cargar(mucho, 25000); });
     EXPECT_LT(veces, 12) << "five times the input took " << veces << " times as long";
 }
 

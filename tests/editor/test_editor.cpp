@@ -1,10 +1,10 @@
 // The HTML editor frame: change tracking, the source pane, files with pictures, signatures,
 // merge fields, the formatting commands, links, the log and the error display.
 #include "EntornoPrueba.h"
-#include "PartesEditor.h"
 #include "GuionModal.h"
 #include "Hijos.h"
 #include "ManejoEditor.h"
+#include "PartesEditor.h"
 #include "ayuda.h"
 #include "campaigns/uCampaigns.h"
 #include "common/uMyMessage.h"
@@ -98,7 +98,8 @@ TEST_F(Editor, PrimeraEntradaDaArial12YNoModifica) {
     EXPECT_FALSE(ed.Modificado());
     EXPECT_TRUE(ed.Vacio()) << "the blank that carries the format is not content";
     QTest::keyClicks(testsupport::Red(ed), "Hola");
-    EXPECT_EQ(testsupport::Red(ed)->toPlainText(), "Hola") << "no blank before the first character typed";
+    EXPECT_EQ(testsupport::Red(ed)->toPlainText(), "Hola")
+        << "no blank before the first character typed";
     QTextCursor c(testsupport::Red(ed)->document());
     c.setPosition(testsupport::Red(ed)->toPlainText().indexOf("Hola") + 1);
     EXPECT_EQ(c.charFormat().fontFamilies().toStringList(), QStringList{"Arial"});
@@ -211,14 +212,16 @@ TEST_F(Editor, PanelDeCodigoConImagenes) {
     ASSERT_TRUE(ed.InsertarImagen(Ruta("foto.png")));
     ed.MostrarHTML(true);
     ed.MostrarHTML(false);
-    EXPECT_EQ(Huella(*testsupport::Red(ed)->document(), ed.Imagenes()).count("imagen 6x4 #ff0000"), 1);
+    EXPECT_EQ(Huella(*testsupport::Red(ed)->document(), ed.Imagenes()).count("imagen 6x4 #ff0000"),
+              1);
     EXPECT_FALSE(ed.GuardarHTML(Ruta("c/cuerpo.html"))) << "the folder must exist";
     QDir().mkpath(Ruta("c"));
     ASSERT_TRUE(ed.GuardarHTML(Ruta("c/cuerpo.html")));
     EXPECT_TRUE(ed.HTML().contains("src=\"cuerpo_files/image001.png\""));
     ed.MostrarHTML(true);
     ed.MostrarHTML(false);
-    EXPECT_EQ(Huella(*testsupport::Red(ed)->document(), ed.Imagenes()).count("imagen 6x4 #ff0000"), 1)
+    EXPECT_EQ(Huella(*testsupport::Red(ed)->document(), ed.Imagenes()).count("imagen 6x4 #ff0000"),
+              1)
         << "the saved name still shows the picture";
 }
 
@@ -541,9 +544,11 @@ TEST_F(Editor, ListasAlineacionYTabla) {
     Caret(ed, 1);
     Boton(ed, "btnBullets")->click();
     ASSERT_TRUE(testsupport::Red(ed)->textCursor().currentList());
-    EXPECT_EQ(testsupport::Red(ed)->textCursor().currentList()->format().style(), QTextListFormat::ListDisc);
+    EXPECT_EQ(testsupport::Red(ed)->textCursor().currentList()->format().style(),
+              QTextListFormat::ListDisc);
     Boton(ed, "btnNumbering")->click();
-    EXPECT_EQ(testsupport::Red(ed)->textCursor().currentList()->format().style(), QTextListFormat::ListDecimal);
+    EXPECT_EQ(testsupport::Red(ed)->textCursor().currentList()->format().style(),
+              QTextListFormat::ListDecimal);
     // Tab does not nest the item: lists have one level.
     QTest::keyClick(testsupport::Red(ed), Qt::Key_Tab);
     EXPECT_EQ(testsupport::Red(ed)->textCursor().currentList()->format().indent(), 1);
@@ -551,10 +556,12 @@ TEST_F(Editor, ListasAlineacionYTabla) {
     EXPECT_FALSE(testsupport::Red(ed)->textCursor().currentList());
 
     Boton(ed, "btnCentrado")->click();
-    EXPECT_EQ(testsupport::Red(ed)->textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+    EXPECT_EQ(testsupport::Red(ed)->textCursor().blockFormat().alignment() &
+                  Qt::AlignHorizontal_Mask,
               Qt::AlignHCenter);
     Boton(ed, "btnIzquierda")->click();
-    EXPECT_EQ(testsupport::Red(ed)->textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+    EXPECT_EQ(testsupport::Red(ed)->textCursor().blockFormat().alignment() &
+                  Qt::AlignHorizontal_Mask,
               Qt::AlignLeft);
 
     Boton(ed, "btnTabla")->click(); // cancelled
@@ -867,7 +874,9 @@ TEST_F(Editor, IdaYVueltaDeDocumentos) {
 
     using Armar = std::function<void(TfraHTMLEditor&)>;
     auto texto = [](const char* t) {
-        return [t](TfraHTMLEditor& ed) { testsupport::Red(ed)->insertPlainText(QString::fromUtf8(t)); };
+        return [t](TfraHTMLEditor& ed) {
+            testsupport::Red(ed)->insertPlainText(QString::fromUtf8(t));
+        };
     };
     auto seleccionarTodo = [](TfraHTMLEditor& ed) { testsupport::Red(ed)->selectAll(); };
     struct Caso {

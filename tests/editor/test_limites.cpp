@@ -1,10 +1,10 @@
 // Outside HTML is checked before it reaches the text engine: the scan of size and nesting, the
 // hidden elements it drops, and every way such HTML comes into the editor (a file, a signature,
 // the source pane, pasting), each refused with its reason while the open document stays.
-#include "EntornoPrueba.h"
 #include "Crecimiento.h"
-#include "PartesEditor.h"
+#include "EntornoPrueba.h"
 #include "Hijos.h"
+#include "PartesEditor.h"
 #include "ayuda.h"
 #include "common/uMyMessage.h"
 #include "common/uRegistroEditores.h"
@@ -318,7 +318,6 @@ QString ParrafosOcultos(int n) {
     return Repetir("<p style=\"display:none\">x", n - 1, "", "") + "<p>Visible";
 }
 
-
 } // namespace
 
 TEST(QuitarOcultos, ParrafosOcultosSinCierreEnTiempoLineal) {
@@ -418,7 +417,8 @@ protected:
         ASSERT_TRUE(antes.contains("imagen 6x4 #ff0000"));
     }
     void SigueIgual(TfraHTMLEditor& ed) {
-        EXPECT_EQ(Huella(*testsupport::Red(ed)->document(), ed.Imagenes()).toStdString(), antes.toStdString());
+        EXPECT_EQ(Huella(*testsupport::Red(ed)->document(), ed.Imagenes()).toStdString(),
+                  antes.toStdString());
     }
 
     QTemporaryDir tmp;

@@ -121,7 +121,8 @@ TEST_F(Usuario, ImagenesQueNoSeDecodificanSeRechazan) {
         ASSERT_TRUE(ed.CargarHTML(dir.path() + "/p.html"));
         EXPECT_EQ(LineasNoSePudo(ed), 2);
         EXPECT_EQ(ed.Imagenes().Cantidad(), 1) << "only the good picture is kept";
-        EXPECT_EQ(testsupport::Red(ed)->toPlainText().remove(QChar::ObjectReplacementCharacter), "abc");
+        EXPECT_EQ(testsupport::Red(ed)->toPlainText().remove(QChar::ObjectReplacementCharacter),
+                  "abc");
 
         QDir().mkpath(dir.path() + "/salida");
         ASSERT_TRUE(ed.GuardarHTML(dir.path() + "/salida/p.html"));

@@ -125,9 +125,7 @@ protected:
         guion.Limpiar();
     }
 
-    void TearDown() override {
-        dm.reset();
-    }
+    void TearDown() override { dm.reset(); }
 
     /// The texts of the boxes shown so far.
     QStringList Textos() const {

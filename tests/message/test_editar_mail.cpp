@@ -2,8 +2,8 @@
 // saving new and existing campaigns (names, lists, statuses), attachments and their limit, the
 // close question, the notification, failed saves, and opening editors.
 #include "FixtureMensaje.h"
-#include "PartesEditor.h"
 #include "Hijos.h"
+#include "PartesEditor.h"
 
 #include "EnviadorDoble.h"
 #include "campaigns/dCampaigns.h"
@@ -164,7 +164,9 @@ TEST_F(EditarMailTest, UnaFirmaNuevaSeOfreceEnElEditorAbierto) {
         QTest::keyClick(lista->view(), Qt::Key_End);
         QTest::keyClick(lista->view(), Qt::Key_Return);
         EXPECT_EQ(lista->currentText(), nombre);
-        EXPECT_TRUE(testsupport::Red(*testsupport::FraHTMLEditor(*w))->toPlainText().contains(QString::fromUtf8(c.texto)))
+        EXPECT_TRUE(testsupport::Red(*testsupport::FraHTMLEditor(*w))
+                        ->toPlainText()
+                        .contains(QString::fromUtf8(c.texto)))
             << testsupport::Red(*testsupport::FraHTMLEditor(*w))->toPlainText().toStdString();
     }
     EXPECT_EQ(nombres(), (QStringList{"Ana", "Beto", "Carla"}));
@@ -309,7 +311,9 @@ TEST_F(EditarMailTest, ParaCCyCCOSeGuardanYVuelven) {
     EXPECT_EQ(Hijo<QLineEdit>(junta, "txtAsunto")->text(), "Junta");
     EXPECT_EQ(Hijo<QToolButton>(junta, "btnEnviar")->text(), "Guardar");
     EXPECT_FALSE(testsupport::FraHTMLEditor(*junta)->Vacio());
-    EXPECT_TRUE(testsupport::Red(*testsupport::FraHTMLEditor(*junta))->toPlainText().contains("descuento especial"));
+    EXPECT_TRUE(testsupport::Red(*testsupport::FraHTMLEditor(*junta))
+                    ->toPlainText()
+                    .contains("descuento especial"));
 
     auto cierre = Abrir("Cierre");
     EXPECT_FALSE(testsupport::BtnVerCC(*cierre)->isChecked());

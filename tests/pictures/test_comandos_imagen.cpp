@@ -1,9 +1,9 @@
 // The link and picture buttons of the HTML editor, and pictures that survive saving and loading
 // a campaign body and a template.
 #include "EntornoPrueba.h"
-#include "PartesEditor.h"
 #include "GuionModal.h"
 #include "Hijos.h"
+#include "PartesEditor.h"
 #include "ayuda_imagenes.h"
 #include "common/uMyMessage.h"
 #include "common/uRegistroEditores.h"
@@ -179,7 +179,9 @@ TEST_F(Comandos, EnlaceCubreSoloSuTexto) {
     auto tecla = [this](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
         QTest::keyClick(testsupport::Red(ed), k, m);
     };
-    auto escribir = [this](const char* t) { QTest::keyClicks(testsupport::Red(ed), QString::fromUtf8(t)); };
+    auto escribir = [this](const char* t) {
+        QTest::keyClicks(testsupport::Red(ed), QString::fromUtf8(t));
+    };
     struct Caso {
         const char* nombre;
         Pasos pasos;

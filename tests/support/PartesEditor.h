@@ -9,11 +9,12 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-
 namespace testsupport {
 
 /// The frame's text (a frame, or a window holding one).
-inline QTextEdit* Red(const QObject& AEditor) { return Hijo<QTextEdit>(AEditor, "red"); }
+inline QTextEdit* Red(const QObject& AEditor) {
+    return Hijo<QTextEdit>(AEditor, "red");
+}
 /// The frame's list of merge fields.
 inline QComboBox* CmbCampos(const QObject& AEditor) {
     return Hijo<QComboBox>(AEditor, "cmbCampos");

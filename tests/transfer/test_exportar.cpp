@@ -188,9 +188,15 @@ TEST_F(ExportarTest, AFieldLongerThanACellHoldsIsNamedAndNothingIsWritten) {
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
     const TCaso casos[] = {
         {"32,767 characters fit", "TELEFONOS", QString(32767, QChar(0xF1)), {ePersona1}, ""},
-        {"32,768 characters", "TELEFONOS", QString(32768, QChar(0xF1)), {ePersona1},
+        {"32,768 characters",
+         "TELEFONOS",
+         QString(32768, QChar(0xF1)),
+         {ePersona1},
          QString::fromUtf8("Teléfono (s)")},
-        {"16,384 two-unit characters", "DIRECCION", emoji.repeated(16384), {ePersona1},
+        {"16,384 two-unit characters",
+         "DIRECCION",
+         emoji.repeated(16384),
+         {ePersona1},
          QString::fromUtf8("Dirección")},
         {"an executive's field, by its own label", "EJECUTIVO_PUESTO_5",
          QString(40000, QLatin1Char('x')), TPersonas{ePersona2, ePersona5}, "Puesto 5"},
@@ -202,8 +208,8 @@ TEST_F(ExportarTest, AFieldLongerThanACellHoldsIsNamedAndNothingIsWritten) {
         SCOPED_TRACE(c.nombre);
         dm->fdcMain().exec("delete from Empresas");
         dm->fdcMain().exec(kEmpresas);
-        sqlite::Statement st = dm->fdcMain().prepare(
-            std::string("update Empresas set ") + c.campo + " = ?1 where rowid = 3");
+        sqlite::Statement st = dm->fdcMain().prepare(std::string("update Empresas set ") + c.campo +
+                                                     " = ?1 where rowid = 3");
         st.bind(1, c.texto);
         st.execute();
         dm->AbrirEmpresas(false);

@@ -1,8 +1,8 @@
 // Pictures of the message editor with its recipients, subject, body and attachments, and of the
 // recipient's data dialog.
 #include "FixtureMensaje.h"
-#include "PartesEditor.h"
 #include "Hijos.h"
+#include "PartesEditor.h"
 #include "capturas.h"
 
 #include <QFile>
