@@ -284,7 +284,7 @@ void LeerParte(Database& db, int64_t desde, int64_t hasta, size_t aproximadas,
 
 } // namespace
 
-TLecturaEnPartes::TLecturaEnPartes(Database& db, int hilos, int partes,
+TLecturaEnPartes::TLecturaEnPartes(Database& db, TEjecutor& ejecutor, int hilos, int partes,
                                    std::function<sqlite::Database()> conexion)
     : FDb(db), FConexion(std::move(conexion)) {
     const std::optional<int64_t> menor = RowidExtremo(db, false);
@@ -306,16 +306,19 @@ TLecturaEnPartes::TLecturaEnPartes(Database& db, int hilos, int partes,
     FAproximadas = size_t(FilasAproximadas(db)) / FRangos.size() + 1;
     FPartes.resize(FRangos.size());
     FEstado.assign(FRangos.size(), 0);
+    // Each task takes ranges until none is left: with fewer threads than tasks (the budget
+    // spent elsewhere) the threads there are read them all.
     const int cuantos = std::clamp(hilos, 0, int(FRangos.size()) - 1);
-    FHilos.reserve(size_t(cuantos));
     try {
-        for (int h = 0; h < cuantos; ++h)
-            FHilos.emplace_back([this] { Trabajar(); });
+        if (cuantos > 0)
+            FTrabajo = ejecutor.Lanzar(
+                cuantos, [this](int) { Trabajar(); }, cuantos);
     } catch (const std::system_error&) {
-        // Fewer threads, or none: the ranges nobody takes are read by the caller.
+    }
+    if (!FTrabajo) {
+        // No thread: the ranges nobody takes are read by the caller.
         std::lock_guard lock(FMutex);
-        if (FHilos.empty())
-            FParar = true;
+        FParar = true;
     }
 }
 
@@ -324,8 +327,7 @@ TLecturaEnPartes::~TLecturaEnPartes() {
         std::lock_guard lock(FMutex);
         FParar = true;
     }
-    for (std::thread& h : FHilos)
-        h.join();
+    FTrabajo.reset(); // waits for the threads
 }
 
 void TLecturaEnPartes::Trabajar() {

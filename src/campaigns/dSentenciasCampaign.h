@@ -3,6 +3,7 @@
 // the campaign model makes. Values are always bound as parameters; the only names put into a
 // statement's text are the fixed column names below.
 #include "campaigns/uDestinatarios.h"
+#include "platform/uEjecutor.h"
 #include "platform/uSQLite.h"
 
 #include <QDateTime>
@@ -18,7 +19,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 /// The columns of table Correos, in the order the delivery log reads them.
@@ -143,7 +143,7 @@ struct TParteDestinatarios {
 /// object lives, so that every connection reads the file as it is then.
 class TLecturaEnPartes {
 public:
-    TLecturaEnPartes(Database& ADb, int AHilos, int APartes,
+    TLecturaEnPartes(Database& ADb, TEjecutor& AEjecutor, int AHilos, int APartes,
                      std::function<sqlite::Database()> AConexion);
     /// Stops the threads (a range they are reading is finished first).
     ~TLecturaEnPartes();
@@ -173,7 +173,7 @@ private:
     bool FParar = false;
     std::mutex FMutex;
     std::condition_variable FListo;
-    std::vector<std::thread> FHilos;
+    std::unique_ptr<TEjecutor::TTrabajo> FTrabajo; ///< the other threads, on the runner
 };
 
 /// Every recipient row with every column, for the delivery log.

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <thread>
 #include <unistd.h>
 
 using sqlite::Database;
@@ -230,15 +229,16 @@ std::vector<int64_t> TCampaign::LeerCorreos(int64_t& AVersion) {
     std::vector<int64_t> omitidas;
     // Where the rows are still to be read on this connection, one after the other.
     std::optional<int64_t> desde = std::numeric_limits<int64_t>::min();
-    const int64_t procesadores = std::max(1, int(std::thread::hardware_concurrency()));
-    if (procesadores > 1 && aproximadas >= 2 * kFilasPorParte) {
+    // The threads besides this one, within the program's budget.
+    TEjecutor& ejecutor = FEntorno.EjecutorEnUso();
+    const int64_t hilos = ejecutor.Hilos(int(kHilosLectura) + 1) - 1;
+    if (hilos > 0 && aproximadas >= 2 * kFilasPorParte) {
         // A large file is read in ranges at once, by this thread and others; this one then puts
         // the records of each range, in file order, into the lists. Each thread reads one range
         // or two: the second ones while this thread puts the first ones into the lists.
-        const int64_t hilos = std::min<int64_t>(procesadores - 1, kHilosLectura);
         const int64_t vueltas = aproximadas >= 2 * (hilos + 1) * kFilasPorParte ? 2 : 1;
         sentencias::TLecturaEnPartes lectura(
-            db, int(hilos),
+            db, ejecutor, int(hilos),
             int(std::clamp<int64_t>(aproximadas / kFilasPorParte, 2, (hilos + 1) * vueltas)),
             [this] { return FdmCampaigns.OtraConexion(); });
         desde.reset();
