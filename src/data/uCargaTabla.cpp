@@ -65,6 +65,14 @@ TRangos RangoCompleto(sqlite::Database& db, int primeras) {
     return {{minimo, maximo}};
 }
 
+sqlite::Database ConexionDeRango(const QString& ruta) {
+    sqlite::OpenOptions opciones;
+    opciones.mode = sqlite::OpenMode::ReadOnly;
+    sqlite::Database db(ruta, opciones);
+    db.exec("pragma cache_size = -256");
+    return db;
+}
+
 void LeerTodo(sqlite::Database& db, TColumnasEmpresas& columnas, TEjecutor& AEjecutor) {
     sqlite::Statement st = db.prepare("select ROWID, *\nfrom Empresas\norder by rowid");
     const TFilaEmpresa fila(st);
@@ -139,12 +147,7 @@ std::unique_ptr<TCargaTabla> TCargaTabla::Iniciar(TEjecutor& AEjecutor, const QS
                     espera();
                 bool contado = !AEnSegundoPlano;
                 try {
-                    sqlite::OpenOptions opciones;
-                    opciones.mode = sqlite::OpenMode::ReadOnly;
-                    sqlite::Database db(ruta, opciones);
-                    // The range is read once from start to end: a small page cache is enough,
-                    // and the threads' caches do not add to the memory of the reading.
-                    db.exec("pragma cache_size = -256");
+                    sqlite::Database db = ConexionDeRango(ruta);
                     if (!contado) {
                         // The count first, so that the total is known early.
                         sqlite::Statement st = db.prepare(

@@ -33,6 +33,10 @@ TRangos Rangos(sqlite::Database& db, int AFilasParalelo, const TEjecutor& AEjecu
 /// The one range of a directory read in the background on a single connection: all its rowids,
 /// when they are more than `primeras` (empty otherwise, and for a database in memory).
 TRangos RangoCompleto(sqlite::Database& db, int primeras);
+/// A read-only connection of a worker to the directory at `ruta`, which reads its range once
+/// from start to end: a small page cache is enough, and the workers' caches do not add to the
+/// memory of the reading.
+sqlite::Database ConexionDeRango(const QString& ruta);
 /// Reads every row on the one connection `db` (its columns compressed on `AEjecutor`'s threads).
 void LeerTodo(sqlite::Database& db, TColumnasEmpresas& columnas, TEjecutor& AEjecutor);
 /// Reads the first `primeras` rows (at least one) on `db`.

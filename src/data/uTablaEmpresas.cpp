@@ -379,10 +379,7 @@ TTablaEmpresas::BooleanosDistintos(sqlite::Database& db, std::span<const int> ca
     std::vector<char> iguales(rangos.size(), 0);
     ejecutor.Ejecutar(int(rangos.size()), [&](int k) {
         const size_t i = size_t(k);
-        sqlite::OpenOptions opciones;
-        opciones.mode = sqlite::OpenMode::ReadOnly;
-        sqlite::Database propia(ruta, opciones);
-        propia.exec("pragma cache_size = -256");
+        sqlite::Database propia = detail::ConexionDeRango(ruta);
         sqlite::Statement st = propia.prepare(sql);
         st.bind(1, rangos[i].first);
         st.bind(2, rangos[i].second);
