@@ -489,7 +489,14 @@ void TquilLog::DoLog(TLogTopic ATopic, TLogSeverity ASeverity, std::uint8_t ADeb
         return;
     if (!PassesLevel(ASeverity, LogLevel(ATopic), ADebugVerbosity, DebugVerbosityThreshold()))
         return;
-    const std::string text = IncludeTopicName() ? "[" + TopicName(ATopic) + "]" + S : S;
+    std::string text;
+    if (IncludeTopicName()) {
+        const std::string topic = TopicName(ATopic);
+        text.reserve(topic.size() + S.size() + 2);
+        text.append(1, '[').append(topic).append(1, ']').append(S);
+    } else {
+        text = S;
+    }
     if (IsCached()) {
         std::lock_guard lock(FCacheCS);
         FCache.EntryList().push_back(

@@ -4,9 +4,9 @@
 #include "transfer/dImportar.h"
 #include "transfer/uImportador.h"
 
+#include "Crecimiento.h"
 #include "FixtureTransfer.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -189,19 +189,12 @@ TEST_F(ImportarTest, AHeaderRepeatingOneNameEveryColumnIsNamedInLinearTime) {
     };
     const QString ancho = Libro(16384);
     const QString angosto = Libro(2048);
-    const auto Medir = [&](const QString& libro) {
-        qint64 mejor = std::numeric_limits<qint64>::max();
-        for (int vez = 0; vez < 3; ++vez) {
-            QElapsedTimer reloj;
-            reloj.start();
-            EXPECT_TRUE(Importar().AbrirExcel(libro));
-            EXPECT_TRUE(Importar().AbrirHojaExcel("Empresas"));
-            mejor = std::min(mejor, reloj.nsecsElapsed());
-        }
-        return mejor;
+    const auto Abrir = [&](const QString& libro) {
+        EXPECT_TRUE(Importar().AbrirExcel(libro));
+        EXPECT_TRUE(Importar().AbrirHojaExcel("Empresas"));
     };
-    const qint64 tAngosto = Medir(angosto);
-    const qint64 tAncho = Medir(ancho);
+    const double veces =
+        testsupport::Crecimiento([&] { Abrir(angosto); }, [&] { Abrir(ancho); }, 3);
     QStringList columnas;
     ASSERT_TRUE(Importar().ObtenerCamposHojaExcel(columnas));
     ASSERT_EQ(columnas.size(), 16384);
@@ -211,8 +204,7 @@ TEST_F(ImportarTest, AHeaderRepeatingOneNameEveryColumnIsNamedInLinearTime) {
     EXPECT_EQ(QSet<QString>(columnas.begin(), columnas.end()).size(), 16384);
     // Eight times the columns: about eight times the time; a pass looking again through every
     // name would take sixty-four times or more.
-    EXPECT_LT(double(tAncho), 32.0 * double(std::max<qint64>(tAngosto, 1)))
-        << tAngosto << " ns against " << tAncho << " ns";
+    EXPECT_LT(veces, 32) << "eight times the columns took " << veces << " times as long";
 }
 
 TEST_F(ImportarTest, RunConvertsValuesSkipsEmptyRowsAndMarksEveryCompany) {
@@ -373,8 +365,8 @@ TEST_F(ImportarTest, TimesOfDayImportInTheLongTimeFormatFromBothReaders) {
     const QString xls = dir.filePath("horas.xls");
     const QString xlsx = dir.filePath("horas.xlsx");
     QProcess p;
-    p.start("/usr/bin/python3", {testsupport::SourceDir() + "/tests/transfer/libros_xls.py",
-                                 "horas", xls, xlsx});
+    p.start("/usr/bin/python3",
+            {testsupport::SourceDir() + "/tests/transfer/libros_xls.py", "horas", xls, xlsx});
     ASSERT_TRUE(p.waitForFinished(120000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     // The case (RAZON_SOCIAL) and what its cell becomes in the text field TELEFONOS.
