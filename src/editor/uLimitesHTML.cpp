@@ -331,7 +331,10 @@ private:
             else if (id != nBr)
                 Parrafo();
         }
-        if (!Sigue() || p.nombre.isEmpty() || p.cerrada || EsVacio(id))
+        // The engine makes a cell or a row of one written as closed in itself: it opens and
+        // closes at once, spans and all.
+        const bool rejillaCerrada = p.cerrada && (id == nTd || id == nTh || id == nTr);
+        if (!Sigue() || p.nombre.isEmpty() || (p.cerrada && !rejillaCerrada) || EsVacio(id))
             return;
         FPiezaActual = &p;
         FArbol.Abrir(id, p.inicio);
@@ -353,6 +356,8 @@ private:
         } else if ((id == nTd || id == nTh) && !FRejillas.empty()) {
             Celda(p);
         }
+        if (rejillaCerrada && Sigue())
+            FArbol.Cerrar(id, p.fin, p.fin);
     }
 
     void AlAbrir(TArbol::TNodo& n) {

@@ -136,6 +136,14 @@ TEST(RevisarHTML, LeeElMarcadoComoElMotorDeTexto) {
         {"option no cierra el anterior", Repetir("<option>", 201, "x", ""), TFalla::Profundidad},
         {"un párrafo dentro de un div no cierra el de fuera", Repetir("<p><div><b>", 67, "x", ""),
          TFalla::Profundidad},
+        // A cell or a row written as closed in itself ("<td/>", or a '/' anywhere in the tag) is
+        // still a cell or a row of its table, with its span.
+        {"celda cerrada en sí misma", "<table><tr><td colspan=20480/>x</table>", TFalla::Celdas},
+        {"barra de un cierre dentro de la etiqueta de una celda",
+         "<table><tr><td colspan=20480</html><td>x</table>", TFalla::Celdas},
+        {"filas cerradas en sí mismas",
+         "<table><tr>" + Repetir("<td>x", 200, "", "") + Repetir("<tr/>", 100, "", "") + "</table>",
+         TFalla::Celdas},
         // What the engine does honour, and what it closes.
         {"comillas de un valor", "<a title=\"x>" + trece + "\">t</a>", TFalla::Ninguna},
         {"comillas simples con barra invertida", "<a title='x\\'>" + trece + "'>t</a>",
