@@ -4,8 +4,8 @@
 // store, laid out at a page's width, tested for emptiness and written back as HTML.
 //
 // What passed the limits must be within them in the loaded document too: a text whose tables
-// nest deeper, or which makes far more paragraphs, than the scan counted means the scan read
-// the markup otherwise than the text engine did, and such a text can crash or freeze it.
+// nest deeper, or which makes more cells or far more paragraphs, than the scan counted means the
+// scan read the markup otherwise than the text engine did, and such a text can crash or freeze it.
 #include "ApoyoFuzz.h"
 #include "editor/uDocumentoHTML.h"
 #include "editor/uLimitesHTML.h"
@@ -13,6 +13,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
 #include <QTextFrame>
+#include <QTextTable>
 
 #include <cstdint>
 #include <cstdio>
@@ -28,18 +29,26 @@ void Fallar(const char* que, qsizetype visto, qsizetype limite) {
     std::abort();
 }
 
-/// How deep the frames (tables) of the document nest, without recursion.
-int ProfundidadMarcos(QTextFrame* raiz) {
-    int maxima = 0;
+/// How deep the frames (tables) of the document nest, and the cells of all its tables (rows
+/// times columns), without recursion.
+struct TMarcos {
+    int profundidad = 0;
+    qsizetype celdas = 0;
+};
+
+TMarcos Marcos(QTextFrame* raiz) {
+    TMarcos m;
     std::vector<std::pair<QTextFrame*, int>> pendientes{{raiz, 0}};
     while (!pendientes.empty()) {
         const auto [marco, nivel] = pendientes.back();
         pendientes.pop_back();
-        maxima = std::max(maxima, nivel);
+        m.profundidad = std::max(m.profundidad, nivel);
+        if (const auto* tabla = qobject_cast<QTextTable*>(marco))
+            m.celdas += qsizetype(tabla->rows()) * tabla->columns();
         for (QTextFrame* hijo : marco->childFrames())
             pendientes.emplace_back(hijo, nivel + 1);
     }
-    return maxima;
+    return m;
 }
 
 } // namespace
@@ -64,9 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const TLimitesHTML limites;
-    const int marcos = ProfundidadMarcos(documento.rootFrame());
-    if (marcos > limites.tablas)
-        Fallar("tables nest deeper than the scan counted", marcos, limites.tablas);
+    const TMarcos marcos = Marcos(documento.rootFrame());
+    if (marcos.profundidad > limites.tablas)
+        Fallar("tables nest deeper than the scan counted", marcos.profundidad, limites.tablas);
+    if (marcos.celdas > limites.celdas)
+        Fallar("tables have more cells than the scan counted", marcos.celdas, limites.celdas);
     // A paragraph after each closed block element comes on top of those the scan counts.
     if (documento.blockCount() > 2 * limites.parrafos + 2)
         Fallar("more paragraphs than the scan counted", documento.blockCount(), limites.parrafos);
