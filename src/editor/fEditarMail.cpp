@@ -704,6 +704,11 @@ void TfrmEditarMail::LeerLista(TfraDestinatarios* AFra, TTipoDireccion ATipo) {
     for (int i = 0; i < AFra->Count(); ++i) {
         TDatosCorreo d = AFra->DatosCorreo(i);
         d.SetTipoMail(ATipo);
+        // A recipient that came from no row of the campaign file was added in this window: a
+        // row the file still holds for its address (one removed here and added again) is
+        // written whole, so an earlier delivery result does not stand for it.
+        if (d.rowid() == 0)
+            d.SetCambiadoPorUsuario(true);
         lista.Add(std::move(d));
     }
 }

@@ -361,6 +361,37 @@ TEST_F(EditarMailTest, GuardarUnaCampanaExistenteConservaLoEnviado) {
     EXPECT_EQ(Archivos("cam"), QStringList{"Avisos.cam"});
 }
 
+// A recipient the sender already reached, removed from the list and added again, is a new
+// recipient: it is to be sent, and the old delivery result is gone, whether or not the sender
+// wrote to the file while the editor was open.
+TEST_F(EditarMailTest, UnDestinatarioQuitadoYAgregadoDeNuevoSeEnvia) {
+    for (const bool escribeConElEditorAbierto : {false, true}) {
+        SCOPED_TRACE(escribeConElEditorAbierto ? "sender writes while open" : "sender idle");
+        const QString nombre = escribeConElEditorAbierto ? "Recordatorio" : "Aviso";
+        Crear(nombre, {"ana@x.mx", "luis@x.mx"});
+        const QString a = Archivo(nombre);
+        {
+            TEnviadorDoble doble(a);
+            doble.MarcarEnviado("ana@x.mx", 0, "2024-03-05 10:00:00.000");
+        }
+        auto w = Abrir(nombre);
+        if (escribeConElEditorAbierto) {
+            TEnviadorDoble doble(a);
+            doble.MarcarEnviado("luis@x.mx", 0, "2024-03-05 10:01:00.000");
+        }
+        testsupport::FraPara(*w)->Eliminar("ana@x.mx");
+        EXPECT_TRUE(w->AddPara("Ana", "Ana@X.mx"));
+        w->btnEnviarClick();
+        ASSERT_EQ(w->result(), QDialog::Accepted) << Textos().join(" | ").toStdString();
+        EXPECT_EQ(Valor(a, "select count(*) from Correos where Correo = 'ana@x.mx'").toInt(), 1);
+        EXPECT_EQ(Valor(a, "select Status from Correos where Correo = 'ana@x.mx'").toInt(), 0);
+        EXPECT_TRUE(Valor(a, "select FechaEnvio from Correos where Correo = 'ana@x.mx'").isNull());
+        EXPECT_TRUE(Valor(a, "select Mensaje from Correos where Correo = 'ana@x.mx'").isNull());
+        EXPECT_EQ(Valor(a, "select Status from Correos where Correo = 'luis@x.mx'").toInt(),
+                  escribeConElEditorAbierto ? 1 : 0);
+    }
+}
+
 TEST_F(EditarMailTest, AdjuntosYSuLimite) {
     auto w = Nuevo();
     const QString a = Adjunto("precios.pdf", 1048576);
