@@ -422,6 +422,11 @@ bool TfraDestinatarios::Seleccionado() const {
     return FgrdListaDBWEV->currentIndex().isValid();
 }
 
+void TfraDestinatarios::SetNombreAccesible(const QString& ANombre) {
+    setAccessibleName(ANombre);
+    FgrdListaDBWEV->setAccessibleName(ANombre);
+}
+
 int TfraDestinatarios::Actual() const {
     const int fila = FgrdListaDBWEV->FilaActual();
     if (fila >= 0 && fila < Count())

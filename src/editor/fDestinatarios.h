@@ -127,6 +127,8 @@ public:
     int Count() const;
     /// The view has a focused row.
     bool Seleccionado() const;
+    /// The name a screen reader gives the list (the frame and its view).
+    void SetNombreAccesible(const QString& ANombre);
     /// The current row: the focused tile, else the first row (-1 when the list is empty).
     int Actual() const;
     void SetActual(int AFila);

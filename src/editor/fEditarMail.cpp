@@ -222,6 +222,7 @@ QWidget* TfrmEditarMail::ConstruirCabecera() {
     FbtnPara = BotonLista(QStringLiteral("Para..."), "btnPara", 0, pnlPara);
     FfraPara = new TfraDestinatarios(FEntorno, pnlPara);
     FfraPara->setObjectName(QStringLiteral("fraPara"));
+    FfraPara->SetNombreAccesible(QStringLiteral("Para"));
     fila(pnlPara, FbtnPara, FfraPara, kAltoFilaPara);
 
     FpnlCC = new QWidget(FpnlHeader);
@@ -229,6 +230,7 @@ QWidget* TfrmEditarMail::ConstruirCabecera() {
     FbtnCC = BotonLista(QStringLiteral("CC..."), "btnCC", 1, FpnlCC);
     FfraCC = new TfraDestinatarios(FEntorno, FpnlCC);
     FfraCC->setObjectName(QStringLiteral("fraCC"));
+    FfraCC->SetNombreAccesible(QStringLiteral("CC"));
     fila(FpnlCC, FbtnCC, FfraCC, kAltoFilaCopia);
 
     FpnlCCO = new QWidget(FpnlHeader);
@@ -236,6 +238,7 @@ QWidget* TfrmEditarMail::ConstruirCabecera() {
     FbtnCCO = BotonLista(QStringLiteral("CCO..."), "btnCCO", 2, FpnlCCO);
     FfraCCO = new TfraDestinatarios(FEntorno, FpnlCCO);
     FfraCCO->setObjectName(QStringLiteral("fraCCO"));
+    FfraCCO->SetNombreAccesible(QStringLiteral("CCO"));
     fila(FpnlCCO, FbtnCCO, FfraCCO, kAltoFilaCopia);
 
     auto* filas = new QVBoxLayout;
@@ -277,10 +280,13 @@ QWidget* TfrmEditarMail::ConstruirAdjuntos() {
     FbtnAdjunto->setIconSize(QSize(28, 28));
     FbtnAdjunto->setFixedSize(44, 44);
     FbtnAdjunto->setToolTip(QStringLiteral("Agregar un archivo adjunto"));
+    // A picture only: a screen reader reads the name.
+    FbtnAdjunto->setAccessibleName(FbtnAdjunto->toolTip());
     FbtnAdjunto->setFocusPolicy(Qt::TabFocus);
 
     FlvwAdjuntos = new QListWidget(pnl);
     FlvwAdjuntos->setObjectName(QStringLiteral("lvwAdjuntos"));
+    FlvwAdjuntos->setAccessibleName(QStringLiteral("Adjuntos"));
     FlvwAdjuntos->setViewMode(QListView::ListMode);
     FlvwAdjuntos->setFlow(QListView::LeftToRight);
     FlvwAdjuntos->setWrapping(true);

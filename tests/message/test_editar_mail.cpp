@@ -12,6 +12,7 @@
 #include "widgets/uTileView.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QDirIterator>
@@ -122,6 +123,32 @@ TEST_F(EditarMailTest, UnaVentanaNueva) {
     w->show();
     EXPECT_EQ(w->windowTitle(),
               QString::fromUtf8("Editar mensaje para la campaña <Nueva campaña>"));
+}
+
+// A screen reader names each list and the attachment button: the three recipient lists by
+// their row, the attachments by what they hold.
+TEST_F(EditarMailTest, ListasYBotonDeAdjuntosConNombre) {
+    auto w = Nuevo();
+    Hijo<QToolButton>(w, "btnVerCC")->click();
+    Hijo<QToolButton>(w, "btnVerCCO")->click();
+    w->show();
+    struct Caso {
+        QWidget* control;
+        QString nombre;
+    };
+    const Caso casos[] = {
+        {Hijo<TTileView>(testsupport::FraPara(*w), "grdListaDBWEV"), "Para"},
+        {Hijo<TTileView>(testsupport::FraCC(*w), "grdListaDBWEV"), "CC"},
+        {Hijo<TTileView>(Hijo<TfraDestinatarios>(w, "fraCCO"), "grdListaDBWEV"), "CCO"},
+        {Hijo<QListWidget>(w, "lvwAdjuntos"), "Adjuntos"},
+        {Hijo<QToolButton>(w, "btnAdjunto"), "Agregar un archivo adjunto"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre.toStdString());
+        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(c.control);
+        ASSERT_NE(i, nullptr);
+        EXPECT_EQ(i->text(QAccessible::Name), c.nombre);
+    }
 }
 
 // A signature made while the editor is open (on the "Firmas" page) is offered by its "Firmas"
