@@ -297,6 +297,7 @@ QWidget* TfrmEditarMail::ConstruirAdjuntos() {
     FlvwAdjuntos->setSelectionMode(QAbstractItemView::SingleSelection);
     FlvwAdjuntos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FlvwAdjuntos->setContextMenuPolicy(Qt::CustomContextMenu);
+    FlvwAdjuntos->installEventFilter(this);
 
     FlblAdjuntos = new QLabel(QString::fromUtf8("No hay adjuntos en esta campaña"), pnl);
     FlblAdjuntos->setObjectName(QStringLiteral("lblAdjuntos"));
@@ -380,6 +381,15 @@ void TfrmEditarMail::keyPressEvent(QKeyEvent* event) {
 bool TfrmEditarMail::eventFilter(QObject* watched, QEvent* event) {
     if (watched == FlblAdjuntos && event->type() == QEvent::MouseButtonRelease)
         Proteger([this] { lblAdjuntosClick(); });
+    // Enter on an attachment does what a double click does.
+    if (watched == FlvwAdjuntos && event->type() == QEvent::KeyPress) {
+        const auto* tecla = static_cast<QKeyEvent*>(event);
+        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
+            (tecla->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            Proteger([this] { lvwAdjuntosDblClick(); });
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -533,6 +533,23 @@ TEST_F(EditarMailTest, QuitarYAbrirAdjuntos) {
               QString::fromUtf8("No hay adjuntos en esta campaña"));
 }
 
+// From the keyboard, Enter on an attachment opens it as a double click does.
+TEST_F(EditarMailTest, EnterAbreElAdjunto) {
+    auto w = Nuevo();
+    w->show();
+    const QString a = Adjunto("precios.pdf", 10);
+    const QString b = Adjunto("catalogo.pdf", 20);
+    ASSERT_TRUE(w->AgregarAdjunto(a));
+    ASSERT_TRUE(w->AgregarAdjunto(b));
+    auto* lista = Hijo<QListWidget>(w, "lvwAdjuntos");
+    lista->setFocus();
+    lista->setCurrentRow(1);
+    for (const Qt::Key tecla : {Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(lista, tecla);
+    EXPECT_EQ(abiertas, (std::vector<QUrl>(2, QUrl::fromLocalFile(b))));
+    EXPECT_TRUE(w->isVisible()) << "the window stays open";
+}
+
 TEST_F(EditarMailTest, LaPreguntaAlCerrar) {
     const QString pregunta =
         QString::fromUtf8("¿El correo ha sido modificado, cerrar de todas maneras?");
