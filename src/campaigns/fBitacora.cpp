@@ -87,6 +87,8 @@ QToolButton* BotonPlano(QWidget* parent, const QIcon& icono, const QString& pist
     b->setIcon(icono);
     b->setIconSize(QSize(lado, lado));
     b->setToolTip(pista);
+    // A picture only: a screen reader reads the name.
+    b->setAccessibleName(pista);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 
@@ -24,6 +25,8 @@ namespace {
 TRibbonButton* Boton(QAction* accion, QWidget* parent, const char* nombre) {
     auto* b = new TRibbonButton(accion, TTamanoBoton::Pequeno, nullptr, TModoMenu::Ninguno, parent);
     b->setObjectName(QString::fromLatin1(nombre));
+    // The page's commands have no other way in from the keyboard.
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 
@@ -77,7 +80,21 @@ TfraCampaigns::TfraCampaigns(const TEntorno& AEntorno, QWidget* parent)
     connect(FactEliminar, &QAction::triggered, this, [this] { btnEliminarClick(); });
     connect(FactActualizar, &QAction::triggered, this, [this] { btnActualizarClick(); });
     connect(grdCampaignsDBWEV, &TTileView::DobleClic, this, [this] { btnAbrirClick(); });
+    grdCampaignsDBWEV->installEventFilter(this);
     Habilitar();
+}
+
+bool TfraCampaigns::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grdCampaignsDBWEV && event->type() == QEvent::KeyPress) {
+        const auto* tecla = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = tecla->modifiers() & ~Qt::KeypadModifier;
+        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
+            mods == Qt::NoModifier) {
+            btnAbrirClick();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfraCampaigns::SetTitulo(const QString& ATitulo) {

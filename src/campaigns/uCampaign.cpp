@@ -371,8 +371,9 @@ QString TCampaign::NombreLibre(int& ANumero) const {
         if (ANumero > 10000)
             throw ECampaignError(
                 QString::fromUtf8("no hay un nombre libre para el archivo de la campaña"));
+        // One pass over the pattern: a "%2" in the name stays as it is.
         const QString nombre =
-            ANumero == 1 ? base : QStringLiteral("%1 (%2)").arg(base).arg(ANumero);
+            ANumero == 1 ? base : QStringLiteral("%1 (%2)").arg(base, QString::number(ANumero));
         const QString archivo = carpeta + nombre + ".cam";
         if (!QFileInfo::exists(archivo) && !QFileInfo::exists(archivo + "-journal"))
             return nombre;

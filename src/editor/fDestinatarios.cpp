@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QSet>
 #include <QVBoxLayout>
@@ -216,6 +217,8 @@ TfraDestinatarios::TfraDestinatarios(const TEntorno& AEntorno, QWidget* AOwner)
     connect(FppDestinatarios, &QMenu::aboutToShow, this, [this] { ppDestinatariosPopup(); });
     connect(FgrdListaDBWEV, &TTileView::DobleClic, this,
             [this] { Proteger([this] { grdListaDBWEVDblClick(); }); });
+    // From the keyboard the dialog is reached with Enter: the menu has no edit command.
+    FgrdListaDBWEV->installEventFilter(this);
     for (auto senal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(FmemCorreos, senal, this, [this] { ActualizarAcciones(); });
     connect(FmemCorreos, &QAbstractItemModel::modelReset, this, [this] { ActualizarAcciones(); });
@@ -233,6 +236,19 @@ void TfraDestinatarios::Proteger(const std::function<void()>& AComando) {
 
 void TfraDestinatarios::NotificarCambio(TDestinatarioAccion ADestinatarioAccion) {
     emit OnDestinatariosChangeEvent(this, ADestinatarioAccion);
+}
+
+bool TfraDestinatarios::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FgrdListaDBWEV && event->type() == QEvent::KeyPress) {
+        const auto* tecla = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = tecla->modifiers() & ~Qt::KeypadModifier;
+        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
+            mods == Qt::NoModifier) {
+            Proteger([this] { grdListaDBWEVDblClick(); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfraDestinatarios::ActualizarAcciones() {
@@ -404,6 +420,11 @@ int TfraDestinatarios::Count() const {
 
 bool TfraDestinatarios::Seleccionado() const {
     return FgrdListaDBWEV->currentIndex().isValid();
+}
+
+void TfraDestinatarios::SetNombreAccesible(const QString& ANombre) {
+    setAccessibleName(ANombre);
+    FgrdListaDBWEV->setAccessibleName(ANombre);
 }
 
 int TfraDestinatarios::Actual() const {

@@ -127,6 +127,8 @@ public:
     int Count() const;
     /// The view has a focused row.
     bool Seleccionado() const;
+    /// The name a screen reader gives the list (the frame and its view).
+    void SetNombreAccesible(const QString& ANombre);
     /// The current row: the focused tile, else the first row (-1 when the list is empty).
     int Actual() const;
     void SetActual(int AFila);
@@ -145,6 +147,8 @@ signals:
 protected:
     /// Fires the change event.
     virtual void NotificarCambio(TDestinatarioAccion ADestinatarioAccion);
+    /// Enter on the view does what a double click does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void AgregarFila(TFilaDestinatario AFila);

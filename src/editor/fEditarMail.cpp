@@ -222,6 +222,7 @@ QWidget* TfrmEditarMail::ConstruirCabecera() {
     FbtnPara = BotonLista(QStringLiteral("Para..."), "btnPara", 0, pnlPara);
     FfraPara = new TfraDestinatarios(FEntorno, pnlPara);
     FfraPara->setObjectName(QStringLiteral("fraPara"));
+    FfraPara->SetNombreAccesible(QStringLiteral("Para"));
     fila(pnlPara, FbtnPara, FfraPara, kAltoFilaPara);
 
     FpnlCC = new QWidget(FpnlHeader);
@@ -229,6 +230,7 @@ QWidget* TfrmEditarMail::ConstruirCabecera() {
     FbtnCC = BotonLista(QStringLiteral("CC..."), "btnCC", 1, FpnlCC);
     FfraCC = new TfraDestinatarios(FEntorno, FpnlCC);
     FfraCC->setObjectName(QStringLiteral("fraCC"));
+    FfraCC->SetNombreAccesible(QStringLiteral("CC"));
     fila(FpnlCC, FbtnCC, FfraCC, kAltoFilaCopia);
 
     FpnlCCO = new QWidget(FpnlHeader);
@@ -236,6 +238,7 @@ QWidget* TfrmEditarMail::ConstruirCabecera() {
     FbtnCCO = BotonLista(QStringLiteral("CCO..."), "btnCCO", 2, FpnlCCO);
     FfraCCO = new TfraDestinatarios(FEntorno, FpnlCCO);
     FfraCCO->setObjectName(QStringLiteral("fraCCO"));
+    FfraCCO->SetNombreAccesible(QStringLiteral("CCO"));
     fila(FpnlCCO, FbtnCCO, FfraCCO, kAltoFilaCopia);
 
     auto* filas = new QVBoxLayout;
@@ -277,10 +280,13 @@ QWidget* TfrmEditarMail::ConstruirAdjuntos() {
     FbtnAdjunto->setIconSize(QSize(28, 28));
     FbtnAdjunto->setFixedSize(44, 44);
     FbtnAdjunto->setToolTip(QStringLiteral("Agregar un archivo adjunto"));
+    // A picture only: a screen reader reads the name.
+    FbtnAdjunto->setAccessibleName(FbtnAdjunto->toolTip());
     FbtnAdjunto->setFocusPolicy(Qt::TabFocus);
 
     FlvwAdjuntos = new QListWidget(pnl);
     FlvwAdjuntos->setObjectName(QStringLiteral("lvwAdjuntos"));
+    FlvwAdjuntos->setAccessibleName(QStringLiteral("Adjuntos"));
     FlvwAdjuntos->setViewMode(QListView::ListMode);
     FlvwAdjuntos->setFlow(QListView::LeftToRight);
     FlvwAdjuntos->setWrapping(true);
@@ -291,6 +297,7 @@ QWidget* TfrmEditarMail::ConstruirAdjuntos() {
     FlvwAdjuntos->setSelectionMode(QAbstractItemView::SingleSelection);
     FlvwAdjuntos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FlvwAdjuntos->setContextMenuPolicy(Qt::CustomContextMenu);
+    FlvwAdjuntos->installEventFilter(this);
 
     FlblAdjuntos = new QLabel(QString::fromUtf8("No hay adjuntos en esta campaña"), pnl);
     FlblAdjuntos->setObjectName(QStringLiteral("lblAdjuntos"));
@@ -374,6 +381,15 @@ void TfrmEditarMail::keyPressEvent(QKeyEvent* event) {
 bool TfrmEditarMail::eventFilter(QObject* watched, QEvent* event) {
     if (watched == FlblAdjuntos && event->type() == QEvent::MouseButtonRelease)
         Proteger([this] { lblAdjuntosClick(); });
+    // Enter on an attachment does what a double click does.
+    if (watched == FlvwAdjuntos && event->type() == QEvent::KeyPress) {
+        const auto* tecla = static_cast<QKeyEvent*>(event);
+        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
+            (tecla->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            Proteger([this] { lvwAdjuntosDblClick(); });
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -704,6 +720,11 @@ void TfrmEditarMail::LeerLista(TfraDestinatarios* AFra, TTipoDireccion ATipo) {
     for (int i = 0; i < AFra->Count(); ++i) {
         TDatosCorreo d = AFra->DatosCorreo(i);
         d.SetTipoMail(ATipo);
+        // A recipient that came from no row of the campaign file was added in this window: a
+        // row the file still holds for its address (one removed here and added again) is
+        // written whole, so an earlier delivery result does not stand for it.
+        if (d.rowid() == 0)
+            d.SetCambiadoPorUsuario(true);
         lista.Add(std::move(d));
     }
 }

@@ -1366,6 +1366,23 @@ TEST_F(CampaignsTest, NewCampaignNeverOverwritesAnExistingOne) {
     EXPECT_EQ(Volcado(f), antes);
 }
 
+// The number that tells a repeated subject's file apart goes after the subject as typed, also
+// when the subject holds a percent sign and digits.
+TEST_F(CampaignsTest, RepeatedSubjectWithPercentSignsKeepsItsText) {
+    for (const char* asunto : {"Rebaja %1 hoy", "Hasta 50%2x1", "Todo al %99"}) {
+        SCOPED_TRACE(asunto);
+        Guardada(QString::fromUtf8(asunto))->Cerrar();
+        TCampaign otra(&dueno, QString::fromUtf8(rsNuevaCampaign));
+        otra.Nueva("Clientes.sdb");
+        otra.SetAsunto(QString::fromUtf8(asunto));
+        otra.SetNombreCampaign(QString::fromUtf8(asunto));
+        otra.Recipients().Add(Correo("zoe@x.mx"));
+        ASSERT_TRUE(otra.Guardar()) << otra.UltimoError().toStdString();
+        EXPECT_EQ(otra.NombreCampaign(), QString::fromUtf8(asunto) + " (2)");
+        EXPECT_EQ(otra.ArchivoCampaign(), Carpeta() + QString::fromUtf8(asunto) + " (2).cam");
+    }
+}
+
 TEST_F(CampaignsTest, SubjectWithPathPartsStaysInTheCampaignsFolder) {
     for (const char* asunto : {"../../fuera", "a/b/c", "..", "/etc/passwd", ""}) {
         TCampaign c(&dueno, QString::fromUtf8(rsNuevaCampaign));

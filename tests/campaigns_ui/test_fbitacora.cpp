@@ -8,6 +8,7 @@
 #include "FixtureCampaignsUi.h"
 #include "HijosVentana.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -371,6 +372,30 @@ TEST_F(FrmBitacoraTest, PopupHoldsTheThreeCommands) {
     Popup().actions()[1]->trigger();
     ASSERT_EQ(guion.Cajas().size(), 1u);
     EXPECT_EQ(guion.Cajas()[0].texto, QString::fromUtf8("¿Eliminar este correo?"));
+}
+
+// The buttons show a picture only: a screen reader reads what each one does.
+TEST_F(FrmBitacoraTest, PictureButtonsHaveAccessibleNames) {
+    Abrir();
+    w->show();
+    const std::pair<const char*, const char*> botones[] = {
+        {"btnReenviar", "Reenviar"},
+        {"btnEliminar", "Eliminar"},
+        {"btnActualizar", "Actualizar"},
+        {"navPrimero", "Primero"},
+        {"navPaginaAnterior", "Página anterior"},
+        {"navAnterior", "Anterior"},
+        {"navSiguiente", "Siguiente"},
+        {"navPaginaSiguiente", "Página siguiente"},
+        {"navUltimo", "Último"},
+        {"navEliminar", "Eliminar"},
+    };
+    for (const auto& [nombre, texto] : botones) {
+        SCOPED_TRACE(nombre);
+        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(Boton(nombre));
+        ASSERT_NE(i, nullptr);
+        EXPECT_EQ(i->text(QAccessible::Name), QString::fromUtf8(texto));
+    }
 }
 
 TEST_F(FrmBitacoraTest, LoadingAMissingCampaignRaises) {

@@ -374,6 +374,30 @@ TEST_F(FraCampaignsTest, OpenShowsTheDeliveryLogOfTheCurrentCampaign) {
     EXPECT_EQ(guardia.Abiertas(), 1);
 }
 
+// From the keyboard: Tab reaches every button of the page, and Enter on a campaign opens its
+// delivery log as a double click does.
+TEST_F(FraCampaignsTest, KeyboardReachesTheButtonsAndEnterOpensTheLog) {
+    Nueva("Primera", kMarzo, {{"ana@aceros.mx", "Ana", ""}});
+    fra->Actualizar();
+    fra->show();
+    for (const char* nombre :
+         {"btnPlantillaNueva", "btnAbrir", "btnEditar", "btnEliminar", "btnActualizar"}) {
+        SCOPED_TRACE(nombre);
+        EXPECT_TRUE(Boton(nombre)->focusPolicy() & Qt::TabFocus);
+    }
+    for (const Qt::Key tecla : {Qt::Key_Return, Qt::Key_Enter}) {
+        QString nombre;
+        TGuardiaModal guardia([&](QWidget* w) {
+            if (auto* b = qobject_cast<TfrmBitacora*>(w))
+                nombre = b->NombreCampaign();
+        });
+        Vista().setFocus();
+        QTest::keyClick(&Vista(), tecla);
+        EXPECT_EQ(guardia.Abiertas(), 1);
+        EXPECT_EQ(nombre, "Primera");
+    }
+}
+
 TEST_F(FraCampaignsTest, OpenAFileThatWentAwayShowsTheErrorAndNoWindow) {
     const QString archivo = Nueva("Pasajera", kMarzo, {});
     fra->Actualizar();

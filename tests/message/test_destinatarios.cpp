@@ -165,6 +165,40 @@ TEST_F(DestinatariosTest, EditarPorElDialogo) {
     EXPECT_EQ(fra.DatosCorreo(1).RazonSocial(), "Grupo Sur") << "cancel changes nothing";
 }
 
+// The keyboard reaches the address dialog as the double click does: Enter on the list edits
+// the current recipient, and on an empty list adds one.
+TEST_F(DestinatariosTest, EnterEnLaListaAbreElDialogo) {
+    fra.resize(400, 60);
+    fra.show();
+    auto* vista = Hijo<TTileView>(&fra, "grdListaDBWEV");
+    vista->setFocus();
+    QStringList vistos;
+    usuario = [&vistos](TfrmDireccion& d) {
+        vistos << d.Correo();
+        d.SetCorreo(d.Correo().isEmpty() ? "ana@x.mx" : d.Correo());
+        d.SetPuesto("Compras");
+        d.btnAceptarClick();
+        return d.result();
+    };
+    for (const Qt::Key tecla : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(tecla == Qt::Key_Return ? "Return" : "Enter");
+        fra.QuitarTodos();
+        vistos.clear();
+        dialogos = 0;
+        QTest::keyClick(vista, tecla);
+        ASSERT_EQ(dialogos, 1) << "an empty list adds";
+        ASSERT_EQ(fra.Count(), 1);
+        fra.Agregar(Correo("luis@x.mx", "Luis", 1));
+        fra.SetActual(1);
+        QTest::keyClick(vista, tecla);
+        EXPECT_EQ(dialogos, 2);
+        EXPECT_EQ(vistos, (QStringList{"", "luis@x.mx"}));
+        EXPECT_EQ(fra.Count(), 2) << "the current recipient is edited, none added";
+        EXPECT_EQ(fra.DatosCorreo(1).Status(), 0);
+        EXPECT_TRUE(fra.DatosCorreo(1).CambiadoPorUsuario());
+    }
+}
+
 TEST_F(DestinatariosTest, EditarListaVaciaNoCambiaNada) {
     usuario = [](TfrmDireccion& d) {
         d.SetCorreo("ana@x.mx");

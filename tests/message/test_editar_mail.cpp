@@ -12,6 +12,7 @@
 #include "widgets/uTileView.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QDirIterator>
@@ -122,6 +123,32 @@ TEST_F(EditarMailTest, UnaVentanaNueva) {
     w->show();
     EXPECT_EQ(w->windowTitle(),
               QString::fromUtf8("Editar mensaje para la campaña <Nueva campaña>"));
+}
+
+// A screen reader names each list and the attachment button: the three recipient lists by
+// their row, the attachments by what they hold.
+TEST_F(EditarMailTest, ListasYBotonDeAdjuntosConNombre) {
+    auto w = Nuevo();
+    Hijo<QToolButton>(w, "btnVerCC")->click();
+    Hijo<QToolButton>(w, "btnVerCCO")->click();
+    w->show();
+    struct Caso {
+        QWidget* control;
+        QString nombre;
+    };
+    const Caso casos[] = {
+        {Hijo<TTileView>(testsupport::FraPara(*w), "grdListaDBWEV"), "Para"},
+        {Hijo<TTileView>(testsupport::FraCC(*w), "grdListaDBWEV"), "CC"},
+        {Hijo<TTileView>(Hijo<TfraDestinatarios>(w, "fraCCO"), "grdListaDBWEV"), "CCO"},
+        {Hijo<QListWidget>(w, "lvwAdjuntos"), "Adjuntos"},
+        {Hijo<QToolButton>(w, "btnAdjunto"), "Agregar un archivo adjunto"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre.toStdString());
+        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(c.control);
+        ASSERT_NE(i, nullptr);
+        EXPECT_EQ(i->text(QAccessible::Name), c.nombre);
+    }
 }
 
 // A signature made while the editor is open (on the "Firmas" page) is offered by its "Firmas"
@@ -361,6 +388,37 @@ TEST_F(EditarMailTest, GuardarUnaCampanaExistenteConservaLoEnviado) {
     EXPECT_EQ(Archivos("cam"), QStringList{"Avisos.cam"});
 }
 
+// A recipient the sender already reached, removed from the list and added again, is a new
+// recipient: it is to be sent, and the old delivery result is gone, whether or not the sender
+// wrote to the file while the editor was open.
+TEST_F(EditarMailTest, UnDestinatarioQuitadoYAgregadoDeNuevoSeEnvia) {
+    for (const bool escribeConElEditorAbierto : {false, true}) {
+        SCOPED_TRACE(escribeConElEditorAbierto ? "sender writes while open" : "sender idle");
+        const QString nombre = escribeConElEditorAbierto ? "Recordatorio" : "Aviso";
+        Crear(nombre, {"ana@x.mx", "luis@x.mx"});
+        const QString a = Archivo(nombre);
+        {
+            TEnviadorDoble doble(a);
+            doble.MarcarEnviado("ana@x.mx", 0, "2024-03-05 10:00:00.000");
+        }
+        auto w = Abrir(nombre);
+        if (escribeConElEditorAbierto) {
+            TEnviadorDoble doble(a);
+            doble.MarcarEnviado("luis@x.mx", 0, "2024-03-05 10:01:00.000");
+        }
+        testsupport::FraPara(*w)->Eliminar("ana@x.mx");
+        EXPECT_TRUE(w->AddPara("Ana", "Ana@X.mx"));
+        w->btnEnviarClick();
+        ASSERT_EQ(w->result(), QDialog::Accepted) << Textos().join(" | ").toStdString();
+        EXPECT_EQ(Valor(a, "select count(*) from Correos where Correo = 'ana@x.mx'").toInt(), 1);
+        EXPECT_EQ(Valor(a, "select Status from Correos where Correo = 'ana@x.mx'").toInt(), 0);
+        EXPECT_TRUE(Valor(a, "select FechaEnvio from Correos where Correo = 'ana@x.mx'").isNull());
+        EXPECT_TRUE(Valor(a, "select Mensaje from Correos where Correo = 'ana@x.mx'").isNull());
+        EXPECT_EQ(Valor(a, "select Status from Correos where Correo = 'luis@x.mx'").toInt(),
+                  escribeConElEditorAbierto ? 1 : 0);
+    }
+}
+
 TEST_F(EditarMailTest, AdjuntosYSuLimite) {
     auto w = Nuevo();
     const QString a = Adjunto("precios.pdf", 1048576);
@@ -473,6 +531,23 @@ TEST_F(EditarMailTest, QuitarYAbrirAdjuntos) {
     EXPECT_EQ(Hijo<QListWidget>(w, "lvwAdjuntos")->count(), 0);
     EXPECT_EQ(Hijo<QLabel>(w, "lblAdjuntos")->text(),
               QString::fromUtf8("No hay adjuntos en esta campaña"));
+}
+
+// From the keyboard, Enter on an attachment opens it as a double click does.
+TEST_F(EditarMailTest, EnterAbreElAdjunto) {
+    auto w = Nuevo();
+    w->show();
+    const QString a = Adjunto("precios.pdf", 10);
+    const QString b = Adjunto("catalogo.pdf", 20);
+    ASSERT_TRUE(w->AgregarAdjunto(a));
+    ASSERT_TRUE(w->AgregarAdjunto(b));
+    auto* lista = Hijo<QListWidget>(w, "lvwAdjuntos");
+    lista->setFocus();
+    lista->setCurrentRow(1);
+    for (const Qt::Key tecla : {Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(lista, tecla);
+    EXPECT_EQ(abiertas, (std::vector<QUrl>(2, QUrl::fromLocalFile(b))));
+    EXPECT_TRUE(w->isVisible()) << "the window stays open";
 }
 
 TEST_F(EditarMailTest, LaPreguntaAlCerrar) {
