@@ -26,13 +26,18 @@ const QStringList& Tamanos() {
     return tamanos;
 }
 
+/// A tool button of the bars. It takes the focus from the keyboard (Tab, then Space runs it) but
+/// not from a click, so that clicking it leaves the focus and the selection in the document;
+/// `accesible` is what assistive technology announces (the hint is longer, and in English where
+/// the program's hints are).
 QToolButton* Boton(QWidget* padre, const QString& nombre, const QString& icono, const QString& hint,
-                   const QString& texto = QString()) {
+                   const QString& accesible, const QString& texto = QString()) {
     auto* b = new QToolButton(padre);
     b->setObjectName(nombre);
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::TabFocus);
     b->setAutoRaise(true);
     b->setToolTip(hint);
+    b->setAccessibleName(accesible.isEmpty() ? texto : accesible);
     b->setFixedHeight(25);
     if (!icono.isEmpty())
         b->setIcon(iconoseditor::Icono(icono));
@@ -107,6 +112,7 @@ TLista* Lista(QWidget* padre, const QString& nombre, const QString& hint, int an
     c->setObjectName(nombre);
     c->setEditable(false);
     c->setToolTip(hint);
+    c->setAccessibleName(hint);
     c->setFixedWidth(ancho);
     c->setFixedHeight(23);
     return c;
@@ -138,19 +144,26 @@ QWidget* ConstruirBarra1(QWidget* frame, const TAccionesBarras& a, TBarrasHTMLEd
     QHBoxLayout* l = nullptr;
     QFrame* pnl = Barra(frame, QStringLiteral("pnlHerramientas"), l);
 
-    auto* btnAbrirPlantilla = Boton(pnl, "btnAbrirPlantilla", "abrir", "Abrir plantilla");
-    auto* btnGuardarPlantilla = Boton(pnl, "btnGuardarPlantilla", "guardar", "Guardar plantilla");
-    auto* btnCortar = Boton(pnl, "btnCortar", "cortar",
-                            "Cut the selection from the document and put it on the Clipboard.");
-    auto* btnCopiar =
-        Boton(pnl, "btnCopiar", "copiar", "Copy the selection and put it on the Clipboard.");
-    auto* btnPegar = Boton(pnl, "btnPegar", "pegar", "Paste the contents of the Clipboard.");
-    auto* btnDeshacer = Boton(pnl, "btnDeshacer", "deshacer", "Undo the last operation.");
-    auto* btnRehacer = Boton(pnl, "btnRehacer", "rehacer", "Redo the last operation.");
-    auto* btnLorem = Boton(pnl, "btnLorem", QString(), "Texto de ejemplo", "lorem ipsum");
-    r.btnLOG = Boton(pnl, "btnLOG", "bitacora", "Bitacora");
+    auto* btnAbrirPlantilla =
+        Boton(pnl, "btnAbrirPlantilla", "abrir", "Abrir plantilla", "Abrir plantilla");
+    auto* btnGuardarPlantilla =
+        Boton(pnl, "btnGuardarPlantilla", "guardar", "Guardar plantilla", "Guardar plantilla");
+    auto* btnCortar =
+        Boton(pnl, "btnCortar", "cortar",
+              "Cut the selection from the document and put it on the Clipboard.", "Cortar");
+    auto* btnCopiar = Boton(pnl, "btnCopiar", "copiar",
+                            "Copy the selection and put it on the Clipboard.", "Copiar");
+    auto* btnPegar =
+        Boton(pnl, "btnPegar", "pegar", "Paste the contents of the Clipboard.", "Pegar");
+    auto* btnDeshacer =
+        Boton(pnl, "btnDeshacer", "deshacer", "Undo the last operation.", "Deshacer");
+    auto* btnRehacer = Boton(pnl, "btnRehacer", "rehacer", "Redo the last operation.", "Rehacer");
+    auto* btnLorem =
+        Boton(pnl, "btnLorem", QString(), "Texto de ejemplo", QString(), "lorem ipsum");
+    r.btnLOG = Boton(pnl, "btnLOG", "bitacora", "Bitacora", QString::fromUtf8("Bitácora"));
     r.btnLOG->setCheckable(true);
-    r.btnHTML = Boton(pnl, "btnHTML", QString(), QString::fromUtf8("Código HTML"), "HTML");
+    r.btnHTML = Boton(pnl, "btnHTML", QString(), QString::fromUtf8("Código HTML"),
+                      QString::fromUtf8("Código HTML"), "HTML");
     r.btnHTML->setCheckable(true);
 
     r.cmbCampos = Lista(pnl, "cmbCampos", "Campos personalizados", 150);
@@ -162,8 +175,8 @@ QWidget* ConstruirBarra1(QWidget* frame, const TAccionesBarras& a, TBarrasHTMLEd
     firmas->antesDeAbrir = a.antesDeFirmas;
     r.cmbFirmas = firmas;
     r.cmbFirmas->setPlaceholderText(QStringLiteral("Firmas"));
-    r.cmbFirmas->setAccessibleName(QStringLiteral("Firmas"));
-    r.cedFondoDocumento = Boton(pnl, "cedFondoDocumento", QString(), "Color del fondo del correo");
+    r.cedFondoDocumento = Boton(pnl, "cedFondoDocumento", QString(), "Color del fondo del correo",
+                                "Color del fondo del correo");
     r.cedFondoDocumento->setFocusPolicy(Qt::StrongFocus);
 
     for (QWidget* w : std::initializer_list<QWidget*>{btnAbrirPlantilla, btnGuardarPlantilla})
@@ -211,24 +224,31 @@ QWidget* ConstruirBarra2(QWidget* frame, const TAccionesBarras& a, TBarrasHTMLEd
     r.cmbTamano->setCurrentIndex(int(Tamanos().indexOf("12")));
     new TEnterElige(r.cmbTamano, a.tamano);
 
-    auto* btnNegrita = Boton(pnl, "btnNegrita", "negrita", "Make the selected text bold.");
+    auto* btnNegrita =
+        Boton(pnl, "btnNegrita", "negrita", "Make the selected text bold.", "Negrita");
     btnNegrita->setProperty("Tag", 1);
-    auto* btnCursiva = Boton(pnl, "btnCursiva", "cursiva", "Italicize the selected text.");
+    auto* btnCursiva =
+        Boton(pnl, "btnCursiva", "cursiva", "Italicize the selected text.", "Cursiva");
     btnCursiva->setProperty("Tag", 2);
-    auto* btnSubrayado = Boton(pnl, "btnSubrayado", "subrayado", "Underline the selected text.");
+    auto* btnSubrayado =
+        Boton(pnl, "btnSubrayado", "subrayado", "Underline the selected text.", "Subrayado");
     btnSubrayado->setProperty("Tag", 3);
-    auto* btnIzquierda = Boton(pnl, "btnIzquierda", "izquierda", "Align text to the left.");
+    auto* btnIzquierda = Boton(pnl, "btnIzquierda", "izquierda", "Align text to the left.",
+                               "Alinear a la izquierda");
     btnIzquierda->setProperty("Tag", 0);
-    auto* btnCentrado = Boton(pnl, "btnCentrado", "centrado", "Center text.");
+    auto* btnCentrado = Boton(pnl, "btnCentrado", "centrado", "Center text.", "Centrar");
     btnCentrado->setProperty("Tag", 1);
-    auto* btnDerecha = Boton(pnl, "btnDerecha", "derecha", "Align text to the right.");
+    auto* btnDerecha =
+        Boton(pnl, "btnDerecha", "derecha", "Align text to the right.", "Alinear a la derecha");
     btnDerecha->setProperty("Tag", 2);
-    auto* btnBullets = Boton(pnl, "btnBullets", "vinetas", "Start a bulleted list.");
-    auto* btnNumbering = Boton(pnl, "btnNumbering", "numeracion", "Start a numbered list.");
-    auto* btnTabla = Boton(pnl, "btnTabla", "tabla", "Insert a table into the document.");
-    r.cedLetra = Boton(pnl, "cedLetra", QString(), "Color de letra");
+    auto* btnBullets =
+        Boton(pnl, "btnBullets", "vinetas", "Start a bulleted list.", QString::fromUtf8("Viñetas"));
+    auto* btnNumbering = Boton(pnl, "btnNumbering", "numeracion", "Start a numbered list.",
+                               QString::fromUtf8("Numeración"));
+    auto* btnTabla = Boton(pnl, "btnTabla", "tabla", "Insert a table into the document.", "Tabla");
+    r.cedLetra = Boton(pnl, "cedLetra", QString(), "Color de letra", "Color de letra");
     r.cedLetra->setFocusPolicy(Qt::StrongFocus);
-    r.cedFondo = Boton(pnl, "cedFondo", QString(), "Color de fondo");
+    r.cedFondo = Boton(pnl, "cedFondo", QString(), "Color de fondo", "Color de fondo");
     r.cedFondo->setFocusPolicy(Qt::StrongFocus);
 
     l->addWidget(r.cmbFuente);
@@ -248,12 +268,12 @@ QWidget* ConstruirBarra2(QWidget* frame, const TAccionesBarras& a, TBarrasHTMLEd
     // Link and picture.
     auto* btnEnlace = Boton(pnl, "btnEnlace", QString(),
                             "Create a link to a Web page, a picture, an e-mail address, or a "
-                            "program.");
+                            "program.",
+                            "Enlace");
     btnEnlace->setIcon(iconosimagen::Icono("enlace"));
-    btnEnlace->setAccessibleName(QStringLiteral("Enlace"));
-    auto* btnImagen = Boton(pnl, "btnImagen", QString(), "Insert inline picture from a file.");
+    auto* btnImagen =
+        Boton(pnl, "btnImagen", QString(), "Insert inline picture from a file.", "Imagen");
     btnImagen->setIcon(iconosimagen::Icono("imagen"));
-    btnImagen->setAccessibleName(QStringLiteral("Imagen"));
     l->addWidget(Separador(pnl));
     l->addWidget(btnEnlace);
     l->addWidget(btnImagen);

@@ -30,6 +30,7 @@ TPanelesHTMLEditor ConstruirPanelesHTMLEditor(QWidget* AFrame, QBoxLayout* ALayo
     lpnl->setContentsMargins(0, 0, 0, 0);
     p.memHTML = new QPlainTextEdit(p.pnlHTML);
     p.memHTML->setObjectName(QStringLiteral("memHTML"));
+    p.memHTML->setAccessibleName(QString::fromUtf8("Código HTML"));
     p.memHTML->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     p.memHTML->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     p.memHTML->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 9));
@@ -42,6 +43,7 @@ TPanelesHTMLEditor ConstruirPanelesHTMLEditor(QWidget* AFrame, QBoxLayout* ALayo
 
     p.memLog = new QPlainTextEdit(AFrame);
     p.memLog->setObjectName(QStringLiteral("memLog"));
+    p.memLog->setAccessibleName(QString::fromUtf8("Bitácora del editor"));
     p.memLog->setReadOnly(true);
     p.memLog->setFixedHeight(89);
     p.memLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -87,7 +87,8 @@ TEST_F(Editor, UnMarcoNuevo) {
     EXPECT_EQ(testsupport::CmbCampos(ed)->currentIndex(), -1);
     EXPECT_EQ(Boton(ed, "btnNegrita")->toolTip(), "Make the selected text bold.");
     EXPECT_EQ(Boton(ed, "btnLorem")->text(), "lorem ipsum");
-    EXPECT_EQ(Boton(ed, "btnNegrita")->focusPolicy(), Qt::NoFocus);
+    // Reached with Tab, never by a click: the document keeps its caret and selection.
+    EXPECT_EQ(Boton(ed, "btnNegrita")->focusPolicy(), Qt::TabFocus);
 }
 
 TEST_F(Editor, PrimeraEntradaDaArial12YNoModifica) {

@@ -6,6 +6,7 @@
 #include "PartesEditor.h"
 
 #include "EnviadorDoble.h"
+#include "SinNombreAccesible.h"
 #include "campaigns/dCampaigns.h"
 #include "editor/uAbrirEditor.h"
 #include "platform/uSQLite.h"
@@ -149,6 +150,36 @@ TEST_F(EditarMailTest, ListasYBotonDeAdjuntosConNombre) {
         ASSERT_NE(i, nullptr);
         EXPECT_EQ(i->text(QAccessible::Name), c.nombre);
     }
+}
+
+// Every control of the window, with its CC and CCO lists, the HTML source and the editor's log
+// shown, has a name for a screen reader; the editor's tool buttons are reached with Tab and run
+// with Space, and a click on one leaves the focus in the document.
+TEST_F(EditarMailTest, CadaControlTieneNombreYLasHerramientasSeAlcanzanConElTeclado) {
+    auto w = Nuevo();
+    Hijo<QToolButton>(w, "btnVerCC")->click();
+    Hijo<QToolButton>(w, "btnVerCCO")->click();
+    Hijo<QToolButton>(w, "btnHTML")->click();
+    Hijo<QToolButton>(w, "btnLOG")->click();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_EQ(testsupport::ControlesSinNombreAccesible(*w), QStringList());
+
+    auto* red = testsupport::Red(*w);
+    auto* negrita = Hijo<QToolButton>(w, "btnNegrita");
+    red->setFocus();
+    QTest::keyClicks(red, "hola");
+    red->selectAll();
+    QTest::mouseClick(negrita, Qt::LeftButton);
+    EXPECT_TRUE(red->hasFocus()) << "a click keeps the focus in the document";
+    EXPECT_TRUE(red->textCursor().charFormat().fontWeight() >= QFont::Bold);
+    negrita->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(negrita->hasFocus());
+    QTest::keyClick(negrita, Qt::Key_Space);
+    QTest::keyClick(negrita, Qt::Key_Tab);
+    EXPECT_TRUE(Hijo<QToolButton>(w, "btnCursiva")->hasFocus()) << "Tab goes on to the next tool";
+    EXPECT_FALSE(red->textCursor().charFormat().fontWeight() >= QFont::Bold)
+        << "Space on the tool ran it: the selection is no longer bold";
 }
 
 // A signature made while the editor is open (on the "Firmas" page) is offered by its "Firmas"
