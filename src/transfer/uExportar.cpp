@@ -122,6 +122,28 @@ QStringList CamposLargos(const TTablaEmpresas& empresas, std::span<const int64_t
     return r;
 }
 
+bool Hexadecimal(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+/// The text of a cell as it goes to the writer. The writer puts the characters XML cannot hold
+/// in the written form "_xHHHH_" and every reader reads such a form as its character, so an
+/// underscore that starts that form in the text itself is given in its own form, "_x005F_": the
+/// text "_x0041_" reads back as itself, not as "A".
+void TextoCelda(std::string& celda, std::string_view v) {
+    celda.assign(v);
+    if (v.find("_x") == std::string_view::npos)
+        return;
+    celda.clear();
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == '_' && i + 7 <= v.size() && v[i + 1] == 'x' && Hexadecimal(v[i + 2]) &&
+            Hexadecimal(v[i + 3]) && Hexadecimal(v[i + 4]) && Hexadecimal(v[i + 5]) &&
+            v[i + 6] == '_')
+            celda += "_x005F";
+        celda += v[i];
+    }
+}
+
 QString RazonSistema() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
@@ -256,7 +278,7 @@ bool TExportador::Exportar(const TTablaEmpresas& AEmpresas, std::span<const int6
                         const std::string_view v = AEmpresas.TextoUtf8(fila, origen[c]);
                         if (v.empty())
                             continue;
-                        celda.assign(v);
+                        TextoCelda(celda, v);
                         const lxw_error e = worksheet_write_string(hoja, renglon, lxw_col_t(c),
                                                                    celda.c_str(), nullptr);
                         if (e != LXW_NO_ERROR)

@@ -4,6 +4,7 @@
 
 #include "common/uProgreso.h"
 #include "data/uTablaEmpresas.h"
+#include "platform/uLibroExcel.h"
 
 #include "FixtureTransfer.h"
 
@@ -236,5 +237,35 @@ TEST_F(ExportarTest, AFieldLongerThanACellHoldsIsNamedAndNothingIsWritten) {
         }
         EXPECT_EQ(QDir(dir.path()).entryList({".largo*"}, QDir::Hidden | QDir::Files).size(), 0)
             << "no temporary file left";
+    }
+}
+
+TEST_F(ExportarTest, TextsReadBackAsTheyWereWhateverCharactersTheyHold) {
+    // Line breaks and control characters go in the workbook's written form "_xHHHH_", which
+    // office programs read as the character; a text that holds such a form itself must not read
+    // back as the character it names.
+    const QString textos[] = {
+        "Calle 5\r\nInt. 3", "a\tb\x01",  "_x0041_",       "_x005F_",
+        "x_x000D_y",         "__x0041__", "_x12_ _x00G1_", QString::fromUtf8("Ñandú_x00F1_"),
+    };
+    for (const QString& texto : textos) {
+        SCOPED_TRACE(texto.toStdString());
+        sqlite::Statement st =
+            dm->fdcMain().prepare("update Empresas set TELEFONOS = ?1 where rowid = 3");
+        st.bind(1, texto);
+        st.execute();
+        dm->AbrirEmpresas(false);
+        TExportador e(entorno);
+        const QString archivo = dir.filePath("textos.xlsx");
+        ASSERT_TRUE(Exportar(e, archivo, {ePersona1})) << e.UltimoError().toStdString();
+        auto libro = TLibroExcel::Abrir(archivo);
+        ASSERT_TRUE(libro);
+        QString leido;
+        libro->LeerHoja(libro->Hojas().value(0), [&](TFilaLibro& f) {
+            if (f.numero == 4)
+                leido = f.celdas.size() > 7 ? f.celdas[7] : QString();
+            return true;
+        });
+        EXPECT_EQ(leido, texto);
     }
 }
