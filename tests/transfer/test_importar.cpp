@@ -2,6 +2,7 @@
 // imported company, the error log, and the runs that cannot start or are stopped.
 #include "data/uCamposEmpresa.h"
 #include "transfer/dImportar.h"
+#include "transfer/uExportar.h"
 #include "transfer/uImportador.h"
 
 #include "Crecimiento.h"
@@ -393,4 +394,86 @@ TEST_F(ImportarTest, TimesOfDayImportInTheLongTimeFormatFromBothReaders) {
         for (const auto& [caso, esperado] : casos)
             EXPECT_EQ(Valor("RAZON_SOCIAL", caso, "TELEFONOS").toString(), esperado) << caso;
     }
+}
+
+// Companies exported and imported again into an emptied table come back as they were, for the
+// texts that real directories hold. The export's headers are display labels, so each column is
+// chosen for the field of that label, as the user does in the mapping grid.
+TEST_F(ImportarTest, ExportedCompaniesImportBackUnchanged) {
+    const char* const campos[] = {"RAZON_SOCIAL",
+                                  "RAZON_COMERCIAL",
+                                  "DIRECCION",
+                                  "COLONIA",
+                                  "CIUDAD_MUNICIPIO",
+                                  "ESTADO",
+                                  "CP",
+                                  "TELEFONOS",
+                                  "EJECUTIVO_TITULO_1",
+                                  "EJECUTIVO_NOMBRE_1",
+                                  "EJECUTIVO_APELLIDO_1",
+                                  "EJECUTIVO_PUESTO_1",
+                                  "EJECUTIVO_TITULO_2",
+                                  "EJECUTIVO_NOMBRE_2",
+                                  "EJECUTIVO_APELLIDO_2",
+                                  "EJECUTIVO_PUESTO_2"};
+    // 32,767 units, the most a cell holds: "ñ" and a two-unit emoji.
+    const QString largo = QString(32767 - 2, QChar(u'ñ')) + QString::fromUtf8("😀");
+    const std::vector<QStringList> empresas = {
+        {QString::fromUtf8("Ñandú & Cía \"La Güera\""), "<b>x</b> &amp;", "Calle 5 #12\r\nInt. 3",
+         "Centro\nNorte", QString::fromUtf8("San Nicolás"), "1/2", "01234", "0052 55 1234 5678",
+         "Ing.", QString::fromUtf8("José"), QString::fromUtf8("Peña"), "Director\tGeneral", "Lic.",
+         "Ana", "O'Brien", "Ventas"},
+        {"Dos", "", "", "", "", "", "00100", "5512345678", "", "", "", "", "", "", "", ""},
+        {"Tres", largo, "_x0041_ y _x000D_", "3-4", "2024-01-05", "1e5", "1234", "1234.50", "0",
+         "00", "True", "12:30", "=A1", "'citado", "x", QString::fromUtf8("a\u000Bb")},
+    };
+    std::vector<int64_t> rowids;
+    for (const QStringList& e : empresas) {
+        std::string columnas, valores;
+        for (int i = 0; i < 16; ++i) {
+            columnas += std::string(i ? ", " : "") + campos[i];
+            valores += (i ? ", ?" : "?") + std::to_string(i + 1);
+        }
+        sqlite::Statement st = dm->fdcMain().prepare("insert into Empresas (" + columnas +
+                                                     ") values (" + valores + ")");
+        for (int i = 0; i < 16; ++i)
+            st.bind(i + 1, e[i]);
+        st.execute();
+        rowids.push_back(dm->fdcMain().lastInsertRowid());
+    }
+    dm->AbrirEmpresas(false);
+    TExportador exportador(entorno);
+    TPersonaSeleccionados personas;
+    personas.Assign(TPersonas{ePersona1, ePersona2});
+    const QString libro = dir.filePath("ida.xlsx");
+    exportador.SetFileName(libro);
+    exportador.SetTotal(int(rowids.size()));
+    exportador.SetPersonas(personas);
+    ASSERT_TRUE(exportador.Exportar(dm->fdqEmpresas(), rowids))
+        << exportador.UltimoError().toStdString();
+
+    dm->fdcMain().exec("delete from Empresas");
+    Importar().PrepararMapeo();
+    ASSERT_TRUE(Importar().AbrirExcel(libro));
+    QStringList hojas, columnas;
+    ASSERT_TRUE(Importar().ObtenerHojasExcel(hojas));
+    ASSERT_TRUE(Importar().AbrirHojaExcel(hojas.value(0)));
+    ASSERT_TRUE(Importar().ObtenerCamposHojaExcel(columnas));
+    for (const char* campo : campos) {
+        EXPECT_TRUE(columnas.contains(Fila(campo).CampoMostrar)) << campo;
+        Importar().SetCampoExcel(FilaMapeo(campo), Fila(campo).CampoMostrar);
+    }
+    const TResultadoImportacion res = Importar().Ejecutar();
+    EXPECT_TRUE(res.completa) << res.error.toStdString();
+    EXPECT_EQ(res.copiadas, 3);
+    EXPECT_EQ(res.rechazadas, 0);
+    for (const QStringList& e : empresas)
+        for (int i = 1; i < 16; ++i) {
+            const QVariant v = Valor("RAZON_SOCIAL", e[0], campos[i]);
+            // An empty text is an empty cell, and an empty cell imports as no value.
+            EXPECT_EQ(v.isNull(), e[i].isEmpty()) << e[0].toStdString() << " " << campos[i];
+            EXPECT_TRUE(v.toString() == e[i]) << e[0].toStdString() << " " << campos[i] << ": \""
+                                              << v.toString().left(60).toStdString() << "\" ("
+                                              << v.toString().size() << " units)";
+        }
 }
