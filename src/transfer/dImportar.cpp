@@ -309,10 +309,12 @@ TResultadoImportacion TdmImportar::Ejecutar(const TAvance& AAvance) {
         db.exec("begin immediate");
         enTransaccion = true;
     };
+    // A commit that fails (another program reading the file keeps it from being written) leaves
+    // the transaction open, to be tried again or rolled back.
     auto Confirmar = [&] {
         if (enTransaccion) {
-            enTransaccion = false;
             db.exec("commit");
+            enTransaccion = false;
             pendientes = 0;
         }
     };
@@ -398,14 +400,22 @@ TResultadoImportacion TdmImportar::Ejecutar(const TAvance& AAvance) {
         res.cancelada = !seguir;
     } catch (const std::exception& e) {
         res.error = MensajeEjecucion(e, FDm.RutaBaseActiva());
+        if (enTransaccion && !db.inTransaction()) {
+            // The database rolled the transaction back itself: its rows are not written.
+            enTransaccion = false;
+            res.copiadas -= pendientes;
+        }
         try {
             Confirmar(); // what was written before the failure stays
         } catch (const std::exception& e2) {
-            res.error += QStringLiteral("\r\n") + MensajeEjecucion(e2, FDm.RutaBaseActiva());
+            const QString segundo = MensajeEjecucion(e2, FDm.RutaBaseActiva());
+            if (segundo != res.error)
+                res.error += QStringLiteral("\r\n") + segundo;
             try {
                 db.exec("rollback");
             } catch (...) {
             }
+            enTransaccion = false;
             res.copiadas -= pendientes;
         }
     }

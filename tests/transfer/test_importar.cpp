@@ -477,3 +477,56 @@ TEST_F(ImportarTest, ExportedCompaniesImportBackUnchanged) {
                                               << v.toString().size() << " units)";
         }
 }
+
+// Another program reading the database keeps the import from writing its rows at the commit:
+// the run ends with the error, counts only what was written, and leaves no transaction open.
+TEST_F(ImportarTest, ACommitRefusedByAReaderCountsOnlyTheRowsWritten) {
+    struct TCaso {
+        const char* nombre;
+        int lote;         // rows per commit
+        int64_t lectorEn; // companies written when the reader begins
+        int64_t escritas;
+    };
+    const TCaso casos[] = {{"one commit at the end", 5000, 0, 0},
+                           {"a commit after each row, the reader after the first", 1, 1, 1}};
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        dm->fdcMain().exec("delete from Empresas");
+        Importar().PrepararMapeo();
+        ASSERT_TRUE(Importar().AbrirExcel(Libro("basico-xlsx", "basico.xlsx")));
+        ASSERT_TRUE(Importar().AbrirHojaExcel("Empresas"));
+        Importar().RelacionarCampos();
+        Importar().SetLote(c.lote, 60000);
+        sqlite::Database otro(dm->RutaBaseActiva());
+        auto Leer = [&] {
+            otro.exec("begin");
+            sqlite::Statement st = otro.prepare("select count(*) from Empresas");
+            st.step();
+        };
+        if (c.lectorEn == 0)
+            Leer();
+        dm->fdcMain().setBusyTimeout(50);
+        const TResultadoImportacion res = Importar().Ejecutar([&](int64_t copiadas, int64_t) {
+            if (copiadas == c.lectorEn && !otro.inTransaction())
+                Leer();
+            return true;
+        });
+        otro.exec("rollback");
+        EXPECT_FALSE(res.completa);
+        EXPECT_TRUE(res.error.contains(QString::fromUtf8("está bloqueada")))
+            << res.error.toStdString();
+        EXPECT_EQ(res.error.count(QString::fromUtf8("está bloqueada")), 1)
+            << "said once: " << res.error.toStdString();
+        EXPECT_FALSE(dm->fdcMain().inTransaction()) << "no transaction left open";
+        EXPECT_EQ(res.copiadas, c.escritas);
+        EXPECT_EQ(Cuenta(), c.escritas);
+        const QString texto = QString::fromUtf8(testsupport::ReadFile(Importar().ArchivoLog()));
+        EXPECT_TRUE(texto.contains(QString("Empresas copiadas: %1;").arg(c.escritas)))
+            << texto.toStdString();
+        // Once the reader is gone, the same mapping imports.
+        dm->fdcMain().exec("delete from Empresas");
+        const TResultadoImportacion otra = Importar().Ejecutar();
+        EXPECT_TRUE(otra.completa) << otra.error.toStdString();
+        EXPECT_EQ(Cuenta(), 3);
+    }
+}
