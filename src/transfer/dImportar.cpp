@@ -45,8 +45,15 @@ TValorImportado Convertir(const TCampoEmpresa& campo, const QString& celda) {
         return std::monostate{};
     switch (campo.tipo) {
     case TTipoCampo::Entero: {
+        // Commas only as thousands separators: between groups of three digits.
+        static const QRegularExpression miles(
+            QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
         QString n = v;
-        n.remove(QLatin1Char(','));
+        if (n.contains(QLatin1Char(','))) {
+            if (!miles.match(n).hasMatch())
+                throw TRechazo{QString::fromUtf8("no es un número entero")};
+            n.remove(QLatin1Char(','));
+        }
         bool ok = false;
         const qlonglong entero = n.toLongLong(&ok);
         if (ok && entero >= INT32_MIN && entero <= INT32_MAX)

@@ -530,3 +530,37 @@ TEST_F(ImportarTest, ACommitRefusedByAReaderCountsOnlyTheRowsWritten) {
         EXPECT_EQ(Cuenta(), 3);
     }
 }
+
+// A whole number may carry commas between groups of three digits; a comma anywhere else (a
+// decimal comma, a typing slip) is no thousands separator, and the row is refused rather than
+// given another number.
+TEST_F(ImportarTest, CommasInAWholeNumberOnlyBetweenGroupsOfThreeDigits) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"1,250", "1250"},     {"1,250,000", "1250000"}, {"-2,500", "-2500"}, {"1,250.00", "1250"},
+        {"1250", "1250"},      {"12,5", nullptr},        {"1,25", nullptr},   {"1,2345", nullptr},
+        {",250", nullptr},     {"1,,250", nullptr},      {"1250,", nullptr},  {"12,50.5", nullptr},
+        {"1,250,00", nullptr},
+    };
+    QString xml = "<worksheet><sheetData><row r=\"1\"><c t=\"inlineStr\"><is><t>RAZON_SOCIAL</t>"
+                  "</is></c><c t=\"inlineStr\"><is><t>NUMERO_TRABAJADORES</t></is></c></row>";
+    for (size_t i = 0; i < std::size(casos); ++i)
+        xml += QString("<row r=\"%1\"><c t=\"inlineStr\"><is><t>caso %2</t></is></c><c "
+                       "t=\"inlineStr\"><is><t>%3</t></is></c></row>")
+                   .arg(i + 2)
+                   .arg(i)
+                   .arg(casos[i].first);
+    xml += "</sheetData></worksheet>";
+    Importar().PrepararMapeo();
+    ASSERT_TRUE(Importar().AbrirExcel(Paquete("comas.xlsx", {{"Empresas", xml}})));
+    ASSERT_TRUE(Importar().AbrirHojaExcel("Empresas"));
+    Importar().RelacionarCampos();
+    const TResultadoImportacion res = Importar().Ejecutar();
+    EXPECT_TRUE(res.completa) << res.error.toStdString();
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        const auto& [celda, numero] = casos[i];
+        EXPECT_EQ(
+            Valor("RAZON_SOCIAL", QString("caso %1").arg(i), "NUMERO_TRABAJADORES").toString(),
+            numero ? QString(numero) : QString("<sin fila>"))
+            << celda;
+    }
+}
