@@ -729,6 +729,7 @@ private:
 
         TFilaLibro fila;
         bool enFila = false, enCelda = false, enValor = false, enTextoEnLinea = false;
+        bool enT = false; // in a text element of an inline string: only its text is the string's
         int profundidadFonetica = 0;
         int64_t ultimaFila = 0;
         int64_t celdas = 0;
@@ -749,7 +750,7 @@ private:
                 if (enValor) {
                     if (!valor.Agregar(x.Texto()))
                         Larga();
-                } else if (enTextoEnLinea && profundidadFonetica == 0) {
+                } else if (enTextoEnLinea && enT && profundidadFonetica == 0) {
                     if (!enLinea.Agregar(x.Texto()))
                         Larga();
                 }
@@ -799,12 +800,16 @@ private:
                     enTextoEnLinea = true;
                 } else if (enTextoEnLinea && n == "rPh") {
                     ++profundidadFonetica;
+                } else if (enTextoEnLinea && n == "t") {
+                    enT = true;
                 }
             } else { // Fin
                 if (n == "v") {
                     enValor = false;
                 } else if (n == "rPh" && enTextoEnLinea) {
                     --profundidadFonetica;
+                } else if (n == "t") {
+                    enT = false;
                 } else if (n == "is") {
                     enTextoEnLinea = false;
                 } else if (n == "c" && enCelda) {

@@ -306,6 +306,32 @@ TEST_F(LibroTest, ACellOrSharedStringHoldsAtMost32767Characters) {
     }
 }
 
+// A string's text is that of its <t> elements: the blanks and line breaks a writer puts between
+// the elements of an indented part are not part of it, inline or shared.
+TEST_F(LibroTest, IndentedStringsReadOnlyTheTextOfTheirTextElements) {
+    const QString ricos = "\n      <r>\n        <rPr><b/></rPr>\n        <t xml:space=\"preserve\">"
+                          "Hola </t>\n      </r>\n      <r>\n        <t>mundo</t>\n      </r>\n"
+                          "      <rPh sb=\"0\" eb=\"1\">\n        <t>fonetica</t>\n      </rPh>\n"
+                          "    ";
+    const QString simple = "\n      <t>Acme</t>\n    ";
+    const QString hoja = "<worksheet>\n  <sheetData>\n    <row r=\"1\">\n"
+                         "      <c r=\"A1\" t=\"inlineStr\">\n    <is>" +
+                         ricos +
+                         "</is>\n      </c>\n"
+                         "      <c r=\"B1\" t=\"inlineStr\">\n    <is>" +
+                         simple +
+                         "</is>\n      </c>\n"
+                         "      <c r=\"C1\" t=\"s\">\n        <v>0</v>\n      </c>\n"
+                         "      <c r=\"D1\" t=\"s\">\n        <v>1</v>\n      </c>\n"
+                         "    </row>\n  </sheetData>\n</worksheet>";
+    const QString textos = "<sst>\n  <si>" + ricos + "</si>\n  <si>" + simple + "</si>\n</sst>";
+    auto libro = TLibroExcel::Abrir(Paquete("sangrado.xlsx", {{"Hoja1", hoja}}, textos));
+    ASSERT_TRUE(libro);
+    const auto filas = Filas(*libro, "Hoja1");
+    ASSERT_EQ(filas.size(), 1u);
+    EXPECT_EQ(filas[0].second, (QStringList{"Hola mundo", "Acme", "Hola mundo", "Acme"}));
+}
+
 // Office programs write the characters XML cannot hold (a carriage return, other control
 // characters) as "_xHHHH_", and an underscore that would start such a form as "_x005F_": every
 // kind of text cell reads them as the characters they stand for, and only them.
