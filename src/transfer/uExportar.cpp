@@ -90,6 +90,43 @@ private:
     bool FCerrado = false;
 };
 
+bool Hexadecimal(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+/// Whether `v` holds at `i` the written form of a character, "_xHHHH_".
+bool FormaEscrita(std::string_view v, size_t i) {
+    return v[i] == '_' && i + 7 <= v.size() && v[i + 1] == 'x' && Hexadecimal(v[i + 2]) &&
+           Hexadecimal(v[i + 3]) && Hexadecimal(v[i + 4]) && Hexadecimal(v[i + 5]) &&
+           v[i + 6] == '_';
+}
+
+/// The text of a cell as it goes to the writer. The writer puts the characters XML cannot hold
+/// in the written form "_xHHHH_" and every reader reads such a form as its character, so an
+/// underscore that starts that form in the text itself is given in its own form, "_x005F_": the
+/// text "_x0041_" reads back as itself, not as "A".
+void TextoCelda(std::string& celda, std::string_view v) {
+    celda.assign(v);
+    if (v.find("_x") == std::string_view::npos)
+        return;
+    celda.clear();
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (FormaEscrita(v, i))
+            celda += "_x005F";
+        celda += v[i];
+    }
+}
+
+/// The characters TextoCelda adds to `v`: six for each underscore it gives in its own form.
+qsizetype CaracteresAgregados(std::string_view v) {
+    if (v.find("_x") == std::string_view::npos)
+        return 0;
+    qsizetype n = 0;
+    for (size_t i = 0; i < v.size(); ++i)
+        n += FormaEscrita(v, i) ? 6 : 0;
+    return n;
+}
+
 /// The companies of `rowids` whose exported fields are longer than a cell holds, as lines
 /// "the company (ID n), field: length". Such a text is refused rather than cut: a cut cell would
 /// lose the end of the text without a trace in the workbook, and a workbook imported again would
@@ -106,9 +143,13 @@ QStringList CamposLargos(const TTablaEmpresas& empresas, std::span<const int64_t
             if (origen[c] < 0 || empresas.EsNulo(fila, origen[c]))
                 continue;
             const std::string_view v = empresas.TextoUtf8(fila, origen[c]);
-            if (qsizetype(v.size()) <= kMaxCelda) // UTF-8 never has fewer bytes than units
-                continue;
-            const qsizetype largo = QString::fromUtf8(v.data(), qsizetype(v.size())).size();
+            // The writer counts the text as it is given to it, an underscore given in its own
+            // form as seven characters.
+            const qsizetype agregados = CaracteresAgregados(v);
+            if (qsizetype(v.size()) + agregados <= kMaxCelda) // UTF-8 never has fewer bytes
+                continue;                                     // than units
+            const qsizetype largo =
+                QString::fromUtf8(v.data(), qsizetype(v.size())).size() + agregados;
             if (largo <= kMaxCelda)
                 continue;
             const std::string_view nombre = empresas.TextoUtf8(fila, razon);
@@ -120,28 +161,6 @@ QStringList CamposLargos(const TTablaEmpresas& empresas, std::span<const int64_t
         }
     }
     return r;
-}
-
-bool Hexadecimal(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-/// The text of a cell as it goes to the writer. The writer puts the characters XML cannot hold
-/// in the written form "_xHHHH_" and every reader reads such a form as its character, so an
-/// underscore that starts that form in the text itself is given in its own form, "_x005F_": the
-/// text "_x0041_" reads back as itself, not as "A".
-void TextoCelda(std::string& celda, std::string_view v) {
-    celda.assign(v);
-    if (v.find("_x") == std::string_view::npos)
-        return;
-    celda.clear();
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (v[i] == '_' && i + 7 <= v.size() && v[i + 1] == 'x' && Hexadecimal(v[i + 2]) &&
-            Hexadecimal(v[i + 3]) && Hexadecimal(v[i + 4]) && Hexadecimal(v[i + 5]) &&
-            v[i + 6] == '_')
-            celda += "_x005F";
-        celda += v[i];
-    }
 }
 
 QString RazonSistema() {

@@ -199,6 +199,13 @@ TEST_F(ExportarTest, AFieldLongerThanACellHoldsIsNamedAndNothingIsWritten) {
          emoji.repeated(16384),
          {ePersona1},
          QString::fromUtf8("Dirección")},
+        // A text that holds the written form of a character goes with that form's underscore
+        // in its own form: six characters more than the text shows.
+        {"32,762 characters holding a written form",
+         "TELEFONOS",
+         QString(32755, 'a') + "_x0041_",
+         {ePersona1},
+         QString::fromUtf8("Teléfono (s)")},
         {"an executive's field, by its own label", "EJECUTIVO_PUESTO_5",
          QString(40000, QLatin1Char('x')), TPersonas{ePersona2, ePersona5}, "Puesto 5"},
         {"an executive not exported", "EJECUTIVO_PUESTO_4", QString(40000, QLatin1Char('x')),
@@ -245,8 +252,17 @@ TEST_F(ExportarTest, TextsReadBackAsTheyWereWhateverCharactersTheyHold) {
     // office programs read as the character; a text that holds such a form itself must not read
     // back as the character it names.
     const QString textos[] = {
-        "Calle 5\r\nInt. 3", "a\tb\x01",  "_x0041_",       "_x005F_",
-        "x_x000D_y",         "__x0041__", "_x12_ _x00G1_", QString::fromUtf8("Ñandú_x00F1_"),
+        "Calle 5\r\nInt. 3",
+        "a\tb\x01",
+        "_x0041_",
+        "_x005F_",
+        "x_x000D_y",
+        "__x0041__",
+        "_x12_ _x00G1_",
+        QString::fromUtf8("Ñandú_x00F1_"),
+        // As long as a cell holds once the form's underscore is given in its own form.
+        QString(32754, 'a') + "_x0041_",
+        QString(32760, 'a') + "\r\n\x01",
     };
     for (const QString& texto : textos) {
         SCOPED_TRACE(texto.toStdString());
