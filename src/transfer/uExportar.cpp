@@ -36,6 +36,15 @@ public:
     using ETarvexError::ETarvexError;
 };
 
+/// The companies a sheet holds: its rows less the header's.
+constexpr size_t kMaxEmpresas = 1048576 - 1;
+
+/// More companies than a sheet holds; its message is the whole text for the user.
+class EMuchasEmpresas : public ETarvexError {
+public:
+    using ETarvexError::ETarvexError;
+};
+
 /// Column width in characters that shows as 150 pixels.
 constexpr double kAncho150px = (150.0 - 5.0) / 7.0;
 
@@ -246,6 +255,23 @@ bool TExportador::Exportar(const TTablaEmpresas& AEmpresas, std::span<const int6
         }
         const std::span<const int64_t> exportadas =
             ARowids.first(std::min(ARowids.size(), size_t(std::max(FTotal, 0))));
+        if (exportadas.size() > kMaxEmpresas) {
+            // Companies no longer in the table are left out and take no row.
+            size_t presentes = 0;
+            for (const int64_t rowid : exportadas)
+                presentes += AEmpresas.FilaDeRowid(rowid) >= 0 ? 1 : 0;
+            if (presentes > kMaxEmpresas) {
+                const QLocale mx(QLocale::Spanish, QLocale::Mexico);
+                throw EMuchasEmpresas(
+                    QString::fromUtf8(
+                        "No se escribió el libro \"%1\": una hoja de Excel guarda a "
+                        "lo más %2 empresas debajo de sus encabezados, y se eligieron "
+                        "%3. Seleccione menos empresas y expórtelas en varios "
+                        "libros.")
+                        .arg(info.fileName(), mx.toString(qulonglong(kMaxEmpresas)),
+                             mx.toString(qulonglong(presentes))));
+            }
+        }
         const QStringList largos = CamposLargos(AEmpresas, exportadas, origen);
         if (!largos.isEmpty()) {
             constexpr int kMostrados = 5;
@@ -324,6 +350,9 @@ bool TExportador::Exportar(const TTablaEmpresas& AEmpresas, std::span<const int6
         temporal.clear();
         resultado = QFileInfo::exists(FFileName);
     } catch (const ECeldaLarga& e) {
+        FUltimoError = QString::fromUtf8(e.what());
+        resultado = false;
+    } catch (const EMuchasEmpresas& e) {
         FUltimoError = QString::fromUtf8(e.what());
         resultado = false;
     } catch (const std::exception& e) {

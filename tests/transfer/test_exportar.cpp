@@ -285,3 +285,23 @@ TEST_F(ExportarTest, TextsReadBackAsTheyWereWhateverCharactersTheyHold) {
         EXPECT_EQ(leido, texto);
     }
 }
+
+// A sheet holds 1,048,576 rows, the header among them: a larger selection is refused before
+// anything is written, in Spanish, with what to do.
+TEST_F(ExportarTest, MoreCompaniesThanASheetHoldsAreRefusedBeforeWriting) {
+    dm->fdcMain().exec("delete from Empresas");
+    dm->fdcMain().exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < "
+                       "1048576) insert into Empresas (rowid, RAZON_SOCIAL) select i, 'E' || i "
+                       "from n");
+    dm->AbrirEmpresas(false);
+    const QString archivo = dir.filePath("enorme.xlsx");
+    std::vector<int64_t> rowids(1048576);
+    for (size_t i = 0; i < rowids.size(); ++i)
+        rowids[i] = int64_t(i + 1);
+    TExportador e(entorno);
+    EXPECT_FALSE(Exportar(e, archivo, {ePersona1}, rowids));
+    const QString m = e.UltimoError();
+    for (const char* parte : {"1,048,575 empresas", "se eligieron 1,048,576", "Seleccione menos"})
+        EXPECT_TRUE(m.contains(QString::fromUtf8(parte))) << parte << " in " << m.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(archivo));
+}
