@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QFileInfo>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -140,7 +141,10 @@ TClaseFormato ClaseCodigoFormato(std::string_view codigo) {
             const size_t fin = codigo.find(']', i);
             if (fin == std::string_view::npos)
                 break;
-            const std::string_view dentro = codigo.substr(i + 1, fin - i - 1);
+            // Elapsed time in either case ("[h]", "[HH]").
+            std::string dentro(codigo.substr(i + 1, fin - i - 1));
+            for (char& d : dentro)
+                d = char(std::tolower(static_cast<unsigned char>(d)));
             if (dentro == "h" || dentro == "hh")
                 letras += 'h';
             else if (dentro == "m" || dentro == "mm")

@@ -61,9 +61,61 @@ QString LetrasColumna(int columna) {
 /// A shared string that passed the characters of a cell; raised when a cell uses it.
 struct TTextoLargo {};
 
+bool Hexadecimal(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+/// Whether `t` holds, at `i`, the written form "_xHHHH_" of one UTF-16 code unit: the form in
+/// which a workbook's texts carry the characters XML cannot (a carriage return is "_x000D_"), and
+/// an underscore that would start such a form ("_x005F_").
+bool FormaEscapada(std::string_view t, size_t i) {
+    return i + 7 <= t.size() && t[i] == '_' && t[i + 1] == 'x' && Hexadecimal(t[i + 2]) &&
+           Hexadecimal(t[i + 3]) && Hexadecimal(t[i + 4]) && Hexadecimal(t[i + 5]) &&
+           t[i + 6] == '_';
+}
+
+/// Whether the end of `t`, from `i`, is the start of a written form cut short.
+bool ComienzoForma(std::string_view t, size_t i) {
+    for (size_t k = i; k < t.size(); ++k) {
+        const char c = t[k];
+        const size_t p = k - i;
+        if (!(p == 0 ? c == '_' : p == 1 ? c == 'x' : p < 6 && Hexadecimal(c)))
+            return false;
+    }
+    return i < t.size();
+}
+
+/// The characters of a written form: seven for the one it stands for.
+constexpr int64_t kLargoForma = 7;
+
+/// UTF-8 text `bytes` with its written forms read from left to right, each in place of the code
+/// unit it stands for (two forms in a row may make one character of two units).
+QString SinFormas(std::string_view bytes) {
+    if (bytes.find("_x") == std::string_view::npos)
+        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    QString r;
+    r.reserve(qsizetype(bytes.size()));
+    size_t desde = 0;
+    for (size_t i = 0; i < bytes.size();) {
+        if (!FormaEscapada(bytes, i)) {
+            ++i;
+            continue;
+        }
+        r += QString::fromUtf8(bytes.data() + desde, qsizetype(i - desde));
+        unsigned unidad = 0;
+        std::from_chars(bytes.data() + i + 2, bytes.data() + i + 6, unidad, 16);
+        r += QChar(char16_t(unidad));
+        i += kLargoForma;
+        desde = i;
+    }
+    r += QString::fromUtf8(bytes.data() + desde, qsizetype(bytes.size() - desde));
+    return r;
+}
+
 /// The text of one cell or shared string, gathered from its text events, with no more kept than
 /// a cell can hold: a piece that takes the whole past `max` characters (UTF-16 code units, as a
-/// cell counts them) is refused and what was gathered is dropped.
+/// cell counts them, a written form "_xHHHH_" as the one it stands for) is refused and what was
+/// gathered is dropped.
 class TTextoAcotado {
 public:
     explicit TTextoAcotado(int max) : FMax(max) {}
@@ -71,33 +123,69 @@ public:
     void Limpiar() {
         FBytes.clear();
         FUnidades = 0;
+        FFormas = 0;
+        FMirado = 0;
         FLargo = false;
     }
     /// False once the text has passed the limit.
     bool Agregar(std::string_view pieza) {
         if (FLargo)
             return false;
+        int64_t unidades = 0;
         for (const char c : pieza) {
             const auto b = static_cast<unsigned char>(c);
             // A lead byte starts a character; a four-byte one takes two code units.
-            FUnidades += int64_t((b & 0xC0) != 0x80) + int64_t(b >= 0xF0);
+            unidades += int64_t((b & 0xC0) != 0x80) + int64_t(b >= 0xF0);
         }
-        // No valid UTF-8 text of `max` code units takes more than three bytes for each.
-        if (FUnidades > FMax || FBytes.size() + pieza.size() > 3 * size_t(FMax)) {
-            FLargo = true;
-            FBytes.clear();
-            return false;
-        }
+        FUnidades += unidades;
+        // Even were the piece all written forms, the text would pass the limit.
+        const int64_t formasPosibles = FFormas + int64_t(pieza.size()) / kLargoForma + 1;
+        if (FUnidades - (kLargoForma - 1) * formasPosibles > FMax ||
+            int64_t(FBytes.size() + pieza.size()) >
+                3 * int64_t(FMax) + (kLargoForma - 3) * formasPosibles)
+            return Demasiado();
         FBytes.append(pieza);
+        // The forms whole so far, read from left to right as SinFormas reads them; one cut at
+        // the end of the piece is looked at again with the next.
+        size_t i = FMirado;
+        while (i + kLargoForma <= FBytes.size()) {
+            if (FormaEscapada(FBytes, i)) {
+                ++FFormas;
+                i += kLargoForma;
+            } else {
+                ++i;
+            }
+        }
+        FMirado = i;
+        // No valid UTF-8 text of `max` code units takes more than three bytes for each, and a
+        // form takes seven bytes for one; the bytes not looked at yet may begin a form.
+        int64_t abierta = 0;
+        for (size_t k = FMirado; k < FBytes.size(); ++k)
+            if (ComienzoForma(FBytes, k)) {
+                abierta = int64_t(FBytes.size() - k) - 1;
+                break;
+            }
+        if (FUnidades - (kLargoForma - 1) * FFormas - abierta > FMax ||
+            int64_t(FBytes.size()) - abierta > 3 * int64_t(FMax) + (kLargoForma - 3) * FFormas)
+            return Demasiado();
         return true;
     }
     bool Largo() const { return FLargo; }
+    /// The text as the part writes it, with its written forms.
     const std::string& Bytes() const { return FBytes; }
 
 private:
+    bool Demasiado() {
+        FLargo = true;
+        FBytes.clear();
+        return false;
+    }
+
     int FMax;
     std::string FBytes;
     int64_t FUnidades = 0;
+    int64_t FFormas = 0;
+    size_t FMirado = 0; ///< where the search for forms goes on
     bool FLargo = false;
 };
 
@@ -598,8 +686,15 @@ private:
                         if (int64_t(FTextos.Cantidad()) >= lim.maxTextos)
                             Excede(Ruta(), QString::fromUtf8("más de %1 textos compartidos")
                                                .arg(lim.maxTextos));
+                        // The text is kept with its written forms read.
+                        std::string leido;
+                        const std::string* bytes = &actual.Bytes();
+                        if (!actual.Largo() && bytes->find("_x") != std::string::npos) {
+                            leido = SinFormas(*bytes).toStdString();
+                            bytes = &leido;
+                        }
                         const bool largo =
-                            actual.Largo() || MasCaracteres(actual.Bytes(), lim.maxCaracteres);
+                            actual.Largo() || MasCaracteres(*bytes, lim.maxCaracteres);
                         if (largo) {
                             FTextosLargos.resize(FTextos.Cantidad() + 1);
                             FTextosLargos[FTextos.Cantidad()] = true;
@@ -607,7 +702,7 @@ private:
                         // A decoded text and its length take no more bytes than its markup in
                         // the part, and no more code units than bytes: with parts of up to 4 GB
                         // (the default cap is 512 MB) this is never reached.
-                        if (!FTextos.Agregar(largo ? std::string_view() : actual.Bytes()))
+                        if (!FTextos.Agregar(largo ? std::string_view() : *bytes))
                             Excede(Ruta(), QString::fromUtf8("los textos compartidos pasan de %1 "
                                                              "caracteres")
                                                .arg(UINT32_MAX));
@@ -634,6 +729,7 @@ private:
 
         TFilaLibro fila;
         bool enFila = false, enCelda = false, enValor = false, enTextoEnLinea = false;
+        bool enT = false; // in a text element of an inline string: only its text is the string's
         int profundidadFonetica = 0;
         int64_t ultimaFila = 0;
         int64_t celdas = 0;
@@ -654,7 +750,7 @@ private:
                 if (enValor) {
                     if (!valor.Agregar(x.Texto()))
                         Larga();
-                } else if (enTextoEnLinea && profundidadFonetica == 0) {
+                } else if (enTextoEnLinea && enT && profundidadFonetica == 0) {
                     if (!enLinea.Agregar(x.Texto()))
                         Larga();
                 }
@@ -704,12 +800,16 @@ private:
                     enTextoEnLinea = true;
                 } else if (enTextoEnLinea && n == "rPh") {
                     ++profundidadFonetica;
+                } else if (enTextoEnLinea && n == "t") {
+                    enT = true;
                 }
             } else { // Fin
                 if (n == "v") {
                     enValor = false;
                 } else if (n == "rPh" && enTextoEnLinea) {
                     --profundidadFonetica;
+                } else if (n == "t") {
+                    enT = false;
                 } else if (n == "is") {
                     enTextoEnLinea = false;
                 } else if (n == "c" && enCelda) {
@@ -754,8 +854,10 @@ private:
             return QString::fromUtf8(texto.data(), qsizetype(texto.size()));
         }
         if (tipo == "inlineStr")
-            return QString::fromUtf8(enLinea.data(), qsizetype(enLinea.size()));
-        if (tipo == "str" || tipo == "e")
+            return SinFormas(enLinea);
+        if (tipo == "str")
+            return SinFormas(valor);
+        if (tipo == "e")
             return QString::fromUtf8(valor.data(), qsizetype(valor.size()));
         if (tipo == "b")
             return valor.empty()                        ? QString()

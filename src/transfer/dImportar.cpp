@@ -45,8 +45,15 @@ TValorImportado Convertir(const TCampoEmpresa& campo, const QString& celda) {
         return std::monostate{};
     switch (campo.tipo) {
     case TTipoCampo::Entero: {
+        // Commas only as thousands separators: between groups of three digits.
+        static const QRegularExpression miles(
+            QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
         QString n = v;
-        n.remove(QLatin1Char(','));
+        if (n.contains(QLatin1Char(','))) {
+            if (!miles.match(n).hasMatch())
+                throw TRechazo{QString::fromUtf8("no es un número entero")};
+            n.remove(QLatin1Char(','));
+        }
         bool ok = false;
         const qlonglong entero = n.toLongLong(&ok);
         if (ok && entero >= INT32_MIN && entero <= INT32_MAX)
@@ -309,10 +316,12 @@ TResultadoImportacion TdmImportar::Ejecutar(const TAvance& AAvance) {
         db.exec("begin immediate");
         enTransaccion = true;
     };
+    // A commit that fails (another program reading the file keeps it from being written) leaves
+    // the transaction open, to be tried again or rolled back.
     auto Confirmar = [&] {
         if (enTransaccion) {
-            enTransaccion = false;
             db.exec("commit");
+            enTransaccion = false;
             pendientes = 0;
         }
     };
@@ -398,14 +407,22 @@ TResultadoImportacion TdmImportar::Ejecutar(const TAvance& AAvance) {
         res.cancelada = !seguir;
     } catch (const std::exception& e) {
         res.error = MensajeEjecucion(e, FDm.RutaBaseActiva());
+        if (enTransaccion && !db.inTransaction()) {
+            // The database rolled the transaction back itself: its rows are not written.
+            enTransaccion = false;
+            res.copiadas -= pendientes;
+        }
         try {
             Confirmar(); // what was written before the failure stays
         } catch (const std::exception& e2) {
-            res.error += QStringLiteral("\r\n") + MensajeEjecucion(e2, FDm.RutaBaseActiva());
+            const QString segundo = MensajeEjecucion(e2, FDm.RutaBaseActiva());
+            if (segundo != res.error)
+                res.error += QStringLiteral("\r\n") + segundo;
             try {
                 db.exec("rollback");
             } catch (...) {
             }
+            enTransaccion = false;
             res.copiadas -= pendientes;
         }
     }

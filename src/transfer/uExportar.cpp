@@ -36,6 +36,15 @@ public:
     using ETarvexError::ETarvexError;
 };
 
+/// The companies a sheet holds: its rows less the header's.
+constexpr size_t kMaxEmpresas = 1048576 - 1;
+
+/// More companies than a sheet holds; its message is the whole text for the user.
+class EMuchasEmpresas : public ETarvexError {
+public:
+    using ETarvexError::ETarvexError;
+};
+
 /// Column width in characters that shows as 150 pixels.
 constexpr double kAncho150px = (150.0 - 5.0) / 7.0;
 
@@ -90,6 +99,43 @@ private:
     bool FCerrado = false;
 };
 
+bool Hexadecimal(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+/// Whether `v` holds at `i` the written form of a character, "_xHHHH_".
+bool FormaEscrita(std::string_view v, size_t i) {
+    return v[i] == '_' && i + 7 <= v.size() && v[i + 1] == 'x' && Hexadecimal(v[i + 2]) &&
+           Hexadecimal(v[i + 3]) && Hexadecimal(v[i + 4]) && Hexadecimal(v[i + 5]) &&
+           v[i + 6] == '_';
+}
+
+/// The text of a cell as it goes to the writer. The writer puts the characters XML cannot hold
+/// in the written form "_xHHHH_" and every reader reads such a form as its character, so an
+/// underscore that starts that form in the text itself is given in its own form, "_x005F_": the
+/// text "_x0041_" reads back as itself, not as "A".
+void TextoCelda(std::string& celda, std::string_view v) {
+    celda.assign(v);
+    if (v.find("_x") == std::string_view::npos)
+        return;
+    celda.clear();
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (FormaEscrita(v, i))
+            celda += "_x005F";
+        celda += v[i];
+    }
+}
+
+/// The characters TextoCelda adds to `v`: six for each underscore it gives in its own form.
+qsizetype CaracteresAgregados(std::string_view v) {
+    if (v.find("_x") == std::string_view::npos)
+        return 0;
+    qsizetype n = 0;
+    for (size_t i = 0; i < v.size(); ++i)
+        n += FormaEscrita(v, i) ? 6 : 0;
+    return n;
+}
+
 /// The companies of `rowids` whose exported fields are longer than a cell holds, as lines
 /// "the company (ID n), field: length". Such a text is refused rather than cut: a cut cell would
 /// lose the end of the text without a trace in the workbook, and a workbook imported again would
@@ -106,9 +152,13 @@ QStringList CamposLargos(const TTablaEmpresas& empresas, std::span<const int64_t
             if (origen[c] < 0 || empresas.EsNulo(fila, origen[c]))
                 continue;
             const std::string_view v = empresas.TextoUtf8(fila, origen[c]);
-            if (qsizetype(v.size()) <= kMaxCelda) // UTF-8 never has fewer bytes than units
-                continue;
-            const qsizetype largo = QString::fromUtf8(v.data(), qsizetype(v.size())).size();
+            // The writer counts the text as it is given to it, an underscore given in its own
+            // form as seven characters.
+            const qsizetype agregados = CaracteresAgregados(v);
+            if (qsizetype(v.size()) + agregados <= kMaxCelda) // UTF-8 never has fewer bytes
+                continue;                                     // than units
+            const qsizetype largo =
+                QString::fromUtf8(v.data(), qsizetype(v.size())).size() + agregados;
             if (largo <= kMaxCelda)
                 continue;
             const std::string_view nombre = empresas.TextoUtf8(fila, razon);
@@ -205,6 +255,23 @@ bool TExportador::Exportar(const TTablaEmpresas& AEmpresas, std::span<const int6
         }
         const std::span<const int64_t> exportadas =
             ARowids.first(std::min(ARowids.size(), size_t(std::max(FTotal, 0))));
+        if (exportadas.size() > kMaxEmpresas) {
+            // Companies no longer in the table are left out and take no row.
+            size_t presentes = 0;
+            for (const int64_t rowid : exportadas)
+                presentes += AEmpresas.FilaDeRowid(rowid) >= 0 ? 1 : 0;
+            if (presentes > kMaxEmpresas) {
+                const QLocale mx(QLocale::Spanish, QLocale::Mexico);
+                throw EMuchasEmpresas(
+                    QString::fromUtf8(
+                        "No se escribió el libro \"%1\": una hoja de Excel guarda a "
+                        "lo más %2 empresas debajo de sus encabezados, y se eligieron "
+                        "%3. Seleccione menos empresas y expórtelas en varios "
+                        "libros.")
+                        .arg(info.fileName(), mx.toString(qulonglong(kMaxEmpresas)),
+                             mx.toString(qulonglong(presentes))));
+            }
+        }
         const QStringList largos = CamposLargos(AEmpresas, exportadas, origen);
         if (!largos.isEmpty()) {
             constexpr int kMostrados = 5;
@@ -256,7 +323,7 @@ bool TExportador::Exportar(const TTablaEmpresas& AEmpresas, std::span<const int6
                         const std::string_view v = AEmpresas.TextoUtf8(fila, origen[c]);
                         if (v.empty())
                             continue;
-                        celda.assign(v);
+                        TextoCelda(celda, v);
                         const lxw_error e = worksheet_write_string(hoja, renglon, lxw_col_t(c),
                                                                    celda.c_str(), nullptr);
                         if (e != LXW_NO_ERROR)
@@ -283,6 +350,9 @@ bool TExportador::Exportar(const TTablaEmpresas& AEmpresas, std::span<const int6
         temporal.clear();
         resultado = QFileInfo::exists(FFileName);
     } catch (const ECeldaLarga& e) {
+        FUltimoError = QString::fromUtf8(e.what());
+        resultado = false;
+    } catch (const EMuchasEmpresas& e) {
         FUltimoError = QString::fromUtf8(e.what());
         resultado = false;
     } catch (const std::exception& e) {

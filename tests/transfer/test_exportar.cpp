@@ -4,6 +4,7 @@
 
 #include "common/uProgreso.h"
 #include "data/uTablaEmpresas.h"
+#include "platform/uLibroExcel.h"
 
 #include "FixtureTransfer.h"
 
@@ -198,6 +199,13 @@ TEST_F(ExportarTest, AFieldLongerThanACellHoldsIsNamedAndNothingIsWritten) {
          emoji.repeated(16384),
          {ePersona1},
          QString::fromUtf8("Dirección")},
+        // A text that holds the written form of a character goes with that form's underscore
+        // in its own form: six characters more than the text shows.
+        {"32,762 characters holding a written form",
+         "TELEFONOS",
+         QString(32755, 'a') + "_x0041_",
+         {ePersona1},
+         QString::fromUtf8("Teléfono (s)")},
         {"an executive's field, by its own label", "EJECUTIVO_PUESTO_5",
          QString(40000, QLatin1Char('x')), TPersonas{ePersona2, ePersona5}, "Puesto 5"},
         {"an executive not exported", "EJECUTIVO_PUESTO_4", QString(40000, QLatin1Char('x')),
@@ -237,4 +245,63 @@ TEST_F(ExportarTest, AFieldLongerThanACellHoldsIsNamedAndNothingIsWritten) {
         EXPECT_EQ(QDir(dir.path()).entryList({".largo*"}, QDir::Hidden | QDir::Files).size(), 0)
             << "no temporary file left";
     }
+}
+
+TEST_F(ExportarTest, TextsReadBackAsTheyWereWhateverCharactersTheyHold) {
+    // Line breaks and control characters go in the workbook's written form "_xHHHH_", which
+    // office programs read as the character; a text that holds such a form itself must not read
+    // back as the character it names.
+    const QString textos[] = {
+        "Calle 5\r\nInt. 3",
+        "a\tb\x01",
+        "_x0041_",
+        "_x005F_",
+        "x_x000D_y",
+        "__x0041__",
+        "_x12_ _x00G1_",
+        QString::fromUtf8("Ñandú_x00F1_"),
+        // As long as a cell holds once the form's underscore is given in its own form.
+        QString(32754, 'a') + "_x0041_",
+        QString(32760, 'a') + "\r\n\x01",
+    };
+    for (const QString& texto : textos) {
+        SCOPED_TRACE(texto.toStdString());
+        sqlite::Statement st =
+            dm->fdcMain().prepare("update Empresas set TELEFONOS = ?1 where rowid = 3");
+        st.bind(1, texto);
+        st.execute();
+        dm->AbrirEmpresas(false);
+        TExportador e(entorno);
+        const QString archivo = dir.filePath("textos.xlsx");
+        ASSERT_TRUE(Exportar(e, archivo, {ePersona1})) << e.UltimoError().toStdString();
+        auto libro = TLibroExcel::Abrir(archivo);
+        ASSERT_TRUE(libro);
+        QString leido;
+        libro->LeerHoja(libro->Hojas().value(0), [&](TFilaLibro& f) {
+            if (f.numero == 4)
+                leido = f.celdas.size() > 7 ? f.celdas[7] : QString();
+            return true;
+        });
+        EXPECT_EQ(leido, texto);
+    }
+}
+
+// A sheet holds 1,048,576 rows, the header among them: a larger selection is refused before
+// anything is written, in Spanish, with what to do.
+TEST_F(ExportarTest, MoreCompaniesThanASheetHoldsAreRefusedBeforeWriting) {
+    dm->fdcMain().exec("delete from Empresas");
+    dm->fdcMain().exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < "
+                       "1048576) insert into Empresas (rowid, RAZON_SOCIAL) select i, 'E' || i "
+                       "from n");
+    dm->AbrirEmpresas(false);
+    const QString archivo = dir.filePath("enorme.xlsx");
+    std::vector<int64_t> rowids(1048576);
+    for (size_t i = 0; i < rowids.size(); ++i)
+        rowids[i] = int64_t(i + 1);
+    TExportador e(entorno);
+    EXPECT_FALSE(Exportar(e, archivo, {ePersona1}, rowids));
+    const QString m = e.UltimoError();
+    for (const char* parte : {"1,048,575 empresas", "se eligieron 1,048,576", "Seleccione menos"})
+        EXPECT_TRUE(m.contains(QString::fromUtf8(parte))) << parte << " in " << m.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(archivo));
 }

@@ -2,6 +2,7 @@
 // imported company, the error log, and the runs that cannot start or are stopped.
 #include "data/uCamposEmpresa.h"
 #include "transfer/dImportar.h"
+#include "transfer/uExportar.h"
 #include "transfer/uImportador.h"
 
 #include "Crecimiento.h"
@@ -392,5 +393,174 @@ TEST_F(ImportarTest, TimesOfDayImportInTheLongTimeFormatFromBothReaders) {
         EXPECT_EQ(res.copiadas, int64_t(std::size(casos)));
         for (const auto& [caso, esperado] : casos)
             EXPECT_EQ(Valor("RAZON_SOCIAL", caso, "TELEFONOS").toString(), esperado) << caso;
+    }
+}
+
+// Companies exported and imported again into an emptied table come back as they were, for the
+// texts that real directories hold. The export's headers are display labels, so each column is
+// chosen for the field of that label, as the user does in the mapping grid.
+TEST_F(ImportarTest, ExportedCompaniesImportBackUnchanged) {
+    const char* const campos[] = {"RAZON_SOCIAL",
+                                  "RAZON_COMERCIAL",
+                                  "DIRECCION",
+                                  "COLONIA",
+                                  "CIUDAD_MUNICIPIO",
+                                  "ESTADO",
+                                  "CP",
+                                  "TELEFONOS",
+                                  "EJECUTIVO_TITULO_1",
+                                  "EJECUTIVO_NOMBRE_1",
+                                  "EJECUTIVO_APELLIDO_1",
+                                  "EJECUTIVO_PUESTO_1",
+                                  "EJECUTIVO_TITULO_2",
+                                  "EJECUTIVO_NOMBRE_2",
+                                  "EJECUTIVO_APELLIDO_2",
+                                  "EJECUTIVO_PUESTO_2"};
+    // 32,767 units, the most a cell holds: "ñ" and a two-unit emoji.
+    const QString largo = QString(32767 - 2, QChar(u'ñ')) + QString::fromUtf8("😀");
+    const std::vector<QStringList> empresas = {
+        {QString::fromUtf8("Ñandú & Cía \"La Güera\""), "<b>x</b> &amp;", "Calle 5 #12\r\nInt. 3",
+         "Centro\nNorte", QString::fromUtf8("San Nicolás"), "1/2", "01234", "0052 55 1234 5678",
+         "Ing.", QString::fromUtf8("José"), QString::fromUtf8("Peña"), "Director\tGeneral", "Lic.",
+         "Ana", "O'Brien", "Ventas"},
+        {"Dos", "", "", "", "", "", "00100", "5512345678", "", "", "", "", "", "", "", ""},
+        {"Tres", largo, "_x0041_ y _x000D_", "3-4", "2024-01-05", "1e5", "1234", "1234.50", "0",
+         "00", "True", "12:30", "=A1", "'citado", "x", QString::fromUtf8("a\u000Bb")},
+    };
+    std::vector<int64_t> rowids;
+    for (const QStringList& e : empresas) {
+        std::string columnas, valores;
+        for (int i = 0; i < 16; ++i) {
+            columnas += std::string(i ? ", " : "") + campos[i];
+            valores += (i ? ", ?" : "?") + std::to_string(i + 1);
+        }
+        sqlite::Statement st = dm->fdcMain().prepare("insert into Empresas (" + columnas +
+                                                     ") values (" + valores + ")");
+        for (int i = 0; i < 16; ++i)
+            st.bind(i + 1, e[i]);
+        st.execute();
+        rowids.push_back(dm->fdcMain().lastInsertRowid());
+    }
+    dm->AbrirEmpresas(false);
+    TExportador exportador(entorno);
+    TPersonaSeleccionados personas;
+    personas.Assign(TPersonas{ePersona1, ePersona2});
+    const QString libro = dir.filePath("ida.xlsx");
+    exportador.SetFileName(libro);
+    exportador.SetTotal(int(rowids.size()));
+    exportador.SetPersonas(personas);
+    ASSERT_TRUE(exportador.Exportar(dm->fdqEmpresas(), rowids))
+        << exportador.UltimoError().toStdString();
+
+    dm->fdcMain().exec("delete from Empresas");
+    Importar().PrepararMapeo();
+    ASSERT_TRUE(Importar().AbrirExcel(libro));
+    QStringList hojas, columnas;
+    ASSERT_TRUE(Importar().ObtenerHojasExcel(hojas));
+    ASSERT_TRUE(Importar().AbrirHojaExcel(hojas.value(0)));
+    ASSERT_TRUE(Importar().ObtenerCamposHojaExcel(columnas));
+    for (const char* campo : campos) {
+        EXPECT_TRUE(columnas.contains(Fila(campo).CampoMostrar)) << campo;
+        Importar().SetCampoExcel(FilaMapeo(campo), Fila(campo).CampoMostrar);
+    }
+    const TResultadoImportacion res = Importar().Ejecutar();
+    EXPECT_TRUE(res.completa) << res.error.toStdString();
+    EXPECT_EQ(res.copiadas, 3);
+    EXPECT_EQ(res.rechazadas, 0);
+    for (const QStringList& e : empresas)
+        for (int i = 1; i < 16; ++i) {
+            const QVariant v = Valor("RAZON_SOCIAL", e[0], campos[i]);
+            // An empty text is an empty cell, and an empty cell imports as no value.
+            EXPECT_EQ(v.isNull(), e[i].isEmpty()) << e[0].toStdString() << " " << campos[i];
+            EXPECT_TRUE(v.toString() == e[i]) << e[0].toStdString() << " " << campos[i] << ": \""
+                                              << v.toString().left(60).toStdString() << "\" ("
+                                              << v.toString().size() << " units)";
+        }
+}
+
+// Another program reading the database keeps the import from writing its rows at the commit:
+// the run ends with the error, counts only what was written, and leaves no transaction open.
+TEST_F(ImportarTest, ACommitRefusedByAReaderCountsOnlyTheRowsWritten) {
+    struct TCaso {
+        const char* nombre;
+        int lote;         // rows per commit
+        int64_t lectorEn; // companies written when the reader begins
+        int64_t escritas;
+    };
+    const TCaso casos[] = {{"one commit at the end", 5000, 0, 0},
+                           {"a commit after each row, the reader after the first", 1, 1, 1}};
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        dm->fdcMain().exec("delete from Empresas");
+        Importar().PrepararMapeo();
+        ASSERT_TRUE(Importar().AbrirExcel(Libro("basico-xlsx", "basico.xlsx")));
+        ASSERT_TRUE(Importar().AbrirHojaExcel("Empresas"));
+        Importar().RelacionarCampos();
+        Importar().SetLote(c.lote, 60000);
+        sqlite::Database otro(dm->RutaBaseActiva());
+        auto Leer = [&] {
+            otro.exec("begin");
+            sqlite::Statement st = otro.prepare("select count(*) from Empresas");
+            st.step();
+        };
+        if (c.lectorEn == 0)
+            Leer();
+        dm->fdcMain().setBusyTimeout(50);
+        const TResultadoImportacion res = Importar().Ejecutar([&](int64_t copiadas, int64_t) {
+            if (copiadas == c.lectorEn && !otro.inTransaction())
+                Leer();
+            return true;
+        });
+        otro.exec("rollback");
+        EXPECT_FALSE(res.completa);
+        EXPECT_TRUE(res.error.contains(QString::fromUtf8("está bloqueada")))
+            << res.error.toStdString();
+        EXPECT_EQ(res.error.count(QString::fromUtf8("está bloqueada")), 1)
+            << "said once: " << res.error.toStdString();
+        EXPECT_FALSE(dm->fdcMain().inTransaction()) << "no transaction left open";
+        EXPECT_EQ(res.copiadas, c.escritas);
+        EXPECT_EQ(Cuenta(), c.escritas);
+        const QString texto = QString::fromUtf8(testsupport::ReadFile(Importar().ArchivoLog()));
+        EXPECT_TRUE(texto.contains(QString("Empresas copiadas: %1;").arg(c.escritas)))
+            << texto.toStdString();
+        // Once the reader is gone, the same mapping imports.
+        dm->fdcMain().exec("delete from Empresas");
+        const TResultadoImportacion otra = Importar().Ejecutar();
+        EXPECT_TRUE(otra.completa) << otra.error.toStdString();
+        EXPECT_EQ(Cuenta(), 3);
+    }
+}
+
+// A whole number may carry commas between groups of three digits; a comma anywhere else (a
+// decimal comma, a typing slip) is no thousands separator, and the row is refused rather than
+// given another number.
+TEST_F(ImportarTest, CommasInAWholeNumberOnlyBetweenGroupsOfThreeDigits) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"1,250", "1250"},     {"1,250,000", "1250000"}, {"-2,500", "-2500"}, {"1,250.00", "1250"},
+        {"1250", "1250"},      {"12,5", nullptr},        {"1,25", nullptr},   {"1,2345", nullptr},
+        {",250", nullptr},     {"1,,250", nullptr},      {"1250,", nullptr},  {"12,50.5", nullptr},
+        {"1,250,00", nullptr},
+    };
+    QString xml = "<worksheet><sheetData><row r=\"1\"><c t=\"inlineStr\"><is><t>RAZON_SOCIAL</t>"
+                  "</is></c><c t=\"inlineStr\"><is><t>NUMERO_TRABAJADORES</t></is></c></row>";
+    for (size_t i = 0; i < std::size(casos); ++i)
+        xml += QString("<row r=\"%1\"><c t=\"inlineStr\"><is><t>caso %2</t></is></c><c "
+                       "t=\"inlineStr\"><is><t>%3</t></is></c></row>")
+                   .arg(i + 2)
+                   .arg(i)
+                   .arg(casos[i].first);
+    xml += "</sheetData></worksheet>";
+    Importar().PrepararMapeo();
+    ASSERT_TRUE(Importar().AbrirExcel(Paquete("comas.xlsx", {{"Empresas", xml}})));
+    ASSERT_TRUE(Importar().AbrirHojaExcel("Empresas"));
+    Importar().RelacionarCampos();
+    const TResultadoImportacion res = Importar().Ejecutar();
+    EXPECT_TRUE(res.completa) << res.error.toStdString();
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        const auto& [celda, numero] = casos[i];
+        EXPECT_EQ(
+            Valor("RAZON_SOCIAL", QString("caso %1").arg(i), "NUMERO_TRABAJADORES").toString(),
+            numero ? QString(numero) : QString("<sin fila>"))
+            << celda;
     }
 }

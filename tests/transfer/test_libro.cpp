@@ -306,6 +306,94 @@ TEST_F(LibroTest, ACellOrSharedStringHoldsAtMost32767Characters) {
     }
 }
 
+// A string's text is that of its <t> elements: the blanks and line breaks a writer puts between
+// the elements of an indented part are not part of it, inline or shared.
+TEST_F(LibroTest, IndentedStringsReadOnlyTheTextOfTheirTextElements) {
+    const QString ricos = "\n      <r>\n        <rPr><b/></rPr>\n        <t xml:space=\"preserve\">"
+                          "Hola </t>\n      </r>\n      <r>\n        <t>mundo</t>\n      </r>\n"
+                          "      <rPh sb=\"0\" eb=\"1\">\n        <t>fonetica</t>\n      </rPh>\n"
+                          "    ";
+    const QString simple = "\n      <t>Acme</t>\n    ";
+    const QString hoja = "<worksheet>\n  <sheetData>\n    <row r=\"1\">\n"
+                         "      <c r=\"A1\" t=\"inlineStr\">\n    <is>" +
+                         ricos +
+                         "</is>\n      </c>\n"
+                         "      <c r=\"B1\" t=\"inlineStr\">\n    <is>" +
+                         simple +
+                         "</is>\n      </c>\n"
+                         "      <c r=\"C1\" t=\"s\">\n        <v>0</v>\n      </c>\n"
+                         "      <c r=\"D1\" t=\"s\">\n        <v>1</v>\n      </c>\n"
+                         "    </row>\n  </sheetData>\n</worksheet>";
+    const QString textos = "<sst>\n  <si>" + ricos + "</si>\n  <si>" + simple + "</si>\n</sst>";
+    auto libro = TLibroExcel::Abrir(Paquete("sangrado.xlsx", {{"Hoja1", hoja}}, textos));
+    ASSERT_TRUE(libro);
+    const auto filas = Filas(*libro, "Hoja1");
+    ASSERT_EQ(filas.size(), 1u);
+    EXPECT_EQ(filas[0].second, (QStringList{"Hola mundo", "Acme", "Hola mundo", "Acme"}));
+}
+
+// Office programs write the characters XML cannot hold (a carriage return, other control
+// characters) as "_xHHHH_", and an underscore that would start such a form as "_x005F_": every
+// kind of text cell reads them as the characters they stand for, and only them.
+TEST_F(LibroTest, WrittenFormsOfCharactersReadAsTheCharacters) {
+    struct TCaso {
+        QString escrito;
+        QString leido; // empty: refused as longer than a cell
+    };
+    const TCaso casos[] = {
+        {"Calle 5_x000D_\nInt. 3", "Calle 5\r\nInt. 3"},
+        {"a_x0009_b_x0001_", QString("a\tb") + QChar(1)},
+        {"_x000d_ y _x000A_", "\r y \n"},
+        {"_x005F_x0041_", "_x0041_"},
+        {"_x0041_", "A"},
+        {"__x0041__", "_A_"},
+        {"_xD83D__xDE00_", QString::fromUtf8("😀")},
+        {"_x00G1_ _x12_ _X0041_ _x0041", "_x00G1_ _x12_ _X0041_ _x0041"},
+        {QString::fromUtf8("ñ_x00F1_"), QString::fromUtf8("ññ")},
+        // A cell counts the characters the forms stand for, not the forms.
+        {QString("_x000D_").repeated(32767), QString(32767, '\r')},
+        {QString("_x000D_").repeated(32767) + "a", QString()},
+        {QString(32766, 'a') + "_x000D_", QString(32766, 'a') + "\r"},
+        {QString(32767, 'a') + "_x000D_", QString()},
+    };
+    const char* const formas[] = {"en-linea", "compartido", "formula"};
+    std::vector<std::pair<QString, QString>> hojas;
+    QString textos;
+    int compartidos = 0;
+    for (const char* forma : formas)
+        for (size_t i = 0; i < std::size(casos); ++i) {
+            const QString t = casos[i].escrito.toHtmlEscaped();
+            QString celda;
+            if (std::strcmp(forma, "en-linea") == 0) {
+                celda = "<c r=\"B2\" t=\"inlineStr\"><is><t>" + t + "</t></is></c>";
+            } else if (std::strcmp(forma, "formula") == 0) {
+                celda = "<c r=\"B2\" t=\"str\"><f>A1</f><v>" + t + "</v></c>";
+            } else {
+                celda = QString("<c r=\"B2\" t=\"s\"><v>%1</v></c>").arg(compartidos++);
+                textos += "<si><t>" + t + "</t></si>";
+            }
+            hojas.emplace_back(QString("%1-%2").arg(forma).arg(i),
+                               "<worksheet><sheetData><row r=\"2\"><c r=\"A2\"><v>1</v></c>" +
+                                   celda + "</row></sheetData></worksheet>");
+        }
+    auto libro = TLibroExcel::Abrir(Paquete("formas.xlsx", hojas, "<sst>" + textos + "</sst>"));
+    ASSERT_TRUE(libro);
+    for (const char* forma : formas)
+        for (size_t i = 0; i < std::size(casos); ++i) {
+            const TCaso& c = casos[i];
+            const QString hoja = QString("%1-%2").arg(forma).arg(i);
+            SCOPED_TRACE(hoja.toStdString());
+            try {
+                const auto filas = Filas(*libro, hoja);
+                ASSERT_EQ(filas.size(), 1u);
+                EXPECT_EQ(filas[0].second.value(1), c.leido);
+            } catch (const ELibroError& e) {
+                EXPECT_TRUE(c.leido.isEmpty()) << e.what();
+                EXPECT_TRUE(e.mensaje().contains("celda B2")) << e.what();
+            }
+        }
+}
+
 // The shared strings are kept one after the other, each after its length: every length reads
 // back whole wherever the string stands, whatever the strings before it (empty ones, lengths that
 // take one, two or three bytes to write, ones too long for a cell) and in whatever order the cells

@@ -352,6 +352,14 @@ TEST(ClaseFormatoLibro, BuiltInFormatsAndFormatCodes) {
         {"[h]:mm:ss", TClaseFormato::Hora},
         {"[mm]:ss", TClaseFormato::Hora},
         {"[$-F400]h:mm:ss AM/PM", TClaseFormato::Hora},
+        // Some office programs write the letters in capitals.
+        {"DD/MM/YYYY", TClaseFormato::Fecha},
+        {"MMM-YY", TClaseFormato::Fecha},
+        {"HH:MM:SS", TClaseFormato::Hora},
+        {"[HH]:MM:SS", TClaseFormato::Hora},
+        {"[H]:MM", TClaseFormato::Hora},
+        {"[MM]:SS", TClaseFormato::Hora},
+        {"[SS]", TClaseFormato::Hora},
     };
     for (const auto& c : codigos)
         EXPECT_EQ(ClaseCodigoFormato(c.codigo), c.clase) << c.codigo;

@@ -750,3 +750,63 @@ TEST_F(VentanasTest, DisablingAddressesWhileLoadingOrWithoutAWindow) {
     EXPECT_TRUE(
         dm->fdqEmpresas().EsNulo(dm->fdqEmpresas().FilaDeRowid(7), ce::EjecutivoEmailStatus(1)));
 }
+
+// The export command's workbook, imported through the window into the emptied table: the user
+// picks in each row's list the column of the same label, and every company comes back.
+TEST_F(VentanasTest, AnExportedWorkbookImportsBackThroughTheWindow) {
+    sqlite::Statement ins = dm->fdcMain().prepare(
+        "insert into Empresas (RAZON_SOCIAL, DIRECCION, CP, TELEFONOS, EJECUTIVO_NOMBRE_1, "
+        "EJECUTIVO_NOMBRE_2) values (?1, ?2, ?3, ?4, ?5, ?6)");
+    const QStringList empresas[] = {
+        {QString::fromUtf8("Ñandú \"La Güera\""), "Calle 5\r\nInt. 3", "01234", "0052 55 1234",
+         QString::fromUtf8("José"), "Ana"},
+        {"Beta", "_x0041_", "00100", "5512345678", "", "Luis"},
+    };
+    for (const QStringList& e : empresas) {
+        ins.reset();
+        for (int i = 0; i < e.size(); ++i)
+            ins.bind(i + 1, e[i]);
+        ins.execute();
+    }
+    dm->AbrirEmpresas(false);
+    personas = TPersonas{ePersona1, ePersona2};
+    archivo = dir.filePath("directorio.xlsx");
+    ASSERT_TRUE(ExportarEmpresas(nullptr, *dm, std::vector<int64_t>{1, 2}, Servicios()));
+    dm->fdcMain().exec("delete from Empresas");
+
+    TImportador imp(*dm);
+    imp.dmImportar().PrepararMapeo();
+    TfrmImportar f(imp.dmImportar());
+    f.show();
+    Elegir(f, archivo, "Empresas");
+    ASSERT_EQ(f.Msg(), QString::fromUtf8("Haga clic en Importar para iniciar ->"));
+    auto* m = Mapeo(f)->model();
+    const char* const campos[] = {"RAZON_SOCIAL", "DIRECCION",          "CP",
+                                  "TELEFONOS",    "EJECUTIVO_NOMBRE_1", "EJECUTIVO_NOMBRE_2"};
+    for (int fila = 0; fila < m->rowCount(); ++fila) {
+        const QString etiqueta = m->index(fila, TModeloMapeo::colCampoMostrar).data().toString();
+        auto* combo = qobject_cast<QComboBox*>(
+            Mapeo(f)->indexWidget(m->index(fila, TModeloMapeo::colCampoExcel)));
+        ASSERT_TRUE(combo) << fila;
+        const int i = combo->findText(etiqueta);
+        if (i < 0)
+            continue;
+        combo->setFocus();
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+    }
+    Cerrar(f)->setFocus();
+    QTest::mouseClick(Importar(f), Qt::LeftButton);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_TRUE(guion.Cajas().empty());
+    ASSERT_EQ(Cuenta(), 2);
+    for (const QStringList& e : empresas)
+        for (int i = 1; i < e.size(); ++i) {
+            sqlite::Statement st =
+                dm->fdcMain().prepare(std::string("select coalesce(") + campos[i] +
+                                      ", '') from Empresas where RAZON_SOCIAL = ?1");
+            st.bind(1, e[0]);
+            ASSERT_TRUE(st.step()) << e[0].toStdString();
+            EXPECT_EQ(QString::fromStdString(st.getString(0)), e[i]) << campos[i];
+        }
+}
