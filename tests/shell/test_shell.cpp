@@ -1220,3 +1220,130 @@ TEST_F(SegundoPlanoTest, LecturaQueFallaLoDiceYDejaLaCuadriculaVacia) {
         ASSERT_TRUE(QFile::rename(ruta + ".fuera", ruta));
     }
 }
+
+// Every command on the selected companies of the first screen, issued while the rest of the
+// directory is still arriving: afterwards the grid holds every company as the database does, the
+// chosen companies stay selected (those deleted leave), and the status bar counts what the grid
+// holds, with no bar left showing.
+TEST_F(SegundoPlanoTest, ComandosSobreLaSeleccionMientrasLlegaElResto) {
+    TfrmMain& v = Ventana();
+    TGridBandas& g = v.Grid();
+    const std::vector<int64_t> elegidas{3, 150};
+    auto valor = [&](int64_t rowid, const char* campo) {
+        sqlite::Database db(ruta);
+        sqlite::Statement st =
+            db.prepare(std::string("select ") + campo + " from Empresas where rowid = ?1");
+        st.bind(1, rowid);
+        return st.step() ? st.getText(0) : QStringLiteral("(no existe)");
+    };
+    struct Caso {
+        const char* nombre;
+        std::function<void()> comando;
+        int filas;                   // companies afterwards
+        std::vector<int64_t> quedan; // selected afterwards
+        const char* campo;           // stored field the command changed (nullptr: none)
+        const char* esperado;        // its value in the chosen companies
+    };
+    const Caso casos[] = {
+        {"calificar", [&] { v.SelectorCalificacion().Elegir(4); }, kEmpresas, elegidas,
+         "Calificacion", "4"},
+        {"quitar calificación", [&] { v.Accion("Quitar calificación")->trigger(); }, kEmpresas,
+         elegidas, "Calificacion", "0"},
+        {"colorear", [&] { v.SelectorColor().Elegir(QColor(255, 0, 0)); }, kEmpresas, elegidas,
+         "Color", "255"},
+        {"eliminar",
+         [&] {
+             guion.Responder(mb::IdYes);
+             v.Accion("Eliminar")->trigger();
+         },
+         kEmpresas - 2,
+         {},
+         nullptr,
+         nullptr},
+        {"editar",
+         [&] {
+             entorno.Compania.editarEmpresa = [&](QWidget*, const QString&, const QString&,
+                                                  int32_t& id) {
+                 sqlite::Database otra(ruta);
+                 otra.exec(QStringLiteral("update Empresas set GIRO = 'Editada' where rowid = %1")
+                               .arg(id)
+                               .toStdString());
+                 return true;
+             };
+             v.Accion("Editar")->trigger();
+         },
+         kEmpresas, elegidas, "GIRO", nullptr},
+        {"agregar",
+         [&] {
+             entorno.Compania.editarEmpresa = [&](QWidget*, const QString&, const QString&,
+                                                  int32_t& id) {
+                 sqlite::Database otra(ruta);
+                 otra.exec("insert into Empresas (RAZON_SOCIAL) values ('Nueva')");
+                 id = int32_t(otra.lastInsertRowid());
+                 return true;
+             };
+             v.Accion("Agregar")->trigger();
+         },
+         kEmpresas + 1,
+         {3, 150, kEmpresas + 1},
+         nullptr,
+         nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        // a fresh directory each time
+        {
+            sqlite::Database db(ruta);
+            db.exec("delete from Empresas");
+            db.exec(
+                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1500) "
+                "insert into Empresas (rowid, RAZON_SOCIAL) select i, 'Empresa ' || i from n");
+        }
+        Retener();
+        ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+        ASSERT_TRUE(dm->CargandoEmpresas());
+        g.LimpiarSeleccion();
+        ASSERT_EQ(g.SeleccionarRowids(elegidas), 2);
+        g.IrARowid(150);
+        guion.Limpiar();
+        Soltar();
+        c.comando();
+        EsperarLlegada();
+        // the status bar follows the reading within a moment
+        for (int i = 0; i < 30; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        for (const auto& caja : guion.Cajas())
+            EXPECT_NE(caja.icono, TIconoMensaje::Error) << caja.texto.toStdString();
+        EXPECT_FALSE(dm->CargandoEmpresas());
+        EXPECT_EQ(dm->fdqEmpresas().Count(), c.filas);
+        EXPECT_EQ(g.Modelo().FilasVista(), c.filas);
+        std::vector<int64_t> sel = g.RowidsSeleccionados();
+        std::sort(sel.begin(), sel.end());
+        EXPECT_EQ(sel, c.quedan);
+        EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnTotalEmpresas).toStdString(),
+                  QStringLiteral("%1 Empresas registradas")
+                      .arg(QLocale().toString(c.filas))
+                      .toStdString());
+        EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnSeleccionadas).toStdString(),
+                  TfrmMain::SeleccionadosTexto(int(c.quedan.size())).toStdString());
+        EXPECT_FALSE(v.Progress()->Visible());
+        if (c.campo) {
+            const int campo = IndiceCampoEmpresa(std::string_view(c.campo));
+            ASSERT_GE(campo, 0);
+            for (int64_t r : {int64_t(3), int64_t(150), int64_t(151), int64_t(1500)}) {
+                const int f = dm->fdqEmpresas().FilaDeRowid(r);
+                ASSERT_GE(f, 0) << r;
+                EXPECT_EQ(dm->fdqEmpresas().Texto(f, campo).toStdString(),
+                          valor(r, c.campo).toStdString())
+                    << r;
+            }
+            if (c.esperado) {
+                EXPECT_EQ(valor(3, c.campo).toStdString(), c.esperado);
+            }
+        }
+        entorno.Compania.editarEmpresa = {};
+        v.ComandosBase().Cerrar();
+    }
+}
