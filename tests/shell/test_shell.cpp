@@ -10,6 +10,7 @@
 #include "data/uBasesRecientes.h"
 #include "data/uGral.h"
 #include "editor/fHTMLEditor.h"
+#include "shell/fBuscar.h"
 #include "shell/fInicio.h"
 #include "shell/fNuevaBase.h"
 #include "shell/uAplicacion.h"
@@ -23,6 +24,7 @@
 #include "widgets/uTileView.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -1344,6 +1346,44 @@ TEST_F(SegundoPlanoTest, ComandosSobreLaSeleccionMientrasLlegaElResto) {
             }
         }
         entorno.Compania.editarEmpresa = {};
+        v.ComandosBase().Cerrar();
+    }
+}
+
+// The find window searches every company, also those still arriving when "&Buscar" is pressed:
+// a company below the first screen is found, not answered with a beep.
+TEST_F(SegundoPlanoTest, VentanaDeBusquedaEncuentraLoQueAunLlega) {
+    TfrmMain& v = Ventana();
+    int beeps = 0;
+    entorno.Escritorio.sonido = [&](TSonido) { ++beeps; };
+    Mostrar(v);
+    v.Backstage().ClosePopup();
+    const std::pair<const char*, int64_t> casos[] = {
+        {"Empresa 1499", 1499}, // below the first screen
+        {"Empresa 15", 15},     // on it: the first match after the current company
+    };
+    for (const auto& [texto, rowid] : casos) {
+        SCOPED_TRACE(texto);
+        Retener();
+        ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+        v.Backstage().ClosePopup();
+        ASSERT_TRUE(dm->CargandoEmpresas());
+        if (!v.Accion("Buscar")->isChecked())
+            v.Accion("Buscar")->trigger();
+        TfrmBuscar* b = v.findChild<TfrmBuscar*>();
+        ASSERT_TRUE(b);
+        b->findChild<QLineEdit*>("txtBuscar")->setText(QString::fromUtf8(texto));
+        b->findChild<QComboBox*>("cmbCampo")->setCurrentIndex(1);
+        beeps = 0;
+        Soltar();
+        b->findChild<QPushButton*>("btnBuscar")->click();
+        EXPECT_EQ(beeps, 0);
+        int64_t actual = 0;
+        ASSERT_TRUE(v.Grid().RowidActual(actual));
+        EXPECT_EQ(actual, rowid);
+        EXPECT_EQ(v.Grid().RowidsSeleccionados(), std::vector<int64_t>{rowid});
+        EXPECT_EQ(v.Grid().Modelo().FilasVista(), kEmpresas);
+        EsperarLlegada();
         v.ComandosBase().Cerrar();
     }
 }
