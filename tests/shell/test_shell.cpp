@@ -1387,3 +1387,81 @@ TEST_F(SegundoPlanoTest, VentanaDeBusquedaEncuentraLoQueAunLlega) {
         v.ComandosBase().Cerrar();
     }
 }
+
+// Closing, opening another database, creating one or closing the window while the rest of a
+// large directory is being read: the reading stops, nothing of the old directory shows, nothing
+// is reported, and the bar and the count are those of what is open afterwards.
+TEST_F(SegundoPlanoTest, CerrarOAbrirOtraMientrasLlegaElResto) {
+    const QString pequena = NuevaBase(QStringLiteral("Pequena"), 3);
+    struct Caso {
+        const char* nombre;
+        std::function<void(TfrmMain&)> paso;
+        int filas;           // companies shown afterwards
+        const char* total;   // the count panel afterwards
+        bool ventanaCerrada; // the window closed itself
+    };
+    const Caso casos[] = {
+        {"cerrar", [&](TfrmMain& v) { v.ComandosBase().Cerrar(); }, 0, "0 Empresas registradas",
+         false},
+        {"abrir otra", [&](TfrmMain& v) { ASSERT_TRUE(v.ComandosBase().Abrir(pequena)); }, 3,
+         "3 Empresas registradas", false},
+        {"abrir la misma",
+         [&](TfrmMain& v) {
+             ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+             EsperarLlegada();
+         },
+         kEmpresas, "1,500 Empresas registradas", false},
+        {"nueva base",
+         [&](TfrmMain& v) {
+             modal = [](QDialog& d) {
+                 d.findChild<QLineEdit*>("bedNombre")->setText("Otra");
+                 return int(QDialog::Accepted);
+             };
+             v.PaginaInicio().btnNuevaBaseClick();
+             modal = {};
+             QFile::remove(Base() + "Otra.sdb");
+         },
+         0, "0 Empresas registradas", false},
+        {"cerrar la ventana", [&](TfrmMain& v) { EXPECT_TRUE(v.close()); }, 0,
+         "0 Empresas registradas", true},
+        {"salir",
+         [&](TfrmMain& v) {
+             v.Accion("Salir")->trigger();
+             EXPECT_EQ(terminado, 1);
+             // the program ends: the window goes first, then the data module closes
+             CerrarVentana();
+             dm->CerrarBase();
+             terminado = 0;
+         },
+         0, "0 Empresas registradas", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TfrmMain& v = Ventana();
+        Mostrar(v);
+        Retener();
+        ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+        ASSERT_TRUE(dm->CargandoEmpresas());
+        guion.Limpiar();
+        Soltar();
+        c.paso(v);
+        for (int i = 0; i < 30; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_FALSE(dm->CargandoEmpresas());
+        for (const auto& caja : guion.Cajas())
+            ADD_FAILURE() << caja.texto.toStdString();
+        EXPECT_EQ(dm->fdqEmpresas().Count(), c.filas);
+        if (c.ventanaCerrada) {
+            EXPECT_FALSE(dm->BaseActiva());
+        } else {
+            EXPECT_EQ(v.Grid().Modelo().FilasVista(), c.filas);
+            EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnTotalEmpresas).toStdString(),
+                      c.total);
+            EXPECT_FALSE(v.Progress()->Visible());
+        }
+        CerrarVentana();
+        dm->CerrarBase();
+    }
+}
