@@ -447,6 +447,12 @@ std::optional<std::vector<int64_t>> TdmBase::EmpresasConEstadoCorreoCambiado() {
     }
 }
 
+bool TdmBase::EmpresasCambiadasFuera() {
+    if (!FConexion.isOpen())
+        return false;
+    return EnBase([this] { return FTablaEmpresas.CambiadaFuera(FConexion); });
+}
+
 QString TdmBase::Version() const {
     TOlvixFileVersion v(QCoreApplication::applicationFilePath());
     return QStringLiteral("v") + v.Version();

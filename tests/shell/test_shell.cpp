@@ -1465,3 +1465,113 @@ TEST_F(SegundoPlanoTest, CerrarOAbrirOtraMientrasLlegaElResto) {
         dm->CerrarBase();
     }
 }
+
+// Another program changed the database since the grid read it (a company added, one deleted,
+// one renamed): a command on the selection then shows the database as it is, with the chosen
+// companies still selected and the count of what the database holds.
+TEST_F(ShellTest, ComandoTrasUnCambioDeOtroProgramaMuestraLaBaseComoEsta) {
+    QString ruta;
+    struct Caso {
+        const char* nombre;
+        std::function<void(TfrmMain&)> comando;
+        std::vector<int64_t> quedan; // selected afterwards
+        bool soloRenombrada = false; // the other program only renamed a company
+    };
+    auto eliminarCorreos = [&](TfrmMain& v) {
+        entorno.Compania.cambiarEmailStatus = [&](QWidget*, const QString&, const QString&) {
+            sqlite::Database otra(ruta);
+            otra.exec("update Empresas set EJECUTIVO_EMAIL_STATUS_1 = 0 where rowid = 2");
+            return true;
+        };
+        v.Accion("Eliminar correos")->trigger();
+    };
+    const Caso casos[] = {
+        {"calificar", [](TfrmMain& v) { v.SelectorCalificacion().Elegir(3); }, {2, 4}},
+        {"quitar calificación",
+         [](TfrmMain& v) { v.Accion("Quitar calificación")->trigger(); },
+         {2, 4}},
+        {"colorear", [](TfrmMain& v) { v.SelectorColor().Elegir(QColor(0, 0, 255)); }, {2, 4}},
+        {"eliminar",
+         [&](TfrmMain& v) {
+             guion.Responder(mb::IdYes);
+             v.Accion("Eliminar")->trigger();
+         },
+         {}},
+        // the companion library's editor and address command write on a connection of their own
+        {"editar",
+         [&](TfrmMain& v) {
+             entorno.Compania.editarEmpresa = [&](QWidget*, const QString&, const QString&,
+                                                  int32_t& id) {
+                 sqlite::Database otra(ruta);
+                 otra.exec(QStringLiteral("update Empresas set RAZON_SOCIAL = 'Editada' "
+                                          "where rowid = %1")
+                               .arg(id)
+                               .toStdString());
+                 return true;
+             };
+             v.Accion("Editar")->trigger();
+         },
+         {2, 4}},
+        {"agregar",
+         [&](TfrmMain& v) {
+             entorno.Compania.editarEmpresa = [&](QWidget*, const QString&, const QString&,
+                                                  int32_t& id) {
+                 sqlite::Database otra(ruta);
+                 otra.exec("insert into Empresas (RAZON_SOCIAL) values ('Agregada')");
+                 id = int32_t(otra.lastInsertRowid());
+                 return true;
+             };
+             v.Accion("Agregar")->trigger();
+         },
+         {2, 4, 10}},
+        {"eliminar correos", eliminarCorreos, {2, 4}},
+        {"eliminar correos tras un cambio de nombre", eliminarCorreos, {2, 4}, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ruta = NuevaBase(QStringLiteral("Compartida"), 8);
+        TfrmMain& v = Ventana();
+        ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+        v.Grid().LimpiarSeleccion();
+        ASSERT_EQ(v.Grid().SeleccionarRowids({2, 4}), 2);
+        v.Grid().IrARowid(4);
+        {
+            sqlite::Database otra(ruta);
+            if (!c.soloRenombrada) {
+                otra.exec("insert into Empresas (RAZON_SOCIAL) values ('Llegada de fuera')");
+                otra.exec("delete from Empresas where rowid = 6");
+            }
+            otra.exec("update Empresas set RAZON_SOCIAL = 'Renombrada' where rowid = 7");
+        }
+        guion.Limpiar();
+        c.comando(v);
+        // what the database holds, in rowid order
+        std::vector<std::string> enBase, enCuadricula;
+        {
+            sqlite::Database db(ruta);
+            sqlite::Statement st =
+                db.prepare("select rowid, RAZON_SOCIAL from Empresas order by rowid");
+            while (st.step())
+                enBase.push_back(std::to_string(st.getInt64(0)) + " " + st.getString(1));
+        }
+        TGridModelo& m = v.Grid().Modelo();
+        const int razon = m.IndiceColumna(QStringLiteral("RAZON_SOCIAL"));
+        for (int f = 0; f < m.FilasVista(); ++f)
+            enCuadricula.push_back(std::to_string(m.Fuente()->Rowid(m.FilaFuente(f))) + " " +
+                                   m.TextoCelda(m.FilaFuente(f), razon).toStdString());
+        EXPECT_EQ(enCuadricula, enBase);
+        std::vector<int64_t> sel = v.Grid().RowidsSeleccionados();
+        std::sort(sel.begin(), sel.end());
+        EXPECT_EQ(sel, c.quedan);
+        EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnTotalEmpresas).toStdString(),
+                  std::to_string(enBase.size()) + " Empresas registradas");
+        EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnSeleccionadas).toStdString(),
+                  TfrmMain::SeleccionadosTexto(int(c.quedan.size())).toStdString());
+        for (const auto& caja : guion.Cajas())
+            EXPECT_NE(caja.icono, TIconoMensaje::Error) << caja.texto.toStdString();
+        entorno.Compania = {};
+        CerrarVentana();
+        dm->CerrarBase();
+        QFile::remove(ruta);
+    }
+}
