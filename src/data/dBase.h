@@ -155,6 +155,8 @@ public:
     /// the companies were last read: a change of some companies must then be followed by
     /// reading every company again (see `TTablaEmpresas::CambiadaFuera`).
     bool EmpresasCambiadasFuera();
+    /// True when the open database holds the company `ARowid`.
+    bool EmpresaExiste(int64_t ARowid);
     /// The open database could only be opened for reading (the file or its folder cannot be
     /// written): every change fails.
     bool SoloLectura() const { return FSoloLectura; }

@@ -41,6 +41,16 @@ void TComandosEmpresas::Editar() {
     int32_t id = int32_t(rowid);
     // What another program changed before the editor opened is not the editor's change.
     const bool fuera = FDatos.EmpresasCambiadasFuera();
+    if (!FDatos.EmpresaExiste(rowid)) {
+        // Another program deleted it: the editor would open empty and could not save. The grid
+        // drops it first, then the user is told.
+        FVentana.RefrescarEmpresas(fuera ? std::nullopt : std::optional<int64_t>(rowid));
+        FVentana.ActualizarGUI();
+        FDatos.msg.ShowMsg(QStringLiteral("La empresa ya no existe en la base de datos; tal vez "
+                                          "otro programa la eliminó."),
+                           FVentana.Titulo(), mb::Warning);
+        return;
+    }
     if (!EditarEmpresa(FDatos.Entorno(), FVentana.Ventana(), FDatos.RutaBaseActiva(),
                        QString(QLatin1String("")), id))
         return;

@@ -1575,3 +1575,39 @@ TEST_F(ShellTest, ComandoTrasUnCambioDeOtroProgramaMuestraLaBaseComoEsta) {
         QFile::remove(ruta);
     }
 }
+
+// "Editar" on a company another program deleted since the grid read it: the editor is not
+// opened empty (where whatever is typed could not be saved), the user is told, and the grid drops
+// the company without selecting another in its place.
+TEST_F(ShellTest, EditarUnaEmpresaQueOtroProgramaBorro) {
+    const QString ruta = NuevaBase(QStringLiteral("Compartida"), 8);
+    int editores = 0;
+    entorno.Compania.editarEmpresa = [&](QWidget*, const QString&, const QString&, int32_t&) {
+        ++editores;
+        return false;
+    };
+    TfrmMain& v = Ventana();
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    v.Grid().LimpiarSeleccion();
+    ASSERT_TRUE(v.Grid().IrARowid(5));
+    ASSERT_EQ(v.Grid().SeleccionarRowids({5}), 1);
+    {
+        sqlite::Database otra(ruta);
+        otra.exec("delete from Empresas where rowid = 5");
+    }
+    guion.Limpiar();
+    v.Accion("Editar")->trigger();
+    EXPECT_EQ(editores, 0);
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_EQ(guion.Cajas()[0].icono, TIconoMensaje::Advertencia);
+    EXPECT_EQ(guion.Cajas()[0].texto.toStdString(),
+              "La empresa ya no existe en la base de datos; tal vez otro programa la eliminó.");
+    EXPECT_EQ(v.Grid().Modelo().FilaDeRowid(5), -1);
+    EXPECT_EQ(v.Grid().Modelo().FilasVista(), 7);
+    EXPECT_TRUE(v.Grid().RowidsSeleccionados().empty());
+    EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnTotalEmpresas).toStdString(),
+              "7 Empresas registradas");
+    EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnSeleccionadas).toStdString(),
+              "No hay empresas seleccionadas");
+    entorno.Compania = {};
+}
