@@ -1611,3 +1611,39 @@ TEST_F(ShellTest, EditarUnaEmpresaQueOtroProgramaBorro) {
               "No hay empresas seleccionadas");
     entorno.Compania = {};
 }
+
+// Typing in the grid searches from the current company, also while the rest of a sorted
+// directory is still arriving: the current company matches and stays current.
+TEST_F(SegundoPlanoTest, BusquedaAlEscribirDesdeLaEmpresaActualMientrasLlegaElResto) {
+    TfrmMain& v = Ventana();
+    TGridBandas& g = v.Grid();
+    const int razon = g.Modelo().IndiceColumna(QStringLiteral("RAZON_SOCIAL"));
+    Soltar();
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    EsperarLlegada();
+    g.OrdenarPor(razon, false);
+    g.OrdenarPor(razon, false);
+    v.ComandosBase().Cerrar();
+    Retener();
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    ASSERT_TRUE(dm->CargandoEmpresas());
+    // the first screen, sorted
+    ASSERT_EQ(g.Modelo().TextoCelda(g.Modelo().FilaFuente(0), razon), QStringLiteral("Empresa 99"));
+    for (const int64_t actual : {int64_t(150), int64_t(20)}) {
+        SCOPED_TRACE(actual);
+        ASSERT_TRUE(g.IrARowid(actual));
+        g.SetColumnaActual(razon);
+        Soltar();
+        QTest::keyClick(&g, Qt::Key_E);
+        EXPECT_FALSE(dm->CargandoEmpresas());
+        int64_t rowid = 0;
+        ASSERT_TRUE(g.RowidActual(rowid));
+        EXPECT_EQ(rowid, actual);
+        QTest::keyClick(&g, Qt::Key_Escape);
+        v.ComandosBase().Cerrar();
+        Retener();
+        ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    }
+    Soltar();
+    EsperarLlegada();
+}
