@@ -1647,3 +1647,40 @@ TEST_F(SegundoPlanoTest, BusquedaAlEscribirDesdeLaEmpresaActualMientrasLlegaElRe
     Soltar();
     EsperarLlegada();
 }
+
+// "Exportar" while the rest of the directory arrives: the status bar has one progress bar, so
+// the export begins once every company is there (the bar is then the export's alone), and
+// afterwards no reading is left without its bar.
+TEST_F(SegundoPlanoTest, ExportarEsperaAQueLleguenTodas) {
+    TfrmMain& v = Ventana();
+    Mostrar(v);
+    Retener();
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    ASSERT_TRUE(dm->CargandoEmpresas());
+    v.Grid().LimpiarSeleccion();
+    ASSERT_EQ(v.Grid().SeleccionarRowids({3, 150}), 2);
+    std::vector<bool> cargandoAlElegir;
+    entorno.Compania.seleccionarPersonas = [&](QWidget*, int, uint8_t& p) {
+        cargandoAlElegir.push_back(dm->CargandoEmpresas());
+        p = 1;
+        return true;
+    };
+    const QString libro = dir.filePath("empresas.xlsx");
+    entorno.Escritorio.elegirArchivo = [&](QWidget*, const TDialogoArchivo&) { return libro; };
+    entorno.Escritorio.abrirArchivo = [](const QString&) { return true; };
+    // the reading goes on a moment after the click
+    std::thread soltar([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Soltar();
+    });
+    v.Backstage().Popup();
+    v.Backstage().ClicPagina(TfrmMain::bvtExportar);
+    soltar.join();
+    EXPECT_EQ(cargandoAlElegir, std::vector<bool>{false});
+    EXPECT_TRUE(QFile::exists(libro));
+    EXPECT_FALSE(dm->CargandoEmpresas());
+    EXPECT_FALSE(v.Progress()->Visible());
+    EXPECT_EQ(v.Grid().Modelo().FilasVista(), kEmpresas);
+    EXPECT_EQ(v.Grid().RowidsSeleccionados(), (std::vector<int64_t>{3, 150}));
+    entorno.Compania = {};
+}
