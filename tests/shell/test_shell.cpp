@@ -1684,3 +1684,33 @@ TEST_F(SegundoPlanoTest, ExportarEsperaAQueLleguenTodas) {
     EXPECT_EQ(v.Grid().RowidsSeleccionados(), (std::vector<int64_t>{3, 150}));
     entorno.Compania = {};
 }
+
+// Typing on while a find text waits for the rest of the directory: the letters typed during the
+// wait come after the first one, and the grid ends filtered by the whole text typed.
+TEST_F(SegundoPlanoTest, LoQueSeEscribeMientrasSeEsperaNoSePierde) {
+    TfrmMain& v = Ventana();
+    TGridBandas& g = v.Grid();
+    const int razon = g.Modelo().IndiceColumna(QStringLiteral("RAZON_SOCIAL"));
+    const std::pair<const char*, std::function<void(const QString&)>> pasos[] = {
+        {"texto de búsqueda", [&](const QString& t) { g.SetTextoBusqueda(t); }},
+        {"fila de filtro", [&](const QString& t) { g.Modelo().SetFiltroColumna(razon, t); }},
+    };
+    for (const auto& [nombre, escribir] : pasos) {
+        SCOPED_TRACE(nombre);
+        Retener();
+        ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+        ASSERT_TRUE(dm->CargandoEmpresas());
+        Soltar();
+        // the next letter is already waiting when the first one is handled
+        QMetaObject::invokeMethod(
+            &g, [&] { escribir(QStringLiteral("Empresa 149")); }, Qt::QueuedConnection);
+        escribir(QStringLiteral("Empresa 14"));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(dm->CargandoEmpresas());
+        // "Empresa 149" and "Empresa 1490" to "Empresa 1499"
+        EXPECT_EQ(g.FilasFiltradas(), 11);
+        g.SetTextoBusqueda(QString());
+        g.Modelo().SetFiltroColumna(razon, QString());
+        v.ComandosBase().Cerrar();
+    }
+}
