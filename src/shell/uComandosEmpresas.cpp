@@ -56,7 +56,11 @@ void TComandosEmpresas::Editar() {
         return;
     FVentana.RefrescarEmpresas(fuera ? std::nullopt : std::optional<int64_t>(rowid));
     FVentana.ActualizarGUI();
-    FVentana.SeleccionarActual();
+    // The edited company joins the selection; when the edit took it out of the view (a find
+    // text, a filter), the company now current is another one and is left as it was.
+    int64_t actual = 0;
+    if (FVentana.RowidActual(actual) && actual == rowid)
+        FVentana.SeleccionarActual();
 }
 
 void TComandosEmpresas::Eliminar() {

@@ -1714,3 +1714,26 @@ TEST_F(SegundoPlanoTest, LoQueSeEscribeMientrasSeEsperaNoSePierde) {
         v.ComandosBase().Cerrar();
     }
 }
+
+// "Editar" that takes the company out of the find text: the company leaves the view, and no
+// other company becomes selected in its place.
+TEST_F(ShellTest, EditarQueSacaLaEmpresaDelFiltroNoSeleccionaOtra) {
+    const QString ruta = NuevaBase(QStringLiteral("Filtrada"), 8);
+    entorno.Compania.editarEmpresa = [&](QWidget*, const QString&, const QString&, int32_t& id) {
+        sqlite::Database otra(ruta);
+        otra.exec(QStringLiteral("update Empresas set RAZON_SOCIAL = 'Otra' where rowid = %1")
+                      .arg(id)
+                      .toStdString());
+        return true;
+    };
+    TfrmMain& v = Ventana();
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    v.Grid().SetTextoBusqueda(QStringLiteral("Empresa"));
+    v.Grid().LimpiarSeleccion();
+    ASSERT_TRUE(v.Grid().IrARowid(4));
+    ASSERT_EQ(v.Grid().SeleccionarRowids({4}), 1);
+    v.Accion("Editar")->trigger();
+    EXPECT_EQ(v.Grid().FilasFiltradas(), 7);
+    EXPECT_TRUE(v.Grid().RowidsSeleccionados().empty());
+    entorno.Compania = {};
+}
