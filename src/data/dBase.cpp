@@ -447,6 +447,22 @@ std::optional<std::vector<int64_t>> TdmBase::EmpresasConEstadoCorreoCambiado() {
     }
 }
 
+bool TdmBase::EmpresasCambiadasFuera() {
+    if (!FConexion.isOpen())
+        return false;
+    return EnBase([this] { return FTablaEmpresas.CambiadaFuera(FConexion); });
+}
+
+bool TdmBase::EmpresaExiste(int64_t ARowid) {
+    if (!FConexion.isOpen())
+        return false;
+    return EnBase([&] {
+        sqlite::Statement st = FConexion.prepare("select 1 from Empresas where rowid = ?1");
+        st.bind(1, ARowid);
+        return st.step();
+    });
+}
+
 QString TdmBase::Version() const {
     TOlvixFileVersion v(QCoreApplication::applicationFilePath());
     return QStringLiteral("v") + v.Version();

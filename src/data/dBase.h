@@ -151,6 +151,12 @@ public:
     /// again can tell: no database open, companies added or removed meanwhile, companies still
     /// being read in the background, or the read failed.
     std::optional<std::vector<int64_t>> EmpresasConEstadoCorreoCambiado();
+    /// True when another program (or the companion library) changed the open database since
+    /// the companies were last read: a change of some companies must then be followed by
+    /// reading every company again (see `TTablaEmpresas::CambiadaFuera`).
+    bool EmpresasCambiadasFuera();
+    /// True when the open database holds the company `ARowid`.
+    bool EmpresaExiste(int64_t ARowid);
     /// The open database could only be opened for reading (the file or its folder cannot be
     /// written): every change fails.
     bool SoloLectura() const { return FSoloLectura; }

@@ -56,6 +56,15 @@ void TTablaEmpresas::CancelarCarga() {
     FCarga.reset();
 }
 
+int64_t TTablaEmpresas::VersionDatos(sqlite::Database& db) {
+    sqlite::Statement st = db.prepare("pragma data_version");
+    return st.step() ? st.getInt64(0) : -1;
+}
+
+bool TTablaEmpresas::CambiadaFuera(sqlite::Database& db) const {
+    return FAbierta && VersionDatos(db) != FVersionDatos;
+}
+
 int TTablaEmpresas::FilasLeidas() const {
     return FCarga ? std::min(FCarga->Leidas(), std::max(Total(), 0)) : Count();
 }
@@ -97,6 +106,8 @@ void TTablaEmpresas::Cerrar() {
 void TTablaEmpresas::Abrir(sqlite::Database& db) {
     Cerrar();
     try {
+        // Taken before the rows: a change committed meanwhile shows as one made since.
+        FVersionDatos = VersionDatos(db);
         // Several connections, each its own range of rowids, when the directory is large; the
         // parts are joined in rowid order.
         const detail::TRangos rangos =
@@ -123,6 +134,7 @@ bool TTablaEmpresas::AbrirEnSegundoPlano(sqlite::Database& db, int primeras,
     Cerrar();
     detail::TRangos rangos;
     try {
+        FVersionDatos = VersionDatos(db);
         // A large directory on several connections; one with more rows than its first screen
         // on a single one.
         rangos = detail::Rangos(db, FEntorno.FilasParalelo, FEntorno.EjecutorEnUso());
@@ -404,6 +416,7 @@ bool TTablaEmpresas::ReleerFilas(sqlite::Database& db, std::span<const int64_t> 
         return false;
     if (FAntesDeCambiar)
         FAntesDeCambiar();
+    FVersionDatos = VersionDatos(db);
     std::vector<int64_t> pedidos(rowids.begin(), rowids.end());
     std::sort(pedidos.begin(), pedidos.end());
     pedidos.erase(std::unique(pedidos.begin(), pedidos.end()), pedidos.end());
@@ -461,6 +474,7 @@ TCambioFila TTablaEmpresas::ReleerFila(sqlite::Database& db, int64_t rowid, int*
         return TCambioFila::SinCambio;
     if (FAntesDeCambiar)
         FAntesDeCambiar();
+    FVersionDatos = VersionDatos(db);
     sqlite::Statement st = db.prepare("select ROWID, *\nfrom Empresas\nwhere rowid = ?1");
     st.bind(1, rowid);
     const int actual = FilaDeRowid(rowid);

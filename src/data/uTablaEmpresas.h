@@ -126,6 +126,11 @@ public:
     /// only reading everything again tells then. Changes nothing; raises the data layer's errors.
     std::optional<std::vector<int64_t>> BooleanosDistintos(sqlite::Database& db,
                                                            std::span<const int> campos) const;
+    /// True when another connection (another program, the companion library) committed a
+    /// change to the database `db` since the data set last read it: every company read, or some
+    /// read again by `ReleerFila` / `ReleerFilas`, which take what changed as theirs. Only
+    /// reading everything again then shows the database as it is.
+    bool CambiadaFuera(sqlite::Database& db) const;
 
     /// Called at the start of every change of the data set (Abrir, Cerrar, ReleerFila, the rows
     /// of a background reading taken by TerminarCarga), before
@@ -146,9 +151,12 @@ public:
 private:
     void NuevasVersiones();
     void CancelarCarga();
+    /// The database's count of changes committed by other connections, as `db` sees it.
+    static int64_t VersionDatos(sqlite::Database& db);
 
     bool FAbierta = false;
     int FActual = -1;
+    int64_t FVersionDatos = -1; ///< VersionDatos when the data set last read the database
     std::function<void()> FAntesDeCambiar;
     std::array<uint64_t, CamposEmpresa.size()> FVersiones{};
     // The columns and the background reading are the data set's own units (uColumnasEmpresas,

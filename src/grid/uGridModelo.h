@@ -191,6 +191,11 @@ public:
     void SetAntesDeUsarTodas(std::function<void()> AAviso) {
         FAntesDeUsarTodas = std::move(AAviso);
     }
+    /// Runs that call: for a step of the owner's own that reads every row of the source.
+    void UsarTodas() {
+        if (FAntesDeUsarTodas)
+            FAntesDeUsarTodas();
+    }
 
     // ---- worker threads ----
     /// The runner whose threads the model's work uses (not owned; it outlives the model, and is
@@ -207,10 +212,6 @@ public:
     bool AplicarDiseno(const QByteArray& json, QString& error);
 
 private:
-    void UsarTodas() {
-        if (FAntesDeUsarTodas)
-            FAntesDeUsarTodas();
-    }
     struct TCache;
     struct TCalentamiento;
     TCache& Cache(int columna);

@@ -80,6 +80,9 @@ bool TfrmBuscar::btnBuscarClick() {
     TCursorOcupado cursor(FPantalla);
     const int columna = cmbCampo->currentIndex();
     const QString texto = txtBuscar->text();
+    // The search reads every company: those still arriving are taken first.
+    if (!texto.isEmpty())
+        FGrid.Modelo().UsarTodas();
     const TGridFuente* fuente = FGrid.Modelo().Fuente();
     if (columna < 0 || columna >= FGrid.Modelo().Columnas().size() || texto.isEmpty() || !fuente)
         return false;

@@ -424,10 +424,14 @@ void TfrmMain::rbvMainTabClick(int AIndice) {
         break;
     case rvtImportar:
         rbvMain->ClosePopup();
+        // The workbook commands show their progress on the status bar's one bar: the companies
+        // still arriving (whose reading shows there too) are taken first.
+        FVigiaCarga->Esperar();
         FComandosTransferencia->Importar();
         break;
     case bvtExportar:
         rbvMain->ClosePopup();
+        FVigiaCarga->Esperar();
         FComandosTransferencia->Exportar();
         break;
     default:

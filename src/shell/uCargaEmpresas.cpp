@@ -10,8 +10,9 @@ TVigiaCargaEmpresas::TVigiaCargaEmpresas(TdmMain& ADatos, TMyProgress* AProgreso
                                          std::function<void()> AMostrarTotal,
                                          std::function<void(const QString&)> AError,
                                          QObject* AOwner)
-    : QObject(AOwner), FDatos(ADatos), FProgreso(AProgreso),
+    : QObject(AOwner), FDatos(ADatos), FPantalla(ADatos.Entorno()), FProgreso(AProgreso),
       FMostrarTotal(std::move(AMostrarTotal)) {
+    FPantalla.SetProcesarMensajes(false);
     FReloj.setInterval(100);
     connect(&FReloj, &QTimer::timeout, this, [this] { Actualizar(); });
     // Each reading of the companies: the first rows (a reading may go on in the background),
@@ -74,6 +75,6 @@ void TVigiaCargaEmpresas::Actualizar() {
 void TVigiaCargaEmpresas::Esperar() {
     if (!FDatos.CargandoEmpresas())
         return;
-    TCursorOcupado cursor(FDatos.MyScreen);
+    TCursorOcupado cursor(FPantalla);
     FDatos.TerminarCargaEmpresas();
 }

@@ -2,6 +2,8 @@
 // A directory larger than its first screen of companies arrives in the background after it:
 // while it does, the status bar shows the total as soon as it is counted and a bar with the
 // companies read so far; the commands that need every company wait for them with the busy cursor.
+#include "common/uMyScreen.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -29,6 +31,9 @@ private:
     void Actualizar();
 
     TdmMain& FDatos;
+    /// The busy cursor of the wait, which lets no event in: a key pressed meanwhile is handled
+    /// after the step that waited, not inside it (where that step would then overwrite it).
+    TMyScreen FPantalla;
     TMyProgress* FProgreso;
     std::function<void()> FMostrarTotal;
     QTimer FReloj;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <vector>
 
 TComandosEmpresas::TComandosEmpresas(TdmMain& ADatos, IVentanaComandos& AVentana)
@@ -16,10 +17,11 @@ TComandosEmpresas::TComandosEmpresas(TdmMain& ADatos, IVentanaComandos& AVentana
 void TComandosEmpresas::Agregar() {
     // No company has rowid 0: the editor adds one.
     int32_t id = 0;
+    const bool fuera = FDatos.EmpresasCambiadasFuera();
     if (!EditarEmpresa(FDatos.Entorno(), FVentana.Ventana(), FDatos.RutaBaseActiva(),
                        QString(QLatin1String("")), id))
         return;
-    FVentana.RefrescarEmpresas(int64_t(id));
+    FVentana.RefrescarEmpresas(fuera ? std::nullopt : std::optional<int64_t>(id));
     FVentana.ActualizarGUI();
     FVentana.SeleccionarEmpresa(id);
 }
@@ -37,12 +39,28 @@ void TComandosEmpresas::Editar() {
         return;
     }
     int32_t id = int32_t(rowid);
+    // What another program changed before the editor opened is not the editor's change.
+    const bool fuera = FDatos.EmpresasCambiadasFuera();
+    if (!FDatos.EmpresaExiste(rowid)) {
+        // Another program deleted it: the editor would open empty and could not save. The grid
+        // drops it first, then the user is told.
+        FVentana.RefrescarEmpresas(fuera ? std::nullopt : std::optional<int64_t>(rowid));
+        FVentana.ActualizarGUI();
+        FDatos.msg.ShowMsg(QStringLiteral("La empresa ya no existe en la base de datos; tal vez "
+                                          "otro programa la eliminó."),
+                           FVentana.Titulo(), mb::Warning);
+        return;
+    }
     if (!EditarEmpresa(FDatos.Entorno(), FVentana.Ventana(), FDatos.RutaBaseActiva(),
                        QString(QLatin1String("")), id))
         return;
-    FVentana.RefrescarEmpresas(rowid);
+    FVentana.RefrescarEmpresas(fuera ? std::nullopt : std::optional<int64_t>(rowid));
     FVentana.ActualizarGUI();
-    FVentana.SeleccionarActual();
+    // The edited company joins the selection; when the edit took it out of the view (a find
+    // text, a filter), the company now current is another one and is left as it was.
+    int64_t actual = 0;
+    if (FVentana.RowidActual(actual) && actual == rowid)
+        FVentana.SeleccionarActual();
 }
 
 void TComandosEmpresas::Eliminar() {
@@ -52,14 +70,15 @@ void TComandosEmpresas::Eliminar() {
                                QStringLiteral("Eliminar empresas"), mb::Confirm) == mb::IdYes) {
             TCursorOcupado cursor(FDatos.MyScreen);
             const std::vector<int64_t> rowids = FVentana.RowidsSeleccionados();
+            const bool fuera = FDatos.EmpresasCambiadasFuera();
             try {
                 FDatos.Empresas().Eliminar(rowids);
             } catch (...) {
                 // The deletions made before the failure stay: those companies leave the grid.
-                FVentana.ReleerEmpresas(rowids);
+                Releer(rowids, fuera);
                 throw;
             }
-            FVentana.ReleerEmpresas(rowids);
+            Releer(rowids, fuera);
         }
         FVentana.ActualizarGUI();
     } catch (const std::exception& e) {
@@ -98,8 +117,18 @@ void TComandosEmpresas::CambiarSeleccion(
         ~TBarra() { v.ProgresoContinuo(false); }
     } barra(FVentana);
     const std::vector<int64_t> rowids = FVentana.RowidsSeleccionados();
-    if (ACambio(rowids))
-        FVentana.ReleerEmpresas(rowids);
+    const bool fuera = FDatos.EmpresasCambiadasFuera();
+    if (ACambio(rowids) || fuera)
+        Releer(rowids, fuera);
+}
+
+void TComandosEmpresas::Releer(std::span<const int64_t> ARowids, bool ACambiadaFuera) {
+    // Another program changed the database meanwhile: what it changed is not known, so every
+    // company is read again.
+    if (ACambiadaFuera)
+        FVentana.RefrescarEmpresas();
+    else
+        FVentana.ReleerEmpresas(ARowids);
 }
 
 void TComandosEmpresas::Calificar(int ACalificacion) {

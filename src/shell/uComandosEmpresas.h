@@ -38,8 +38,11 @@ public:
 
 private:
     /// Runs a rating or colour change on the selected companies with the busy cursor and the
-    /// moving progress bar; reads those companies again when one changed.
+    /// moving progress bar; reads those companies again when one changed (every company when
+    /// another program changed the database since it was read).
     void CambiarSeleccion(const std::function<bool(std::span<const int64_t>)>& ACambio);
+    /// Reads the changed companies `ARowids` again, or every company when `ACambiadaFuera`.
+    void Releer(std::span<const int64_t> ARowids, bool ACambiadaFuera);
 
     TdmMain& FDatos;
     IVentanaComandos& FVentana;

@@ -92,6 +92,9 @@ bool ImportarEmpresas(QWidget* AVentana, TdmBase& ADm, TImportador& AImportador,
 }
 
 bool EliminarCorreos(QWidget* AVentana, TdmBase& ADm, const TServiciosTransfer& AServicios) {
+    // A change another program made before the library's is not the library's: every company
+    // is read again then.
+    const bool fuera = ADm.EmpresasCambiadasFuera();
     // The library gets the database that is actually open.
     if (!CambiarEmailStatus(ADm.Entorno(), AVentana, ADm.RutaBaseActiva(), QString()))
         return false;
@@ -99,7 +102,7 @@ bool EliminarCorreos(QWidget* AVentana, TdmBase& ADm, const TServiciosTransfer& 
     // statuses held are compared with the database's, and only the companies that differ are
     // read again. When that cannot tell, every company is.
     bool releidas = false;
-    if (const auto cambiadas = ADm.EmpresasConEstadoCorreoCambiado()) {
+    if (const auto cambiadas = fuera ? std::nullopt : ADm.EmpresasConEstadoCorreoCambiado()) {
         try {
             if (!cambiadas->empty()) {
                 if (AServicios.releerEmpresas)

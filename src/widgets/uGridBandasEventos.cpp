@@ -160,6 +160,9 @@ void TGridBandas::focusOutEvent(QFocusEvent* e) {
 void TGridBandas::BuscarIncremental(const QString& texto) {
     if (FColumnaActual < 0)
         return;
+    // Rows still arriving are taken (and the view refreshed) before the current row is read,
+    // so that the search starts from the current company where it now is.
+    FModelo.UsarTodas();
     const int desde = std::max(0, FActual);
     const int v = FModelo.BuscarIncremental(FColumnaActual, texto, desde);
     if (v < 0) {

@@ -705,6 +705,44 @@ TEST_P(TablaTest, CerrarOReleerMientrasSeLeeEnSegundoPlano) {
     sinAvisoTardio("destruida");
 }
 
+// Whether another connection changed the database since the data set read it: its own
+// connection's changes do not count, and a row read again takes what changed as its own.
+TEST_P(TablaTest, CambiadaFueraSoloPorOtraConexion) {
+    std::mt19937 rng(5);
+    llenar(db, rng, 300);
+    sqlite::Database otra(db.path());
+    struct Paso {
+        const char* nombre;
+        std::function<void()> paso;
+        bool fuera;
+    };
+    const Paso pasos[] = {
+        {"recién leída", [&] { t.Abrir(db); }, false},
+        {"cambio por su conexión", [&] { db.exec("update Empresas set CP = '1' where rowid = 3"); },
+         false},
+        {"cambio por otra conexión",
+         [&] { otra.exec("update Empresas set CP = '2' where rowid = 200"); }, true},
+        {"sigue cambiada", [] {}, true},
+        {"fila releída", [&] { t.ReleerFila(db, 200); }, false},
+        {"fila añadida por otra", [&] { otra.exec("insert into Empresas (CP) values ('3')"); },
+         true},
+        {"filas releídas", [&] { t.ReleerFilas(db, std::vector<int64_t>{3}); }, false},
+        {"borrada por otra, leída en segundo plano",
+         [&] {
+             otra.exec("delete from Empresas where rowid = 7");
+             t.AbrirEnSegundoPlano(db, 20, [] {});
+             t.TerminarCarga();
+         },
+         false},
+        {"cerrada", [&] { t.Cerrar(); }, false},
+    };
+    for (const Paso& p : pasos) {
+        SCOPED_TRACE(p.nombre);
+        p.paso();
+        EXPECT_EQ(t.CambiadaFuera(db), p.fuera);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Lectura, TablaTest,
                          ::testing::Values(TModo::UnaConexion, TModo::VariasConexiones,
                                            TModo::UnHilo, TModo::SinPresupuesto),

@@ -10,6 +10,7 @@
 #include "data/uBasesRecientes.h"
 #include "data/uGral.h"
 #include "editor/fHTMLEditor.h"
+#include "shell/fBuscar.h"
 #include "shell/fInicio.h"
 #include "shell/fNuevaBase.h"
 #include "shell/uAplicacion.h"
@@ -23,6 +24,7 @@
 #include "widgets/uTileView.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -1219,4 +1221,519 @@ TEST_F(SegundoPlanoTest, LecturaQueFallaLoDiceYDejaLaCuadriculaVacia) {
         v.ComandosBase().Cerrar();
         ASSERT_TRUE(QFile::rename(ruta + ".fuera", ruta));
     }
+}
+
+// Every command on the selected companies of the first screen, issued while the rest of the
+// directory is still arriving: afterwards the grid holds every company as the database does, the
+// chosen companies stay selected (those deleted leave), and the status bar counts what the grid
+// holds, with no bar left showing.
+TEST_F(SegundoPlanoTest, ComandosSobreLaSeleccionMientrasLlegaElResto) {
+    TfrmMain& v = Ventana();
+    TGridBandas& g = v.Grid();
+    const std::vector<int64_t> elegidas{3, 150};
+    auto valor = [&](int64_t rowid, const char* campo) {
+        sqlite::Database db(ruta);
+        sqlite::Statement st =
+            db.prepare(std::string("select ") + campo + " from Empresas where rowid = ?1");
+        st.bind(1, rowid);
+        return st.step() ? st.getText(0) : QStringLiteral("(no existe)");
+    };
+    struct Caso {
+        const char* nombre;
+        std::function<void()> comando;
+        int filas;                   // companies afterwards
+        std::vector<int64_t> quedan; // selected afterwards
+        const char* campo;           // stored field the command changed (nullptr: none)
+        const char* esperado;        // its value in the chosen companies
+    };
+    const Caso casos[] = {
+        {"calificar", [&] { v.SelectorCalificacion().Elegir(4); }, kEmpresas, elegidas,
+         "Calificacion", "4"},
+        {"quitar calificación", [&] { v.Accion("Quitar calificación")->trigger(); }, kEmpresas,
+         elegidas, "Calificacion", "0"},
+        {"colorear", [&] { v.SelectorColor().Elegir(QColor(255, 0, 0)); }, kEmpresas, elegidas,
+         "Color", "255"},
+        {"eliminar",
+         [&] {
+             guion.Responder(mb::IdYes);
+             v.Accion("Eliminar")->trigger();
+         },
+         kEmpresas - 2,
+         {},
+         nullptr,
+         nullptr},
+        {"editar",
+         [&] {
+             entorno.Compania.editarEmpresa = [&](QWidget*, const QString&, const QString&,
+                                                  int32_t& id) {
+                 sqlite::Database otra(ruta);
+                 otra.exec(QStringLiteral("update Empresas set GIRO = 'Editada' where rowid = %1")
+                               .arg(id)
+                               .toStdString());
+                 return true;
+             };
+             v.Accion("Editar")->trigger();
+         },
+         kEmpresas, elegidas, "GIRO", nullptr},
+        {"agregar",
+         [&] {
+             entorno.Compania.editarEmpresa = [&](QWidget*, const QString&, const QString&,
+                                                  int32_t& id) {
+                 sqlite::Database otra(ruta);
+                 otra.exec("insert into Empresas (RAZON_SOCIAL) values ('Nueva')");
+                 id = int32_t(otra.lastInsertRowid());
+                 return true;
+             };
+             v.Accion("Agregar")->trigger();
+         },
+         kEmpresas + 1,
+         {3, 150, kEmpresas + 1},
+         nullptr,
+         nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        // a fresh directory each time
+        {
+            sqlite::Database db(ruta);
+            db.exec("delete from Empresas");
+            db.exec(
+                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1500) "
+                "insert into Empresas (rowid, RAZON_SOCIAL) select i, 'Empresa ' || i from n");
+        }
+        Retener();
+        ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+        ASSERT_TRUE(dm->CargandoEmpresas());
+        g.LimpiarSeleccion();
+        ASSERT_EQ(g.SeleccionarRowids(elegidas), 2);
+        g.IrARowid(150);
+        guion.Limpiar();
+        Soltar();
+        c.comando();
+        EsperarLlegada();
+        // the status bar follows the reading within a moment
+        for (int i = 0; i < 30; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        for (const auto& caja : guion.Cajas())
+            EXPECT_NE(caja.icono, TIconoMensaje::Error) << caja.texto.toStdString();
+        EXPECT_FALSE(dm->CargandoEmpresas());
+        EXPECT_EQ(dm->fdqEmpresas().Count(), c.filas);
+        EXPECT_EQ(g.Modelo().FilasVista(), c.filas);
+        std::vector<int64_t> sel = g.RowidsSeleccionados();
+        std::sort(sel.begin(), sel.end());
+        EXPECT_EQ(sel, c.quedan);
+        EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnTotalEmpresas).toStdString(),
+                  QStringLiteral("%1 Empresas registradas")
+                      .arg(QLocale().toString(c.filas))
+                      .toStdString());
+        EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnSeleccionadas).toStdString(),
+                  TfrmMain::SeleccionadosTexto(int(c.quedan.size())).toStdString());
+        EXPECT_FALSE(v.Progress()->Visible());
+        if (c.campo) {
+            const int campo = IndiceCampoEmpresa(std::string_view(c.campo));
+            ASSERT_GE(campo, 0);
+            for (int64_t r : {int64_t(3), int64_t(150), int64_t(151), int64_t(1500)}) {
+                const int f = dm->fdqEmpresas().FilaDeRowid(r);
+                ASSERT_GE(f, 0) << r;
+                EXPECT_EQ(dm->fdqEmpresas().Texto(f, campo).toStdString(),
+                          valor(r, c.campo).toStdString())
+                    << r;
+            }
+            if (c.esperado) {
+                EXPECT_EQ(valor(3, c.campo).toStdString(), c.esperado);
+            }
+        }
+        entorno.Compania.editarEmpresa = {};
+        v.ComandosBase().Cerrar();
+    }
+}
+
+// The find window searches every company, also those still arriving when "&Buscar" is pressed:
+// a company below the first screen is found, not answered with a beep.
+TEST_F(SegundoPlanoTest, VentanaDeBusquedaEncuentraLoQueAunLlega) {
+    TfrmMain& v = Ventana();
+    int beeps = 0;
+    entorno.Escritorio.sonido = [&](TSonido) { ++beeps; };
+    Mostrar(v);
+    v.Backstage().ClosePopup();
+    const std::pair<const char*, int64_t> casos[] = {
+        {"Empresa 1499", 1499}, // below the first screen
+        {"Empresa 15", 15},     // on it: the first match after the current company
+    };
+    for (const auto& [texto, rowid] : casos) {
+        SCOPED_TRACE(texto);
+        Retener();
+        ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+        v.Backstage().ClosePopup();
+        ASSERT_TRUE(dm->CargandoEmpresas());
+        if (!v.Accion("Buscar")->isChecked())
+            v.Accion("Buscar")->trigger();
+        TfrmBuscar* b = v.findChild<TfrmBuscar*>();
+        ASSERT_TRUE(b);
+        b->findChild<QLineEdit*>("txtBuscar")->setText(QString::fromUtf8(texto));
+        b->findChild<QComboBox*>("cmbCampo")->setCurrentIndex(1);
+        beeps = 0;
+        Soltar();
+        b->findChild<QPushButton*>("btnBuscar")->click();
+        EXPECT_EQ(beeps, 0);
+        int64_t actual = 0;
+        ASSERT_TRUE(v.Grid().RowidActual(actual));
+        EXPECT_EQ(actual, rowid);
+        EXPECT_EQ(v.Grid().RowidsSeleccionados(), std::vector<int64_t>{rowid});
+        EXPECT_EQ(v.Grid().Modelo().FilasVista(), kEmpresas);
+        EsperarLlegada();
+        v.ComandosBase().Cerrar();
+    }
+}
+
+// Closing, opening another database, creating one or closing the window while the rest of a
+// large directory is being read: the reading stops, nothing of the old directory shows, nothing
+// is reported, and the bar and the count are those of what is open afterwards.
+TEST_F(SegundoPlanoTest, CerrarOAbrirOtraMientrasLlegaElResto) {
+    const QString pequena = NuevaBase(QStringLiteral("Pequena"), 3);
+    struct Caso {
+        const char* nombre;
+        std::function<void(TfrmMain&)> paso;
+        int filas;           // companies shown afterwards
+        const char* total;   // the count panel afterwards
+        bool ventanaCerrada; // the window closed itself
+    };
+    const Caso casos[] = {
+        {"cerrar", [&](TfrmMain& v) { v.ComandosBase().Cerrar(); }, 0, "0 Empresas registradas",
+         false},
+        {"abrir otra", [&](TfrmMain& v) { ASSERT_TRUE(v.ComandosBase().Abrir(pequena)); }, 3,
+         "3 Empresas registradas", false},
+        {"abrir la misma",
+         [&](TfrmMain& v) {
+             ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+             EsperarLlegada();
+         },
+         kEmpresas, "1,500 Empresas registradas", false},
+        {"nueva base",
+         [&](TfrmMain& v) {
+             modal = [](QDialog& d) {
+                 d.findChild<QLineEdit*>("bedNombre")->setText("Otra");
+                 return int(QDialog::Accepted);
+             };
+             v.PaginaInicio().btnNuevaBaseClick();
+             modal = {};
+             QFile::remove(Base() + "Otra.sdb");
+         },
+         0, "0 Empresas registradas", false},
+        {"cerrar la ventana", [&](TfrmMain& v) { EXPECT_TRUE(v.close()); }, 0,
+         "0 Empresas registradas", true},
+        {"salir",
+         [&](TfrmMain& v) {
+             v.Accion("Salir")->trigger();
+             EXPECT_EQ(terminado, 1);
+             // the program ends: the window goes first, then the data module closes
+             CerrarVentana();
+             dm->CerrarBase();
+             terminado = 0;
+         },
+         0, "0 Empresas registradas", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TfrmMain& v = Ventana();
+        Mostrar(v);
+        Retener();
+        ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+        ASSERT_TRUE(dm->CargandoEmpresas());
+        guion.Limpiar();
+        Soltar();
+        c.paso(v);
+        for (int i = 0; i < 30; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_FALSE(dm->CargandoEmpresas());
+        for (const auto& caja : guion.Cajas())
+            ADD_FAILURE() << caja.texto.toStdString();
+        EXPECT_EQ(dm->fdqEmpresas().Count(), c.filas);
+        if (c.ventanaCerrada) {
+            EXPECT_FALSE(dm->BaseActiva());
+        } else {
+            EXPECT_EQ(v.Grid().Modelo().FilasVista(), c.filas);
+            EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnTotalEmpresas).toStdString(),
+                      c.total);
+            EXPECT_FALSE(v.Progress()->Visible());
+        }
+        CerrarVentana();
+        dm->CerrarBase();
+    }
+}
+
+// Another program changed the database since the grid read it (a company added, one deleted,
+// one renamed): a command on the selection then shows the database as it is, with the chosen
+// companies still selected and the count of what the database holds.
+TEST_F(ShellTest, ComandoTrasUnCambioDeOtroProgramaMuestraLaBaseComoEsta) {
+    QString ruta;
+    struct Caso {
+        const char* nombre;
+        std::function<void(TfrmMain&)> comando;
+        std::vector<int64_t> quedan; // selected afterwards
+        bool soloRenombrada = false; // the other program only renamed a company
+    };
+    auto eliminarCorreos = [&](TfrmMain& v) {
+        entorno.Compania.cambiarEmailStatus = [&](QWidget*, const QString&, const QString&) {
+            sqlite::Database otra(ruta);
+            otra.exec("update Empresas set EJECUTIVO_EMAIL_STATUS_1 = 0 where rowid = 2");
+            return true;
+        };
+        v.Accion("Eliminar correos")->trigger();
+    };
+    const Caso casos[] = {
+        {"calificar", [](TfrmMain& v) { v.SelectorCalificacion().Elegir(3); }, {2, 4}},
+        {"quitar calificación",
+         [](TfrmMain& v) { v.Accion("Quitar calificación")->trigger(); },
+         {2, 4}},
+        {"colorear", [](TfrmMain& v) { v.SelectorColor().Elegir(QColor(0, 0, 255)); }, {2, 4}},
+        {"eliminar",
+         [&](TfrmMain& v) {
+             guion.Responder(mb::IdYes);
+             v.Accion("Eliminar")->trigger();
+         },
+         {}},
+        // the companion library's editor and address command write on a connection of their own
+        {"editar",
+         [&](TfrmMain& v) {
+             entorno.Compania.editarEmpresa = [&](QWidget*, const QString&, const QString&,
+                                                  int32_t& id) {
+                 sqlite::Database otra(ruta);
+                 otra.exec(QStringLiteral("update Empresas set RAZON_SOCIAL = 'Editada' "
+                                          "where rowid = %1")
+                               .arg(id)
+                               .toStdString());
+                 return true;
+             };
+             v.Accion("Editar")->trigger();
+         },
+         {2, 4}},
+        {"agregar",
+         [&](TfrmMain& v) {
+             entorno.Compania.editarEmpresa = [&](QWidget*, const QString&, const QString&,
+                                                  int32_t& id) {
+                 sqlite::Database otra(ruta);
+                 otra.exec("insert into Empresas (RAZON_SOCIAL) values ('Agregada')");
+                 id = int32_t(otra.lastInsertRowid());
+                 return true;
+             };
+             v.Accion("Agregar")->trigger();
+         },
+         {2, 4, 10}},
+        {"eliminar correos", eliminarCorreos, {2, 4}},
+        {"eliminar correos tras un cambio de nombre", eliminarCorreos, {2, 4}, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ruta = NuevaBase(QStringLiteral("Compartida"), 8);
+        TfrmMain& v = Ventana();
+        ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+        v.Grid().LimpiarSeleccion();
+        ASSERT_EQ(v.Grid().SeleccionarRowids({2, 4}), 2);
+        v.Grid().IrARowid(4);
+        {
+            sqlite::Database otra(ruta);
+            if (!c.soloRenombrada) {
+                otra.exec("insert into Empresas (RAZON_SOCIAL) values ('Llegada de fuera')");
+                otra.exec("delete from Empresas where rowid = 6");
+            }
+            otra.exec("update Empresas set RAZON_SOCIAL = 'Renombrada' where rowid = 7");
+        }
+        guion.Limpiar();
+        c.comando(v);
+        // what the database holds, in rowid order
+        std::vector<std::string> enBase, enCuadricula;
+        {
+            sqlite::Database db(ruta);
+            sqlite::Statement st =
+                db.prepare("select rowid, RAZON_SOCIAL from Empresas order by rowid");
+            while (st.step())
+                enBase.push_back(std::to_string(st.getInt64(0)) + " " + st.getString(1));
+        }
+        TGridModelo& m = v.Grid().Modelo();
+        const int razon = m.IndiceColumna(QStringLiteral("RAZON_SOCIAL"));
+        for (int f = 0; f < m.FilasVista(); ++f)
+            enCuadricula.push_back(std::to_string(m.Fuente()->Rowid(m.FilaFuente(f))) + " " +
+                                   m.TextoCelda(m.FilaFuente(f), razon).toStdString());
+        EXPECT_EQ(enCuadricula, enBase);
+        std::vector<int64_t> sel = v.Grid().RowidsSeleccionados();
+        std::sort(sel.begin(), sel.end());
+        EXPECT_EQ(sel, c.quedan);
+        EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnTotalEmpresas).toStdString(),
+                  std::to_string(enBase.size()) + " Empresas registradas");
+        EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnSeleccionadas).toStdString(),
+                  TfrmMain::SeleccionadosTexto(int(c.quedan.size())).toStdString());
+        for (const auto& caja : guion.Cajas())
+            EXPECT_NE(caja.icono, TIconoMensaje::Error) << caja.texto.toStdString();
+        entorno.Compania = {};
+        CerrarVentana();
+        dm->CerrarBase();
+        QFile::remove(ruta);
+    }
+}
+
+// "Editar" on a company another program deleted since the grid read it: the editor is not
+// opened empty (where whatever is typed could not be saved), the user is told, and the grid drops
+// the company without selecting another in its place.
+TEST_F(ShellTest, EditarUnaEmpresaQueOtroProgramaBorro) {
+    const QString ruta = NuevaBase(QStringLiteral("Compartida"), 8);
+    int editores = 0;
+    entorno.Compania.editarEmpresa = [&](QWidget*, const QString&, const QString&, int32_t&) {
+        ++editores;
+        return false;
+    };
+    TfrmMain& v = Ventana();
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    v.Grid().LimpiarSeleccion();
+    ASSERT_TRUE(v.Grid().IrARowid(5));
+    ASSERT_EQ(v.Grid().SeleccionarRowids({5}), 1);
+    {
+        sqlite::Database otra(ruta);
+        otra.exec("delete from Empresas where rowid = 5");
+    }
+    guion.Limpiar();
+    v.Accion("Editar")->trigger();
+    EXPECT_EQ(editores, 0);
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_EQ(guion.Cajas()[0].icono, TIconoMensaje::Advertencia);
+    EXPECT_EQ(guion.Cajas()[0].texto.toStdString(),
+              "La empresa ya no existe en la base de datos; tal vez otro programa la eliminó.");
+    EXPECT_EQ(v.Grid().Modelo().FilaDeRowid(5), -1);
+    EXPECT_EQ(v.Grid().Modelo().FilasVista(), 7);
+    EXPECT_TRUE(v.Grid().RowidsSeleccionados().empty());
+    EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnTotalEmpresas).toStdString(),
+              "7 Empresas registradas");
+    EXPECT_EQ(v.BarraEstado().Texto(TStatusBarPaneles::pnSeleccionadas).toStdString(),
+              "No hay empresas seleccionadas");
+    entorno.Compania = {};
+}
+
+// Typing in the grid searches from the current company, also while the rest of a sorted
+// directory is still arriving: the current company matches and stays current.
+TEST_F(SegundoPlanoTest, BusquedaAlEscribirDesdeLaEmpresaActualMientrasLlegaElResto) {
+    TfrmMain& v = Ventana();
+    TGridBandas& g = v.Grid();
+    const int razon = g.Modelo().IndiceColumna(QStringLiteral("RAZON_SOCIAL"));
+    Soltar();
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    EsperarLlegada();
+    g.OrdenarPor(razon, false);
+    g.OrdenarPor(razon, false);
+    v.ComandosBase().Cerrar();
+    Retener();
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    ASSERT_TRUE(dm->CargandoEmpresas());
+    // the first screen, sorted
+    ASSERT_EQ(g.Modelo().TextoCelda(g.Modelo().FilaFuente(0), razon), QStringLiteral("Empresa 99"));
+    for (const int64_t actual : {int64_t(150), int64_t(20)}) {
+        SCOPED_TRACE(actual);
+        ASSERT_TRUE(g.IrARowid(actual));
+        g.SetColumnaActual(razon);
+        Soltar();
+        QTest::keyClick(&g, Qt::Key_E);
+        EXPECT_FALSE(dm->CargandoEmpresas());
+        int64_t rowid = 0;
+        ASSERT_TRUE(g.RowidActual(rowid));
+        EXPECT_EQ(rowid, actual);
+        QTest::keyClick(&g, Qt::Key_Escape);
+        v.ComandosBase().Cerrar();
+        Retener();
+        ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    }
+    Soltar();
+    EsperarLlegada();
+}
+
+// "Exportar" while the rest of the directory arrives: the status bar has one progress bar, so
+// the export begins once every company is there (the bar is then the export's alone), and
+// afterwards no reading is left without its bar.
+TEST_F(SegundoPlanoTest, ExportarEsperaAQueLleguenTodas) {
+    TfrmMain& v = Ventana();
+    Mostrar(v);
+    Retener();
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    ASSERT_TRUE(dm->CargandoEmpresas());
+    v.Grid().LimpiarSeleccion();
+    ASSERT_EQ(v.Grid().SeleccionarRowids({3, 150}), 2);
+    std::vector<bool> cargandoAlElegir;
+    entorno.Compania.seleccionarPersonas = [&](QWidget*, int, uint8_t& p) {
+        cargandoAlElegir.push_back(dm->CargandoEmpresas());
+        p = 1;
+        return true;
+    };
+    const QString libro = dir.filePath("empresas.xlsx");
+    entorno.Escritorio.elegirArchivo = [&](QWidget*, const TDialogoArchivo&) { return libro; };
+    entorno.Escritorio.abrirArchivo = [](const QString&) { return true; };
+    // the reading goes on a moment after the click
+    std::thread soltar([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Soltar();
+    });
+    v.Backstage().Popup();
+    v.Backstage().ClicPagina(TfrmMain::bvtExportar);
+    soltar.join();
+    EXPECT_EQ(cargandoAlElegir, std::vector<bool>{false});
+    EXPECT_TRUE(QFile::exists(libro));
+    EXPECT_FALSE(dm->CargandoEmpresas());
+    EXPECT_FALSE(v.Progress()->Visible());
+    EXPECT_EQ(v.Grid().Modelo().FilasVista(), kEmpresas);
+    EXPECT_EQ(v.Grid().RowidsSeleccionados(), (std::vector<int64_t>{3, 150}));
+    entorno.Compania = {};
+}
+
+// Typing on while a find text waits for the rest of the directory: the letters typed during the
+// wait come after the first one, and the grid ends filtered by the whole text typed.
+TEST_F(SegundoPlanoTest, LoQueSeEscribeMientrasSeEsperaNoSePierde) {
+    TfrmMain& v = Ventana();
+    TGridBandas& g = v.Grid();
+    const int razon = g.Modelo().IndiceColumna(QStringLiteral("RAZON_SOCIAL"));
+    const std::pair<const char*, std::function<void(const QString&)>> pasos[] = {
+        {"texto de búsqueda", [&](const QString& t) { g.SetTextoBusqueda(t); }},
+        {"fila de filtro", [&](const QString& t) { g.Modelo().SetFiltroColumna(razon, t); }},
+    };
+    for (const auto& [nombre, escribir] : pasos) {
+        SCOPED_TRACE(nombre);
+        Retener();
+        ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+        ASSERT_TRUE(dm->CargandoEmpresas());
+        Soltar();
+        // the next letter is already waiting when the first one is handled
+        QMetaObject::invokeMethod(
+            &g, [&] { escribir(QStringLiteral("Empresa 149")); }, Qt::QueuedConnection);
+        escribir(QStringLiteral("Empresa 14"));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(dm->CargandoEmpresas());
+        // "Empresa 149" and "Empresa 1490" to "Empresa 1499"
+        EXPECT_EQ(g.FilasFiltradas(), 11);
+        g.SetTextoBusqueda(QString());
+        g.Modelo().SetFiltroColumna(razon, QString());
+        v.ComandosBase().Cerrar();
+    }
+}
+
+// "Editar" that takes the company out of the find text: the company leaves the view, and no
+// other company becomes selected in its place.
+TEST_F(ShellTest, EditarQueSacaLaEmpresaDelFiltroNoSeleccionaOtra) {
+    const QString ruta = NuevaBase(QStringLiteral("Filtrada"), 8);
+    entorno.Compania.editarEmpresa = [&](QWidget*, const QString&, const QString&, int32_t& id) {
+        sqlite::Database otra(ruta);
+        otra.exec(QStringLiteral("update Empresas set RAZON_SOCIAL = 'Otra' where rowid = %1")
+                      .arg(id)
+                      .toStdString());
+        return true;
+    };
+    TfrmMain& v = Ventana();
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    v.Grid().SetTextoBusqueda(QStringLiteral("Empresa"));
+    v.Grid().LimpiarSeleccion();
+    ASSERT_TRUE(v.Grid().IrARowid(4));
+    ASSERT_EQ(v.Grid().SeleccionarRowids({4}), 1);
+    v.Accion("Editar")->trigger();
+    EXPECT_EQ(v.Grid().FilasFiltradas(), 7);
+    EXPECT_TRUE(v.Grid().RowidsSeleccionados().empty());
+    entorno.Compania = {};
 }
