@@ -111,6 +111,13 @@ struct TPieza {
                 return &a;
         return nullptr;
     }
+    /// Calls `f` with every attribute of that name, in order: the engine applies each one, so a
+    /// name written twice ("colspan=x colspan=900") takes the value of a later one.
+    template <class F> void CadaAtributo(QStringView clave, F&& f) const {
+        for (const TAtributo& a : atributos)
+            if (a.clave.compare(clave, Qt::CaseInsensitive) == 0)
+                f(a);
+    }
 };
 
 /// Splits the markup into text and tags exactly where the text engine does: every '<' opens a

@@ -21,11 +21,12 @@ using namespace lectorhtml;
 /// True when the start tag's style keeps line breaks ("white-space: pre", "pre-wrap",
 /// "pre-line").
 bool GuardaSaltos(const TPieza& p) {
-    const TAtributo* a = p.Atributo(u"style");
-    if (!a)
-        return false;
-    const qsizetype w = a->valor.indexOf(u"white-space", 0, Qt::CaseInsensitive);
-    return w >= 0 && a->valor.indexOf(u"pre", w, Qt::CaseInsensitive) >= 0;
+    bool guarda = false;
+    p.CadaAtributo(u"style", [&](const TAtributo& a) {
+        const qsizetype w = a.valor.indexOf(u"white-space", 0, Qt::CaseInsensitive);
+        guarda = guarda || (w >= 0 && a.valor.indexOf(u"pre", w, Qt::CaseInsensitive) >= 0);
+    });
+    return guarda;
 }
 
 /// The character a numeric character reference at `i` stands for ("&#8233;", "&#x2029;", the
@@ -240,11 +241,12 @@ private:
     /// What a start tag adds to the formats the engine compares with each other: a font
     /// family of its own, an id or a name.
     void Formatos(const TPieza& p, int id) {
-        if (const TAtributo* cara = p.Atributo(u"face"))
-            FFamilias.insert(cara->valor.trimmed().toString());
-        if (const TAtributo* estilo = p.Atributo(u"style"))
-            for (const QString& f : FamiliasEstilo(estilo->valor))
+        p.CadaAtributo(u"face",
+                       [&](const TAtributo& a) { FFamilias.insert(a.valor.trimmed().toString()); });
+        p.CadaAtributo(u"style", [&](const TAtributo& a) {
+            for (const QString& f : FamiliasEstilo(a.valor))
                 FFamilias.insert(f);
+        });
         if (p.Atributo(u"id") || (id == nA && p.Atributo(u"name")))
             ++FR.anclas;
         ComprobarFormatos();
@@ -258,13 +260,13 @@ private:
 
     /// The lengths of a start tag: its style, and a table's padding, spacing and border.
     void Medidas(const TPieza& p, int id) {
-        if (const TAtributo* estilo = p.Atributo(u"style"))
-            Medida(MedidaEstilo(estilo->valor));
+        p.CadaAtributo(u"style", [&](const TAtributo& a) { Medida(MedidaEstilo(a.valor)); });
         if (id != nTable)
             return;
         for (const char16_t* nombre : {u"cellpadding", u"cellspacing", u"border"})
-            if (const TAtributo* a = p.Atributo(nombre))
-                Medida(NumeroAtributo(a->valor, std::numeric_limits<int>::max()));
+            p.CadaAtributo(nombre, [&](const TAtributo& a) {
+                Medida(NumeroAtributo(a.valor, std::numeric_limits<int>::max()));
+            });
     }
 
     void Texto(QStringView t) {
@@ -400,11 +402,16 @@ private:
     /// stops as soon as the grid passes the limit, so a wide span is never paid for long.
     void Celda(const TPieza& p) {
         TRejilla& r = FRejillas.back();
-        const TAtributo* columnas = p.Atributo(u"colspan");
-        const TAtributo* filas = p.Atributo(u"rowspan");
+        // The largest of the spans written, when one is written twice.
+        qsizetype columnas = 1, filas = 1;
+        p.CadaAtributo(u"colspan", [&](const TAtributo& a) {
+            columnas = std::max(columnas, NumeroAtributo(a.valor, kColumnasCeldaMax));
+        });
+        p.CadaAtributo(u"rowspan", [&](const TAtributo& a) {
+            filas = std::max(filas, NumeroAtributo(a.valor, kFilasCeldaMax));
+        });
         const qsizetype antes = r.Area();
-        r.Celda(columnas ? NumeroAtributo(columnas->valor, kColumnasCeldaMax) : 1,
-                filas ? NumeroAtributo(filas->valor, kFilasCeldaMax) : 1);
+        r.Celda(columnas, filas);
         Crecer(r.Area() - antes);
     }
 

@@ -141,6 +141,15 @@ TEST(RevisarHTML, LeeElMarcadoComoElMotorDeTexto) {
         {"celda cerrada en sí misma", "<table><tr><td colspan=20480/>x</table>", TFalla::Celdas},
         {"barra de un cierre dentro de la etiqueta de una celda",
          "<table><tr><td colspan=20480</html><td>x</table>", TFalla::Celdas},
+        // An attribute written twice: the engine applies both, so the later one counts.
+        {"colspan escrito dos veces", "<table><tr><td colspan=td colspan=20480>x</table>",
+         TFalla::Celdas},
+        {"relleno escrito dos veces", "<table cellpadding=1 cellpadding=20000><tr><td>x</table>",
+         TFalla::Medidas},
+        {"estilo escrito dos veces",
+         "<p style=\"color:red\" style=\"white-space:pre\">" + Repetir("l\n", 50001, "", "") +
+             "</p>",
+         TFalla::Parrafos},
         {"filas cerradas en sí mismas",
          "<table><tr>" + Repetir("<td>x", 200, "", "") + Repetir("<tr/>", 100, "", "") + "</table>",
          TFalla::Celdas},
