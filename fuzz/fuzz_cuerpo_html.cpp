@@ -29,8 +29,9 @@ void Fallar(const char* que, qsizetype visto, qsizetype limite) {
     std::abort();
 }
 
-/// How deep the frames (tables) of the document nest, and the cells of all its tables (rows
-/// times columns), without recursion.
+/// How deep the tables of the document nest (the other frames, such as the one the engine makes
+/// around a picture, hold no grid and do not count), and the cells of all its tables (rows times
+/// columns), without recursion.
 struct TMarcos {
     int profundidad = 0;
     qsizetype celdas = 0;
@@ -46,7 +47,7 @@ TMarcos Marcos(QTextFrame* raiz) {
         if (const auto* tabla = qobject_cast<QTextTable*>(marco))
             m.celdas += qsizetype(tabla->rows()) * tabla->columns();
         for (QTextFrame* hijo : marco->childFrames())
-            pendientes.emplace_back(hijo, nivel + 1);
+            pendientes.emplace_back(hijo, nivel + (qobject_cast<QTextTable*>(hijo) ? 1 : 0));
     }
     return m;
 }
