@@ -169,6 +169,20 @@ void TOpciones::Guardar() {
                   "Cambio_Automatico_Cuentas, Cuenta_Predeterminada, Correos_Cambiar, "
                   "Al_Terminar_Campaign, Respuesta_Otro_Mail) "
                   "values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
+    try {
+        Escribir(f, sql);
+    } catch (const sqlite::ESQLiteError& e) {
+        // A database opened read-only, locked or on a full disk: the user is told which file
+        // and what to do, not only SQLite's own words.
+        throw EBaseDatos(TextoErrorBase(e, FDb->path()));
+    }
+    if (!f.rowid)
+        f.rowid = FDb->lastInsertRowid();
+    FGuardada = f;
+    FEditando = false;
+}
+
+void TOpciones::Escribir(const TFila& f, const char* sql) {
     sqlite::Statement st = FDb->prepare(sql);
     st.bind(1, f.razonSocial);
     st.bind(2, f.correosBloque);
@@ -185,8 +199,4 @@ void TOpciones::Guardar() {
     if (f.rowid)
         st.bind(13, *f.rowid);
     st.execute();
-    if (!f.rowid)
-        f.rowid = FDb->lastInsertRowid();
-    FGuardada = f;
-    FEditando = false;
 }

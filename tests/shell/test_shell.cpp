@@ -1,6 +1,7 @@
 // The main window: the enabled commands, closing with message editors open, the database pages
 // of the backstage view, the new-database dialog, the user manual, the update command and the
 // per-user files.
+#include "ComoOtroUsuario.h"
 #include "FixtureShell.h"
 #include "HijosVentana.h"
 #include "campaigns/fCampaigns.h"
@@ -23,6 +24,7 @@
 #include "widgets/uStatusBarPaneles.h"
 #include "widgets/uTileView.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -30,10 +32,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -1736,4 +1740,138 @@ TEST_F(ShellTest, EditarQueSacaLaEmpresaDelFiltroNoSeleccionaOtra) {
     EXPECT_EQ(v.Grid().FilasFiltradas(), 7);
     EXPECT_TRUE(v.Grid().RowidsSeleccionados().empty());
     entorno.Compania = {};
+}
+
+namespace {
+
+struct TAjustesPrueba {
+    QString razon, respuesta;
+    int bloque, esperaBloque, esperaCorreos, dia, cambiar, alTerminar;
+    bool lectura, cambio;
+};
+
+/// Runs "Opciones" and, inside the dialog, hands it to `AHacer` (which closes it).
+void ConOpciones(TfrmMain& v, const std::function<void(QDialog&)>& AHacer) {
+    bool visto = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            visto = true;
+            AHacer(*d);
+        }
+    });
+    v.Accion("Opciones")->trigger();
+    EXPECT_TRUE(visto);
+}
+
+void EscribirAjustes(QDialog& d, const TAjustesPrueba& a) {
+    d.findChild<QLineEdit*>("txtRazonSocial")->setText(a.razon);
+    d.findChild<QLineEdit*>("txtCorreoRespuesta")->setText(a.respuesta);
+    d.findChild<QSpinBox*>("sedCorreosBloque")->setValue(a.bloque);
+    d.findChild<QSpinBox*>("sedTiempoBloques")->setValue(a.esperaBloque);
+    d.findChild<QSpinBox*>("sedTiempoCorreos")->setValue(a.esperaCorreos);
+    d.findChild<QSpinBox*>("sedCorreosDias")->setValue(a.dia);
+    d.findChild<QSpinBox*>("sedCorreosCuenta")->setValue(a.cambiar);
+    d.findChild<QComboBox*>("cmbAlTerminarCampaign")->setCurrentIndex(a.alTerminar);
+    d.findChild<QCheckBox*>("chkRespuesta")->setChecked(a.lectura);
+    d.findChild<QCheckBox*>("chkCambioAutomatico")->setChecked(a.cambio);
+}
+
+void RevisarAjustes(QDialog& d, const TAjustesPrueba& a) {
+    EXPECT_EQ(d.findChild<QLineEdit*>("txtRazonSocial")->text(), a.razon);
+    EXPECT_EQ(d.findChild<QLineEdit*>("txtCorreoRespuesta")->text(), a.respuesta);
+    EXPECT_EQ(d.findChild<QSpinBox*>("sedCorreosBloque")->value(), a.bloque);
+    EXPECT_EQ(d.findChild<QSpinBox*>("sedTiempoBloques")->value(), a.esperaBloque);
+    EXPECT_EQ(d.findChild<QSpinBox*>("sedTiempoCorreos")->value(), a.esperaCorreos);
+    EXPECT_EQ(d.findChild<QSpinBox*>("sedCorreosDias")->value(), a.dia);
+    EXPECT_EQ(d.findChild<QSpinBox*>("sedCorreosCuenta")->value(), a.cambiar);
+    EXPECT_EQ(d.findChild<QComboBox*>("cmbAlTerminarCampaign")->currentIndex(), a.alTerminar);
+    EXPECT_EQ(d.findChild<QCheckBox*>("chkRespuesta")->isChecked(), a.lectura);
+    EXPECT_EQ(d.findChild<QCheckBox*>("chkCambioAutomatico")->isChecked(), a.cambio);
+}
+
+} // namespace
+
+// Each database keeps its own sending settings through a closed and reopened program, awkward
+// values included.
+TEST_F(ShellTest, OpcionesDeCadaBaseVuelvenTrasReiniciar) {
+    const QString rutaA = NuevaBase("Clientes Año 2026");
+    const QString rutaB = NuevaBase("Proveedores");
+    const TAjustesPrueba a{QString::fromUtf8("Ñandú & Cía. \"Acentos\" ") + QString(300, u'x'),
+                           QString::fromUtf8("josé.pérez@ejemplo.mx"),
+                           INT_MAX,
+                           0,
+                           -5,
+                           1000000,
+                           7,
+                           1,
+                           true,
+                           true};
+    const TAjustesPrueba b{"Otra", "", 3, 4, 5, 6, 0, 0, false, false};
+    const TAjustesPrueba vacio{"", "", 0, 0, 0, 0, 0, 0, false, false};
+    {
+        TfrmMain& v = Ventana();
+        Mostrar(v);
+        ASSERT_TRUE(v.ComandosBase().Abrir(rutaA));
+        ConOpciones(v, [&](QDialog& d) {
+            EscribirAjustes(d, a);
+            d.findChild<QPushButton*>("btnAceptar")->click();
+        });
+        ASSERT_TRUE(v.ComandosBase().Abrir(rutaB));
+        ConOpciones(v, [&](QDialog& d) {
+            RevisarAjustes(d, vacio);
+            EscribirAjustes(d, b);
+            d.findChild<QPushButton*>("btnAceptar")->click();
+        });
+        ASSERT_TRUE(v.ComandosBase().Abrir(rutaA));
+        ConOpciones(v, [&](QDialog& d) {
+            RevisarAjustes(d, a);
+            d.reject();
+        });
+        CerrarVentana();
+    }
+    dm = std::make_unique<TdmMain>(entorno);
+    TfrmMain& v = Ventana();
+    Mostrar(v);
+    for (const auto& [ruta, esperados] : {std::pair{rutaA, a}, std::pair{rutaB, b}}) {
+        SCOPED_TRACE(ruta.toStdString());
+        ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+        ConOpciones(v, [&](QDialog& d) {
+            RevisarAjustes(d, esperados);
+            d.reject();
+        });
+    }
+    EXPECT_TRUE(guion.Cajas().empty());
+}
+
+// A database opened read-only: "Aceptar" in the options says which file could not be written and
+// what to do, and the dialog shows the stored values the next time.
+TEST_F(ShellTest, OpcionesDeUnaBaseDeSoloLectura) {
+    // Readable by another user: a folder of its own outside the test's private one.
+    QTemporaryDir carpeta(QDir::tempPath() + "/tarvex-lectura-XXXXXX");
+    ASSERT_TRUE(carpeta.isValid());
+    QFile::setPermissions(carpeta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                              QFile::ReadOther | QFile::ExeOther);
+    const QString ruta = carpeta.filePath("Consulta.sdb");
+    ASSERT_TRUE(QFile::copy(NuevaBase("Consulta"), ruta));
+    ASSERT_TRUE(QFile::setPermissions(ruta, QFile::ReadOwner | QFile::ReadOther));
+    const QByteArray antes = testsupport::ReadFile(ruta);
+    TfrmMain& v = Ventana();
+    Mostrar(v);
+    testsupport::TComoOtroUsuario otro;
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    guion.Limpiar();
+    ConOpciones(v, [&](QDialog& d) {
+        d.findChild<QLineEdit*>("txtRazonSocial")->setText("Nueva");
+        d.findChild<QPushButton*>("btnAceptar")->click();
+    });
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_EQ(guion.Cajas()[0].flags, mb::Error);
+    EXPECT_TRUE(guion.Cajas()[0].texto.contains(
+        "No se pudo guardar el cambio: la base de datos \"" + ruta + "\" es de solo lectura"))
+        << guion.Cajas()[0].texto.toStdString();
+    ConOpciones(v, [&](QDialog& d) {
+        EXPECT_EQ(d.findChild<QLineEdit*>("txtRazonSocial")->text(), "");
+        d.reject();
+    });
+    EXPECT_EQ(testsupport::ReadFile(ruta), antes);
 }
