@@ -27,10 +27,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -1874,4 +1876,46 @@ TEST_F(ShellTest, OpcionesDeUnaBaseDeSoloLectura) {
         d.reject();
     });
     EXPECT_EQ(testsupport::ReadFile(ruta), antes);
+}
+
+// The placement across runs: a maximized window opens maximized again and goes back to the size
+// it had before, and a saved position off every screen opens on the screen.
+TEST_F(ShellTest, ColocacionMaximizadaYFueraDeLaPantalla) {
+    const QRect pantalla = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        TfrmMain& v = Ventana();
+        v.setGeometry(40, 50, 700, 500);
+        Mostrar(v);
+        v.showMaximized();
+        QCoreApplication::processEvents();
+        CerrarVentana();
+    }
+    std::optional<TColocacionVentana> c = LeerColocacion(Base() + "Tarvex.dat");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->WindowState, TEstadoVentana::Maximizada);
+    EXPECT_EQ(QRect(c->Left, c->Top, c->Width, c->Height), QRect(40, 50, 700, 500));
+    {
+        TfrmMain& v = Ventana();
+        Mostrar(v);
+        EXPECT_TRUE(v.isMaximized());
+        // closed again while maximized: the size before it stays the one stored
+        CerrarVentana();
+    }
+    c = LeerColocacion(Base() + "Tarvex.dat");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->WindowState, TEstadoVentana::Maximizada);
+    EXPECT_EQ(QRect(c->Left, c->Top, c->Width, c->Height), QRect(40, 50, 700, 500));
+
+    for (const QPoint lejos : {QPoint(pantalla.right() + 5000, 100), QPoint(-9000, -9000),
+                               QPoint(100, pantalla.bottom() + 3000)}) {
+        SCOPED_TRACE(lejos.x());
+        ASSERT_TRUE(GuardarColocacion(
+            Base() + "Tarvex.dat",
+            TColocacionVentana{lejos.x(), lejos.y(), 700, 500, TEstadoVentana::Normal}));
+        TfrmMain& v = Ventana();
+        Mostrar(v);
+        EXPECT_TRUE(pantalla.contains(v.geometry())) << v.geometry().x() << "," << v.geometry().y();
+        EXPECT_EQ(v.size(), QSize(700, 500));
+        CerrarVentana();
+    }
 }
