@@ -1919,3 +1919,27 @@ TEST_F(ShellTest, ColocacionMaximizadaYFueraDeLaPantalla) {
         CerrarVentana();
     }
 }
+
+// A second start brings the running window to the front in the state the user left it in: a
+// minimized window comes back, maximized again when it was maximized before.
+TEST_F(ShellTest, OtraInstanciaTraeLaVentanaComoEstaba) {
+    TfrmMain& v = Ventana();
+    v.setGeometry(40, 50, 700, 500);
+    Mostrar(v);
+    for (const bool maximizada : {false, true}) {
+        SCOPED_TRACE(maximizada);
+        if (maximizada)
+            v.showMaximized();
+        else
+            v.showNormal();
+        QCoreApplication::processEvents();
+        v.setWindowState(v.windowState() | Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(v.isMinimized());
+        v.TraerAlFrente();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(v.isMinimized());
+        EXPECT_TRUE(v.isVisible());
+        EXPECT_EQ(v.isMaximized(), maximizada);
+    }
+}
