@@ -6,6 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <climits>
+
 TOpciones::TOpciones(sqlite::Database& ADb) : FDb(&ADb) {}
 
 TOpciones::TOpciones(TdmBase& AOwner) : TOpciones(AOwner.fdcMain()) {
@@ -39,7 +42,10 @@ TOpciones::TFila& TOpciones::Preparar(bool AEditar) {
             };
             auto entero = [&](const char* n) {
                 const int c = j(n);
-                return c < 0 || st.isNull(c) ? 0 : int(st.getInt64(c));
+                // A number beyond what the settings hold reads as the nearest one they hold.
+                return c < 0 || st.isNull(c)
+                           ? 0
+                           : int(std::clamp<int64_t>(st.getInt64(c), INT_MIN, INT_MAX));
             };
             auto txt = [&](const char* n) {
                 const int c = j(n);
