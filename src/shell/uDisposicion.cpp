@@ -98,3 +98,19 @@ QRect RectanguloEnZona(const TColocacionVentana& c, const QRect& zona) {
     r.moveTop(std::clamp(r.top(), zona.top(), std::max(zona.top(), zona.bottom() - r.height())));
     return r;
 }
+
+QRect ZonaDeColocacion(const TColocacionVentana& c, const QList<QRect>& zonas,
+                       const QRect& principal) {
+    const QRect ventana(c.Left, c.Top, c.Width, c.Height);
+    QRect mejor = principal;
+    qint64 mejorArea = 0;
+    for (const QRect& z : zonas) {
+        const QRect comun = z.intersected(ventana);
+        const qint64 area = qint64(comun.width()) * comun.height();
+        if (area > mejorArea) {
+            mejor = z;
+            mejorArea = area;
+        }
+    }
+    return mejor;
+}

@@ -732,6 +732,33 @@ TEST(Disposicion, ColocacionIdaYVuelta) {
     }
 }
 
+// With several screens the window opens on the one it was left on, while that screen is there.
+TEST(Disposicion, ColocacionEnVariasPantallas) {
+    const QRect principal(0, 0, 1920, 1040), derecha(1920, 0, 1280, 984),
+        izquierda(-1280, -200, 1280, 1024);
+    const QList<QRect> pantallas{principal, derecha, izquierda};
+    const struct {
+        const char* caso;
+        QList<QRect> zonas;
+        QRect guardada, esperada;
+    } casos[] = {
+        {"en la de la derecha", pantallas, {2000, 100, 800, 600}, {2000, 100, 800, 600}},
+        {"en la de la izquierda", pantallas, {-1000, -100, 800, 600}, {-1000, -100, 800, 600}},
+        {"entre dos, en la que cubre más", pantallas, {1700, 100, 800, 600}, {1920, 100, 800, 600}},
+        {"en la principal", pantallas, {40, 50, 700, 500}, {40, 50, 700, 500}},
+        {"fuera de todas", pantallas, {9000, 9000, 800, 600}, {1119, 439, 800, 600}},
+        {"la de la derecha ya no está", {principal}, {2000, 100, 800, 600}, {1119, 100, 800, 600}},
+        {"más grande que su pantalla", pantallas, {2000, 0, 3000, 2000}, {1920, 0, 1280, 984}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const TColocacionVentana colocacion{c.guardada.x(), c.guardada.y(), c.guardada.width(),
+                                            c.guardada.height(), TEstadoVentana::Normal};
+        EXPECT_EQ(RectanguloEnZona(colocacion, ZonaDeColocacion(colocacion, c.zonas, principal)),
+                  c.esperada);
+    }
+}
+
 TEST(Disposicion, ColocacionQueNoSeLee) {
     QTemporaryDir dir;
     const QString archivo = dir.filePath("Tarvex.dat");
