@@ -2,6 +2,7 @@
 // of the backstage view, the new-database dialog, the user manual, the update command and the
 // per-user files.
 #include "ComoOtroUsuario.h"
+#include "accounts/uCuentas.h"
 #include "FixtureShell.h"
 #include "HijosVentana.h"
 #include "campaigns/fCampaigns.h"
@@ -1969,4 +1970,49 @@ TEST_F(ShellTest, OtraInstanciaTraeLaVentanaComoEstaba) {
         EXPECT_TRUE(v.isVisible());
         EXPECT_EQ(v.isMaximized(), maximizada);
     }
+}
+
+// The default account chosen in one database's options is that database's: the options of another
+// database list its own accounts only.
+TEST_F(ShellTest, CuentaPredeterminadaDeCadaBase) {
+    const QString rutaA = NuevaBase("Uno");
+    const QString rutaB = NuevaBase("Dos");
+    TfrmMain& v = Ventana();
+    Mostrar(v);
+    auto agregar = [&](const QString& nombre) {
+        TCuenta c;
+        c.Activa = true;
+        c.Nombre = nombre;
+        c.CorreoElectronico = nombre.toLower() + "@example.test";
+        c.Servidor = QStringLiteral("smtp.example.test");
+        c.Puerto = 587;
+        v.Sesion().Cuentas().Abrir();
+        v.Sesion().Cuentas().Agregar(c);
+    };
+    ASSERT_TRUE(v.ComandosBase().Abrir(rutaA));
+    agregar("Ventas");
+    agregar(QString::fromUtf8("Dirección"));
+    ConOpciones(v, [&](QDialog& d) {
+        auto* lista = d.findChild<QComboBox*>("lcbCuentas");
+        ASSERT_EQ(lista->count(), 2);
+        lista->setCurrentIndex(1);
+        d.findChild<QPushButton*>("btnAceptar")->click();
+    });
+    ASSERT_TRUE(v.ComandosBase().Abrir(rutaB));
+    agregar("Compras");
+    ConOpciones(v, [&](QDialog& d) {
+        auto* lista = d.findChild<QComboBox*>("lcbCuentas");
+        EXPECT_EQ(lista->count(), 1);
+        EXPECT_EQ(lista->currentIndex(), -1);
+        EXPECT_EQ(lista->itemText(0), "Compras");
+        d.reject();
+    });
+    ASSERT_TRUE(v.ComandosBase().Abrir(rutaA));
+    ConOpciones(v, [&](QDialog& d) {
+        auto* lista = d.findChild<QComboBox*>("lcbCuentas");
+        EXPECT_EQ(lista->count(), 2);
+        EXPECT_EQ(lista->currentText(), QString::fromUtf8("Dirección"));
+        d.reject();
+    });
+    EXPECT_TRUE(guion.Cajas().empty());
 }
