@@ -76,6 +76,12 @@ std::optional<TColocacionVentana> LeerColocacion(const QString& archivo) {
     c.Height = *alto;
     c.Left = LeerEntero(*ini, kSeccionVentana, "Left").value_or(0);
     c.Top = LeerEntero(*ini, kSeccionVentana, "Top").value_or(0);
+    // No arrangement of screens is a million pixels across: such numbers come from a damaged
+    // file, and a rectangle made of them would not even fit in an int.
+    constexpr int kLimite = 1 << 20;
+    auto fuera = [](int v) { return v < -kLimite || v > kLimite; };
+    if (fuera(c.Width) || fuera(c.Height) || fuera(c.Left) || fuera(c.Top))
+        return std::nullopt;
     c.WindowState = LeerEstado(ini->ReadString(QLatin1String(kSeccionVentana), "WindowState"));
     return c;
 }

@@ -22,8 +22,9 @@ struct TColocacionVentana {
     friend bool operator==(const TColocacionVentana&, const TColocacionVentana&) = default;
 };
 
-/// Reads the placement; nothing when the file is missing, or when a size is missing or not a
-/// positive number. A missing position reads as 0; an unknown state as normal.
+/// Reads the placement; nothing when the file is missing, when a size is missing or not a
+/// positive number, or when a size or position lies beyond a million pixels. A missing position
+/// reads as 0; an unknown state as normal.
 std::optional<TColocacionVentana> LeerColocacion(const QString& archivo);
 /// Writes the placement (the folder is created when missing). False with the reason in `error`
 /// when it cannot be written; the old file then stays.

@@ -2,9 +2,9 @@
 // of the backstage view, the new-database dialog, the user manual, the update command and the
 // per-user files.
 #include "ComoOtroUsuario.h"
-#include "accounts/uCuentas.h"
 #include "FixtureShell.h"
 #include "HijosVentana.h"
+#include "accounts/uCuentas.h"
 #include "campaigns/fCampaigns.h"
 #include "campaigns/uCampaigns.h"
 
@@ -2015,4 +2015,26 @@ TEST_F(ShellTest, CuentaPredeterminadaDeCadaBase) {
         d.reject();
     });
     EXPECT_TRUE(guion.Cajas().empty());
+}
+
+// A damaged placement file whose numbers reach the ends of the integer range opens the window at
+// its design placement instead of at a size or place no screen has.
+TEST_F(ShellTest, ColocacionConNumerosExtremos) {
+    QRect diseno;
+    {
+        TfrmMain& v = Ventana(); // no file: the design placement
+        diseno = v.geometry();
+        CerrarVentana();
+    }
+    for (const char* contenido :
+         {"[frmMain]\nLeft=2147483647\nTop=2147483647\nWidth=2147483647\nHeight=2147483647\n",
+          "[frmMain]\nLeft=-2147483648\nTop=-2147483648\nWidth=800\nHeight=600\n",
+          "[frmMain]\nLeft=2147483000\nTop=10\nWidth=800\nHeight=600\n",
+          "[frmMain]\nLeft=10\nTop=10\nWidth=2147483647\nHeight=600\n"}) {
+        SCOPED_TRACE(contenido);
+        ASSERT_TRUE(testsupport::WriteFile(Base() + "Tarvex.dat", contenido));
+        TfrmMain& v = Ventana();
+        EXPECT_EQ(v.geometry(), diseno);
+        CerrarVentana();
+    }
 }
