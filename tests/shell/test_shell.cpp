@@ -2038,3 +2038,43 @@ TEST_F(ShellTest, ColocacionConNumerosExtremos) {
         CerrarVentana();
     }
 }
+
+// The grid layout survives a run in which no database was opened, and one in which the database
+// was closed before the end.
+TEST_F(ShellTest, DisposicionSobreviveUnaSesionSinBase) {
+    const QString ruta = NuevaBase("Clientes", 3);
+    int rs = -1, ciudad = -1;
+    {
+        TfrmMain& v = Ventana();
+        Mostrar(v);
+        ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+        TGridModelo& m = v.Grid().Modelo();
+        rs = m.IndiceColumna("RAZON_SOCIAL");
+        ciudad = m.IndiceColumna("CIUDAD_MUNICIPIO");
+        v.Grid().MoverColumna(ciudad, m.IndiceColumna("Calificacion"));
+        v.Grid().SetAnchoColumna(rs, 333);
+        v.Grid().Modelo().Agrupar(ciudad);
+        CerrarVentana();
+    }
+    const QByteArray guardado = testsupport::ReadFile(Base() + "empresas.dat");
+    {
+        TfrmMain& v = Ventana(); // a run without a database
+        Mostrar(v);
+        CerrarVentana();
+    }
+    {
+        TfrmMain& v = Ventana(); // a run whose database is closed before the end
+        Mostrar(v);
+        ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+        v.Backstage().Popup();
+        v.Backstage().ClicPagina(TfrmMain::bvtCerrar);
+        CerrarVentana();
+    }
+    EXPECT_EQ(testsupport::ReadFile(Base() + "empresas.dat"), guardado);
+    TfrmMain& v = Ventana();
+    Mostrar(v);
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    TGridModelo& m = v.Grid().Modelo();
+    EXPECT_EQ(m.Columnas()[rs].ancho, 333);
+    EXPECT_EQ(m.Grupos(), (QVector<TGridNivel>{{ciudad, false}}));
+}
