@@ -100,8 +100,12 @@ bool GuardarColocacion(const QString& archivo, const TColocacionVentana& c, QStr
 
 QRect RectanguloEnZona(const TColocacionVentana& c, const QRect& zona) {
     QRect r(c.Left, c.Top, std::min(c.Width, zona.width()), std::min(c.Height, zona.height()));
-    r.moveLeft(std::clamp(r.left(), zona.left(), std::max(zona.left(), zona.right() - r.width())));
-    r.moveTop(std::clamp(r.top(), zona.top(), std::max(zona.top(), zona.bottom() - r.height())));
+    // The farthest a window may start is the area's far edge less its size (QRect's right() and
+    // bottom() are the last pixel inside, one short of that edge).
+    const int ultimaX = zona.left() + zona.width() - r.width();
+    const int ultimaY = zona.top() + zona.height() - r.height();
+    r.moveLeft(std::clamp(r.left(), zona.left(), std::max(zona.left(), ultimaX)));
+    r.moveTop(std::clamp(r.top(), zona.top(), std::max(zona.top(), ultimaY)));
     return r;
 }
 

@@ -747,8 +747,8 @@ TEST(Disposicion, ColocacionEnVariasPantallas) {
         {"en la de la izquierda", pantallas, {-1000, -100, 800, 600}, {-1000, -100, 800, 600}},
         {"entre dos, en la que cubre más", pantallas, {1700, 100, 800, 600}, {1920, 100, 800, 600}},
         {"en la principal", pantallas, {40, 50, 700, 500}, {40, 50, 700, 500}},
-        {"fuera de todas", pantallas, {9000, 9000, 800, 600}, {1119, 439, 800, 600}},
-        {"la de la derecha ya no está", {principal}, {2000, 100, 800, 600}, {1119, 100, 800, 600}},
+        {"fuera de todas", pantallas, {9000, 9000, 800, 600}, {1120, 440, 800, 600}},
+        {"la de la derecha ya no está", {principal}, {2000, 100, 800, 600}, {1120, 100, 800, 600}},
         {"más grande que su pantalla", pantallas, {2000, 0, 3000, 2000}, {1920, 0, 1280, 984}},
     };
     for (const auto& c : casos) {
@@ -758,6 +758,22 @@ TEST(Disposicion, ColocacionEnVariasPantallas) {
         EXPECT_EQ(RectanguloEnZona(colocacion, ZonaDeColocacion(colocacion, c.zonas, principal)),
                   c.esperada);
     }
+}
+
+// A window that fills a screen's edge (snapped to its right half, its bottom, the whole area)
+// opens exactly there, not a pixel away from the edge.
+TEST(Disposicion, ColocacionJuntoAlBordeSeQuedaDondeEstaba) {
+    const QRect zona(0, 0, 1920, 1040);
+    for (const QRect guardada : {QRect(960, 0, 960, 1040), QRect(0, 520, 1920, 520),
+                                 QRect(1220, 440, 700, 600), QRect(0, 0, 1920, 1040)}) {
+        SCOPED_TRACE(guardada.x());
+        const TColocacionVentana c{guardada.x(), guardada.y(), guardada.width(), guardada.height(),
+                                   TEstadoVentana::Normal};
+        EXPECT_EQ(RectanguloEnZona(c, zona), guardada);
+    }
+    // one pixel further out is pulled back to the edge
+    EXPECT_EQ(RectanguloEnZona(TColocacionVentana{1221, 441, 700, 600}, zona),
+              QRect(1220, 440, 700, 600));
 }
 
 TEST(Disposicion, ColocacionQueNoSeLee) {
