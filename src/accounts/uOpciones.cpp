@@ -6,6 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <climits>
+
 TOpciones::TOpciones(sqlite::Database& ADb) : FDb(&ADb) {}
 
 TOpciones::TOpciones(TdmBase& AOwner) : TOpciones(AOwner.fdcMain()) {
@@ -39,7 +42,10 @@ TOpciones::TFila& TOpciones::Preparar(bool AEditar) {
             };
             auto entero = [&](const char* n) {
                 const int c = j(n);
-                return c < 0 || st.isNull(c) ? 0 : int(st.getInt64(c));
+                // A number beyond what the settings hold reads as the nearest one they hold.
+                return c < 0 || st.isNull(c)
+                           ? 0
+                           : int(std::clamp<int64_t>(st.getInt64(c), INT_MIN, INT_MAX));
             };
             auto txt = [&](const char* n) {
                 const int c = j(n);
@@ -169,6 +175,20 @@ void TOpciones::Guardar() {
                   "Cambio_Automatico_Cuentas, Cuenta_Predeterminada, Correos_Cambiar, "
                   "Al_Terminar_Campaign, Respuesta_Otro_Mail) "
                   "values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
+    try {
+        Escribir(f, sql);
+    } catch (const sqlite::ESQLiteError& e) {
+        // A database opened read-only, locked or on a full disk: the user is told which file
+        // and what to do, not only SQLite's own words.
+        throw EBaseDatos(TextoErrorBase(e, FDb->path()));
+    }
+    if (!f.rowid)
+        f.rowid = FDb->lastInsertRowid();
+    FGuardada = f;
+    FEditando = false;
+}
+
+void TOpciones::Escribir(const TFila& f, const char* sql) {
     sqlite::Statement st = FDb->prepare(sql);
     st.bind(1, f.razonSocial);
     st.bind(2, f.correosBloque);
@@ -185,8 +205,4 @@ void TOpciones::Guardar() {
     if (f.rowid)
         st.bind(13, *f.rowid);
     st.execute();
-    if (!f.rowid)
-        f.rowid = FDb->lastInsertRowid();
-    FGuardada = f;
-    FEditando = false;
 }

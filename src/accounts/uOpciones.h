@@ -73,6 +73,8 @@ private:
     };
     /// Reads the row when it has not been read; with `AEditar` the row is being edited.
     TFila& Preparar(bool AEditar);
+    /// Runs the UPDATE or INSERT `sql` with the values of `f`.
+    void Escribir(const TFila& f, const char* sql);
 
     sqlite::Database* FDb;
     QMetaObject::Connection FConexionCierre;

@@ -73,7 +73,10 @@ bool TGridModelo::AplicarDiseno(const QByteArray& json, QString& error) {
     for (const auto& v : raiz.value("columnas").toArray()) {
         const QJsonObject o = v.toObject();
         const int i = IndiceColumna(o.value("nombre").toString());
-        if (i < 0)
+        // A column named again (a file edited by hand) keeps its first entry: every column
+        // shows once.
+        if (i < 0 || std::any_of(posiciones.begin(), posiciones.end(),
+                                 [i](const QPair<int, int>& p) { return p.second == i; }))
             continue;
         auto& c = columnas[i];
         const int ancho = o.value("ancho").toInt(c.ancho);

@@ -294,8 +294,10 @@ void TfrmMain::Habilitar(bool AEnabled) {
 }
 
 void TfrmMain::TraerAlFrente() {
+    // Out of the task bar as it went in: a window maximized before it was minimized comes
+    // back maximized.
     if (isMinimized())
-        showNormal();
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();

@@ -20,7 +20,11 @@ void RestaurarColocacionVentana(QWidget& AVentana, const QString& AArchivo, QSiz
         AVentana.move(zona.center() - QPoint(ADiseno.width() / 2, ADiseno.height() / 2));
         return;
     }
-    AVentana.setGeometry(RectanguloEnZona(*c, zona));
+    // On the screen it was left on while that screen is still there.
+    QList<QRect> zonas;
+    for (const QScreen* s : QGuiApplication::screens())
+        zonas.append(s->availableGeometry());
+    AVentana.setGeometry(RectanguloEnZona(*c, ZonaDeColocacion(*c, zonas, zona)));
     // A window closed while minimized opens normally.
     if (c->WindowState == TEstadoVentana::Maximizada)
         AVentana.setWindowState(Qt::WindowMaximized);

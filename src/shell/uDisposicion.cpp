@@ -76,6 +76,12 @@ std::optional<TColocacionVentana> LeerColocacion(const QString& archivo) {
     c.Height = *alto;
     c.Left = LeerEntero(*ini, kSeccionVentana, "Left").value_or(0);
     c.Top = LeerEntero(*ini, kSeccionVentana, "Top").value_or(0);
+    // No arrangement of screens is a million pixels across: such numbers come from a damaged
+    // file, and a rectangle made of them would not even fit in an int.
+    constexpr int kLimite = 1 << 20;
+    auto fuera = [](int v) { return v < -kLimite || v > kLimite; };
+    if (fuera(c.Width) || fuera(c.Height) || fuera(c.Left) || fuera(c.Top))
+        return std::nullopt;
     c.WindowState = LeerEstado(ini->ReadString(QLatin1String(kSeccionVentana), "WindowState"));
     return c;
 }
@@ -94,7 +100,27 @@ bool GuardarColocacion(const QString& archivo, const TColocacionVentana& c, QStr
 
 QRect RectanguloEnZona(const TColocacionVentana& c, const QRect& zona) {
     QRect r(c.Left, c.Top, std::min(c.Width, zona.width()), std::min(c.Height, zona.height()));
-    r.moveLeft(std::clamp(r.left(), zona.left(), std::max(zona.left(), zona.right() - r.width())));
-    r.moveTop(std::clamp(r.top(), zona.top(), std::max(zona.top(), zona.bottom() - r.height())));
+    // The farthest a window may start is the area's far edge less its size (QRect's right() and
+    // bottom() are the last pixel inside, one short of that edge).
+    const int ultimaX = zona.left() + zona.width() - r.width();
+    const int ultimaY = zona.top() + zona.height() - r.height();
+    r.moveLeft(std::clamp(r.left(), zona.left(), std::max(zona.left(), ultimaX)));
+    r.moveTop(std::clamp(r.top(), zona.top(), std::max(zona.top(), ultimaY)));
     return r;
+}
+
+QRect ZonaDeColocacion(const TColocacionVentana& c, const QList<QRect>& zonas,
+                       const QRect& principal) {
+    const QRect ventana(c.Left, c.Top, c.Width, c.Height);
+    QRect mejor = principal;
+    qint64 mejorArea = 0;
+    for (const QRect& z : zonas) {
+        const QRect comun = z.intersected(ventana);
+        const qint64 area = qint64(comun.width()) * comun.height();
+        if (area > mejorArea) {
+            mejor = z;
+            mejorArea = area;
+        }
+    }
+    return mejor;
 }

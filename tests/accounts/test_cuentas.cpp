@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+
 namespace {
 
 using cuentastest::CuentaDePrueba;
@@ -284,6 +287,33 @@ TEST_F(Opciones, StoredValuesAndClearedAccount) {
     EXPECT_EQ(st.getInt(0), 0);
     EXPECT_EQ(st.getText(1), "NULL");
     EXPECT_EQ(st.getInt(2), 15);
+}
+
+} // namespace
+
+namespace {
+
+// Numbers stored by another program beyond what the settings hold show as the nearest one they
+// can hold, never as a number of the other sign that "Aceptar" would then store.
+TEST_F(Opciones, NumerosAlmacenadosFueraDeRangoSeAcercanAlLimite) {
+    const struct {
+        const char* almacenado;
+        int leido;
+    } casos[] = {
+        {"3000000000", INT_MAX}, {"9223372036854775807", INT_MAX}, {"-3000000000", INT_MIN},
+        {"4294967297", INT_MAX}, {"2147483647", INT_MAX},          {"-25", -25},
+    };
+    dm->fdcMain().exec("insert into Opciones (Razon_Social) values ('X')");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.almacenado);
+        dm->fdcMain().exec(std::string("update Opciones set Correos_Bloque = ") + c.almacenado +
+                           ", Total_Correos_Dia = " + c.almacenado +
+                           ", Correos_Cambiar = " + c.almacenado);
+        opciones->Cerrar();
+        EXPECT_EQ(opciones->CorreosBloque(), c.leido);
+        EXPECT_EQ(opciones->TotalCorreosDia(), c.leido);
+        EXPECT_EQ(opciones->CorreosCambiar(), c.leido);
+    }
 }
 
 } // namespace

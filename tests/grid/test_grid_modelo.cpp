@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -761,4 +762,39 @@ TEST(CachesEnSegundoPlano, MismoResultadoQueSinElSegundoPlano) {
     EXPECT_EQ(Vista(con), Vista(sin));
     con.DetenerCalentamiento();
     EXPECT_FALSE(con.Calentando());
+}
+
+// A layout file edited by hand or damaged may name a column more than once: each column still
+// shows once, where it is first named, and the layout written afterwards names it once.
+TEST_F(ModeloGrid, DisenoQueRepiteUnaColumnaLaMuestraUnaVez) {
+    const int total = modelo.OrdenColumnas().size();
+    const struct {
+        const char* nombre;
+        const char* columnas;
+        QVector<int> inicio;
+    } casos[] = {
+        {"la misma columna dos veces",
+         R"([{"nombre": "ESTADO", "posicion": 0}, {"nombre": "ESTADO", "posicion": 1}])",
+         {cEstado}},
+        {"repetida entre otras",
+         R"([{"nombre": "CALIFICACION", "posicion": 0}, {"nombre": "NOMBRE", "posicion": 1},
+             {"nombre": "CALIFICACION", "posicion": 2}, {"nombre": "ESTADO", "posicion": 3}])",
+         {cCalificacion, cNombre, cEstado}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        TGridModelo m;
+        m.SetColumnas(Bandas(), Columnas());
+        const QByteArray json = QByteArray(R"({"formato": "tarvex-grid-diseno", "version": 1,
+                                               "columnas": )") +
+                                caso.columnas + "}";
+        QString error;
+        ASSERT_TRUE(m.AplicarDiseno(json, error)) << error.toStdString();
+        QVector<int> orden = m.OrdenColumnas();
+        EXPECT_EQ(orden.size(), total);
+        EXPECT_EQ(orden.mid(0, caso.inicio.size()), caso.inicio);
+        std::sort(orden.begin(), orden.end());
+        EXPECT_EQ(std::unique(orden.begin(), orden.end()), orden.end());
+        EXPECT_EQ(m.Diseno().count("\"nombre\": \"ESTADO\""), 1);
+    }
 }

@@ -1,8 +1,10 @@
 // The main window: the enabled commands, closing with message editors open, the database pages
 // of the backstage view, the new-database dialog, the user manual, the update command and the
 // per-user files.
+#include "ComoOtroUsuario.h"
 #include "FixtureShell.h"
 #include "HijosVentana.h"
+#include "accounts/uCuentas.h"
 #include "campaigns/fCampaigns.h"
 #include "campaigns/uCampaigns.h"
 
@@ -23,17 +25,22 @@
 #include "widgets/uStatusBarPaneles.h"
 #include "widgets/uTileView.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -724,6 +731,49 @@ TEST(Disposicion, ColocacionIdaYVuelta) {
         ASSERT_TRUE(GuardarColocacion(archivo, c));
         EXPECT_EQ(LeerColocacion(archivo), c);
     }
+}
+
+// With several screens the window opens on the one it was left on, while that screen is there.
+TEST(Disposicion, ColocacionEnVariasPantallas) {
+    const QRect principal(0, 0, 1920, 1040), derecha(1920, 0, 1280, 984),
+        izquierda(-1280, -200, 1280, 1024);
+    const QList<QRect> pantallas{principal, derecha, izquierda};
+    const struct {
+        const char* caso;
+        QList<QRect> zonas;
+        QRect guardada, esperada;
+    } casos[] = {
+        {"en la de la derecha", pantallas, {2000, 100, 800, 600}, {2000, 100, 800, 600}},
+        {"en la de la izquierda", pantallas, {-1000, -100, 800, 600}, {-1000, -100, 800, 600}},
+        {"entre dos, en la que cubre más", pantallas, {1700, 100, 800, 600}, {1920, 100, 800, 600}},
+        {"en la principal", pantallas, {40, 50, 700, 500}, {40, 50, 700, 500}},
+        {"fuera de todas", pantallas, {9000, 9000, 800, 600}, {1120, 440, 800, 600}},
+        {"la de la derecha ya no está", {principal}, {2000, 100, 800, 600}, {1120, 100, 800, 600}},
+        {"más grande que su pantalla", pantallas, {2000, 0, 3000, 2000}, {1920, 0, 1280, 984}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const TColocacionVentana colocacion{c.guardada.x(), c.guardada.y(), c.guardada.width(),
+                                            c.guardada.height(), TEstadoVentana::Normal};
+        EXPECT_EQ(RectanguloEnZona(colocacion, ZonaDeColocacion(colocacion, c.zonas, principal)),
+                  c.esperada);
+    }
+}
+
+// A window that fills a screen's edge (snapped to its right half, its bottom, the whole area)
+// opens exactly there, not a pixel away from the edge.
+TEST(Disposicion, ColocacionJuntoAlBordeSeQuedaDondeEstaba) {
+    const QRect zona(0, 0, 1920, 1040);
+    for (const QRect guardada : {QRect(960, 0, 960, 1040), QRect(0, 520, 1920, 520),
+                                 QRect(1220, 440, 700, 600), QRect(0, 0, 1920, 1040)}) {
+        SCOPED_TRACE(guardada.x());
+        const TColocacionVentana c{guardada.x(), guardada.y(), guardada.width(), guardada.height(),
+                                   TEstadoVentana::Normal};
+        EXPECT_EQ(RectanguloEnZona(c, zona), guardada);
+    }
+    // one pixel further out is pulled back to the edge
+    EXPECT_EQ(RectanguloEnZona(TColocacionVentana{1221, 441, 700, 600}, zona),
+              QRect(1220, 440, 700, 600));
 }
 
 TEST(Disposicion, ColocacionQueNoSeLee) {
@@ -1736,4 +1786,311 @@ TEST_F(ShellTest, EditarQueSacaLaEmpresaDelFiltroNoSeleccionaOtra) {
     EXPECT_EQ(v.Grid().FilasFiltradas(), 7);
     EXPECT_TRUE(v.Grid().RowidsSeleccionados().empty());
     entorno.Compania = {};
+}
+
+namespace {
+
+struct TAjustesPrueba {
+    QString razon, respuesta;
+    int bloque, esperaBloque, esperaCorreos, dia, cambiar, alTerminar;
+    bool lectura, cambio;
+};
+
+/// Runs "Opciones" and, inside the dialog, hands it to `AHacer` (which closes it).
+void ConOpciones(TfrmMain& v, const std::function<void(QDialog&)>& AHacer) {
+    bool visto = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            visto = true;
+            AHacer(*d);
+        }
+    });
+    v.Accion("Opciones")->trigger();
+    EXPECT_TRUE(visto);
+}
+
+void EscribirAjustes(QDialog& d, const TAjustesPrueba& a) {
+    d.findChild<QLineEdit*>("txtRazonSocial")->setText(a.razon);
+    d.findChild<QLineEdit*>("txtCorreoRespuesta")->setText(a.respuesta);
+    d.findChild<QSpinBox*>("sedCorreosBloque")->setValue(a.bloque);
+    d.findChild<QSpinBox*>("sedTiempoBloques")->setValue(a.esperaBloque);
+    d.findChild<QSpinBox*>("sedTiempoCorreos")->setValue(a.esperaCorreos);
+    d.findChild<QSpinBox*>("sedCorreosDias")->setValue(a.dia);
+    d.findChild<QSpinBox*>("sedCorreosCuenta")->setValue(a.cambiar);
+    d.findChild<QComboBox*>("cmbAlTerminarCampaign")->setCurrentIndex(a.alTerminar);
+    d.findChild<QCheckBox*>("chkRespuesta")->setChecked(a.lectura);
+    d.findChild<QCheckBox*>("chkCambioAutomatico")->setChecked(a.cambio);
+}
+
+void RevisarAjustes(QDialog& d, const TAjustesPrueba& a) {
+    EXPECT_EQ(d.findChild<QLineEdit*>("txtRazonSocial")->text(), a.razon);
+    EXPECT_EQ(d.findChild<QLineEdit*>("txtCorreoRespuesta")->text(), a.respuesta);
+    EXPECT_EQ(d.findChild<QSpinBox*>("sedCorreosBloque")->value(), a.bloque);
+    EXPECT_EQ(d.findChild<QSpinBox*>("sedTiempoBloques")->value(), a.esperaBloque);
+    EXPECT_EQ(d.findChild<QSpinBox*>("sedTiempoCorreos")->value(), a.esperaCorreos);
+    EXPECT_EQ(d.findChild<QSpinBox*>("sedCorreosDias")->value(), a.dia);
+    EXPECT_EQ(d.findChild<QSpinBox*>("sedCorreosCuenta")->value(), a.cambiar);
+    EXPECT_EQ(d.findChild<QComboBox*>("cmbAlTerminarCampaign")->currentIndex(), a.alTerminar);
+    EXPECT_EQ(d.findChild<QCheckBox*>("chkRespuesta")->isChecked(), a.lectura);
+    EXPECT_EQ(d.findChild<QCheckBox*>("chkCambioAutomatico")->isChecked(), a.cambio);
+}
+
+} // namespace
+
+// Each database keeps its own sending settings through a closed and reopened program, awkward
+// values included.
+TEST_F(ShellTest, OpcionesDeCadaBaseVuelvenTrasReiniciar) {
+    const QString rutaA = NuevaBase("Clientes Año 2026");
+    const QString rutaB = NuevaBase("Proveedores");
+    const TAjustesPrueba a{QString::fromUtf8("Ñandú & Cía. \"Acentos\" ") + QString(300, u'x'),
+                           QString::fromUtf8("josé.pérez@ejemplo.mx"),
+                           INT_MAX,
+                           0,
+                           -5,
+                           1000000,
+                           7,
+                           1,
+                           true,
+                           true};
+    const TAjustesPrueba b{"Otra", "", 3, 4, 5, 6, 0, 0, false, false};
+    const TAjustesPrueba vacio{"", "", 0, 0, 0, 0, 0, 0, false, false};
+    {
+        TfrmMain& v = Ventana();
+        Mostrar(v);
+        ASSERT_TRUE(v.ComandosBase().Abrir(rutaA));
+        ConOpciones(v, [&](QDialog& d) {
+            EscribirAjustes(d, a);
+            d.findChild<QPushButton*>("btnAceptar")->click();
+        });
+        ASSERT_TRUE(v.ComandosBase().Abrir(rutaB));
+        ConOpciones(v, [&](QDialog& d) {
+            RevisarAjustes(d, vacio);
+            EscribirAjustes(d, b);
+            d.findChild<QPushButton*>("btnAceptar")->click();
+        });
+        ASSERT_TRUE(v.ComandosBase().Abrir(rutaA));
+        ConOpciones(v, [&](QDialog& d) {
+            RevisarAjustes(d, a);
+            d.reject();
+        });
+        CerrarVentana();
+    }
+    dm = std::make_unique<TdmMain>(entorno);
+    TfrmMain& v = Ventana();
+    Mostrar(v);
+    for (const auto& [ruta, esperados] : {std::pair{rutaA, a}, std::pair{rutaB, b}}) {
+        SCOPED_TRACE(ruta.toStdString());
+        ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+        ConOpciones(v, [&](QDialog& d) {
+            RevisarAjustes(d, esperados);
+            d.reject();
+        });
+    }
+    EXPECT_TRUE(guion.Cajas().empty());
+}
+
+// A database opened read-only: "Aceptar" in the options says which file could not be written and
+// what to do, and the dialog shows the stored values the next time.
+TEST_F(ShellTest, OpcionesDeUnaBaseDeSoloLectura) {
+    // Readable by another user: a folder of its own outside the test's private one.
+    QTemporaryDir carpeta(QDir::tempPath() + "/tarvex-lectura-XXXXXX");
+    ASSERT_TRUE(carpeta.isValid());
+    QFile::setPermissions(carpeta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                              QFile::ReadOther | QFile::ExeOther);
+    const QString ruta = carpeta.filePath("Consulta.sdb");
+    ASSERT_TRUE(QFile::copy(NuevaBase("Consulta"), ruta));
+    ASSERT_TRUE(QFile::setPermissions(ruta, QFile::ReadOwner | QFile::ReadOther));
+    const QByteArray antes = testsupport::ReadFile(ruta);
+    TfrmMain& v = Ventana();
+    Mostrar(v);
+    testsupport::TComoOtroUsuario otro;
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    guion.Limpiar();
+    ConOpciones(v, [&](QDialog& d) {
+        d.findChild<QLineEdit*>("txtRazonSocial")->setText("Nueva");
+        d.findChild<QPushButton*>("btnAceptar")->click();
+    });
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_EQ(guion.Cajas()[0].flags, mb::Error);
+    EXPECT_TRUE(guion.Cajas()[0].texto.contains(
+        "No se pudo guardar el cambio: la base de datos \"" + ruta + "\" es de solo lectura"))
+        << guion.Cajas()[0].texto.toStdString();
+    ConOpciones(v, [&](QDialog& d) {
+        EXPECT_EQ(d.findChild<QLineEdit*>("txtRazonSocial")->text(), "");
+        d.reject();
+    });
+    EXPECT_EQ(testsupport::ReadFile(ruta), antes);
+}
+
+// The placement across runs: a maximized window opens maximized again and goes back to the size
+// it had before, and a saved position off every screen opens on the screen.
+TEST_F(ShellTest, ColocacionMaximizadaYFueraDeLaPantalla) {
+    const QRect pantalla = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        TfrmMain& v = Ventana();
+        v.setGeometry(40, 50, 700, 500);
+        Mostrar(v);
+        v.showMaximized();
+        QCoreApplication::processEvents();
+        CerrarVentana();
+    }
+    std::optional<TColocacionVentana> c = LeerColocacion(Base() + "Tarvex.dat");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->WindowState, TEstadoVentana::Maximizada);
+    EXPECT_EQ(QRect(c->Left, c->Top, c->Width, c->Height), QRect(40, 50, 700, 500));
+    {
+        TfrmMain& v = Ventana();
+        Mostrar(v);
+        EXPECT_TRUE(v.isMaximized());
+        // closed again while maximized: the size before it stays the one stored
+        CerrarVentana();
+    }
+    c = LeerColocacion(Base() + "Tarvex.dat");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->WindowState, TEstadoVentana::Maximizada);
+    EXPECT_EQ(QRect(c->Left, c->Top, c->Width, c->Height), QRect(40, 50, 700, 500));
+
+    for (const QPoint lejos : {QPoint(pantalla.right() + 5000, 100), QPoint(-9000, -9000),
+                               QPoint(100, pantalla.bottom() + 3000)}) {
+        SCOPED_TRACE(lejos.x());
+        ASSERT_TRUE(GuardarColocacion(
+            Base() + "Tarvex.dat",
+            TColocacionVentana{lejos.x(), lejos.y(), 700, 500, TEstadoVentana::Normal}));
+        TfrmMain& v = Ventana();
+        Mostrar(v);
+        EXPECT_TRUE(pantalla.contains(v.geometry())) << v.geometry().x() << "," << v.geometry().y();
+        EXPECT_EQ(v.size(), QSize(700, 500));
+        CerrarVentana();
+    }
+}
+
+// A second start brings the running window to the front in the state the user left it in: a
+// minimized window comes back, maximized again when it was maximized before.
+TEST_F(ShellTest, OtraInstanciaTraeLaVentanaComoEstaba) {
+    TfrmMain& v = Ventana();
+    v.setGeometry(40, 50, 700, 500);
+    Mostrar(v);
+    for (const bool maximizada : {false, true}) {
+        SCOPED_TRACE(maximizada);
+        if (maximizada)
+            v.showMaximized();
+        else
+            v.showNormal();
+        QCoreApplication::processEvents();
+        v.setWindowState(v.windowState() | Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(v.isMinimized());
+        v.TraerAlFrente();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(v.isMinimized());
+        EXPECT_TRUE(v.isVisible());
+        EXPECT_EQ(v.isMaximized(), maximizada);
+    }
+}
+
+// The default account chosen in one database's options is that database's: the options of another
+// database list its own accounts only.
+TEST_F(ShellTest, CuentaPredeterminadaDeCadaBase) {
+    const QString rutaA = NuevaBase("Uno");
+    const QString rutaB = NuevaBase("Dos");
+    TfrmMain& v = Ventana();
+    Mostrar(v);
+    auto agregar = [&](const QString& nombre) {
+        TCuenta c;
+        c.Activa = true;
+        c.Nombre = nombre;
+        c.CorreoElectronico = nombre.toLower() + "@example.test";
+        c.Servidor = QStringLiteral("smtp.example.test");
+        c.Puerto = 587;
+        v.Sesion().Cuentas().Abrir();
+        v.Sesion().Cuentas().Agregar(c);
+    };
+    ASSERT_TRUE(v.ComandosBase().Abrir(rutaA));
+    agregar("Ventas");
+    agregar(QString::fromUtf8("Dirección"));
+    ConOpciones(v, [&](QDialog& d) {
+        auto* lista = d.findChild<QComboBox*>("lcbCuentas");
+        ASSERT_EQ(lista->count(), 2);
+        lista->setCurrentIndex(1);
+        d.findChild<QPushButton*>("btnAceptar")->click();
+    });
+    ASSERT_TRUE(v.ComandosBase().Abrir(rutaB));
+    agregar("Compras");
+    ConOpciones(v, [&](QDialog& d) {
+        auto* lista = d.findChild<QComboBox*>("lcbCuentas");
+        EXPECT_EQ(lista->count(), 1);
+        EXPECT_EQ(lista->currentIndex(), -1);
+        EXPECT_EQ(lista->itemText(0), "Compras");
+        d.reject();
+    });
+    ASSERT_TRUE(v.ComandosBase().Abrir(rutaA));
+    ConOpciones(v, [&](QDialog& d) {
+        auto* lista = d.findChild<QComboBox*>("lcbCuentas");
+        EXPECT_EQ(lista->count(), 2);
+        EXPECT_EQ(lista->currentText(), QString::fromUtf8("Dirección"));
+        d.reject();
+    });
+    EXPECT_TRUE(guion.Cajas().empty());
+}
+
+// A damaged placement file whose numbers reach the ends of the integer range opens the window at
+// its design placement instead of at a size or place no screen has.
+TEST_F(ShellTest, ColocacionConNumerosExtremos) {
+    QRect diseno;
+    {
+        TfrmMain& v = Ventana(); // no file: the design placement
+        diseno = v.geometry();
+        CerrarVentana();
+    }
+    for (const char* contenido :
+         {"[frmMain]\nLeft=2147483647\nTop=2147483647\nWidth=2147483647\nHeight=2147483647\n",
+          "[frmMain]\nLeft=-2147483648\nTop=-2147483648\nWidth=800\nHeight=600\n",
+          "[frmMain]\nLeft=2147483000\nTop=10\nWidth=800\nHeight=600\n",
+          "[frmMain]\nLeft=10\nTop=10\nWidth=2147483647\nHeight=600\n"}) {
+        SCOPED_TRACE(contenido);
+        ASSERT_TRUE(testsupport::WriteFile(Base() + "Tarvex.dat", contenido));
+        TfrmMain& v = Ventana();
+        EXPECT_EQ(v.geometry(), diseno);
+        CerrarVentana();
+    }
+}
+
+// The grid layout survives a run in which no database was opened, and one in which the database
+// was closed before the end.
+TEST_F(ShellTest, DisposicionSobreviveUnaSesionSinBase) {
+    const QString ruta = NuevaBase("Clientes", 3);
+    int rs = -1, ciudad = -1;
+    {
+        TfrmMain& v = Ventana();
+        Mostrar(v);
+        ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+        TGridModelo& m = v.Grid().Modelo();
+        rs = m.IndiceColumna("RAZON_SOCIAL");
+        ciudad = m.IndiceColumna("CIUDAD_MUNICIPIO");
+        v.Grid().MoverColumna(ciudad, m.IndiceColumna("Calificacion"));
+        v.Grid().SetAnchoColumna(rs, 333);
+        v.Grid().Modelo().Agrupar(ciudad);
+        CerrarVentana();
+    }
+    const QByteArray guardado = testsupport::ReadFile(Base() + "empresas.dat");
+    {
+        TfrmMain& v = Ventana(); // a run without a database
+        Mostrar(v);
+        CerrarVentana();
+    }
+    {
+        TfrmMain& v = Ventana(); // a run whose database is closed before the end
+        Mostrar(v);
+        ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+        v.Backstage().Popup();
+        v.Backstage().ClicPagina(TfrmMain::bvtCerrar);
+        CerrarVentana();
+    }
+    EXPECT_EQ(testsupport::ReadFile(Base() + "empresas.dat"), guardado);
+    TfrmMain& v = Ventana();
+    Mostrar(v);
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    TGridModelo& m = v.Grid().Modelo();
+    EXPECT_EQ(m.Columnas()[rs].ancho, 333);
+    EXPECT_EQ(m.Grupos(), (QVector<TGridNivel>{{ciudad, false}}));
 }
