@@ -61,6 +61,7 @@ TfraInicio::TfraInicio(const TBasesRecientes& ARecientes, TAccionesInicio AAccio
     grdBasesDBWEV->SetMostrarDescripcion(true);
     grdBasesDBWEV->SetTamanoImagen(48);
     grdBasesDBWEV->setFrameShape(QFrame::NoFrame);
+    grdBasesDBWEV->setAccessibleName(lblTitulo->text());
     derecha->addWidget(grdBasesDBWEV, 1);
     layout->addLayout(derecha, 1);
 
