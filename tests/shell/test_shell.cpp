@@ -3,6 +3,7 @@
 // per-user files.
 #include "FixtureShell.h"
 #include "HijosVentana.h"
+#include "SinNombreAccesible.h"
 #include "campaigns/fCampaigns.h"
 #include "campaigns/uCampaigns.h"
 
@@ -23,6 +24,7 @@
 #include "widgets/uStatusBarPaneles.h"
 #include "widgets/uTileView.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -1736,4 +1738,54 @@ TEST_F(ShellTest, EditarQueSacaLaEmpresaDelFiltroNoSeleccionaOtra) {
     EXPECT_EQ(v.Grid().FilasFiltradas(), 7);
     EXPECT_TRUE(v.Grid().RowidsSeleccionados().empty());
     entorno.Compania = {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Assistive technology
+
+// Every control of the main window has a name for a screen reader, as the user meets it: the
+// pages of the backstage view, the grid with its find panel, filter row and group box shown, and
+// the new-database dialog.
+TEST_F(ShellTest, CadaControlDeLaVentanaPrincipalTieneNombre) {
+    const QString ruta = NuevaBase("Clientes", 3);
+    TfrmMain& v = Ventana();
+    Mostrar(v);
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    v.Backstage().Popup();
+    EXPECT_EQ(testsupport::ControlesSinNombreAccesible(v).join(", ").toStdString(), "") << "Inicio";
+    for (int pagina : {TfrmMain::bvtCampaigs, TfrmMain::bvtPlantillas, TfrmMain::bvtFirmas}) {
+        v.Backstage().ClicPagina(pagina);
+        EXPECT_EQ(testsupport::ControlesSinNombreAccesible(v).join(", ").toStdString(), "")
+            << pagina;
+    }
+    v.Backstage().ClicPagina(TfrmMain::bvtInicio);
+    v.Backstage().ClosePopup();
+    for (const char* accion : {"Búsqueda rápida", "Filtro", "Agrupar"})
+        if (!v.Accion(QString::fromUtf8(accion))->isChecked())
+            v.Accion(QString::fromUtf8(accion))->trigger();
+    EXPECT_EQ(testsupport::ControlesSinNombreAccesible(v).join(", ").toStdString(), "")
+        << "cuadrícula";
+    TfrmNuevaBase d(*dm, entorno, frm.get());
+    d.show();
+    EXPECT_EQ(testsupport::ControlesSinNombreAccesible(d).join(", ").toStdString(), "")
+        << "Nueva base";
+}
+
+// The find window's two boxes are read by what their labels say.
+TEST_F(ShellTest, LaVentanaBuscarNombraSusCajas) {
+    const QString ruta = NuevaBase("Clientes", 3);
+    TfrmMain& v = Ventana();
+    Mostrar(v);
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    v.Accion("Buscar")->trigger();
+    TfrmBuscar* b = v.findChild<TfrmBuscar*>();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(testsupport::ControlesSinNombreAccesible(*b).join(", ").toStdString(), "");
+    auto nombre = [b](const char* caja) {
+        QAccessibleInterface* a =
+            QAccessible::queryAccessibleInterface(b->findChild<QWidget*>(caja));
+        return a ? a->text(QAccessible::Name) : QString();
+    };
+    EXPECT_EQ(nombre("txtBuscar"), "Buscar:");
+    EXPECT_EQ(nombre("cmbCampo"), "en");
 }
