@@ -5,6 +5,7 @@
 #include "FixtureLibrary.h"
 #include "GuionModal.h"
 #include "HijosVentana.h"
+#include "SinNombreAccesible.h"
 
 #include "common/uDLL.h"
 #include "library/fFirmas.h"
@@ -367,4 +368,19 @@ TEST_F(Editores, EnterSobreUnTileAbreSuEntrada) {
             EXPECT_EQ(titulo, QString::fromUtf8(c.titulo));
         }
     }
+}
+
+// Every control of the template and signature editors has a name for a screen reader.
+TEST_F(Editores, CadaControlDeLosEditoresTieneNombre) {
+    TGuionModal guion;
+    for (const char* dialogo : {"frmEditarPlantilla", "frmEditarFirma"})
+        guion.Dialogo(dialogo, [dialogo](QDialog* d) {
+            EXPECT_EQ(testsupport::ControlesSinNombreAccesible(*d).join(", ").toStdString(), "")
+                << dialogo;
+            Pulsar(d, "btnCerrar");
+        });
+    QString plantilla, firma;
+    EditarPlantilla(entorno, nullptr, plantilla);
+    EditarFirma(entorno, nullptr, firma);
+    EXPECT_TRUE(guion.Terminado());
 }
