@@ -1744,8 +1744,8 @@ TEST_F(ShellTest, EditarQueSacaLaEmpresaDelFiltroNoSeleccionaOtra) {
 // Assistive technology
 
 // Every control of the main window has a name for a screen reader, as the user meets it: the
-// pages of the backstage view, the grid with its find panel, filter row and group box shown, and
-// the new-database dialog.
+// pages of the backstage view, the grid with its find panel, filter row and group box shown,
+// every tab of the ribbon, and the new-database dialog.
 TEST_F(ShellTest, CadaControlDeLaVentanaPrincipalTieneNombre) {
     const QString ruta = NuevaBase("Clientes", 3);
     TfrmMain& v = Ventana();
@@ -1765,6 +1765,11 @@ TEST_F(ShellTest, CadaControlDeLaVentanaPrincipalTieneNombre) {
             v.Accion(QString::fromUtf8(accion))->trigger();
     EXPECT_EQ(testsupport::ControlesSinNombreAccesible(v).join(", ").toStdString(), "")
         << "cuadrícula";
+    for (int t = 0; t < v.Ribbon().Tabs().size(); ++t) {
+        v.Ribbon().SetTabActual(t);
+        EXPECT_EQ(testsupport::ControlesSinNombreAccesible(v).join(", ").toStdString(), "")
+            << "pestaña " << t;
+    }
     TfrmNuevaBase d(*dm, entorno, frm.get());
     d.show();
     EXPECT_EQ(testsupport::ControlesSinNombreAccesible(d).join(", ").toStdString(), "")
