@@ -37,6 +37,9 @@ TfraInicio::TfraInicio(const TBasesRecientes& ARecientes, TAccionesInicio AAccio
         new TRibbonButton(accionAbrir, TTamanoBoton::Grande, nullptr, TModoMenu::Ninguno, this);
     btnAbrir->setObjectName(QStringLiteral("btnAbrir"));
     btnAbrir->setFixedSize(75, 75);
+    // Reached with Tab (a ribbon button takes no focus of its own); Space clicks them.
+    btnNuevaBase->setFocusPolicy(Qt::TabFocus);
+    btnAbrir->setFocusPolicy(Qt::TabFocus);
     botones->addSpacing(44);
     botones->addWidget(btnNuevaBase);
     botones->addWidget(btnAbrir);

@@ -1794,3 +1794,42 @@ TEST_F(ShellTest, LaVentanaBuscarNombraSusCajas) {
     EXPECT_EQ(nombre("txtBuscar"), "Buscar:");
     EXPECT_EQ(nombre("cmbCampo"), "en");
 }
+
+// The start page's two big buttons are reached with Tab from the recent databases and run
+// with Space: "Nueva Base" opens the new-database dialog, "Abrir Base" the open dialog.
+TEST_F(ShellTest, LosBotonesDeInicioSeAlcanzanConTab) {
+    TfrmMain& v = Ventana();
+    Mostrar(v);
+    v.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    v.Backstage().Popup();
+    ASSERT_EQ(v.Backstage().PaginaActiva(), TfrmMain::bvtInicio);
+    auto* recientes = testsupport::Hijo<TTileView>(v.PaginaInicio(), "grdBasesDBWEV");
+    recientes->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(recientes->hasFocus());
+    QStringList alcanzados;
+    for (int i = 0; i < 12 && QApplication::focusWidget(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        alcanzados << QApplication::focusWidget()->objectName();
+    }
+    for (const char* boton : {"btnNuevaBase", "btnAbrir"})
+        EXPECT_TRUE(alcanzados.contains(boton)) << boton;
+
+    QString abierto;
+    modal = [&abierto](QDialog& d) {
+        abierto = d.windowTitle();
+        return int(QDialog::Rejected);
+    };
+    auto* nueva = testsupport::Hijo<QWidget>(v.PaginaInicio(), "btnNuevaBase");
+    nueva->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(nueva, Qt::Key_Space);
+    QTRY_COMPARE_WITH_TIMEOUT(abierto, QString("Nueva base de datos"), 5000);
+
+    auto* abrir = testsupport::Hijo<QWidget>(v.PaginaInicio(), "btnAbrir");
+    v.Backstage().Popup();
+    abrir->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(abrir->hasFocus());
+    QTest::keyClick(abrir, Qt::Key_Space);
+    QTRY_COMPARE_WITH_TIMEOUT(dialogos.size(), qsizetype(1), 5000);
+    EXPECT_EQ(dialogos[0].last(), "abrir");
+}
