@@ -1765,6 +1765,9 @@ TEST_F(ShellTest, CadaControlDeLaVentanaPrincipalTieneNombre) {
             v.Accion(QString::fromUtf8(accion))->trigger();
     EXPECT_EQ(testsupport::ControlesSinNombreAccesible(v).join(", ").toStdString(), "")
         << "cuadrícula";
+    // the painted grid is a table of our own: it is read by what it holds
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&v.Grid())->text(QAccessible::Name),
+              "Empresas");
     for (int t = 0; t < v.Ribbon().Tabs().size(); ++t) {
         v.Ribbon().SetTabActual(t);
         EXPECT_EQ(testsupport::ControlesSinNombreAccesible(v).join(", ").toStdString(), "")
