@@ -24,6 +24,7 @@ TfrmCambiarEmailStatus::TfrmCambiarEmailStatus(sqlite::Database& db, QWidget* pa
     indicacion->setWordWrap(true);
     layout->addWidget(indicacion);
     FCorreos->setObjectName(QStringLiteral("memCorreos"));
+    indicacion->setBuddy(FCorreos); // names the box for a screen reader
     FCorreos->setLineWrapMode(QPlainTextEdit::NoWrap);
     layout->addWidget(FCorreos);
     auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

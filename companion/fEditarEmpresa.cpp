@@ -99,7 +99,10 @@ TfrmEditarEmpresa::TfrmEditarEmpresa(sqlite::Database& db, int64_t rowid,
         const int p = PaginaDe(campo);
         if (p == pObservaciones) {
             QWidget* pagina = FPaginas->widget(p);
-            pagina->layout()->addWidget(CrearEditor(campo, pagina));
+            QWidget* editor = CrearEditor(campo, pagina);
+            // alone on its page, with no label: named for a screen reader by the page's title
+            editor->setAccessibleName(TituloPagina(p));
+            pagina->layout()->addWidget(editor);
             continue;
         }
         QFormLayout* formulario = formularios[size_t(p)];

@@ -37,6 +37,7 @@ TClaseHTML ClasePlantilla() {
     c.existe = QStringLiteral("Ya existe una plantilla con el nombre \"%1\". Escriba otro nombre.");
     c.noEncontrada = QStringLiteral("No se encontró la plantilla \"%1\".");
     c.noAbierta = QStringLiteral("No se pudo abrir la plantilla \"%1\".\n%2");
+    c.documento = QStringLiteral("Plantilla");
     return c;
 }
 
@@ -50,6 +51,7 @@ TClaseHTML ClaseFirma() {
     c.existe = QStringLiteral("Ya existe una firma con el nombre \"%1\". Escriba otro nombre.");
     c.noEncontrada = QStringLiteral("No se encontró la firma \"%1\".");
     c.noAbierta = QStringLiteral("No se pudo abrir la firma \"%1\".\n%2");
+    c.documento = QStringLiteral("Firma");
     return c;
 }
 
@@ -109,6 +111,7 @@ TfrmEditarHTML::TfrmEditarHTML(const TEntorno& entorno, const TClaseHTML& clase,
 
     FEditor = new TfraHTMLEditor(entorno, this);
     FEditor->setObjectName(QStringLiteral("fraHTMLEditor"));
+    FEditor->SetNombreDocumento(FClase.documento);
     FEditor->SetRutaDefault(Carpetas().Plantillas());
     FEditor->SetRutaImagenes(Carpetas().Imagenes());
     FEditor->SetFirmas([carpeta = Carpetas().Firmas()] { return ArchivosHTML(carpeta); });

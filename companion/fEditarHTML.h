@@ -25,6 +25,7 @@ struct TClaseHTML {
     QString existe;       ///< a new name already used, "%1" the name
     QString noEncontrada; ///< an entry without a file, "%1" the name
     QString noAbierta;    ///< a file that cannot be read, "%1" the name and "%2" the reason
+    QString documento;    ///< the document's name for a screen reader
 };
 
 /// The templates folder of the user, and the texts of its editor.

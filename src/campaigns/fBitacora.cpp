@@ -89,7 +89,8 @@ QToolButton* BotonPlano(QWidget* parent, const QIcon& icono, const QString& pist
     b->setToolTip(pista);
     // A picture only: a screen reader reads the name.
     b->setAccessibleName(pista);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab; a click leaves the focus where it was (in the grid).
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 
@@ -163,6 +164,7 @@ TfrmBitacora::TfrmBitacora(QWidget* AOwner, TCampaignsOwner* APropietario)
     // The grid.
     grdCorreos = new TGridCorreos(this);
     grdCorreos->setObjectName(QStringLiteral("grdCorreos"));
+    grdCorreos->setAccessibleName(QStringLiteral("Correos"));
     grdCorreosDBTV = new TModeloCorreos(grdCorreos);
     grdCorreosDBTV->setObjectName(QStringLiteral("grdCorreosDBTV"));
     grdCorreos->setModel(grdCorreosDBTV);

@@ -72,6 +72,7 @@ TfraCampaigns::TfraCampaigns(const TEntorno& AEntorno, QWidget* parent)
     grdCampaignsDBWEV->SetTamanoImagen(36);
     grdCampaignsDBWEV->SetMostrarDescripcion(false);
     grdCampaignsDBWEV->setFrameShape(QFrame::NoFrame);
+    grdCampaignsDBWEV->setAccessibleName(lblTitulo->text());
     layout->addWidget(grdCampaignsDBWEV, 1);
 
     connect(FactNueva, &QAction::triggered, this, [this] { btnPlantillaNuevaClick(); });
@@ -99,6 +100,7 @@ bool TfraCampaigns::eventFilter(QObject* watched, QEvent* event) {
 
 void TfraCampaigns::SetTitulo(const QString& ATitulo) {
     lblTitulo->setText(ATitulo);
+    grdCampaignsDBWEV->setAccessibleName(ATitulo);
 }
 
 void TfraCampaigns::SetCampaigns(TCampaigns* ACampaigns) {

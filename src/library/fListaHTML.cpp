@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -64,6 +65,7 @@ TfraListaHTML::TfraListaHTML(const TEntorno& AEntorno, const TTextosListaHTML& A
         NuevoBoton(this, "btnPlantillaNueva", QStringLiteral("Nueva"), QStringLiteral("nueva"));
     btnEditar = NuevoBoton(this, "btnEditar", QStringLiteral("Abrir"), QStringLiteral("abrir"));
     btnEliminar = NuevoBoton(this, "btnEliminar", QString(), QStringLiteral("papelera"));
+    btnEliminar->setAccessibleName(QStringLiteral("Eliminar"));
     btnActualizar = NuevoBoton(this, "btnActualizar", QStringLiteral("Actualizar"),
                                QStringLiteral("actualizar"));
     const QString estiloBotones = EstiloBotones();
@@ -84,6 +86,8 @@ TfraListaHTML::TfraListaHTML(const TEntorno& AEntorno, const TTextosListaHTML& A
     grdDBWEV->SetTamanoImagen(FTextos.icono.isEmpty() ? 0 : 36);
     grdDBWEV->SetAnchoTile(FTextos.icono.isEmpty() ? 220 : 250);
     grdDBWEV->setFrameShape(QFrame::NoFrame);
+    grdDBWEV->setAccessibleName(lblTitulo->text());
+    grdDBWEV->installEventFilter(this);
     layout->addWidget(grdDBWEV, 1);
 
     pp = new QMenu(this);
@@ -115,8 +119,22 @@ TfraListaHTML::TfraListaHTML(const TEntorno& AEntorno, const TTextosListaHTML& A
     connect(pp, &QMenu::aboutToShow, this, [this] { ppPopup(); });
 }
 
+bool TfraListaHTML::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grdDBWEV && event->type() == QEvent::KeyPress) {
+        const auto* tecla = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = tecla->modifiers() & ~Qt::KeypadModifier;
+        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
+            mods == Qt::NoModifier && btnEditar->isEnabled()) {
+            btnEditarClick();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TfraListaHTML::SetTitulo(const QString& ATitulo) {
     lblTitulo->setText(ATitulo);
+    grdDBWEV->setAccessibleName(ATitulo);
 }
 
 QWidget* TfraListaHTML::VentanaPrincipal() const {

@@ -35,16 +35,21 @@ TfrmBuscar::TfrmBuscar(const TEntorno& AEntorno, QWidget* AOwner, TGridBandas& A
     rejilla->setContentsMargins(16, 16, 16, 12);
     rejilla->setHorizontalSpacing(10);
     rejilla->setVerticalSpacing(10);
-    rejilla->addWidget(new QLabel(QStringLiteral("Buscar:"), this), 0, 0);
+    auto* lblBuscar = new QLabel(QStringLiteral("Buscar:"), this);
+    rejilla->addWidget(lblBuscar, 0, 0);
     txtBuscar = new QLineEdit(this);
     txtBuscar->setObjectName(QStringLiteral("txtBuscar"));
     txtBuscar->setPlaceholderText(QStringLiteral("Escriba el texto a buscar"));
     rejilla->addWidget(txtBuscar, 0, 1);
-    rejilla->addWidget(new QLabel(QStringLiteral("en"), this), 1, 0);
+    auto* lblCampo = new QLabel(QStringLiteral("en"), this);
+    rejilla->addWidget(lblCampo, 1, 0);
     cmbCampo = new QComboBox(this);
     cmbCampo->setObjectName(QStringLiteral("cmbCampo"));
     cmbCampo->setEditable(false);
     rejilla->addWidget(cmbCampo, 1, 1);
+    // the labels name their boxes for a screen reader
+    lblBuscar->setBuddy(txtBuscar);
+    lblCampo->setBuddy(cmbCampo);
     rejilla->setColumnStretch(1, 1);
     rejilla->setRowStretch(2, 1);
     auto* botones = new QHBoxLayout;

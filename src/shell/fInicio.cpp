@@ -37,6 +37,9 @@ TfraInicio::TfraInicio(const TBasesRecientes& ARecientes, TAccionesInicio AAccio
         new TRibbonButton(accionAbrir, TTamanoBoton::Grande, nullptr, TModoMenu::Ninguno, this);
     btnAbrir->setObjectName(QStringLiteral("btnAbrir"));
     btnAbrir->setFixedSize(75, 75);
+    // Reached with Tab (a ribbon button takes no focus of its own); Space clicks them.
+    btnNuevaBase->setFocusPolicy(Qt::TabFocus);
+    btnAbrir->setFocusPolicy(Qt::TabFocus);
     botones->addSpacing(44);
     botones->addWidget(btnNuevaBase);
     botones->addWidget(btnAbrir);
@@ -61,6 +64,7 @@ TfraInicio::TfraInicio(const TBasesRecientes& ARecientes, TAccionesInicio AAccio
     grdBasesDBWEV->SetMostrarDescripcion(true);
     grdBasesDBWEV->SetTamanoImagen(48);
     grdBasesDBWEV->setFrameShape(QFrame::NoFrame);
+    grdBasesDBWEV->setAccessibleName(lblTitulo->text());
     derecha->addWidget(grdBasesDBWEV, 1);
     layout->addLayout(derecha, 1);
 

@@ -106,6 +106,7 @@ void TPartesMain::CrearGrid(TdmMain& ADatos, TFuenteEmpresas& AFuente) {
     grdCorreos = new TGridBandas(FVentana);
     grdCorreos->Modelo().SetEjecutor(&ADatos.Entorno().EjecutorEnUso());
     grdCorreos->setObjectName(QStringLiteral("grdCorreos"));
+    grdCorreos->setAccessibleName(QStringLiteral("Empresas"));
     ConfigurarGridEmpresas(*grdCorreos);
     grdCorreos->SetBotonesPanelBusqueda(false, false);
     grdCorreos->SetPintarCelda([&ADatos, grid = grdCorreos](int fila, int columna, bool sel,

@@ -1,10 +1,12 @@
 #include "uAccesible.h"
 
 #include "uAccesibleBoton.h"
+#include "uAccesibleEditores.h"
 #include "uCardViewAccesible.h"
 #include "uCardViewAnfitrion.h"
 #include "uGridAccesible.h"
 #include "uGridAnfitrion.h"
+#include "uRibbonEditores.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -18,6 +20,10 @@ QAccessibleInterface* Fabrica(const QString& clase, QObject* objeto) {
         return new TGridAccesible(dynamic_cast<IGridAnfitrion*>(objeto));
     if (clase == QLatin1String("TCardView"))
         return new TCardViewAccesible(dynamic_cast<ICardViewAnfitrion*>(objeto));
+    if (clase == QLatin1String("TColorPicker"))
+        return new TAccesibleColor(static_cast<TColorPicker*>(objeto));
+    if (clase == QLatin1String("TRating"))
+        return new TAccesibleCalificacion(static_cast<TRating*>(objeto));
     auto* boton = qobject_cast<QAbstractButton*>(objeto);
     if (!boton)
         return nullptr;

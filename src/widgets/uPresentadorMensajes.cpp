@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTextEdit>
 
 namespace {
 
@@ -85,6 +86,9 @@ std::unique_ptr<QMessageBox> TPresentadorMensajesQt::Construir(const TCajaMensaj
         QString detalle = caja.detalle;
         detalle.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         box->setDetailedText(detalle);
+        // the box's own text area, named for a screen reader
+        if (auto* texto = box->findChild<QTextEdit*>())
+            texto->setAccessibleName(QStringLiteral("Detalles"));
     }
     box->setWindowModality(Qt::ApplicationModal);
     for (const int r : caja.botones) {

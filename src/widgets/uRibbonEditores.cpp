@@ -181,6 +181,10 @@ QSize TColorPicker::sizeHint() const {
     return QSize(4 + 14 + 6 + ancho + 6 + 12, qMax(22, fontMetrics().height() + 8));
 }
 
+QString TColorPicker::NombreMostrado() const {
+    return NombreColor(FAccion ? FAccion->Color() : QColor());
+}
+
 void TColorPicker::AbrirPaleta() {
     if (!FAccion || !isEnabled())
         return;

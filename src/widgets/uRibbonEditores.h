@@ -94,6 +94,9 @@ public:
     void AbrirPaleta();
     void EjecutarKeyTip() override { AbrirPaleta(); }
     QSize sizeHint() const override;
+    TColorPickerAction* Accion() const { return FAccion; }
+    /// The name shown beside the colour square ("Sin color", a colour's name).
+    QString NombreMostrado() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -115,6 +118,7 @@ public:
     TRating(TRatingAction* accion, QWidget* parent);
     void EjecutarKeyTip() override { setFocus(Qt::ShortcutFocusReason); }
     QSize sizeHint() const override;
+    TRatingAction* Accion() const { return FAccion; }
     /// The star under a point (1 to 5), or 0 outside the stars.
     int EstrellaEn(const QPoint& punto) const;
 

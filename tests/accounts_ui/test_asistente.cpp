@@ -8,6 +8,7 @@
 #include "GuionModal.h"
 #include "HijosVentana.h"
 #include "ServidorSMTP.h"
+#include "SinNombreAccesible.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -398,6 +400,18 @@ TEST_F(Asistente, TheWindowTakesCancelDuringARealTry) {
     EXPECT_TRUE(visto);
     EXPECT_TRUE(w.Log().contains("*** CANCELADO POR EL USUARIO ***"));
     EXPECT_TRUE(w.isVisible());
+}
+
+// Every control of each page of the wizard has a name for a screen reader.
+TEST_F(Asistente, CadaControlDeCadaPaginaTieneNombre) {
+    TfrmCuentaAsistente w(entorno, *cuentas);
+    w.show();
+    auto* paginas = Hijo<QStackedWidget>(w, "wizCuentas");
+    for (int p : {TfrmCuentaAsistente::wipInicio, TfrmCuentaAsistente::wipManual,
+                  TfrmCuentaAsistente::wipProbar, TfrmCuentaAsistente::wipFinalizar}) {
+        paginas->setCurrentIndex(p);
+        EXPECT_EQ(testsupport::ControlesSinNombreAccesible(w).join(", ").toStdString(), "") << p;
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "FixtureCuentas.h"
 #include "GuionModal.h"
 #include "HijosVentana.h"
+#include "SinNombreAccesible.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -548,6 +549,24 @@ TEST_F(VentanasCuentas, OptionsKeepWhatTheDialogDoesNotShowAndCancelStoresNothin
     EXPECT_EQ(Filas("select Minutos_PorEnviar from Opciones"), 15);
     EXPECT_EQ(Filas("select Respuesta_Lectura from Opciones"), 0);
     EXPECT_EQ(Filas("select Cuenta_Predeterminada is null from Opciones"), 1);
+}
+
+// Every control of the accounts dialog, the account editor and the options dialog has a name
+// for a screen reader.
+TEST_F(DialogoCuentas, CadaControlDeLasVentanasDeCuentasTieneNombre) {
+    cuentas->Agregar(CuentaDePrueba("Uno"));
+    cuentas->First();
+    Dialogo().show();
+    EXPECT_EQ(testsupport::ControlesSinNombreAccesible(Dialogo()).join(", ").toStdString(), "")
+        << "Cuentas";
+    TfrmCuentaEditar e(entorno, *cuentas);
+    e.SetCuenta(CuentaDePrueba("Ventas", true, 4));
+    e.show();
+    EXPECT_EQ(testsupport::ControlesSinNombreAccesible(e).join(", ").toStdString(), "") << "Cuenta";
+    TfrmOpciones o;
+    o.show();
+    EXPECT_EQ(testsupport::ControlesSinNombreAccesible(o).join(", ").toStdString(), "")
+        << "Opciones";
 }
 
 } // namespace

@@ -7,11 +7,14 @@
 #include "EnviadorDoble.h"
 #include "FixtureCampaignsUi.h"
 #include "HijosVentana.h"
+#include "SinNombreAccesible.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QTest>
 #include <QToolButton>
 
 using namespace campaignsui;
@@ -425,4 +428,50 @@ TEST_F(FrmBitacoraTest, TypingFindsARecipientByName) {
         EXPECT_EQ(Grid().FilaActual(), FilaDe(c.encontrado));
         w.reset();
     }
+}
+
+// Every control of the delivery log has a name for a screen reader.
+TEST_F(FrmBitacoraTest, EveryControlHasAName) {
+    TfrmBitacora& b = Abrir();
+    b.show();
+    EXPECT_EQ(testsupport::ControlesSinNombreAccesible(b).join(", ").toStdString(), "");
+}
+
+// The buttons of the bar and of the navigator are reached with Tab and run with Space; a click
+// on one leaves the focus in the grid.
+TEST_F(FrmBitacoraTest, TheButtonsAreReachedWithTabAndRunWithSpace) {
+    TfrmBitacora& b = Abrir();
+    b.show();
+    b.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&b));
+    Grid().setFocus();
+    Actual("ana@aceros.mx");
+    QTest::mouseClick(Boton("navUltimo"), Qt::LeftButton);
+    EXPECT_EQ(b.TextoNavegador(), "4 de 4");
+    EXPECT_TRUE(Grid().hasFocus()) << "a click keeps the focus in the grid";
+
+    // Tab walks the grid's cells first; once out of it, a middle row is made current so that
+    // every step of the navigator can be taken.
+    QStringList alcanzados;
+    for (int i = 0; i < 60 && QApplication::focusWidget(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() != &Grid() && alcanzados.isEmpty())
+            Grid().SetFilaActual(1);
+        if (QApplication::focusWidget() != &Grid())
+            alcanzados << QApplication::focusWidget()->objectName();
+    }
+    for (const char* nombre :
+         {"btnReenviar", "btnEliminar", "btnActualizar", "navPrimero", "navPaginaAnterior",
+          "navAnterior", "navSiguiente", "navPaginaSiguiente", "navUltimo", "navEliminar"})
+        EXPECT_TRUE(alcanzados.contains(nombre)) << nombre;
+
+    Boton("navPrimero")->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(Boton("navPrimero")->hasFocus());
+    QTest::keyClick(Boton("navPrimero"), Qt::Key_Space);
+    EXPECT_EQ(b.TextoNavegador(), "1 de 4");
+    guion.Responder(mb::IdNo);
+    Boton("btnEliminar")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Boton("btnEliminar"), Qt::Key_Space);
+    ASSERT_EQ(guion.Cajas().size(), 1u);
+    EXPECT_EQ(guion.Cajas()[0].texto, QString::fromUtf8("¿Eliminar este correo?"));
 }

@@ -1,11 +1,14 @@
 // The real presenter: the QMessageBox a set of flags makes, and the answer of the pressed button.
 #include "widgets/uPresentadorMensajes.h"
 
+#include "SinNombreAccesible.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -64,6 +67,25 @@ TEST(PresentadorQt, CajasDeLasFlags) {
     caja.detalle = "Uno SA: a@\r\nDos SA: b";
     EXPECT_EQ(TPresentadorMensajesQt::Construir(caja, nullptr)->detailedText(),
               "Uno SA: a@\nDos SA: b");
+}
+
+// Every control of the boxes has a name for a screen reader, the detailed text opened too.
+TEST(PresentadorQt, CadaControlDeLasCajasTieneNombre) {
+    for (int flags : {0, 16, 48, 64, 308, 1, 3}) {
+        SCOPED_TRACE(flags);
+        TCajaMensaje caja = DecodificarCaja("Uno\r\nDos", "Titulo", flags);
+        caja.detalle = "Uno SA: a@\r\nDos SA: b";
+        const auto box = TPresentadorMensajesQt::Construir(caja, nullptr);
+        box->show();
+        EXPECT_EQ(testsupport::ControlesSinNombreAccesible(*box).join(", ").toStdString(), "");
+        for (QAbstractButton* b : box->buttons())
+            if (box->buttonRole(b) == QMessageBox::ActionRole)
+                b->click(); // shows the detailed text
+        ASSERT_NE(box->findChild<QTextEdit*>(), nullptr);
+        ASSERT_TRUE(box->findChild<QTextEdit*>()->isVisibleTo(box.get()));
+        EXPECT_EQ(testsupport::ControlesSinNombreAccesible(*box).join(", ").toStdString(), "")
+            << "con el detalle";
+    }
 }
 
 TEST(PresentadorQt, DevuelveElBotonPulsado) {

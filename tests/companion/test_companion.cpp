@@ -3,6 +3,7 @@
 // editor on its own connection, the address command and the chooser of executives.
 #include "EntornoPrueba.h"
 #include "GuionModal.h"
+#include "SinNombreAccesible.h"
 #include "TestSupport.h"
 
 #include "campaigns/uCampaigns.h"
@@ -486,4 +487,44 @@ TEST_F(Tarvex01, EditarCampaignSoloCambiaElNombreDeUnaCampanaNueva) {
     EXPECT_FALSE(EditarCampaign(entorno, nullptr, datos));
     EXPECT_EQ(guion.Cajas(), QStringList{"Escriba el nombre de la campaña."});
     EXPECT_EQ(datos.Personas().Count(), 0);
+}
+
+// Every control of the library's windows has a name for a screen reader: each page of the
+// company editor, the address-status window, the choice of persons and the campaign editor.
+TEST_F(Tarvex01, CadaControlDeLasVentanasTieneNombre) {
+    auto sinNombre = [](QDialog* d) {
+        return testsupport::ControlesSinNombreAccesible(*d).join(", ").toStdString();
+    };
+    TGuionModal guion;
+    guion.Dialogo("frmEditarEmpresa", [&](QDialog* d) {
+        auto* paginas = d->findChild<QTabWidget*>();
+        ASSERT_NE(paginas, nullptr);
+        for (int p = 0; p < paginas->count(); ++p) {
+            paginas->setCurrentIndex(p);
+            EXPECT_EQ(sinNombre(d), "") << paginas->tabText(p).toStdString();
+        }
+        TGuionModal::Pulsar(d, QDialogButtonBox::Cancel);
+    });
+    int32_t id = 0;
+    EditarEmpresa(entorno, nullptr, FRuta, QString(), id);
+    guion.Dialogo("frmCambiarEmailStatus", [&](QDialog* d) {
+        EXPECT_EQ(sinNombre(d), "");
+        TGuionModal::Pulsar(d, QDialogButtonBox::Cancel);
+    });
+    CambiarEmailStatus(entorno, nullptr, FRuta, QString());
+    guion.Dialogo("frmSeleccionarPersonas", [&](QDialog* d) {
+        EXPECT_EQ(sinNombre(d), "");
+        TGuionModal::Pulsar(d, QDialogButtonBox::Cancel);
+    });
+    TPersonaSeleccionados personas;
+    SeleccionarPersonas(entorno, nullptr, 2, personas);
+    guion.Dialogo("frmEditarCampaign", [&](QDialog* d) {
+        EXPECT_EQ(sinNombre(d), "");
+        TGuionModal::Pulsar(d, QDialogButtonBox::Cancel);
+    });
+    TDatosCampaign datos;
+    datos.SetNombre("Promoción");
+    datos.SetEsNueva(true);
+    EditarCampaign(entorno, nullptr, datos);
+    EXPECT_TRUE(guion.Terminado());
 }

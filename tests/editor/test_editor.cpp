@@ -5,11 +5,13 @@
 #include "Hijos.h"
 #include "ManejoEditor.h"
 #include "PartesEditor.h"
+#include "SinNombreAccesible.h"
 #include "ayuda.h"
 #include "campaigns/uCampaigns.h"
 #include "common/uMyMessage.h"
 #include "common/uRegistroEditores.h"
 #include "editor/fHTMLEditor.h"
+#include "editor/fInsertarTabla.h"
 
 #include <gtest/gtest.h>
 
@@ -1033,4 +1035,11 @@ TEST_F(Editor, IdaYVueltaDeDocumentos) {
     EXPECT_TRUE(html.contains("src=\"https://tracker.ejemplo.invalid/pixel.gif?id=123\""))
         << "a web picture stays a web reference";
     EXPECT_TRUE(html.contains("bgcolor=\"#eef2f7\""));
+}
+
+// Every control of the table dialog has a name for a screen reader.
+TEST(InsertarTabla, CadaControlTieneNombre) {
+    TfrmInsertarTabla d;
+    d.show();
+    EXPECT_EQ(testsupport::ControlesSinNombreAccesible(d).join(", ").toStdString(), "");
 }

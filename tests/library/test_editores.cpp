@@ -5,6 +5,7 @@
 #include "FixtureLibrary.h"
 #include "GuionModal.h"
 #include "HijosVentana.h"
+#include "SinNombreAccesible.h"
 
 #include "common/uDLL.h"
 #include "library/fFirmas.h"
@@ -335,4 +336,51 @@ TEST_F(Editores, LasPaginasLlamanAlEditorYSeRefrescanCuandoGuardo) {
     EXPECT_TRUE(guion.Terminado());
     EXPECT_EQ(pagFirmas.NombreActual(), "Saludos");
     EXPECT_TRUE(QFile::exists(firmas + "Saludos.html"));
+}
+
+// Enter on the current tile opens its entry, as "Abrir" does, on both pages.
+TEST_F(Editores, EnterSobreUnTileAbreSuEntrada) {
+    Escribir(plantillas + "Carta.html", "<p>c</p>");
+    Escribir(firmas + "Ana.html", "<p>Ana</p>");
+    TfraPlantillas pagPlantillas(entorno);
+    pagPlantillas.SetPlantillas(&Plantillas());
+    TfraFirmas pagFirmas(entorno);
+    pagFirmas.SetFirmas(&Firmas());
+    struct Caso {
+        TfraListaHTML* pagina;
+        const char* dialogo;
+        const char* titulo;
+    };
+    for (const Caso& c : {Caso{&pagPlantillas, "frmEditarPlantilla", "Plantilla: Carta"},
+                          Caso{&pagFirmas, "frmEditarFirma", "Firma: Ana"}}) {
+        SCOPED_TRACE(c.titulo);
+        c.pagina->Actualizar();
+        TTileView* vista = testsupport::Hijo<TTileView>(*c.pagina);
+        for (Qt::Key tecla : {Qt::Key_Return, Qt::Key_Enter}) {
+            TGuionModal guion;
+            QString titulo;
+            guion.Dialogo(c.dialogo, [&titulo](QDialog* d) {
+                titulo = d->windowTitle();
+                Pulsar(d, "btnCerrar");
+            });
+            QTest::keyClick(vista, tecla);
+            EXPECT_TRUE(guion.Terminado());
+            EXPECT_EQ(titulo, QString::fromUtf8(c.titulo));
+        }
+    }
+}
+
+// Every control of the template and signature editors has a name for a screen reader.
+TEST_F(Editores, CadaControlDeLosEditoresTieneNombre) {
+    TGuionModal guion;
+    for (const char* dialogo : {"frmEditarPlantilla", "frmEditarFirma"})
+        guion.Dialogo(dialogo, [dialogo](QDialog* d) {
+            EXPECT_EQ(testsupport::ControlesSinNombreAccesible(*d).join(", ").toStdString(), "")
+                << dialogo;
+            Pulsar(d, "btnCerrar");
+        });
+    QString plantilla, firma;
+    EditarPlantilla(entorno, nullptr, plantilla);
+    EditarFirma(entorno, nullptr, firma);
+    EXPECT_TRUE(guion.Terminado());
 }

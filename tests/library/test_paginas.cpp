@@ -2,6 +2,7 @@
 // (answered Yes or No, and a deletion that fails) and a companion library that is missing.
 #include "FixtureLibrary.h"
 #include "HijosVentana.h"
+#include "SinNombreAccesible.h"
 
 #include "common/uDLL.h"
 #include "library/fFirmas.h"
@@ -10,6 +11,7 @@
 #include "library/uPlantillas.h"
 #include "widgets/uTileView.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -250,4 +252,24 @@ TEST_F(Paginas, LaVentanaDeLosEditoresEsLaDada) {
     QWidget otra;
     pagina->SetVentanaPrincipal(&otra);
     EXPECT_EQ(pagina->VentanaPrincipal(), &otra);
+}
+
+// Every control of both pages has a name for a screen reader: the picture-only delete button by
+// what it does, the tiles by the page's title (also once the main window renames it).
+TEST_F(Paginas, CadaControlTieneNombre) {
+    Escribir(plantillas + "Carta.html", "<p>c</p>");
+    Escribir(firmas + "Ana.html", "<p>Ana</p>");
+    for (TfraListaHTML* p :
+         {static_cast<TfraListaHTML*>(&pagPlantillas), static_cast<TfraListaHTML*>(&pagFirmas)}) {
+        SCOPED_TRACE(p->objectName().toStdString());
+        p->Actualizar();
+        p->show();
+        EXPECT_EQ(testsupport::ControlesSinNombreAccesible(*p).join(", ").toStdString(), "");
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(Boton(*p, "btnEliminar"))
+                      ->text(QAccessible::Name),
+                  "Eliminar");
+        p->SetTitulo("Mis textos");
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(&Vista(*p))->text(QAccessible::Name),
+                  "Mis textos");
+    }
 }

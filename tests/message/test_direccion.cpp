@@ -2,6 +2,7 @@
 // "Aceptar", Enter and Escape; and TEditarCorreo copying a recipient in and out of it.
 #include "FixtureMensaje.h"
 #include "Hijos.h"
+#include "SinNombreAccesible.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -149,4 +150,16 @@ TEST_F(DireccionTest, ValidarSinDialogoYLimpiar) {
     EXPECT_EQ(editar.Correo.RazonComercial(), "");
     EXPECT_EQ(editar.Correo.Status(), 1);
     EXPECT_EQ(editar.Correo.rowid(), 4);
+}
+
+// Every control of the address dialog has a name for a screen reader, also with its optional
+// "add to the list" box shown.
+TEST_F(DireccionTest, CadaControlTieneNombre) {
+    for (bool lista : {false, true}) {
+        SCOPED_TRACE(lista);
+        TfrmDireccion d(entorno);
+        d.SetMostrarAgregarLista(lista);
+        d.show();
+        EXPECT_EQ(testsupport::ControlesSinNombreAccesible(d).join(", ").toStdString(), "");
+    }
 }

@@ -3,6 +3,7 @@
 #include "GuionModal.h"
 #include "Hijos.h"
 #include "ServidorImagenes.h"
+#include "SinNombreAccesible.h"
 #include "ayuda_imagenes.h"
 #include "common/uMyMessage.h"
 #include "common/uRegistroEditores.h"
@@ -789,4 +790,32 @@ TEST_F(Dialogos, CancelarDuranteLaDescarga) {
     EXPECT_EQ(d.result(), QDialog::Rejected);
     EXPECT_TRUE(cajas.Cajas().empty()) << "a cancelled download is no error";
     EXPECT_TRUE(Copias().isEmpty());
+}
+
+// Every control of the picture dialogs has a name for a screen reader: the link dialog, the
+// web-picture dialog, the insert-picture dialog with a picture chosen, and its resize and rotation
+// tool windows.
+TEST_F(Dialogos, CadaControlTieneNombre) {
+    auto sinNombre = [](const QWidget& w) {
+        return testsupport::ControlesSinNombreAccesible(w).join(", ").toStdString();
+    };
+    {
+        TfrmEnlace e;
+        e.show();
+        EXPECT_EQ(sinNombre(e), "") << "Enlace";
+        TfrmImagenWeb w(entorno);
+        w.show();
+        EXPECT_EQ(sinNombre(w), "") << "Imagen desde Internet";
+    }
+    Elegir("a.png", Foto(80, 60), "PNG");
+    TfrmInsertarImagen d(entorno, &editor);
+    d.show();
+    d.btnImagenClick();
+    EXPECT_EQ(sinNombre(d), "") << "Insertar imagen";
+    Hijo<QPushButton>(&d, "btnRedimensionar")->click();
+    ASSERT_NE(d.VentanaRedimensionar(), nullptr);
+    EXPECT_EQ(sinNombre(*d.VentanaRedimensionar()), "") << "Redimensionar";
+    d.mnRotarManualClick();
+    ASSERT_NE(d.VentanaRotar(), nullptr);
+    EXPECT_EQ(sinNombre(*d.VentanaRotar()), "") << "Rotar";
 }

@@ -4,6 +4,7 @@
 #include "ComoOtroUsuario.h"
 #include "FixtureShell.h"
 #include "HijosVentana.h"
+#include "SinNombreAccesible.h"
 #include "accounts/uCuentas.h"
 #include "campaigns/fCampaigns.h"
 #include "campaigns/uCampaigns.h"
@@ -25,6 +26,7 @@
 #include "widgets/uStatusBarPaneles.h"
 #include "widgets/uTileView.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -2093,4 +2095,101 @@ TEST_F(ShellTest, DisposicionSobreviveUnaSesionSinBase) {
     TGridModelo& m = v.Grid().Modelo();
     EXPECT_EQ(m.Columnas()[rs].ancho, 333);
     EXPECT_EQ(m.Grupos(), (QVector<TGridNivel>{{ciudad, false}}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Assistive technology
+
+// Every control of the main window has a name for a screen reader, as the user meets it: the
+// pages of the backstage view, the grid with its find panel, filter row and group box shown,
+// every tab of the ribbon, and the new-database dialog.
+TEST_F(ShellTest, CadaControlDeLaVentanaPrincipalTieneNombre) {
+    const QString ruta = NuevaBase("Clientes", 3);
+    TfrmMain& v = Ventana();
+    Mostrar(v);
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    v.Backstage().Popup();
+    EXPECT_EQ(testsupport::ControlesSinNombreAccesible(v).join(", ").toStdString(), "") << "Inicio";
+    for (int pagina : {TfrmMain::bvtCampaigs, TfrmMain::bvtPlantillas, TfrmMain::bvtFirmas}) {
+        v.Backstage().ClicPagina(pagina);
+        EXPECT_EQ(testsupport::ControlesSinNombreAccesible(v).join(", ").toStdString(), "")
+            << pagina;
+    }
+    v.Backstage().ClicPagina(TfrmMain::bvtInicio);
+    v.Backstage().ClosePopup();
+    for (const char* accion : {"Búsqueda rápida", "Filtro", "Agrupar"})
+        if (!v.Accion(QString::fromUtf8(accion))->isChecked())
+            v.Accion(QString::fromUtf8(accion))->trigger();
+    EXPECT_EQ(testsupport::ControlesSinNombreAccesible(v).join(", ").toStdString(), "")
+        << "cuadrícula";
+    // the painted grid is a table of our own: it is read by what it holds
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&v.Grid())->text(QAccessible::Name),
+              "Empresas");
+    for (int t = 0; t < v.Ribbon().Tabs().size(); ++t) {
+        v.Ribbon().SetTabActual(t);
+        EXPECT_EQ(testsupport::ControlesSinNombreAccesible(v).join(", ").toStdString(), "")
+            << "pestaña " << t;
+    }
+    TfrmNuevaBase d(*dm, entorno, frm.get());
+    d.show();
+    EXPECT_EQ(testsupport::ControlesSinNombreAccesible(d).join(", ").toStdString(), "")
+        << "Nueva base";
+}
+
+// The find window's two boxes are read by what their labels say.
+TEST_F(ShellTest, LaVentanaBuscarNombraSusCajas) {
+    const QString ruta = NuevaBase("Clientes", 3);
+    TfrmMain& v = Ventana();
+    Mostrar(v);
+    ASSERT_TRUE(v.ComandosBase().Abrir(ruta));
+    v.Accion("Buscar")->trigger();
+    TfrmBuscar* b = v.findChild<TfrmBuscar*>();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(testsupport::ControlesSinNombreAccesible(*b).join(", ").toStdString(), "");
+    auto nombre = [b](const char* caja) {
+        QAccessibleInterface* a =
+            QAccessible::queryAccessibleInterface(b->findChild<QWidget*>(caja));
+        return a ? a->text(QAccessible::Name) : QString();
+    };
+    EXPECT_EQ(nombre("txtBuscar"), "Buscar:");
+    EXPECT_EQ(nombre("cmbCampo"), "en");
+}
+
+// The start page's two big buttons are reached with Tab from the recent databases and run
+// with Space: "Nueva Base" opens the new-database dialog, "Abrir Base" the open dialog.
+TEST_F(ShellTest, LosBotonesDeInicioSeAlcanzanConTab) {
+    TfrmMain& v = Ventana();
+    Mostrar(v);
+    v.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    v.Backstage().Popup();
+    ASSERT_EQ(v.Backstage().PaginaActiva(), TfrmMain::bvtInicio);
+    auto* recientes = testsupport::Hijo<TTileView>(v.PaginaInicio(), "grdBasesDBWEV");
+    recientes->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(recientes->hasFocus());
+    QStringList alcanzados;
+    for (int i = 0; i < 12 && QApplication::focusWidget(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        alcanzados << QApplication::focusWidget()->objectName();
+    }
+    for (const char* boton : {"btnNuevaBase", "btnAbrir"})
+        EXPECT_TRUE(alcanzados.contains(boton)) << boton;
+
+    QString abierto;
+    modal = [&abierto](QDialog& d) {
+        abierto = d.windowTitle();
+        return int(QDialog::Rejected);
+    };
+    auto* nueva = testsupport::Hijo<QWidget>(v.PaginaInicio(), "btnNuevaBase");
+    nueva->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(nueva, Qt::Key_Space);
+    QTRY_COMPARE_WITH_TIMEOUT(abierto, QString("Nueva base de datos"), 5000);
+
+    auto* abrir = testsupport::Hijo<QWidget>(v.PaginaInicio(), "btnAbrir");
+    v.Backstage().Popup();
+    abrir->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(abrir->hasFocus());
+    QTest::keyClick(abrir, Qt::Key_Space);
+    QTRY_COMPARE_WITH_TIMEOUT(dialogos.size(), qsizetype(1), 5000);
+    EXPECT_EQ(dialogos[0].last(), "abrir");
 }

@@ -2,7 +2,8 @@
 // The controls of a window that assistive technology would announce without a name: every
 // shown control a user can work (buttons, boxes, lists, text areas, sliders) whose accessible
 // interface has an empty name. The parts Qt builds inside its own controls (a combo box's line
-// edit, scroll bars, the scroll buttons of a tab bar, a view's viewport) are theirs to name.
+// edit, scroll bars, the scroll buttons of a tab bar, a view's viewport, the headers and corner
+// button of a table, which it reads as part of the table) are theirs to name.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
@@ -33,7 +34,7 @@ inline QStringList ControlesSinNombreAccesible(const QWidget& ARaiz) {
             continue;
         QWidget* padre = w->parentWidget();
         if (padre && (qobject_cast<QComboBox*>(padre) || qobject_cast<QAbstractSpinBox*>(padre) ||
-                      qobject_cast<QTabBar*>(padre)))
+                      qobject_cast<QTabBar*>(padre) || qobject_cast<QAbstractItemView*>(padre)))
             continue;
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
         if (a && a->text(QAccessible::Name).trimmed().isEmpty())

@@ -11,6 +11,7 @@
 #include "FixtureTransfer.h"
 #include "GuionModal.h"
 #include "HijosVentana.h"
+#include "SinNombreAccesible.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -809,4 +810,18 @@ TEST_F(VentanasTest, AnExportedWorkbookImportsBackThroughTheWindow) {
             ASSERT_TRUE(st.step()) << e[0].toStdString();
             EXPECT_EQ(QString::fromStdString(st.getString(0)), e[i]) << campos[i];
         }
+}
+
+// Every control of the import window has a name for a screen reader, before a workbook is
+// chosen and with a sheet read into the mapping.
+TEST_F(VentanasTest, CadaControlDeLaVentanaDeImportarTieneNombre) {
+    TImportador imp(*dm);
+    imp.dmImportar().PrepararMapeo();
+    TfrmImportar f(imp.dmImportar());
+    f.show();
+    EXPECT_EQ(testsupport::ControlesSinNombreAccesible(f).join(", ").toStdString(), "") << "vacía";
+    Elegir(f, Libro("basico-xlsx", "basico.xlsx"), "Empresas");
+    ASSERT_TRUE(Mapeo(f)->isEnabled());
+    EXPECT_EQ(testsupport::ControlesSinNombreAccesible(f).join(", ").toStdString(), "")
+        << "con hoja";
 }

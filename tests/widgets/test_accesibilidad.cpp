@@ -1,10 +1,12 @@
 // Our painted buttons through assistive technology: the press and toggle actions of ribbon
 // items and backstage entries do what a click does, and return before the command runs.
 #include "ventana_prueba.h"
+#include "widgets/uRibbonEditores.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QDialog>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -159,4 +161,49 @@ TEST_F(AccesibilidadTest, PlainButtonsQueueTheirClickToo) {
         QTRY_VERIFY_WITH_TIMEOUT(abierto, 5000);
         QObject::disconnect(c);
     }
+}
+
+// The ribbon's colour picker and rating through assistive technology: each has its name, a role
+// and its value; the picker's press opens its palette and the rating's value is set as a click
+// on a star sets it, both after the call has returned.
+TEST_F(AccesibilidadTest, ColourPickerAndRatingAreReadAndWorked) {
+    TColorPicker* color = v.Ribbon->findChild<TColorPicker*>();
+    TRating* estrellas = v.Ribbon->findChild<TRating*>();
+    ASSERT_NE(color, nullptr);
+    ASSERT_NE(estrellas, nullptr);
+
+    QAccessibleInterface* c = QAccessible::queryAccessibleInterface(color);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->role(), QAccessible::ButtonMenu);
+    EXPECT_EQ(c->text(QAccessible::Name), "Color");
+    struct {
+        QColor color;
+        const char* nombre;
+    } colores[] = {{QColor(), "Sin color"}, {QColor(255, 0, 0), "Rojo"}};
+    for (const auto& k : colores) {
+        v.Color->SetColor(k.color);
+        EXPECT_EQ(c->text(QAccessible::Value), QString::fromUtf8(k.nombre));
+    }
+    ASSERT_TRUE(Accion(color, QAccessibleActionInterface::pressAction()));
+    EXPECT_FALSE(v.Color->Paleta()->isVisible()) << "queued: the call returns first";
+    QTRY_VERIFY_WITH_TIMEOUT(v.Color->Paleta()->isVisible(), 5000);
+    v.Color->Paleta()->close();
+
+    QAccessibleInterface* r = QAccessible::queryAccessibleInterface(estrellas);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->role(), QAccessible::Slider);
+    EXPECT_EQ(r->text(QAccessible::Name), QString::fromUtf8("Calificación"));
+    QAccessibleValueInterface* valor = r->valueInterface();
+    ASSERT_NE(valor, nullptr);
+    EXPECT_EQ(valor->minimumValue().toInt(), 0);
+    EXPECT_EQ(valor->maximumValue().toInt(), 5);
+    v.Rating->SetCalificacion(2);
+    EXPECT_EQ(valor->currentValue().toInt(), 2);
+    EXPECT_EQ(r->text(QAccessible::Value), "2 de 5 estrellas");
+    QSignalSpy elegida(v.Rating, &TRatingAction::CalificacionElegida);
+    valor->setCurrentValue(4);
+    EXPECT_EQ(elegida.count(), 0) << "queued: the call returns first";
+    QTRY_COMPARE_WITH_TIMEOUT(elegida.count(), 1, 5000);
+    EXPECT_EQ(elegida.at(0).at(0).toInt(), 4);
+    EXPECT_EQ(valor->currentValue().toInt(), 4);
 }
