@@ -9,11 +9,11 @@
 #include "widgets/uIconos.h"
 #include "widgets/uPaginas.h"
 #include "widgets/uRibbon.h"
+#include "widgets/uTeclaEnter.h"
 #include "widgets/uTileView.h"
 
 #include <QAction>
 #include <QBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 
@@ -81,21 +81,8 @@ TfraCampaigns::TfraCampaigns(const TEntorno& AEntorno, QWidget* parent)
     connect(FactEliminar, &QAction::triggered, this, [this] { btnEliminarClick(); });
     connect(FactActualizar, &QAction::triggered, this, [this] { btnActualizarClick(); });
     connect(grdCampaignsDBWEV, &TTileView::DobleClic, this, [this] { btnAbrirClick(); });
-    grdCampaignsDBWEV->installEventFilter(this);
+    AlPulsarEnter(grdCampaignsDBWEV, [this] { btnAbrirClick(); });
     Habilitar();
-}
-
-bool TfraCampaigns::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grdCampaignsDBWEV && event->type() == QEvent::KeyPress) {
-        const auto* tecla = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers mods = tecla->modifiers() & ~Qt::KeypadModifier;
-        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
-            mods == Qt::NoModifier) {
-            btnAbrirClick();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TfraCampaigns::SetTitulo(const QString& ATitulo) {

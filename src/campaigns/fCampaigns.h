@@ -68,10 +68,6 @@ public:
     /// The page's title ("Campañas" until the main window names it).
     void SetTitulo(const QString& ATitulo);
 
-protected:
-    /// Enter on the view does what a double click does.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QLabel* lblTitulo;
     TTileView* grdCampaignsDBWEV;

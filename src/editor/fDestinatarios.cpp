@@ -3,11 +3,11 @@
 #include "common/uProteger.h"
 #include "editor/fDireccion.h"
 #include "widgets/uEstilo.h"
+#include "widgets/uTeclaEnter.h"
 #include "widgets/uTileView.h"
 
 #include <QAction>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QSet>
 #include <QVBoxLayout>
@@ -218,7 +218,7 @@ TfraDestinatarios::TfraDestinatarios(const TEntorno& AEntorno, QWidget* AOwner)
     connect(FgrdListaDBWEV, &TTileView::DobleClic, this,
             [this] { Proteger([this] { grdListaDBWEVDblClick(); }); });
     // From the keyboard the dialog is reached with Enter: the menu has no edit command.
-    FgrdListaDBWEV->installEventFilter(this);
+    AlPulsarEnter(FgrdListaDBWEV, [this] { Proteger([this] { grdListaDBWEVDblClick(); }); });
     for (auto senal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(FmemCorreos, senal, this, [this] { ActualizarAcciones(); });
     connect(FmemCorreos, &QAbstractItemModel::modelReset, this, [this] { ActualizarAcciones(); });
@@ -236,19 +236,6 @@ void TfraDestinatarios::Proteger(const std::function<void()>& AComando) {
 
 void TfraDestinatarios::NotificarCambio(TDestinatarioAccion ADestinatarioAccion) {
     emit OnDestinatariosChangeEvent(this, ADestinatarioAccion);
-}
-
-bool TfraDestinatarios::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == FgrdListaDBWEV && event->type() == QEvent::KeyPress) {
-        const auto* tecla = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers mods = tecla->modifiers() & ~Qt::KeypadModifier;
-        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
-            mods == Qt::NoModifier) {
-            Proteger([this] { grdListaDBWEVDblClick(); });
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TfraDestinatarios::ActualizarAcciones() {

@@ -147,8 +147,6 @@ signals:
 protected:
     /// Fires the change event.
     virtual void NotificarCambio(TDestinatarioAccion ADestinatarioAccion);
-    /// Enter on the view does what a double click does.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void AgregarFila(TFilaDestinatario AFila);

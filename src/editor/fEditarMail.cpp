@@ -9,6 +9,7 @@
 #include "widgets/uEstilo.h"
 #include "widgets/uIconos.h"
 #include "widgets/uPaginas.h"
+#include "widgets/uTeclaEnter.h"
 #include "widgets/uTileView.h"
 
 #include <QAction>
@@ -297,7 +298,8 @@ QWidget* TfrmEditarMail::ConstruirAdjuntos() {
     FlvwAdjuntos->setSelectionMode(QAbstractItemView::SingleSelection);
     FlvwAdjuntos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FlvwAdjuntos->setContextMenuPolicy(Qt::CustomContextMenu);
-    FlvwAdjuntos->installEventFilter(this);
+    // Enter on an attachment does what a double click does.
+    AlPulsarEnter(FlvwAdjuntos, [this] { Proteger([this] { lvwAdjuntosDblClick(); }); });
 
     FlblAdjuntos = new QLabel(QString::fromUtf8("No hay adjuntos en esta campaña"), pnl);
     FlblAdjuntos->setObjectName(QStringLiteral("lblAdjuntos"));
@@ -381,15 +383,6 @@ void TfrmEditarMail::keyPressEvent(QKeyEvent* event) {
 bool TfrmEditarMail::eventFilter(QObject* watched, QEvent* event) {
     if (watched == FlblAdjuntos && event->type() == QEvent::MouseButtonRelease)
         Proteger([this] { lblAdjuntosClick(); });
-    // Enter on an attachment does what a double click does.
-    if (watched == FlvwAdjuntos && event->type() == QEvent::KeyPress) {
-        const auto* tecla = static_cast<QKeyEvent*>(event);
-        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
-            (tecla->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            Proteger([this] { lvwAdjuntosDblClick(); });
-            return true;
-        }
-    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -7,11 +7,11 @@
 #include "widgets/uEstilo.h"
 #include "widgets/uIconos.h"
 #include "widgets/uPaginas.h"
+#include "widgets/uTeclaEnter.h"
 #include "widgets/uTileView.h"
 
 #include <QAction>
 #include <QBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -87,7 +87,9 @@ TfraListaHTML::TfraListaHTML(const TEntorno& AEntorno, const TTextosListaHTML& A
     grdDBWEV->SetAnchoTile(FTextos.icono.isEmpty() ? 220 : 250);
     grdDBWEV->setFrameShape(QFrame::NoFrame);
     grdDBWEV->setAccessibleName(lblTitulo->text());
-    grdDBWEV->installEventFilter(this);
+    // Enter on a tile opens it, as "Abrir" does.
+    AlPulsarEnter(
+        grdDBWEV, [this] { btnEditarClick(); }, [this] { return btnEditar->isEnabled(); });
     layout->addWidget(grdDBWEV, 1);
 
     pp = new QMenu(this);
@@ -117,19 +119,6 @@ TfraListaHTML::TfraListaHTML(const TEntorno& AEntorno, const TTextosListaHTML& A
     connect(ppBorrar, &QAction::triggered, this, [this] { btnEliminarClick(); });
     connect(ppActualizar, &QAction::triggered, this, [this] { btnActualizarClick(); });
     connect(pp, &QMenu::aboutToShow, this, [this] { ppPopup(); });
-}
-
-bool TfraListaHTML::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grdDBWEV && event->type() == QEvent::KeyPress) {
-        const auto* tecla = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers mods = tecla->modifiers() & ~Qt::KeypadModifier;
-        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
-            mods == Qt::NoModifier && btnEditar->isEnabled()) {
-            btnEditarClick();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TfraListaHTML::SetTitulo(const QString& ATitulo) {

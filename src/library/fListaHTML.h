@@ -68,8 +68,6 @@ public:
     void SetTitulo(const QString& ATitulo);
 
 protected:
-    /// Enter on a tile opens it, as "Abrir" does.
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void SetLista(TListaHTML* ALista);
     TListaHTML* Lista() const { return FLista; }
 
