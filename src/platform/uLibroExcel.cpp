@@ -86,6 +86,15 @@ QString TextoFechaLibro(double serial, bool desde1904) {
     return r;
 }
 
+bool FormaEscritaLibro(std::string_view t, size_t i) {
+    const auto hexadecimal = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    };
+    return i + 7 <= t.size() && t[i] == '_' && t[i + 1] == 'x' && hexadecimal(t[i + 2]) &&
+           hexadecimal(t[i + 3]) && hexadecimal(t[i + 4]) && hexadecimal(t[i + 5]) &&
+           t[i + 6] == '_';
+}
+
 QString TextoHoraLibro(double serial) {
     if (!std::isfinite(serial) || serial < 0 || serial > 2958466)
         return TextoNumeroLibro(serial);

@@ -84,6 +84,11 @@ QString TextoNumeroLibro(double valor);
 QString TextoFechaLibro(double serial, bool desde1904 = false);
 /// Text of the time of day of a serial number: "hh:nn:ss".
 QString TextoHoraLibro(double serial);
+/// Whether the UTF-8 text `t` holds at `i` the written form "_xHHHH_" of one UTF-16 code unit:
+/// the form in which a workbook's texts carry the characters XML cannot (a carriage return is
+/// "_x000D_"), and an underscore that would start such a form ("_x005F_"). The reader reads
+/// such forms, the export protects the ones a text holds itself.
+bool FormaEscritaLibro(std::string_view t, size_t i);
 
 /// What a cell's number format shows of its number: the number, a date (with its time when it
 /// has one) or only a time of day.

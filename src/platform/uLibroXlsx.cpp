@@ -61,28 +61,14 @@ QString LetrasColumna(int columna) {
 /// A shared string that passed the characters of a cell; raised when a cell uses it.
 struct TTextoLargo {};
 
-bool Hexadecimal(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-/// Whether `t` holds, at `i`, the written form "_xHHHH_" of one UTF-16 code unit: the form in
-/// which a workbook's texts carry the characters XML cannot (a carriage return is "_x000D_"), and
-/// an underscore that would start such a form ("_x005F_").
-bool FormaEscapada(std::string_view t, size_t i) {
-    return i + 7 <= t.size() && t[i] == '_' && t[i + 1] == 'x' && Hexadecimal(t[i + 2]) &&
-           Hexadecimal(t[i + 3]) && Hexadecimal(t[i + 4]) && Hexadecimal(t[i + 5]) &&
-           t[i + 6] == '_';
-}
-
-/// Whether the end of `t`, from `i`, is the start of a written form cut short.
+/// Whether the end of `t`, from `i`, is the start of a written form cut short: completed with
+/// the rest of some form, it would be one.
 bool ComienzoForma(std::string_view t, size_t i) {
-    for (size_t k = i; k < t.size(); ++k) {
-        const char c = t[k];
-        const size_t p = k - i;
-        if (!(p == 0 ? c == '_' : p == 1 ? c == 'x' : p < 6 && Hexadecimal(c)))
-            return false;
-    }
-    return i < t.size();
+    if (i >= t.size() || t.size() - i >= 7)
+        return false;
+    std::string forma(t.substr(i));
+    forma += std::string_view("_x0000_").substr(forma.size());
+    return FormaEscritaLibro(forma, 0);
 }
 
 /// The characters of a written form: seven for the one it stands for.
@@ -97,7 +83,7 @@ QString SinFormas(std::string_view bytes) {
     r.reserve(qsizetype(bytes.size()));
     size_t desde = 0;
     for (size_t i = 0; i < bytes.size();) {
-        if (!FormaEscapada(bytes, i)) {
+        if (!FormaEscritaLibro(bytes, i)) {
             ++i;
             continue;
         }
@@ -149,7 +135,7 @@ public:
         // the end of the piece is looked at again with the next.
         size_t i = FMirado;
         while (i + kLargoForma <= FBytes.size()) {
-            if (FormaEscapada(FBytes, i)) {
+            if (FormaEscritaLibro(FBytes, i)) {
                 ++FFormas;
                 i += kLargoForma;
             } else {

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <optional>
 #include <vector>
 
 TComandosEmpresas::TComandosEmpresas(TdmMain& ADatos, IVentanaComandos& AVentana)
@@ -21,7 +20,7 @@ void TComandosEmpresas::Agregar() {
     if (!EditarEmpresa(FDatos.Entorno(), FVentana.Ventana(), FDatos.RutaBaseActiva(),
                        QString(QLatin1String("")), id))
         return;
-    FVentana.RefrescarEmpresas(fuera ? std::nullopt : std::optional<int64_t>(id));
+    Refrescar(id, fuera);
     FVentana.ActualizarGUI();
     FVentana.SeleccionarEmpresa(id);
 }
@@ -44,7 +43,7 @@ void TComandosEmpresas::Editar() {
     if (!FDatos.EmpresaExiste(rowid)) {
         // Another program deleted it: the editor would open empty and could not save. The grid
         // drops it first, then the user is told.
-        FVentana.RefrescarEmpresas(fuera ? std::nullopt : std::optional<int64_t>(rowid));
+        Refrescar(rowid, fuera);
         FVentana.ActualizarGUI();
         FDatos.msg.ShowMsg(QStringLiteral("La empresa ya no existe en la base de datos; tal vez "
                                           "otro programa la eliminó."),
@@ -54,7 +53,7 @@ void TComandosEmpresas::Editar() {
     if (!EditarEmpresa(FDatos.Entorno(), FVentana.Ventana(), FDatos.RutaBaseActiva(),
                        QString(QLatin1String("")), id))
         return;
-    FVentana.RefrescarEmpresas(fuera ? std::nullopt : std::optional<int64_t>(rowid));
+    Refrescar(rowid, fuera);
     FVentana.ActualizarGUI();
     // The edited company joins the selection; when the edit took it out of the view (a find
     // text, a filter), the company now current is another one and is left as it was.
@@ -120,6 +119,13 @@ void TComandosEmpresas::CambiarSeleccion(
     const bool fuera = FDatos.EmpresasCambiadasFuera();
     if (ACambio(rowids) || fuera)
         Releer(rowids, fuera);
+}
+
+void TComandosEmpresas::Refrescar(int64_t ARowid, bool ACambiadaFuera) {
+    if (ACambiadaFuera)
+        FVentana.RefrescarEmpresas();
+    else
+        FVentana.RefrescarEmpresas(ARowid);
 }
 
 void TComandosEmpresas::Releer(std::span<const int64_t> ARowids, bool ACambiadaFuera) {

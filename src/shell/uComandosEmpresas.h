@@ -43,6 +43,9 @@ private:
     void CambiarSeleccion(const std::function<bool(std::span<const int64_t>)>& ACambio);
     /// Reads the changed companies `ARowids` again, or every company when `ACambiadaFuera`.
     void Releer(std::span<const int64_t> ARowids, bool ACambiadaFuera);
+    /// After one company changed: that company read again, or every company when another
+    /// program changed the database meanwhile.
+    void Refrescar(int64_t ARowid, bool ACambiadaFuera);
 
     TdmMain& FDatos;
     IVentanaComandos& FVentana;

@@ -5,6 +5,7 @@
 #include "data/uCamposEmpresa.h"
 #include "data/uTablaEmpresas.h"
 #include "platform/uExcepcion.h"
+#include "platform/uLibroExcel.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -99,17 +100,6 @@ private:
     bool FCerrado = false;
 };
 
-bool Hexadecimal(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-/// Whether `v` holds at `i` the written form of a character, "_xHHHH_".
-bool FormaEscrita(std::string_view v, size_t i) {
-    return v[i] == '_' && i + 7 <= v.size() && v[i + 1] == 'x' && Hexadecimal(v[i + 2]) &&
-           Hexadecimal(v[i + 3]) && Hexadecimal(v[i + 4]) && Hexadecimal(v[i + 5]) &&
-           v[i + 6] == '_';
-}
-
 /// The text of a cell as it goes to the writer. The writer puts the characters XML cannot hold
 /// in the written form "_xHHHH_" and every reader reads such a form as its character, so an
 /// underscore that starts that form in the text itself is given in its own form, "_x005F_": the
@@ -120,7 +110,7 @@ void TextoCelda(std::string& celda, std::string_view v) {
         return;
     celda.clear();
     for (size_t i = 0; i < v.size(); ++i) {
-        if (FormaEscrita(v, i))
+        if (FormaEscritaLibro(v, i))
             celda += "_x005F";
         celda += v[i];
     }
@@ -132,7 +122,7 @@ qsizetype CaracteresAgregados(std::string_view v) {
         return 0;
     qsizetype n = 0;
     for (size_t i = 0; i < v.size(); ++i)
-        n += FormaEscrita(v, i) ? 6 : 0;
+        n += FormaEscritaLibro(v, i) ? 6 : 0;
     return n;
 }
 
